@@ -1,0 +1,23 @@
+// Entry point of every test program: fixes the environment so that no test
+// touches the user's real folders, opens a real window system, or blocks.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+int main(int argc, char** argv)
+{
+    // Rendering tests draw into Mesa's offscreen driver, audio tests into the dummy device.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    // Keep per-user data of the engine under the build folder.
+    const char* tmp = std::getenv("ZU_TEST_TMP");
+    std::string root = tmp ? tmp : ZU_TEST_TMP_DIR;
+    mkdir(root.c_str(), 0755);
+    setenv("XDG_DATA_HOME", (root + "/xdg-data").c_str(), 1);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
