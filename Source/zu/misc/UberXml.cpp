@@ -31,6 +31,9 @@ const unsigned char g_UTF8ByteTable[256] = {
 
 namespace {
 
+// Bytes below this are one-byte sequences whatever they are.
+constexpr unsigned char kFirstMultiByteLead = 0xC2;
+
 // A declaration longer than this before its '>' is refused.
 constexpr size_t kMaxDeclarationBytes = 254;
 // Smallest scratch allocation, so short texts with entities do not realloc each time.
@@ -85,6 +88,53 @@ bool Contains(const char* text, size_t length, const char* word)
             return true;
     }
     return false;
+}
+
+// memchr for texts of any length, without its call and set-up for the few
+// bytes that usually lie between two marks of a data file.
+inline const char* FindByte(const char* p, const char* end, char wanted)
+{
+    constexpr ptrdiff_t kInlineBytes = 16;
+    const char* const inlineEnd = end - p > kInlineBytes ? p + kInlineBytes : end;
+    for (; p < inlineEnd; ++p)
+    {
+        if (*p == wanted)
+            return p;
+    }
+    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, wanted, size_t(end - p)));
+}
+
+// Walks [p, end) sequence by sequence (steps by g_UTF8ByteTable) and returns
+// the first `wanted` byte that starts a sequence, or null when none does
+// before the end; a sequence cut by the end is never read past it. A broken
+// sequence may thus hide the byte. memchr finds the candidates, and only text
+// from the first multi-byte lead before a candidate on is stepped through.
+const char* FindSequenceStart(const char* p, const char* end, char wanted)
+{
+    for (;;)
+    {
+        const char* const found = FindByte(p, end, wanted);
+        if (!found)
+            return nullptr;
+        while (p < found && static_cast<unsigned char>(*p) < kFirstMultiByteLead)
+            ++p;
+        while (p < found)
+        {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c < kFirstMultiByteLead)
+            {
+                ++p;
+                continue;
+            }
+            const size_t step = g_UTF8ByteTable[c];
+            if (step > size_t(end - p))
+                return nullptr;
+            p += step;
+        }
+        if (p == found)
+            return found;
+        // A sequence swallowed the candidate; p is the next sequence start.
+    }
 }
 
 // Whether [p, end) starts with the literal `word`.
@@ -146,22 +196,10 @@ bool ScratchBuffer::Decode(const char* text, size_t length, bool sequences, bool
         if (*p != '&')
         {
             // Copy the run up to the next '&' at once.
-            const char* runEnd;
-            if (sequences)
-            {
-                runEnd = p;
-                while (runEnd < end && *runEnd != '&')
-                {
-                    const size_t step = g_UTF8ByteTable[static_cast<unsigned char>(*runEnd)];
-                    runEnd = step < size_t(end - runEnd) ? runEnd + step : end;
-                }
-            }
-            else
-            {
-                runEnd = static_cast<const char*>(std::memchr(p, '&', size_t(end - p)));
-                if (!runEnd)
-                    runEnd = end;
-            }
+            const char* runEnd = sequences ? FindSequenceStart(p, end, '&')
+                                           : FindByte(p, end, '&');
+            if (!runEnd)
+                runEnd = end;
             std::memcpy(out, p, size_t(runEnd - p));
             out += runEnd - p;
             p = runEnd;
@@ -226,7 +264,7 @@ const char* SkipComment(const char* p, const char* end)
     const char* search = p + 3 + 2;
     while (search < end)
     {
-        const char* close = static_cast<const char*>(std::memchr(search, '>', size_t(end - search)));
+        const char* close = FindByte(search, end, '>');
         if (!close)
             return nullptr;
         if (close[-1] == '-' && close[-2] == '-')
@@ -269,7 +307,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
     {
         // Text outside elements is skipped; an element's text is measured
         // when it closes.
-        const char* const open = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+        const char* const open = FindByte(p, end, '<');
         if (!open)
             break;
         p = open + 1;
@@ -281,7 +319,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
             // Closing tag: ends the innermost open element, whatever its name.
             if (depth == 0)
                 return 0;
-            const char* const close = static_cast<const char*>(std::memchr(p, '>', size_t(end - p)));
+            const char* const close = FindByte(p, end, '>');
             if (!close)
                 return 0;
             const unsigned long index = depth - 1;
@@ -291,7 +329,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
                 node.content.length = uint32_t(open - node.content.text);
             if (node.content.text && onContent)
             {
-                if (std::memchr(node.content.text, '&', node.content.length))
+                if (FindByte(node.content.text, node.content.text + node.content.length, '&'))
                 {
                     const UberXMLStringTag raw = node.content;
                     if (!scratch.Decode(raw.text, raw.length, utf8, true, &node.content))
@@ -361,32 +399,16 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
                 return 0;
             const char quote = *p++;
             const char* const value = p;
-            if (utf8)
-            {
-                // A sequence is stepped over whole, even a broken one that
-                // hides the quote; one cut by the end leaves the value open.
-                while (p < end && *p != quote)
-                {
-                    const size_t step = g_UTF8ByteTable[static_cast<unsigned char>(*p)];
-                    if (step > size_t(end - p))
-                        return 0;
-                    p += step;
-                }
-                if (p == end)
-                    return 0;
-            }
-            else
-            {
-                p = static_cast<const char*>(std::memchr(p, quote, size_t(end - p)));
-                if (!p)
-                    return 0;
-            }
+            p = utf8 ? FindSequenceStart(p, end, quote)
+                     : FindByte(p, end, quote);
+            if (!p)
+                return 0;
             const UberXMLStringTag nameTag{attributeName, uint32_t(nameEnd - attributeName)};
             UberXMLStringTag valueTag{value, uint32_t(p - value)};
             ++p;
             if (!onAttribute)
                 continue;
-            if (std::memchr(valueTag.text, '&', valueTag.length) &&
+            if (FindByte(valueTag.text, valueTag.text + valueTag.length, '&') &&
                 !scratch.Decode(valueTag.text, valueTag.length, false, false, &valueTag))
                 return 0;
             onAttribute(user, nodes, depth, &nameTag, &valueTag, utf8Flag);
