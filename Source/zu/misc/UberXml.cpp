@@ -107,8 +107,8 @@ inline const char* FindByte(const char* p, const char* end, char wanted)
 // Walks [p, end) sequence by sequence (steps by g_UTF8ByteTable) and returns
 // the first `wanted` byte that starts a sequence, or null when none does
 // before the end; a sequence cut by the end is never read past it. A broken
-// sequence may thus hide the byte. memchr finds the candidates, and only text
-// from the first multi-byte lead before a candidate on is stepped through.
+// sequence may thus hide the byte. Candidates are found at memchr speed; only
+// the bytes before one are then walked, ASCII without a table lookup.
 const char* FindSequenceStart(const char* p, const char* end, char wanted)
 {
     for (;;)
@@ -116,8 +116,6 @@ const char* FindSequenceStart(const char* p, const char* end, char wanted)
         const char* const found = FindByte(p, end, wanted);
         if (!found)
             return nullptr;
-        while (p < found && static_cast<unsigned char>(*p) < kFirstMultiByteLead)
-            ++p;
         while (p < found)
         {
             const unsigned char c = static_cast<unsigned char>(*p);
@@ -260,8 +258,12 @@ bool ScratchBuffer::Decode(const char* text, size_t length, bool sequences, bool
 // position after the first "-->" that follows "<!--", or null when none does.
 const char* SkipComment(const char* p, const char* end)
 {
-    // The closing "--" may not overlap the opening one: "<!-->" is still open.
-    const char* search = p + 3 + 2;
+    // The closing "--" may not overlap the opening one: "<!-->" is still
+    // open, so the earliest '>' that can close lies five bytes after the '!'.
+    constexpr ptrdiff_t kFirstClose = 5;
+    if (end - p <= kFirstClose)
+        return nullptr;
+    const char* search = p + kFirstClose;
     while (search < end)
     {
         const char* close = FindByte(search, end, '>');
