@@ -2,6 +2,7 @@
 
 #include "platform/sys/MessageBox.h"
 #include "zu/diag/Log.h"
+#include "zu/diag/WideFormat.h"
 #include "zu/misc/unicode.h"
 
 #include <cassert>
@@ -86,7 +87,7 @@ void ShowFormatW(const wchar_t* caption, const wchar_t* format, ...)
     wchar_t buffer[kFormatBufferSize] = {};
     va_list arguments;
     va_start(arguments, format);
-    std::vswprintf(buffer, kFormatBufferSize, OrEmpty(format), arguments);
+    detail::FormatWide(buffer, kFormatBufferSize, OrEmpty(format), arguments);
     va_end(arguments);
     // On a text that does not fit, vswprintf fills the buffer without a terminator.
     buffer[kFormatBufferSize - 1] = L'\0';

@@ -95,7 +95,7 @@ TEST_F(LogTest, WideLinesAreWrittenAsUtf8BesideNarrowOnes)
     zu::diag::CLog log;
     log.Init(Wide(m_Path).c_str());
     log.LogA("lua", zu::diag::LogInfo, "narrow %s", "first");
-    log.LogW("lua", zu::diag::LogInfo, L"wide %ls %i", L"\u00fcber \u4e2d", 7);
+    log.LogW("lua", zu::diag::LogInfo, L"wide %ls %i %s", L"\u00fcber \u4e2d", 7, "sp\xC3\xA4t");
     log.LogA("lua", zu::diag::LogInfo, "narrow again");
     const std::wstring longText(5000, L'\u00e9');
     log.LogW("lua", zu::diag::LogInfo, L"%ls", longText.c_str());
@@ -104,12 +104,22 @@ TEST_F(LogTest, WideLinesAreWrittenAsUtf8BesideNarrowOnes)
     const std::vector<std::string> lines = Lines(m_Path);
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[1], "[00:00:00:000][lua][1]: narrow first");
-    EXPECT_EQ(lines[2], "[00:00:00:000][lua][1]: wide \xC3\xBC" "ber \xE4\xB8\xAD 7");
+    EXPECT_EQ(lines[2], "[00:00:00:000][lua][1]: wide \xC3\xBC" "ber \xE4\xB8\xAD 7 sp\xC3\xA4t");
     EXPECT_EQ(lines[3], "[00:00:00:000][lua][1]: narrow again");
     std::string longUtf8;
     for (int i = 0; i < 5000; ++i)
         longUtf8 += "\xC3\xA9";
     EXPECT_EQ(lines[4], "[00:00:00:000][lua][1]: " + longUtf8) << "long lines are not cut";
+}
+
+TEST_F(LogTest, WideLineThatCannotBeFormattedLeavesANotice)
+{
+    zu::diag::CLog log;
+    log.Init(Wide(m_Path).c_str());
+    log.LogW("lua", zu::diag::LogError, L"bad %s", "\xFF\xFE"); // not UTF-8
+    const std::vector<std::string> lines = Lines(m_Path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "[00:00:00:000][lua][3]: (line could not be formatted)");
 }
 
 TEST_F(LogTest, OnlyErrorsAreFlushedAtOnce)

@@ -74,14 +74,16 @@ TEST_F(MessageTest, FormattedBoxesAreCutTo2047Characters)
     const std::wstring longWide(3000, L'\u00e9');
     zu::diag::message::ShowFormatW(L"Long", L"%ls", longWide.c_str());
     zu::diag::message::ShowFormatA("Short", "%d files, %s", 3, "done");
+    zu::diag::message::ShowFormatW(L"Short", L"%ls %s", L"\u00fc", "\xC3\xA4"); // %s is UTF-8
 
-    ASSERT_EQ(m_Boxes.Boxes().size(), 3u);
+    ASSERT_EQ(m_Boxes.Boxes().size(), 4u);
     EXPECT_EQ(m_Boxes.Boxes()[0].text, std::string(2047, 'n'));
     std::string cutWide;
     for (int i = 0; i < 2047; ++i)
         cutWide += "\xC3\xA9";
     EXPECT_EQ(m_Boxes.Boxes()[1].text, cutWide);
     EXPECT_EQ(m_Boxes.Boxes()[2].text, "3 files, done");
+    EXPECT_EQ(m_Boxes.Boxes()[3].text, "\xC3\xBC \xC3\xA4");
 }
 
 TEST_F(MessageTest, SuppressedAssertionsAreLoggedAsErrorsAndExecutionGoesOn)
