@@ -5,9 +5,9 @@
 #include "zu/diag/WideFormat.h"
 #include "zu/misc/unicode.h"
 
-#include <cassert>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -31,9 +31,13 @@ const wchar_t* OrEmpty(const wchar_t* text)
     return text ? text : L"";
 }
 
+// The C runtime's assertion report (the one assert() gives), written here so
+// it works in release builds too, where NDEBUG takes assert() away.
 [[noreturn]] void FailAssertion(const char* expression, const char* file, unsigned int line)
 {
-    __assert_fail(expression, file, line, "zu::diag::message::Assert");
+    std::fprintf(stderr, "%s:%u: Assertion `%s' failed.\n", file, line, expression);
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace
