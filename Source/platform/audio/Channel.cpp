@@ -13,29 +13,44 @@ namespace {
 // than 30 output frames.
 constexpr uint32_t kWindowFrames = 4096;
 
-// Adds frames at the output rate. Mono feeds both sides; C - 1 picks the
-// right value of a stereo frame and the only value of a mono one.
-template <uint32_t C>
-void AddFrames(float* out, const float* in, uint32_t frames, float left, float right)
+// Adds frames at the output rate; mono feeds both sides. Written as plain
+// loops over non-overlapping arrays so that the compiler vectorises them.
+void AddFrames(float* __restrict out, const float* __restrict in, uint32_t frames, uint32_t channels, float left,
+               float right)
 {
-    for (uint32_t i = 0; i < frames; ++i) {
-        out[2 * i] += in[i * C] * left;
-        out[2 * i + 1] += in[i * C + C - 1] * right;
+    if (channels == 1) {
+        for (size_t i = 0; i < frames; ++i) {
+            out[2 * i] += in[i] * left;
+            out[2 * i + 1] += in[i] * right;
+        }
+        return;
+    }
+    for (size_t i = 0; i < frames; ++i) {
+        out[2 * i] += in[2 * i] * left;
+        out[2 * i + 1] += in[2 * i + 1] * right;
     }
 }
 
-// Adds frames read at `step` source frames per output frame from `start`,
-// interpolating linearly between neighbouring source frames.
+// Playback places in source frames as 32.32 fixed point: the whole frame in
+// the high half, how far towards the next one in the low half. Integer steps
+// add up without drift, however long a channel plays.
+constexpr int kPhaseBits = 32;
+constexpr uint64_t kOneFrame = uint64_t(1) << kPhaseBits;
+constexpr float kPhaseUnit = 1.0f / float(kOneFrame);
+
+uint32_t WholeFrames(uint64_t place) { return uint32_t(place >> kPhaseBits); }
+
+// Adds frames read every `step` from `start` in `in`, interpolating linearly
+// between neighbouring source frames.
 template <uint32_t C>
-void AddInterpolated(float* out, const float* in, uint32_t frames, double start, double step, float left,
-                     float right)
+void AddInterpolated(float* __restrict out, const float* __restrict in, uint32_t frames, uint64_t start,
+                     uint64_t step, float left, float right)
 {
-    for (uint32_t j = 0; j < frames; ++j) {
-        const double at = start + double(j) * step;
-        const size_t index = size_t(at);
-        const float fraction = float(at - double(index));
-        const float* a = in + index * C;
+    uint64_t at = start;
+    for (size_t j = 0; j < frames; ++j, at += step) {
+        const float* a = in + size_t(WholeFrames(at)) * C;
         const float* b = a + C;
+        const float fraction = float(uint32_t(at)) * kPhaseUnit;
         out[2 * j] += (a[0] + (b[0] - a[0]) * fraction) * left;
         out[2 * j + 1] += (a[C - 1] + (b[C - 1] - a[C - 1]) * fraction) * right;
     }
@@ -107,21 +122,22 @@ bool CChannel::MoveTo(int64_t frame)
     m_Position = frame;
     m_WindowStart = m_WindowCount = m_RealEnd = 0;
     m_SourceDone = false;
-    m_Fraction = 0.0;
+    m_Phase = 0;
     return true;
 }
 
 void CChannel::Mix(float* out, uint32_t frames, uint32_t outputRate)
 {
-    if (m_State != ChannelState::Playing || m_Frequency <= 0.0f)
+    // A frequency too low to move in 1/2^32 of a frame per output frame holds still, like 0.
+    const uint64_t step = uint64_t(std::llround(double(m_Frequency) / double(outputRate) * double(kOneFrame)));
+    if (m_State != ChannelState::Playing || step == 0)
         return;
-    const double step = double(m_Frequency) / double(outputRate);
     // Balance law: the centre plays both sides at full level, a pan towards
     // one side lowers only the other.
     const Gains gains{m_Volume * std::min(1.0f, 1.0f - m_Pan), m_Volume * std::min(1.0f, 1.0f + m_Pan)};
     uint32_t done = 0;
     while (done < frames && m_State == ChannelState::Playing) {
-        const bool direct = step == 1.0 && m_Fraction == 0.0 && m_WindowStart >= m_WindowCount;
+        const bool direct = step == kOneFrame && m_Phase == 0 && m_WindowStart >= m_WindowCount;
         const uint32_t made = direct ? MixDirect(out + 2 * done, frames - done, gains)
                                      : MixResampled(out + 2 * done, frames - done, step, gains);
         if (made == 0)
@@ -143,15 +159,12 @@ uint32_t CChannel::MixDirect(float* out, uint32_t frames, Gains gains)
         }
         m_Position = 0;
     }
-    if (m_Source->Channels() == 1)
-        AddFrames<1>(out, in, count, gains.left, gains.right);
-    else
-        AddFrames<2>(out, in, count, gains.left, gains.right);
+    AddFrames(out, in, count, m_Source->Channels(), gains.left, gains.right);
     Advance(count);
     return count;
 }
 
-uint32_t CChannel::MixResampled(float* out, uint32_t frames, double step, Gains gains)
+uint32_t CChannel::MixResampled(float* out, uint32_t frames, uint64_t step, Gains gains)
 {
     // Keep only what is left from the frame now playing on.
     const uint32_t channels = m_Source->Channels();
@@ -167,24 +180,23 @@ uint32_t CChannel::MixResampled(float* out, uint32_t frames, double step, Gains 
         m_Window.assign(size_t(kWindowFrames + 1) * channels, 0.0f);
 
     // As many output frames as the window can serve: each needs the source
-    // frame under it and the next, and a step above 1 moves past frames that
-    // must still be read to be skipped.
-    const double fitting = (double(kWindowFrames) - 2.0 - m_Fraction) / step;
-    const uint32_t wanted = uint32_t(std::max(1.0, std::min(double(frames), fitting)));
-    const uint32_t need = std::max(uint32_t(m_Fraction + double(wanted - 1) * step) + 2,
-                                   uint32_t(m_Fraction + double(wanted) * step));
+    // frame under it and the next, and a step above one frame moves past
+    // frames that must still be read to be skipped.
+    const uint64_t fitting = ((uint64_t(kWindowFrames - 2) << kPhaseBits) - m_Phase) / step;
+    const uint32_t wanted = uint32_t(std::clamp<uint64_t>(fitting, 1, frames));
+    const uint32_t need = std::max(WholeFrames(m_Phase + (wanted - 1) * step) + 2, WholeFrames(m_Phase + wanted * step));
     FillWindow(need);
     const uint32_t made = m_WindowCount >= need ? wanted : ProducibleFrames(wanted, step);
     if (made == 0)
         return 0;
     if (channels == 1)
-        AddInterpolated<1>(out, m_Window.data(), made, m_Fraction, step, gains.left, gains.right);
+        AddInterpolated<1>(out, m_Window.data(), made, m_Phase, step, gains.left, gains.right);
     else
-        AddInterpolated<2>(out, m_Window.data(), made, m_Fraction, step, gains.left, gains.right);
+        AddInterpolated<2>(out, m_Window.data(), made, m_Phase, step, gains.left, gains.right);
 
-    const double end = m_Fraction + double(made) * step;
-    const uint32_t consumed = uint32_t(end);
-    m_Fraction = end - double(consumed);
+    const uint64_t end = m_Phase + made * step;
+    const uint32_t consumed = WholeFrames(end);
+    m_Phase = uint32_t(end);
     m_WindowStart = consumed;
     Advance(consumed);
     if (m_State == ChannelState::Playing && m_SourceDone && m_WindowStart >= m_RealEnd)
@@ -226,16 +238,15 @@ void CChannel::FillWindow(uint32_t need)
     std::fill_n(m_Window.data() + size_t(m_WindowCount) * channels, channels, 0.0f);
 }
 
-uint32_t CChannel::ProducibleFrames(uint32_t frames, double step) const
+uint32_t CChannel::ProducibleFrames(uint32_t frames, uint64_t step) const
 {
     // A push queue ran dry: make only the frames whose source frames are all here,
     // and never step past the last of them.
     uint32_t made = 0;
-    for (; made < frames; ++made) {
-        const double at = m_Fraction + double(made) * step;
-        const uint32_t index = uint32_t(at);
-        if (index >= m_WindowCount || (at > double(index) && index + 1 >= m_WindowCount)
-            || uint32_t(m_Fraction + double(made + 1) * step) > m_WindowCount)
+    for (uint64_t at = m_Phase; made < frames; ++made, at += step) {
+        const uint32_t index = WholeFrames(at);
+        if (index >= m_WindowCount || (uint32_t(at) != 0 && index + 1 >= m_WindowCount)
+            || WholeFrames(at + step) > m_WindowCount)
             break;
     }
     return made;

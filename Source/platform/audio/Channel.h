@@ -52,9 +52,9 @@ private:
     };
 
     uint32_t MixDirect(float* out, uint32_t frames, Gains gains);
-    uint32_t MixResampled(float* out, uint32_t frames, double step, Gains gains);
+    uint32_t MixResampled(float* out, uint32_t frames, uint64_t step, Gains gains);
     void FillWindow(uint32_t need);
-    uint32_t ProducibleFrames(uint32_t frames, double step) const;
+    uint32_t ProducibleFrames(uint32_t frames, uint64_t step) const;
     bool WrapToStart();
     void Advance(uint32_t frames);
     void Finish();
@@ -73,13 +73,14 @@ private:
     int64_t m_Position = 0; // frame of the source now playing
 
     // The resampler reads source frames through a window that starts at the
-    // frame now playing; m_Fraction is how far playback is past that frame.
+    // frame now playing; m_Phase is how far playback is past that frame, in
+    // 1/2^32 of a frame.
     std::vector<float> m_Window;
     uint32_t m_WindowStart = 0;
     uint32_t m_WindowCount = 0;
     uint32_t m_RealEnd = 0; // with m_SourceDone: window frames from here on are padding
     bool m_SourceDone = false;
-    double m_Fraction = 0.0;
+    uint32_t m_Phase = 0;
 };
 
 } // namespace zu::platform::audio
