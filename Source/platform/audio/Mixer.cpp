@@ -103,11 +103,13 @@ ZA_Handle CMixer::PickReusableChannel(const Sample& sample) const
     ZA_Handle oldest = 0;
     uint64_t oldestSerial = UINT64_MAX;
     for (const ZA_Handle handle : sample.channels) {
-        const CChannel& channel = *m_Channels.at(handle);
-        if (channel.State() == ChannelState::Stopped)
+        const auto channel = m_Channels.find(handle);
+        if (channel == m_Channels.end())
+            continue;
+        if (channel->second->State() == ChannelState::Stopped)
             return handle;
-        if (channel.PlaySerial() < oldestSerial) {
-            oldestSerial = channel.PlaySerial();
+        if (channel->second->PlaySerial() < oldestSerial) {
+            oldestSerial = channel->second->PlaySerial();
             oldest = handle;
         }
     }
