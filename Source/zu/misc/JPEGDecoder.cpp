@@ -105,20 +105,33 @@ struct JPEGDecode
     }
 };
 
+// What libjpeg hands back for a file's colour space.
+enum class Samples { Grey, RGB, CMYK, ARGB };
+
+// libjpeg-turbo can write opaque 0xAARRGGBB itself (bytes blue, green, red,
+// alpha on a little-endian machine), straight into the image.
+#if defined(JCS_ALPHA_EXTENSIONS) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLibraryWritesARGB = true;
+constexpr J_COLOR_SPACE kARGBColorSpace = JCS_EXT_BGRA;
+#else
+constexpr bool kLibraryWritesARGB = false;
+constexpr J_COLOR_SPACE kARGBColorSpace = JCS_RGB;
+#endif
+
 // One decoded row of samples to pixels.
-void ConvertRow(const JSAMPLE* samples, unsigned int* pixels, JDIMENSION width, int components, bool inverted)
+void ConvertRow(const JSAMPLE* samples, unsigned int* pixels, JDIMENSION width, Samples kind, bool inverted)
 {
-    switch (components) {
-    case 1:
+    switch (kind) {
+    case Samples::Grey:
         for (JDIMENSION x = 0; x < width; ++x)
             pixels[x] = 0xFF000000u | samples[x] * 0x010101u;
         break;
-    case 3:
+    case Samples::RGB:
         for (JDIMENSION x = 0; x < width; ++x, samples += 3)
             pixels[x] = 0xFF000000u | unsigned(samples[0]) << 16 | unsigned(samples[1]) << 8 | samples[2];
         break;
-    case 4:
-        // CMYK; Adobe's files store the inks inverted (255 = no ink).
+    case Samples::CMYK:
+        // Adobe's files store the inks inverted (255 = no ink).
         for (JDIMENSION x = 0; x < width; ++x, samples += 4) {
             unsigned int cmyk[4] = {samples[0], samples[1], samples[2], samples[3]};
             if (!inverted)
@@ -130,6 +143,8 @@ void ConvertRow(const JSAMPLE* samples, unsigned int* pixels, JDIMENSION width, 
             pixels[x] = 0xFF000000u | red << 16 | green << 8 | blue;
         }
         break;
+    case Samples::ARGB:
+        break; // already in place
     }
 }
 
@@ -154,19 +169,26 @@ __attribute__((noinline)) bool RunJPEGDecode(CImageDecoder* decoder, JPEGDecode&
     info.src = &decode.source.manager;
 
     jpeg_read_header(&info, TRUE);
+    Samples kind = Samples::RGB;
     int components = 3;
     switch (info.jpeg_color_space) {
     case JCS_GRAYSCALE:
         info.out_color_space = JCS_GRAYSCALE;
+        kind = Samples::Grey;
         components = 1;
         break;
     case JCS_CMYK:
     case JCS_YCCK:
         info.out_color_space = JCS_CMYK;
+        kind = Samples::CMYK;
         components = 4;
         break;
     default:
-        info.out_color_space = JCS_RGB;
+        info.out_color_space = kARGBColorSpace;
+        if (kLibraryWritesARGB) {
+            kind = Samples::ARGB;
+            components = 4;
+        }
         break;
     }
     // The output size without decoding anything, for the size check and the dimensions.
@@ -182,13 +204,16 @@ __attribute__((noinline)) bool RunJPEGDecode(CImageDecoder* decoder, JPEGDecode&
     jpeg_start_decompress(&info);
     if (info.output_components != components || info.output_width != width || info.output_height != height)
         return false;
-    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
-                                               info.output_width * components, 1);
+    JSAMPARRAY row = nullptr;
+    if (kind != Samples::ARGB)
+        row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                        info.output_width * components, 1);
     while (info.output_scanline < info.output_height) {
         unsigned int* const target = decode.pixels + size_t(info.output_scanline) * width;
-        if (jpeg_read_scanlines(&info, row, 1) != 1)
+        JSAMPROW direct[1] = {reinterpret_cast<JSAMPROW>(target)};
+        if (jpeg_read_scanlines(&info, row ? row : direct, 1) != 1)
             return false;
-        ConvertRow(row[0], target, info.output_width, components, info.saw_Adobe_marker);
+        ConvertRow(row ? row[0] : nullptr, target, info.output_width, kind, info.saw_Adobe_marker);
     }
     jpeg_finish_decompress(&info);
     return true;
