@@ -1,0 +1,47 @@
+#pragma once
+// Base of the objects held through boost::intrusive_ptr: widgets, windows,
+// effects and quest-engine nodes. The count lives in the object and is not
+// atomic, since these objects belong to the main thread.
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdint>
+
+namespace zu::misc {
+
+class CRefCountedObj;
+
+void intrusive_ptr_add_ref(const CRefCountedObj* object);
+// Deletes the object through its virtual destructor when the last holder lets go.
+void intrusive_ptr_release(const CRefCountedObj* object);
+
+class CRefCountedObj
+{
+public:
+    CRefCountedObj() = default;
+    // A copy is a new object with no holders of its own yet.
+    CRefCountedObj(const CRefCountedObj&) {}
+    CRefCountedObj& operator=(const CRefCountedObj&) { return *this; }
+    virtual ~CRefCountedObj() = default;
+
+private:
+    friend void intrusive_ptr_add_ref(const CRefCountedObj* object);
+    friend void intrusive_ptr_release(const CRefCountedObj* object);
+
+    // 32 bits: a widget or node can have more than 255 holders (children,
+    // script references, lists), and a narrower count would wrap and delete a
+    // live object.
+    mutable uint32_t m_RefCount = 0;
+};
+
+inline void intrusive_ptr_add_ref(const CRefCountedObj* object)
+{
+    ++object->m_RefCount;
+}
+
+inline void intrusive_ptr_release(const CRefCountedObj* object)
+{
+    if (--object->m_RefCount == 0)
+        delete object;
+}
+
+} // namespace zu::misc
