@@ -3,6 +3,8 @@
 // decodes with its missing part filled by libjpeg (a fake end-of-image marker).
 #include "zu/misc/imagelib.h"
 
+#include "zu/misc/sys/Files.h"
+
 #include <csetjmp>
 #include <cstdio>
 
@@ -310,7 +312,7 @@ bool WriteJPEGImage(const std::wstring& path, const unsigned int* pixels, unsign
     if (!pixels || width > JPEG_MAX_DIMENSION || height > JPEG_MAX_DIMENSION)
         return false;
     JPEGEncode encode;
-    encode.file = g_OpenFileForWriting(path);
+    encode.file = zu::ZUfopen(path.c_str(), L"wb");
     if (!encode.file)
         return false;
     if (!RunJPEGEncode(encode, pixels, static_cast<JDIMENSION>(width), static_cast<JDIMENSION>(height),

@@ -1,50 +1,16 @@
 #include "zu/misc/imagelib.h"
 
-#include "zu/misc/unicode.h"
+#include "zu/misc/sys/MemMap.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <new>
 #include <strings.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zu::misc::imagelib {
 
 namespace {
-
-const void* MapLooseFile(const char* path, unsigned long* size)
-{
-    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return nullptr;
-    struct stat info;
-    void* address = MAP_FAILED;
-    // An empty file cannot be mapped; the decoders refuse empty blocks anyway.
-    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
-        address = mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, descriptor, 0);
-    close(descriptor); // the mapping keeps the file
-    if (address == MAP_FAILED)
-        return nullptr;
-    if (size)
-        *size = static_cast<unsigned long>(info.st_size);
-    return address;
-}
-
-void UnmapLooseFile(const void* address, unsigned long size)
-{
-    if (address)
-        munmap(const_cast<void*>(address), size);
-}
-
-FILE* OpenLooseFileForWriting(const std::wstring& path)
-{
-    const std::string utf8 = WStringToUTF8(path);
-    return utf8.empty() ? nullptr : std::fopen(utf8.c_str(), "wb");
-}
 
 enum class Format { Unknown, PNG, JPEG };
 
@@ -62,9 +28,8 @@ Format FormatOfPath(const char* path)
 
 } // namespace
 
-MapFileFunction g_MapFile = MapLooseFile;
-UnmapFileFunction g_UnmapFile = UnmapLooseFile;
-OpenFileForWritingFunction g_OpenFileForWriting = OpenLooseFileForWriting;
+MapFileFunction g_MapFile = zu::ReadOnlyMemMap;
+UnmapFileFunction g_UnmapFile = zu::ReadOnlyMemUnmap;
 
 bool CImageDecoder::GetDimensions(const char* path, unsigned long& width, unsigned long& height)
 {
@@ -73,7 +38,7 @@ bool CImageDecoder::GetDimensions(const char* path, unsigned long& width, unsign
     if (!data)
         return false;
     const bool result = GetDimensions(const_cast<void*>(data), size, width, height);
-    g_UnmapFile(data, size);
+    g_UnmapFile(data);
     return result;
 }
 
@@ -84,7 +49,7 @@ bool CImageDecoder::GetImage(const char* path, Image& image)
     if (!data)
         return false;
     const bool result = GetImage(const_cast<void*>(data), size, image);
-    g_UnmapFile(data, size);
+    g_UnmapFile(data);
     return result;
 }
 

@@ -8,7 +8,6 @@
 // kMaxImagePixels pixels in all, so a forged header cannot make us allocate
 // gigabytes.
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace zu::misc::imagelib {
@@ -94,14 +93,12 @@ void ResizeImage(const unsigned int* source, unsigned long sourceWidth, unsigned
 bool WriteJPEGImage(const std::wstring& path, const unsigned int* pixels, unsigned long width,
                     unsigned long height, unsigned long quality);
 
-// Where the path forms and the writer reach files. The defaults use loose
-// files (a read-only memory map; fopen of the UTF-8 path); the game pack
-// replaces g_MapFile and g_UnmapFile with its own lookup.
+// Where the path forms get their bytes. The defaults map loose files
+// (zu::ReadOnlyMemMap and zu::ReadOnlyMemUnmap); the game pack puts its own
+// lookup here so that images are found in the pack and its language overlay.
 using MapFileFunction = const void* (*)(const char* path, unsigned long* size); // null when not found
-using UnmapFileFunction = void (*)(const void* address, unsigned long size); // as mapped
-using OpenFileForWritingFunction = FILE* (*)(const std::wstring& path);
+using UnmapFileFunction = void (*)(const void* address);
 extern MapFileFunction g_MapFile;
 extern UnmapFileFunction g_UnmapFile;
-extern OpenFileForWritingFunction g_OpenFileForWriting;
 
 } // namespace zu::misc::imagelib

@@ -550,10 +550,10 @@ const void* CountingMap(const char* path, unsigned long* size)
     return data;
 }
 
-void CountingUnmap(const void* address, unsigned long size)
+void CountingUnmap(const void* address)
 {
     --g_Mapped;
-    g_RealUnmap(address, size);
+    g_RealUnmap(address);
 }
 
 TEST_F(ImageFiles, ThePathFormsReleaseEveryMapping)
