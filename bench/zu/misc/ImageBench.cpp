@@ -6,9 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -60,36 +64,24 @@ const std::string& PNGFile()
     return file;
 }
 
+// Written by the engine's own writer, as a game's tools would.
 const std::string& JPEGFile()
 {
     static const std::string file = [] {
         const std::vector<unsigned char> rgba = SceneRGBA();
-        jpeg_compress_struct info{};
-        jpeg_error_mgr error{};
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = kWidth;
-        info.image_height = kHeight;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        std::vector<JSAMPLE> row(kWidth * 3);
-        while (info.next_scanline < kHeight) {
-            for (unsigned x = 0; x < kWidth; ++x)
-                for (int c = 0; c < 3; ++c)
-                    row[x * 3 + c] = rgba[(size_t(info.next_scanline) * kWidth + x) * 4 + c];
-            JSAMPROW rows[1] = {row.data()};
-            jpeg_write_scanlines(&info, rows, 1);
+        std::vector<unsigned int> pixels(size_t(kWidth) * kHeight);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | rgba[i * 4] << 16 | rgba[i * 4 + 1] << 8 | rgba[i * 4 + 2];
+        std::string folder = (std::filesystem::temp_directory_path() / "imagebench-XXXXXX").string();
+        if (!mkdtemp(folder.data()))
+            return std::string();
+        const std::string path = folder + "/scene.jpg";
+        std::string bytes;
+        if (WriteJPEGImage(std::wstring(path.begin(), path.end()), pixels.data(), kWidth, kHeight, 90)) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
-        jpeg_finish_compress(&info);
-        std::string bytes(reinterpret_cast<const char*>(buffer), size);
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
+        std::filesystem::remove_all(folder);
         return bytes;
     }();
     return file;
