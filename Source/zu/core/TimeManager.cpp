@@ -2,25 +2,10 @@
 
 #include "zu/diag/Log.h"
 
-#include <cmath>
 
 namespace zu::core {
 
 uint32_t CTimeManager::m_CurrentTime = 0;
-
-namespace {
-
-// `value` truncated toward zero, in 64 bits; a value beyond that range (only
-// a broken clock gives one) is held at its ends.
-int64_t Truncate(double value)
-{
-    constexpr double kLimit = 9.2e18;
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int64_t>(std::trunc(std::fmax(-kLimit, std::fmin(kLimit, value))));
-}
-
-} // namespace
 
 CTimeManager::CTimeManager(IClock* clock) : m_Clock(clock ? clock : &SystemClock())
 {
@@ -55,12 +40,12 @@ double CTimeManager::Elapsed() const
 void CTimeManager::Update()
 {
     const double elapsed = Elapsed();
-    const int64_t time = Truncate(elapsed);
+    const int64_t time = detail::TruncateSaturate<int64_t>(elapsed);
     // The first frames come before the offset is used up: time 0, not a huge unsigned value.
     m_CurrentTime = time > 0 ? static_cast<uint32_t>(time) : 0u;
     // A step below 0 would run the tree backwards: it comes only from the
     // starting offset, since the clock never goes back.
-    const int64_t delta = Truncate(elapsed - static_cast<double>(m_Time));
+    const int64_t delta = detail::TruncateSaturate<int64_t>(elapsed - static_cast<double>(m_Time));
     const int step = delta < 0 ? 0 : (delta > kMaxFrameStep ? kMaxFrameStep : static_cast<int>(delta));
     m_Time = time;
     m_Root->AddFrameTime(step);

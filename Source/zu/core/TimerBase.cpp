@@ -1,8 +1,5 @@
 #include "zu/core/TimerBase.h"
 
-#include <cmath>
-#include <limits>
-
 namespace zu::core {
 
 void CTimerBase::Pause(bool pause)
@@ -17,13 +14,7 @@ void CTimerBase::Pause(bool pause)
 
 void CTimerBase::SetK(float factor)
 {
-    if (std::isnan(factor)) {
-        m_SpeedFactor = 0;
-        return;
-    }
-    // Clamp before converting: a float beyond the integer range has no defined conversion.
-    const double limited = std::fmax(-128.0, std::fmin(127.0, std::trunc(static_cast<double>(factor))));
-    m_SpeedFactor = static_cast<int8_t>(limited);
+    m_SpeedFactor = detail::TruncateSaturate<int8_t>(factor);
 }
 
 void CTimerBase::Step(int parentDelta)

@@ -6,6 +6,7 @@
 // Every value here saturates rather than wraps: a wrapped speed factor, step
 // or time would run time backwards, and a wrapped pause count would resume
 // (or pause) what a caller still holds paused (or resumed).
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -20,6 +21,20 @@ T Saturate(int64_t value)
     if (value < std::numeric_limits<T>::min())
         return std::numeric_limits<T>::min();
     if (value > std::numeric_limits<T>::max())
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
+}
+
+// `value` truncated toward zero and held in the range of T; not-a-number
+// gives 0. (Converting a float beyond the range of T has no defined result.)
+template <typename T>
+T TruncateSaturate(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (value >= static_cast<double>(std::numeric_limits<T>::max()))
         return std::numeric_limits<T>::max();
     return static_cast<T>(value);
 }

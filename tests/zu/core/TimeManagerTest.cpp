@@ -1,5 +1,6 @@
 #include "zu/core/TimeManager.h"
 
+#include "StandaloneTimeManager.h"
 #include "support/ManualTimeClock.h"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,7 @@ using zu::core::CGroupTimer;
 using zu::core::CTimeManager;
 using zu::core::CTimer;
 
-// A manager of its own on a hand-stepped clock: each test starts from a
-// freshly built one (time 0, offset 20).
-class TimeManagerTest : public testing::Test
-{
-protected:
-    void Frame(double milliseconds)
-    {
-        m_Clock.Advance(milliseconds);
-        m_Manager.Update();
-    }
-
-    zu::test::ManualTimeClock m_Clock{5000.0};
-    CTimeManager m_Manager{&m_Clock};
-};
+using TimeManagerTest = zu::test::StandaloneTimeManagerTest;
 
 struct StepRow
 {

@@ -2,6 +2,7 @@
 #include "zu/core/TimeManager.h"
 #include "zu/core/TimerGroup.h"
 
+#include "StandaloneTimeManager.h"
 #include "support/ManualTimeClock.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,12 @@ using zu::core::CGroupTimer;
 using zu::core::CTimeManager;
 using zu::core::CTimer;
 
-// Groups and timers under a manager of its own; the clock starts past the
-// manager's starting offset so every Update steps by what the clock moved.
-class TimerTreeTest : public testing::Test
+// The clock starts past the manager's starting offset, so every Update
+// steps by what the clock moved.
+class TimerTreeTest : public zu::test::StandaloneTimeManagerTest
 {
 protected:
     TimerTreeTest() { Frame(CTimeManager::kStartOffset); }
-
-    void Frame(double milliseconds)
-    {
-        m_Clock.Advance(milliseconds);
-        m_Manager.Update();
-    }
-
-    zu::test::ManualTimeClock m_Clock;
-    CTimeManager m_Manager{&m_Clock};
 };
 
 struct FactorRow
