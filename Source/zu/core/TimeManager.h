@@ -38,7 +38,8 @@ public:
     // now: neither the manager's time nor the tree jumps.
     void SetClock(IClock* clock);
 
-    // One step per frame.
+    // One step per frame: the clock's span since the last Update, held in
+    // 0..kMaxFrameStep, goes down the tree from the root.
     void Update();
     // Counted pause of the root group; when the last pause ends, the span
     // since the last Update is left out of GetTime.
