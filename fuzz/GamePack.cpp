@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,29 @@ void LookUp(const zu::CGamePack& pack, const char* path)
     pack.GetFileOffset(path, nullptr);
 }
 
+// Searches and lookups of names that a pack may hold; checkedPack is the
+// input's heap copy when it is a valid pack.
+void RunLookups(const zu::CGamePack& pack, const unsigned char* checkedPack)
+{
+    unsigned long names = 0;
+    pack.SearchForFilesBeginWith("", TouchName, &names);
+    pack.SearchForFilesBeginWith("scripts/", TouchName, &names);
+    pack.SearchForFilesBeginWith("!langs/", TouchName, &names);
+    LookUp(pack, "a.txt");
+    LookUp(pack, "scripts/main.lua");
+    LookUp(pack, "ui/a.png");
+    LookUp(pack, "game.pack");
+    const auto* header = reinterpret_cast<const zu::CGamePack::FileHeader*>(checkedPack);
+    if (header && header->count > 0)
+        LookUp(pack, zu::FirstRecord(header)->name.c_str());
+}
+
+// The engine opens game.pack in the working directory, but libFuzzer reads and
+// writes its corpus relative to the one it was started in, so each input
+// enters the work folder and leaves it again.
+int g_StartFolder = -1;
+int g_WorkFolder = -1;
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -79,7 +103,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static const std::filesystem::path work =
         program.parent_path() / ("GamePack-work-" + std::to_string(getpid()));
     std::filesystem::create_directories(work, ignored);
-    Require(chdir(work.c_str()) == 0);
+    g_StartFolder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    g_WorkFolder = open(work.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Require(g_StartFolder >= 0 && g_WorkFolder >= 0);
     std::atexit([] {
         std::error_code ignoredAtExit;
         std::filesystem::remove_all(work, ignoredAtExit);
@@ -97,19 +123,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (valid)
         WalkCheckedPack(copy.get());
 
+    Require(fchdir(g_WorkFolder) == 0);
+    // A new file each time: truncating the old one makes the file system
+    // write it back at close, which would slow every run down to disk speed.
+    std::remove(zu::g_FileName);
     FILE* file = std::fopen(zu::g_FileName, "wb");
     Require(file && std::fwrite(data, 1, size, file) == size && std::fclose(file) == 0);
 
-    const zu::CGamePack pack;
-    Require(pack.IsGamePackPresent() == valid);
-    unsigned long names = 0;
-    pack.SearchForFilesBeginWith("", TouchName, &names);
-    pack.SearchForFilesBeginWith("scripts/", TouchName, &names);
-    pack.SearchForFilesBeginWith("!langs/", TouchName, &names);
-    LookUp(pack, "a.txt");
-    LookUp(pack, "scripts/main.lua");
-    LookUp(pack, "game.pack");
-    if (valid && reinterpret_cast<const zu::CGamePack::FileHeader*>(copy.get())->count > 0)
-        LookUp(pack, zu::FirstRecord(reinterpret_cast<const zu::CGamePack::FileHeader*>(copy.get()))->name.c_str());
+    {
+        const zu::CGamePack pack;
+        Require(pack.IsGamePackPresent() == valid);
+        RunLookups(pack, valid ? copy.get() : nullptr);
+    }
+    Require(fchdir(g_StartFolder) == 0);
     return 0;
 }
