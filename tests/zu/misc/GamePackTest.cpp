@@ -147,8 +147,9 @@ TEST_F(GamePackTest, LookupTakesOverlayThenPackThenLooseLocalizedThenLoose)
         {"localized keys of 111 characters are not searched in the pack",
          std::vector<PackFile>{{overlayKey111, "pack de"}, {std::string(101, 'k'), "pack"}}, {}, "de",
          std::string(101, 'k'), "pack", false},
-        {"names of 112 characters are only loose", std::vector<PackFile>{{"other.txt", "pack"}},
-         {{name112, "loose"}}, "de", name112, "loose", false},
+        {"names of 112 characters are only loose, not cut to an entry's name",
+         std::vector<PackFile>{{name112.substr(0, 111), "pack"}}, {{name112, "loose"}}, "de", name112, "loose",
+         false},
         {"found nowhere", std::vector<PackFile>{{"other.txt", "pack"}}, {}, "de", "ui/a.png", kNowhere, false},
         {"paths are used as given", std::vector<PackFile>{{"ui/a.png", "pack"}}, {}, "de", "UI/a.png", kNowhere,
          false},
@@ -244,9 +245,18 @@ TEST_F(GamePackTest, FileOffsetsPointAtTheEntries)
 
 TEST_F(GamePackTest, PrefixSearchFindsNamesThatBeginWithThePrefixOnly)
 {
-    Pack({{"scripts/a.lua", "a"}, {"t.png", "t"}, {"u/scripts/x.lua", "x"}});
-    const zu::CGamePack pack;
-    EXPECT_EQ(Search(pack, "scripts/"), std::vector<std::string>{"scripts/a.lua"});
+    // A search for names that merely contain the prefix would add the u/ and a/ names.
+    const std::vector<std::vector<PackFile>> packs = {
+        {{"scripts/a.lua", "a"}, {"t.png", "t"}, {"u/scripts/x.lua", "x"}},
+        {{"scripts/a.lua", "a"}, {"u/scripts/x.lua", "x"}},
+        {{"a/scripts/x.lua", "x"}, {"scripts/a.lua", "a"}, {"t.png", "t"}},
+    };
+    for (const std::vector<PackFile>& files : packs) {
+        SCOPED_TRACE(files.front().name + ", " + files.back().name);
+        Pack(files);
+        const zu::CGamePack pack;
+        EXPECT_EQ(Search(pack, "scripts/"), std::vector<std::string>{"scripts/a.lua"});
+    }
 }
 
 TEST_F(GamePackTest, PrefixSearchTable)
@@ -268,6 +278,8 @@ TEST_F(GamePackTest, PrefixSearchTable)
         {"a/c/", {}},
         {"u/", {"u/scripts/x.lua"}},
         {"t", {"t.png"}},
+        {"b", {}},
+        {"c", {}},
         {"scripts/a.lua.bak", {}},
         {"0", {}},
         {"zzz", {}},
