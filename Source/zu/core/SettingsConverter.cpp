@@ -59,11 +59,9 @@ bool ReadHashColor(std::string_view text, zu::graphics::Color& out)
     int16_t* const components[] = {&out.a, &out.r, &out.g, &out.b};
     size_t position = 1; // after the '#'
     for (int16_t* component : components) {
-        // As scanf, a number may be preceded by blanks, except the first,
-        // which must follow the '#' directly.
-        if (component != &out.a)
-            while (position < text.size() && IsBlank(text[position]))
-                ++position;
+        // As scanf reads numbers, blanks before each are skipped.
+        while (position < text.size() && IsBlank(text[position]))
+            ++position;
         if (position >= text.size())
             return true;
         size_t end = position;
