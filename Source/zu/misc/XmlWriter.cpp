@@ -1,16 +1,11 @@
 #include "zu/misc/XmlWriter.h"
 
 #include "zu/diag/Log.h"
-#include "zu/misc/sys/SystemPath.h"
+#include "zu/misc/ReplaceFile.h"
 #include "zu/misc/unicode.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zu::misc {
 
@@ -18,46 +13,6 @@ namespace {
 
 constexpr char kLogChannel[] = "xmlwriter";
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-
-// Attempts at finding an unused temporary name before giving up; another
-// process would have to be racing us with the same names to use them all.
-constexpr int kTemporaryNameAttempts = 100;
-
-// Creates a new file beside target under a name no other file has, so the
-// final rename stays within one file system. The descriptor, or -1.
-int CreateFileBeside(const std::string& target, std::string& temporary)
-{
-    static unsigned long s_Counter = 0;
-    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++s_Counter);
-        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0 || errno != EEXIST)
-            return descriptor;
-    }
-    return -1;
-}
-
-// The replacement keeps the permissions a player (or the installer) gave the old file.
-void KeepPermissions(const std::string& target, int descriptor)
-{
-    struct stat old{};
-    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(descriptor, old.st_mode & 07777);
-}
-
-// Makes the rename itself survive a power cut. Best effort: the file is
-// already in place when this runs, and some file systems refuse to sync a
-// folder.
-void SyncFolderOf(const std::string& target)
-{
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    fsync(descriptor);
-    close(descriptor);
-}
 
 } // namespace
 
@@ -138,42 +93,23 @@ bool CXmlWriter::SaveToFile(const std::wstring& path) const
 {
     if (TotalBytes() == 0)
         return true;
-
-    std::string target;
-    std::string temporary;
-    int descriptor = -1;
-    if (detail::WideSystemPath(path.c_str(), true, target))
-        descriptor = CreateFileBeside(target, temporary);
-    if (descriptor < 0) {
-        diag::g_Log::Instance().LogW(kLogChannel, diag::LogError, L"Cannot open file to save (\"%ls\")",
-                                     path.c_str());
+    std::vector<FilePart> parts;
+    parts.reserve(m_Chunks.size());
+    for (size_t i = 0; i < m_Chunks.size(); ++i)
+        parts.push_back({m_Chunks[i], i + 1 < m_Chunks.size() ? kChunkBytes : m_Used});
+    std::string error;
+    switch (ReplaceFile(path, parts.data(), parts.size(), error)) {
+    case ReplaceFileResult::Done:
+        return true;
+    case ReplaceFileResult::CannotOpen:
+        diag::g_Log::Instance().LogW(kLogChannel, diag::LogError, L"Cannot open file to save (\"%ls\")", path.c_str());
         return false;
+    case ReplaceFileResult::CannotWrite:
+        break;
     }
-    KeepPermissions(target, descriptor);
-
-    FILE* file = fdopen(descriptor, "wb");
-    bool written = file != nullptr;
-    if (!file)
-        close(descriptor);
-    for (size_t i = 0; written && i < m_Chunks.size(); ++i) {
-        const size_t part = i + 1 < m_Chunks.size() ? kChunkBytes : m_Used;
-        written = std::fwrite(m_Chunks[i], 1, part, file) == part;
-    }
-    written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    // fclose releases the stream whatever it reports, and its report counts.
-    if (file && std::fclose(file) != 0)
-        written = false;
-    if (written && std::rename(temporary.c_str(), target.c_str()) != 0)
-        written = false;
-    if (!written) {
-        const int error = errno;
-        unlink(temporary.c_str());
-        diag::g_Log::Instance().LogW(kLogChannel, diag::LogError, L"Cannot write file to save (\"%ls\"): %s",
-                                     path.c_str(), std::strerror(error));
-        return false;
-    }
-    SyncFolderOf(target);
-    return true;
+    diag::g_Log::Instance().LogW(kLogChannel, diag::LogError, L"Cannot write file to save (\"%ls\"): %s",
+                                 path.c_str(), error.c_str());
+    return false;
 }
 
 CXmlElement::CXmlElement(CXmlWriter& writer, const char* name)
