@@ -21,6 +21,37 @@ const BasicString* EmptyName()
     return s_Empty;
 }
 
+// A name to look for, with its hash taken once for the whole search.
+class NameKey
+{
+public:
+    explicit NameKey(const CSettingsGroup::IdString& name)
+        : m_Name(name), m_Hash(name.m_Hash != 0 ? name.m_Hash : name.Hash(kCharSize))
+    {
+    }
+
+    // Interned names carry their hash from the start (see Interned), so the
+    // usual mismatch costs two integer compares and no call.
+    bool Matches(const BasicString* interned) const
+    {
+        return interned->m_Length == m_Name.m_Length && interned->m_Hash == m_Hash &&
+               interned->RawCompare(kCharSize, &m_Name) == 0;
+    }
+
+private:
+    const CSettingsGroup::IdString& m_Name;
+    const uint16_t m_Hash;
+};
+
+// The interned copy of name with its hash stored, as NameKey expects.
+CSettingsGroup::IdPtr Interned(const CSettingsGroup::IdString& name)
+{
+    const CSettingsGroup::IdPtr interned(name);
+    if (interned->m_Hash == 0)
+        interned->Hash(kCharSize);
+    return interned;
+}
+
 // Order of the attribute vector: byte order of the names.
 bool NameBefore(const CSettingsGroup::KeyVal& attribute, const CSettingsGroup::IdString& name)
 {
@@ -30,12 +61,12 @@ bool NameBefore(const CSettingsGroup::KeyVal& attribute, const CSettingsGroup::I
 } // namespace
 
 CSettingsGroup::CSettingsGroup()
-    : m_Name(IdString()), m_Parent(nullptr)
+    : m_Name(Interned(IdString())), m_Parent(nullptr)
 {
 }
 
 CSettingsGroup::CSettingsGroup(const IdString& name)
-    : m_Name(name), m_Parent(nullptr)
+    : m_Name(Interned(name)), m_Parent(nullptr)
 {
 }
 
@@ -73,7 +104,7 @@ CSettingsGroup* CSettingsGroup::FindNamedChild(bool recursive, const Match& matc
 const CSettingsGroup::KeyVal* CSettingsGroup::FindAttribute(const IdString& name) const
 {
     const auto found = std::lower_bound(m_Attributes.begin(), m_Attributes.end(), name, NameBefore);
-    if (found == m_Attributes.end() || !found->name->RawCompareEqual(kCharSize, &name))
+    if (found == m_Attributes.end() || !NameKey(name).Matches(found->name.Get()))
         return nullptr;
     return &*found;
 }
@@ -105,18 +136,18 @@ unsigned int CSettingsGroup::EnumChildren(const IdString& name) const
 {
     if (name.empty())
         return static_cast<unsigned int>(m_Children.size());
+    const NameKey key(name);
     unsigned int count = 0;
     for (const GroupPtr& child : m_Children)
-        if (child->m_Name->RawCompareEqual(kCharSize, &name))
+        if (key.Matches(child->m_Name.Get()))
             ++count;
     return count;
 }
 
 CSettingsGroup* CSettingsGroup::GetChildRef(const IdString& name, bool recursive) const
 {
-    return FindChild(recursive, [&name](const CSettingsGroup& child) {
-        return child.m_Name->RawCompareEqual(kCharSize, &name);
-    });
+    const NameKey key(name);
+    return FindChild(recursive, [&key](const CSettingsGroup& child) { return key.Matches(child.m_Name.Get()); });
 }
 
 const CSettingsGroup& CSettingsGroup::GetChild(const IdString& name, bool recursive) const
@@ -128,8 +159,9 @@ const CSettingsGroup& CSettingsGroup::GetChild(const IdString& name, bool recurs
 CSettingsGroup* CSettingsGroup::GetChildByAttributeRef(const IdString& name, const IdString& attribute,
                                                        const std::string& value, bool recursive) const
 {
+    const NameKey key(name);
     return FindChild(recursive, [&](const CSettingsGroup& child) {
-        if (!child.m_Name->RawCompareEqual(kCharSize, &name))
+        if (!key.Matches(child.m_Name.Get()))
             return false;
         const KeyVal* found = child.FindAttribute(attribute);
         return found && found->value.Text() == value;
@@ -145,9 +177,8 @@ const CSettingsGroup& CSettingsGroup::GetChildByAttribute(const IdString& name, 
 
 CSettingsGroup* CSettingsGroup::GetNamedChildRef(const IdString& key, bool recursive) const
 {
-    return FindNamedChild(recursive, [&key](const KeyPtr& entry) {
-        return entry.key->RawCompareEqual(kCharSize, &key);
-    });
+    const NameKey wanted(key);
+    return FindNamedChild(recursive, [&wanted](const KeyPtr& entry) { return wanted.Matches(entry.key.Get()); });
 }
 
 const CSettingsGroup& CSettingsGroup::GetNamedChild(const IdString& key, bool recursive) const
@@ -191,7 +222,7 @@ void CSettingsGroup::AddChild(const GroupPtr& child, const IdString& key)
     child->m_Parent = this;
     m_Children.push_back(child);
     if (!key.empty())
-        m_NamedChildren.push_back(KeyPtr{IdPtr(key), child});
+        m_NamedChildren.push_back(KeyPtr{Interned(key), child});
 }
 
 void CSettingsGroup::RemoveChild(CSettingsGroup& child)
@@ -216,7 +247,7 @@ void CSettingsGroup::AddValue(const IdString& name, const std::string& value)
                                            [](const IdString& key, const KeyVal& attribute) {
                                                return attribute.name->RawCompare(kCharSize, &key) > 0;
                                            });
-    m_Attributes.insert(position, KeyVal{IdPtr(name), CSettingsRefCountedConstString(value)});
+    m_Attributes.insert(position, KeyVal{Interned(name), CSettingsRefCountedConstString(value)});
 }
 
 void CSettingsGroup::AddValue(const char* name, const char* value)

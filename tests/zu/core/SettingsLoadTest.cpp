@@ -1,5 +1,7 @@
 #include "zu/core/Settings.h"
 
+#include "SettingsTestSupport.h"
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
@@ -17,19 +19,13 @@ using zu::core::CSettingsGroup;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+using zu::test::ChildNames;
+
+const std::string& kHead = zu::test::kXmlHead;
 
 std::wstring Wide(const std::string& ascii)
 {
     return std::wstring(ascii.begin(), ascii.end());
-}
-
-std::vector<std::string> ChildNames(const CSettingsGroup& group)
-{
-    std::vector<std::string> names;
-    for (const CSettingsGroup* child = group.GetFirstChildRef(); child; child = child->GetNextSiblingRef())
-        names.push_back(child->GetId().c_str());
-    return names;
 }
 
 class SettingsLoadTest : public testing::Test

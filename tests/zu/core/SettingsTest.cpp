@@ -1,5 +1,7 @@
 #include "zu/core/Settings.h"
 
+#include "SettingsTestSupport.h"
+
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
@@ -12,16 +14,9 @@ using zu::core::g_EmptyGroup;
 
 namespace {
 
-const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+using zu::test::ChildNames;
 
-// Names of the direct children, in order.
-std::vector<std::string> ChildNames(const CSettingsGroup& group)
-{
-    std::vector<std::string> names;
-    for (const CSettingsGroup* child = group.GetFirstChildRef(); child; child = child->GetNextSiblingRef())
-        names.push_back(child->GetId().c_str());
-    return names;
-}
+const std::string& kHead = zu::test::kXmlHead;
 
 class SettingsTest : public testing::Test
 {
