@@ -1,5 +1,6 @@
 #include "zu/misc/StringTable.h"
 
+#include "GamePackTestSupport.h"
 #include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -22,42 +23,30 @@ namespace {
 
 const std::string kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
-void Put32(std::string& bytes, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
+using zu::test::Get32;
 
-void Set32(std::string& bytes, size_t at, uint32_t value)
+void Append32(std::string& bytes, uint32_t value)
 {
-    for (size_t i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-uint32_t Get32(const std::string& bytes, size_t at)
-{
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i)
-        value |= uint32_t(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
-    return value;
+    bytes.append(4, '\0');
+    zu::test::Put32(bytes, bytes.size() - 4, value);
 }
 
 // A block as the dumps hold it: header, entries in the given order, texts in entry order.
 std::string Block(uint32_t magic, const std::vector<std::pair<int32_t, std::wstring>>& texts)
 {
     std::string bytes;
-    Put32(bytes, magic);
-    Put32(bytes, static_cast<uint32_t>(texts.size()));
+    Append32(bytes, magic);
+    Append32(bytes, static_cast<uint32_t>(texts.size()));
     uint32_t offset = static_cast<uint32_t>(8 + 8 * texts.size());
     for (const auto& [id, text] : texts) {
-        Put32(bytes, static_cast<uint32_t>(id));
-        Put32(bytes, offset);
+        Append32(bytes, static_cast<uint32_t>(id));
+        Append32(bytes, offset);
         offset += static_cast<uint32_t>((text.size() + 1) * 4);
     }
     for (const auto& entry : texts) {
         for (const wchar_t c : entry.second)
-            Put32(bytes, static_cast<uint32_t>(c));
-        Put32(bytes, 0);
+            Append32(bytes, static_cast<uint32_t>(c));
+        Append32(bytes, 0);
     }
     return bytes;
 }
@@ -235,19 +224,19 @@ TEST_F(StringTableTest, DamagedDumpsAreRefusedAndTheXmlIsUsed)
     rows.push_back({"wrong magic", Block(zu::misc::kStringTableDumpMagic, {{1, L"x"}}), "wrong magic"});
     rows.push_back({"too short", "S32L", "too short"});
     std::string countTooLarge = good;
-    Set32(countTooLarge, 4, 1000);
+    zu::test::Put32(countTooLarge, 4, 1000);
     rows.push_back({"count beyond the end", countTooLarge, "entry count beyond the end"});
     std::string hugeCount = good;
-    Set32(hugeCount, 4, 0xFFFFFFFF);
+    zu::test::Put32(hugeCount, 4, 0xFFFFFFFF);
     rows.push_back({"count that overflows 32 bits", hugeCount, "entry count beyond the end"});
     std::string offsetPastEnd = good;
-    Set32(offsetPastEnd, 20, static_cast<uint32_t>(good.size()));
+    zu::test::Put32(offsetPastEnd, 20, static_cast<uint32_t>(good.size()));
     rows.push_back({"offset past the end", offsetPastEnd, "text offset outside the texts"});
     std::string offsetIntoEntries = good;
-    Set32(offsetIntoEntries, 12, 8);
+    zu::test::Put32(offsetIntoEntries, 12, 8);
     rows.push_back({"offset into the entries", offsetIntoEntries, "text offset outside the texts"});
     std::string misaligned = good;
-    Set32(misaligned, 12, Get32(good, 12) + 2);
+    zu::test::Put32(misaligned, 12, Get32(good, 12) + 2);
     rows.push_back({"misaligned offset", misaligned, "text offset outside the texts"});
     std::string unterminated = good.substr(0, good.size() - 4) + "abcd";
     rows.push_back({"last text unterminated", unterminated, "text offset outside the texts"});
