@@ -1,0 +1,21 @@
+#pragma once
+// The millisecond clock behind zu::GetTicksCount. It runs on CLOCK_MONOTONIC so
+// that a change of the wall clock never makes the engine's time jump; tests
+// replace the source to step time by hand.
+#include <cstdint>
+#include <functional>
+
+namespace platform::sys {
+
+using TickSource = std::function<uint32_t()>;
+
+// Milliseconds from the current source, wrapping at 2^32.
+uint32_t Milliseconds();
+
+// Milliseconds of CLOCK_MONOTONIC, wrapping at 2^32 (the default source).
+uint32_t MonotonicMilliseconds();
+
+// Replaces the source; an empty function restores the monotonic clock.
+void SetTickSource(TickSource source);
+
+} // namespace platform::sys

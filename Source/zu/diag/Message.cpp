@@ -1,0 +1,126 @@
+#include "zu/diag/Message.h"
+
+#include "platform/sys/MessageBox.h"
+#include "zu/diag/Log.h"
+#include "zu/misc/unicode.h"
+
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+namespace zu::diag::message {
+
+bool g_SupressMessages = false;
+
+namespace {
+
+// Formatted boxes are cut to this size, terminator included.
+constexpr size_t kFormatBufferSize = 2048;
+
+// Callers must pass texts; a null one is shown as empty rather than crash.
+const char* OrEmpty(const char* text)
+{
+    return text ? text : "";
+}
+
+const wchar_t* OrEmpty(const wchar_t* text)
+{
+    return text ? text : L"";
+}
+
+[[noreturn]] void FailAssertion(const char* expression, const char* file, unsigned int line)
+{
+    __assert_fail(expression, file, line, "zu::diag::message::Assert");
+}
+
+} // namespace
+
+void ShowA(const char* caption, const char* text)
+{
+    caption = OrEmpty(caption);
+    text = OrEmpty(text);
+    CLog& log = g_Log::Instance();
+    log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
+    log.Flush();
+    if (g_SupressMessages)
+        return;
+    platform::sys::ShowMessageBox(caption, text);
+}
+
+void ShowA(const char* text)
+{
+    ShowA("Message", text);
+}
+
+void ShowW(const wchar_t* caption, const wchar_t* text)
+{
+    caption = OrEmpty(caption);
+    text = OrEmpty(text);
+    CLog& log = g_Log::Instance();
+    log.LogW("message", LogInfo, L"caption: %ls\nmessage: %ls", caption, text);
+    log.Flush();
+    if (g_SupressMessages)
+        return;
+    platform::sys::ShowMessageBox(zu::misc::WStringToUTF8(caption), zu::misc::WStringToUTF8(text));
+}
+
+void ShowW(const wchar_t* text)
+{
+    ShowW(L"Message", text);
+}
+
+void ShowFormatA(const char* caption, const char* format, ...)
+{
+    char buffer[kFormatBufferSize] = {};
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, OrEmpty(format), arguments);
+    va_end(arguments);
+    ShowA(caption, buffer);
+}
+
+void ShowFormatW(const wchar_t* caption, const wchar_t* format, ...)
+{
+    wchar_t buffer[kFormatBufferSize] = {};
+    va_list arguments;
+    va_start(arguments, format);
+    std::vswprintf(buffer, kFormatBufferSize, OrEmpty(format), arguments);
+    va_end(arguments);
+    // On a text that does not fit, vswprintf fills the buffer without a terminator.
+    buffer[kFormatBufferSize - 1] = L'\0';
+    ShowW(caption, buffer);
+}
+
+void AssertA(const char* expression, const char* file, unsigned int line)
+{
+    expression = OrEmpty(expression);
+    file = OrEmpty(file);
+    CLog& log = g_Log::Instance();
+    log.LogA("assert", LogError, "assertion failed \"%s\", file \"%s\" line %i", expression, file,
+             static_cast<int>(line));
+    log.Flush();
+    if (!g_SupressMessages)
+        FailAssertion(expression, file, line);
+}
+
+void AssertW(const wchar_t* expression, const wchar_t* file, unsigned int line)
+{
+    expression = OrEmpty(expression);
+    file = OrEmpty(file);
+    CLog& log = g_Log::Instance();
+    log.LogW("assert", LogError, L"assertion failed \"%ls\", file \"%ls\" line %i", expression, file,
+             static_cast<int>(line));
+    log.Flush();
+    if (!g_SupressMessages)
+        FailAssertion(zu::misc::WStringToUTF8(expression).c_str(),
+                      zu::misc::WStringToUTF8(file).c_str(), line);
+}
+
+void Supress(bool suppress)
+{
+    g_SupressMessages = suppress;
+}
+
+} // namespace zu::diag::message

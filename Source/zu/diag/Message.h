@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes the user must see, and assertion reports. Every box is logged
+// (channel "message") before it is shown; Supress(true) keeps boxes from being
+// shown and lets failed assertions carry on after they are logged (the game's
+// level-playback mode runs that way).
+
+namespace zu::diag::message {
+
+extern bool g_SupressMessages;
+
+void ShowA(const char* caption, const char* text);
+// Caption "Message".
+void ShowA(const char* text);
+void ShowW(const wchar_t* caption, const wchar_t* text);
+// Caption L"Message".
+void ShowW(const wchar_t* text);
+
+// Formats into 2,048 bytes (longer texts are cut to 2,047) and shows the result.
+void ShowFormatA(const char* caption, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
+// Formats into 2,048 wide characters (longer texts are cut to 2,047) and shows the result.
+void ShowFormatW(const wchar_t* caption, const wchar_t* format, ...);
+
+// Logs the failed assertion (channel "assert", level 3) and, unless messages
+// are suppressed, ends the program through the C runtime's assertion failure.
+void AssertA(const char* expression, const char* file, unsigned int line);
+void AssertW(const wchar_t* expression, const wchar_t* file, unsigned int line);
+
+void Supress(bool suppress);
+
+} // namespace zu::diag::message

@@ -1,0 +1,32 @@
+#pragma once
+// Conversions between the engine's wide texts (32-bit wchar_t holding UTF-32),
+// UTF-8 and 7-bit ASCII, and the escaping of text for XML output.
+//
+// "ANSI" here means 7-bit ASCII: a wide text turned into ANSI keeps ASCII as
+// it is and writes every other character as \uXXXX (a character above U+FFFF
+// as its UTF-16 surrogate pair, two escapes) and a backslash as two
+// backslashes, so ANSIToWString(WStringToANSI(s)) == s for every text.
+//
+// Results are never cut: a long text converts whole. Input that is not valid
+// in its encoding gives an empty result.
+#include <string>
+
+namespace zu::misc {
+
+// Strict UTF-8: overlong forms, surrogates and code points above U+10FFFF are invalid.
+std::wstring UTF8ToWString(const std::string& utf8);
+// Empty when the text holds a surrogate, a negative value or one above U+10FFFF.
+std::string WStringToUTF8(const std::wstring& text);
+
+// Empty when a byte is above 0x7F; decodes the escapes that WStringToANSI writes.
+std::wstring ANSIToWString(const std::string& ansi);
+// Empty under the same conditions as WStringToUTF8.
+std::string WStringToANSI(const std::wstring& text);
+std::string UTF8ToANSI(const std::string& utf8);
+
+// Escapes the five XML special characters and every byte of 0x1F or less (as &#xHH;).
+std::string UTF8ToUTF8ForXML(const std::string& utf8);
+std::string WStringToUTF8ForXML(const std::wstring& text);
+std::string ANSIToUTF8ForXML(const std::string& ansi);
+
+} // namespace zu::misc
