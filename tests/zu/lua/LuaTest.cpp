@@ -1,0 +1,170 @@
+#include "zu/lua/Lua.h"
+
+#include "support/MessageBoxRecorder.h"
+#include "support/TempDir.h"
+#include "zu/diag/Log.h"
+#include "zu/lua/ScriptClock.h"
+#include "zu/misc/unicode.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zu::lua::CLua;
+using zu::test::MessageBoxRecorder;
+using zu::test::TempDir;
+
+std::vector<std::string> Texts(const MessageBoxRecorder& boxes)
+{
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Boxes())
+        texts.push_back(box.caption + ": " + box.text);
+    return texts;
+}
+
+std::string Global(CLua& lua, const char* name)
+{
+    lua_State* L = lua.GetLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string value = text ? text : (lua_isnil(L, -1) ? "nil" : lua_typename(L, lua_type(L, -1)));
+    lua_pop(L, 1);
+    return value;
+}
+
+TEST(Lua, FirstStateOfAnIdIsTheRegisteredOne)
+{
+    auto* first = new CLua("main", false);
+    auto* second = new CLua("main", false);
+    EXPECT_EQ(first, CLua::GetLua("main"));
+    EXPECT_EQ("main", second->GetId());
+    delete second;
+    EXPECT_EQ(first, CLua::GetLua("main"));
+    delete first;
+    EXPECT_EQ(nullptr, CLua::GetLua("main"));
+}
+
+TEST(Lua, EmptyIdIsNeverRegistered)
+{
+    CLua lua("", false);
+    EXPECT_EQ(nullptr, CLua::GetLua(""));
+    EXPECT_TRUE(CLua::m_Luas.empty());
+}
+
+TEST(Lua, StandardLibrariesAndFileSystemAreOpen)
+{
+    MessageBoxRecorder boxes;
+    CLua lua("", false);
+    ASSERT_TRUE(lua.Run("same = tostring(require('lfs') == lfs)\n"
+                        "dir = type(lfs.currentdir())\n"
+                        "libs = type(string.format) .. type(math.floor) .. type(io.open) .. type(os.time)"));
+    EXPECT_EQ("true", Global(lua, "same"));
+    EXPECT_EQ("string", Global(lua, "dir"));
+    EXPECT_EQ("functionfunctionfunctionfunction", Global(lua, "libs"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(Lua, RunReportsCompileAndRuntimeErrors)
+{
+    MessageBoxRecorder boxes;
+    CLua lua("", false);
+    const int height = lua_gettop(lua.GetLuaState());
+    EXPECT_FALSE(lua.Run("x = = 1"));
+    EXPECT_FALSE(lua.Run("error('stop %s %d', 0)"));
+    EXPECT_FALSE(lua.Run("error({})")); // not reported
+    EXPECT_TRUE(lua.Run(std::wstring(L"w = 'wide'")));
+    EXPECT_EQ("wide", Global(lua, "w"));
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ("Lua Error", boxes.Boxes()[0].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("unexpected symbol near '='")) << boxes.Boxes()[0].text;
+    EXPECT_EQ("Lua Error: stop %s %d", Texts(boxes)[1]);
+    EXPECT_EQ(height, lua_gettop(lua.GetLuaState()));
+}
+
+TEST(Lua, ErrorTextsAreLoggedUnalteredAndCut)
+{
+    TempDir dir;
+    zu::diag::g_Log::Instance().Init(zu::misc::UTF8ToWString(dir.File("log.zulog")).c_str());
+    MessageBoxRecorder boxes;
+    CLua lua("", false);
+    lua.Run("error('100%s sure', 0)");
+    lua.Run("error(string.rep('x', 70000), 0)");
+    zu::diag::g_Log::Instance().Flush();
+    const std::string log = zu::test::ReadFile(dir.File("log.zulog"));
+    EXPECT_NE(std::string::npos, log.find("[lua][3]: 100%s sure\n")) << log;
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ(std::string(65534, 'x'), boxes.Boxes()[1].text);
+}
+
+TEST(Lua, LoadScriptRunsAFileAndReportsItsErrors)
+{
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    CLua lua("", false);
+    lua.LoadScript(dir.Write("good.lua", "loaded = 'yes'"));
+    EXPECT_EQ("yes", Global(lua, "loaded"));
+    lua.LoadScript(dir.File("missing.lua"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    const std::string bad = dir.Write("bad.lua", "x = = 1");
+    lua.LoadScript(bad);
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ("Message: failed to load lua file: " + bad + " (LUA_ERRSYNTAX)", Texts(boxes)[0]);
+    EXPECT_EQ("Lua Error", boxes.Boxes()[1].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[1].text.find(bad)) << "Lua cites the chunk by its path";
+
+    boxes.Clear();
+    lua.LoadScript(dir.Write("raises.lua", "\nerror('late')"));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find(":2: late"));
+}
+
+TEST(Lua, LoadLuaScriptsTakesOnlyTheFolderItself)
+{
+    TempDir dir;
+    MessageBoxRecorder boxes;
+    CLua lua("", false);
+    dir.Write("scripts/a/x.lua", "x = true");
+    dir.Write("scripts/a/y.lua.txt", "y = true");
+    dir.Write("scripts/a/notes.txt", "this is not lua");
+    dir.Write("scripts/a/b/z.lua", "z = true");
+    lua.LoadLuaScripts(dir.File("scripts/a"));
+    EXPECT_EQ("nil", Global(lua, "x")) << "without the trailing slash the names do not qualify";
+    lua.LoadLuaScripts(dir.File("scripts/a/"));
+    EXPECT_NE("nil", Global(lua, "x"));
+    EXPECT_NE("nil", Global(lua, "y"));
+    EXPECT_EQ("nil", Global(lua, "z"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(Lua, CollectorStepsRegisteredStatesOnceASecond)
+{
+    CLua lua("collected", false);
+    CLua::SetGCStep(1 << 20); // one step finishes a whole cycle
+    ASSERT_TRUE(lua.Run("collectgarbage('stop')\n"
+                        "weak = setmetatable({}, {__mode = 'v'})\n"
+                        "weak[1] = {}"));
+    const auto alive = [&] { return lua.Run("assert(weak[1])"); };
+    MessageBoxRecorder boxes;
+
+    zu::lua::g_ScriptFrameTime = 500;
+    CLua::UpdateLuas();
+    EXPECT_TRUE(alive());
+    zu::lua::g_ScriptFrameTime = 1001;
+    CLua::UpdateLuas();
+    EXPECT_FALSE(alive());
+
+    ASSERT_TRUE(lua.Run("weak[1] = {}"));
+    zu::lua::g_ScriptFrameTime = 1500;
+    CLua::UpdateLuas();
+    EXPECT_TRUE(alive());
+    zu::lua::g_ScriptFrameTime = 2002;
+    CLua::UpdateLuas();
+    EXPECT_FALSE(alive());
+    CLua::SetGCStep(5);
+}
+
+} // namespace
