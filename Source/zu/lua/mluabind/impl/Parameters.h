@@ -264,10 +264,10 @@ using MPM9 = MPM<A1, A2, A3, A4, A5, A6, A7, A8, A9>;
 
 // The parameter list of a signature as error texts show it: "int, const char*".
 template <class... A>
-SimpleString ParametersVerboseInfo(CHost* host)
+SimpleString ParametersVerboseInfo([[maybe_unused]] CHost* host)
 {
     SimpleString text;
-    bool first = true;
+    [[maybe_unused]] bool first = true;
     (
         [&] {
             if (!first)
