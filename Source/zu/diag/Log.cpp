@@ -1,5 +1,6 @@
 #include "zu/diag/Log.h"
 
+#include "zu/diag/WideFormat.h"
 #include "zu/misc/sys/Files.h"
 #include "zu/misc/sys/Time.h"
 #include "zu/misc/unicode.h"
@@ -20,13 +21,13 @@ namespace {
 constexpr size_t kFirstWideLineChars = 1024;
 constexpr size_t kLastWideLineChars = 65536;
 
-bool FormatWide(const wchar_t* format, va_list arguments, std::wstring& out)
+bool FormatWideLine(const wchar_t* format, va_list arguments, std::wstring& out)
 {
     for (size_t size = kFirstWideLineChars; size <= kLastWideLineChars; size *= 2) {
         std::vector<wchar_t> buffer(size);
         va_list attempt;
         va_copy(attempt, arguments);
-        const int length = std::vswprintf(buffer.data(), buffer.size(), format, attempt);
+        const int length = detail::FormatWide(buffer.data(), buffer.size(), format, attempt);
         va_end(attempt);
         if (length >= 0) {
             out.assign(buffer.data(), static_cast<size_t>(length));
@@ -100,7 +101,7 @@ void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
     std::wstring text;
     va_list arguments;
     va_start(arguments, format);
-    const bool formatted = FormatWide(format, arguments, text);
+    const bool formatted = FormatWideLine(format, arguments, text);
     va_end(arguments);
 
     WritePrefix(channel, level);

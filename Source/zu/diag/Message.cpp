@@ -2,11 +2,12 @@
 
 #include "platform/sys/MessageBox.h"
 #include "zu/diag/Log.h"
+#include "zu/diag/WideFormat.h"
 #include "zu/misc/unicode.h"
 
-#include <cassert>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -30,9 +31,13 @@ const wchar_t* OrEmpty(const wchar_t* text)
     return text ? text : L"";
 }
 
+// The C runtime's assertion report (the one assert() gives), written here so
+// it works in release builds too, where NDEBUG takes assert() away.
 [[noreturn]] void FailAssertion(const char* expression, const char* file, unsigned int line)
 {
-    __assert_fail(expression, file, line, "zu::diag::message::Assert");
+    std::fprintf(stderr, "%s:%u: Assertion `%s' failed.\n", file, line, expression);
+    std::fflush(stderr);
+    std::abort();
 }
 
 } // namespace
@@ -86,7 +91,7 @@ void ShowFormatW(const wchar_t* caption, const wchar_t* format, ...)
     wchar_t buffer[kFormatBufferSize] = {};
     va_list arguments;
     va_start(arguments, format);
-    std::vswprintf(buffer, kFormatBufferSize, OrEmpty(format), arguments);
+    detail::FormatWide(buffer, kFormatBufferSize, OrEmpty(format), arguments);
     va_end(arguments);
     // On a text that does not fit, vswprintf fills the buffer without a terminator.
     buffer[kFormatBufferSize - 1] = L'\0';

@@ -1,8 +1,8 @@
 #include "zu/lua/Lua.h"
 
+#include "zu/core/TimeManager.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
-#include "zu/lua/ScriptClock.h"
 #include "zu/lua/ScriptResources.h"
 #include "zu/misc/sys/FileWatcher.h"
 #include "zu/misc/unicode.h"
@@ -163,7 +163,7 @@ void CLua::CheckFileChanges()
 
 void CLua::UpdateLuas()
 {
-    const uint32_t now = ScriptFrameTime();
+    const uint32_t now = zu::core::CTimeManager::m_CurrentTime;
     if (static_cast<uint64_t>(now) <= static_cast<uint64_t>(g_LastCollectorPass) + kCollectorPeriodMs)
         return;
     g_LastCollectorPass = now;

@@ -76,7 +76,9 @@ bool Uncompress(const std::wstring& source, const std::wstring& target)
             break;
         }
     }
-    gzclose(in);
+    // zlib reports an archive that ends early (a cut file) only when it is closed.
+    if (gzclose(in) != Z_OK)
+        ok = false;
     if (std::fclose(out) != 0)
         ok = false;
     return ok;

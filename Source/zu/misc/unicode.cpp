@@ -113,8 +113,8 @@ std::wstring UTF8ToWString(const std::string& utf8)
                 return std::wstring();
             value = (value << 6) | (next & 0x3F);
         }
-        if (value < smallest || value > kMaxCodePoint ||
-            (value >= kSurrogateFirst && value <= kSurrogateLast))
+        // At most 21 bits here, so the value fits wchar_t.
+        if (value < smallest || !IsScalarValue(static_cast<wchar_t>(value)))
             return std::wstring();
         result.push_back(static_cast<wchar_t>(value));
         pos += followers + 1;

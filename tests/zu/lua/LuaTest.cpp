@@ -1,9 +1,9 @@
 #include "zu/lua/Lua.h"
 
-#include "support/MessageBoxRecorder.h"
+#include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "zu/diag/Log.h"
-#include "zu/lua/ScriptClock.h"
+#include "support/ManualTimeClock.h"
 #include "zu/misc/unicode.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 namespace {
 
 using zu::lua::CLua;
-using zu::test::MessageBoxRecorder;
+using zu::test::MessageRecorder;
 using zu::test::TempDir;
 
-std::vector<std::string> Texts(const MessageBoxRecorder& boxes)
+std::vector<std::string> Texts(const MessageRecorder& boxes)
 {
     std::vector<std::string> texts;
     for (const auto& box : boxes.Boxes())
@@ -56,7 +56,7 @@ TEST(Lua, EmptyIdIsNeverRegistered)
 
 TEST(Lua, StandardLibrariesAndFileSystemAreOpen)
 {
-    MessageBoxRecorder boxes;
+    MessageRecorder boxes;
     CLua lua("", false);
     ASSERT_TRUE(lua.Run("same = tostring(require('lfs') == lfs)\n"
                         "dir = type(lfs.currentdir())\n"
@@ -69,7 +69,7 @@ TEST(Lua, StandardLibrariesAndFileSystemAreOpen)
 
 TEST(Lua, RunReportsCompileAndRuntimeErrors)
 {
-    MessageBoxRecorder boxes;
+    MessageRecorder boxes;
     CLua lua("", false);
     const int height = lua_gettop(lua.GetLuaState());
     EXPECT_FALSE(lua.Run("x = = 1"));
@@ -88,7 +88,7 @@ TEST(Lua, ErrorTextsAreLoggedUnalteredAndCut)
 {
     TempDir dir;
     zu::diag::g_Log::Instance().Init(zu::misc::UTF8ToWString(dir.File("log.zulog")).c_str());
-    MessageBoxRecorder boxes;
+    MessageRecorder boxes;
     CLua lua("", false);
     lua.Run("error('100%s sure', 0)");
     lua.Run("error(string.rep('x', 70000), 0)");
@@ -102,7 +102,7 @@ TEST(Lua, ErrorTextsAreLoggedUnalteredAndCut)
 TEST(Lua, LoadScriptRunsAFileAndReportsItsErrors)
 {
     TempDir dir;
-    MessageBoxRecorder boxes;
+    MessageRecorder boxes;
     CLua lua("", false);
     lua.LoadScript(dir.Write("good.lua", "loaded = 'yes'"));
     EXPECT_EQ("yes", Global(lua, "loaded"));
@@ -116,16 +116,15 @@ TEST(Lua, LoadScriptRunsAFileAndReportsItsErrors)
     EXPECT_EQ("Lua Error", boxes.Boxes()[1].caption);
     EXPECT_NE(std::string::npos, boxes.Boxes()[1].text.find(bad)) << "Lua cites the chunk by its path";
 
-    boxes.Clear();
     lua.LoadScript(dir.Write("raises.lua", "\nerror('late')"));
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find(":2: late"));
+    ASSERT_EQ(3u, boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, boxes.Boxes()[2].text.find(":2: late"));
 }
 
 TEST(Lua, LoadLuaScriptsTakesOnlyTheFolderItself)
 {
     TempDir dir;
-    MessageBoxRecorder boxes;
+    MessageRecorder boxes;
     CLua lua("", false);
     dir.Write("scripts/a/x.lua", "x = true");
     dir.Write("scripts/a/y.lua.txt", "y = true");
@@ -142,28 +141,35 @@ TEST(Lua, LoadLuaScriptsTakesOnlyTheFolderItself)
 
 TEST(Lua, CollectorStepsRegisteredStatesOnceASecond)
 {
+    zu::test::ManualTimeClock clock;
+    zu::test::TimeClockGuard guard(clock);
     CLua lua("collected", false);
-    CLua::SetGCStep(1 << 20); // one step finishes a whole cycle
-    ASSERT_TRUE(lua.Run("collectgarbage('stop')\n"
+    CLua unregistered("collected", false); // the id is taken: its collector is left to Lua
+    CLua::SetGCStep(1 << 20);               // one step finishes a whole cycle
+    const char* setup = "collectgarbage('stop')\n"
                         "weak = setmetatable({}, {__mode = 'v'})\n"
-                        "weak[1] = {}"));
-    const auto alive = [&] { return lua.Run("assert(weak[1])"); };
-    MessageBoxRecorder boxes;
+                        "weak[1] = {}";
+    ASSERT_TRUE(lua.Run(setup));
+    ASSERT_TRUE(unregistered.Run(setup));
+    const auto alive = [](CLua& state) { return state.Run("assert(weak[1])"); };
+    MessageRecorder boxes;
 
-    zu::lua::g_ScriptFrameTime = 500;
+    zu::test::RunFrames(clock, 500);
+    ASSERT_EQ(500u, zu::core::CTimeManager::m_CurrentTime);
     CLua::UpdateLuas();
-    EXPECT_TRUE(alive());
-    zu::lua::g_ScriptFrameTime = 1001;
+    EXPECT_TRUE(alive(lua));
+    zu::test::RunFrames(clock, 501);
     CLua::UpdateLuas();
-    EXPECT_FALSE(alive());
+    EXPECT_FALSE(alive(lua)) << "stepped at 1,001 ms";
+    EXPECT_TRUE(alive(unregistered));
 
     ASSERT_TRUE(lua.Run("weak[1] = {}"));
-    zu::lua::g_ScriptFrameTime = 1500;
+    zu::test::RunFrames(clock, 499);
     CLua::UpdateLuas();
-    EXPECT_TRUE(alive());
-    zu::lua::g_ScriptFrameTime = 2002;
+    EXPECT_TRUE(alive(lua)) << "not again at 1,500 ms";
+    zu::test::RunFrames(clock, 502);
     CLua::UpdateLuas();
-    EXPECT_FALSE(alive());
+    EXPECT_FALSE(alive(lua)) << "again at 2,002 ms";
     CLua::SetGCStep(5);
 }
 

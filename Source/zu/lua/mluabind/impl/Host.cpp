@@ -6,7 +6,7 @@
 #include "zu/lua/mluabind/impl/GenericConstant.h"
 #include "zu/lua/mluabind/impl/GenericFunction.h"
 #include "zu/lua/mluabind/impl/GlobalFunctions.h"
-#include "zu/lua/mluabind/impl/MemoryPool.h"
+#include "zu/lua/mluabind/impl/MyAlloc.h"
 #include "zu/misc/ChunkBuffer.h"
 
 #include <algorithm>

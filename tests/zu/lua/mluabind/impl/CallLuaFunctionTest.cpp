@@ -80,9 +80,8 @@ TEST_F(CallLua, RaisedErrorsAreReportedWithLuasPosition)
     EXPECT_EQ(0, (CallLuaFunction<int>::Do(&m_Lua, "fails", 0)));
     ASSERT_EQ(1u, ErrorTexts().size());
     EXPECT_NE(std::string::npos, ErrorTexts()[0].find("]:3: boom")) << ErrorTexts()[0];
-    m_Boxes.Clear();
     CallLuaFunction<void>::Do(&m_Lua, "fails_with_table", 0);
-    EXPECT_TRUE(ErrorTexts().empty());
+    EXPECT_EQ(1u, ErrorTexts().size());
 }
 
 TEST_F(CallLua, ArgumentsArePushedByKindAndOnlyTheLeadingOnes)

@@ -1,7 +1,7 @@
 #pragma once
 // A script state whose error reports are recorded instead of shown, with
 // helpers to bind declarations and read results back from Lua.
-#include "support/MessageBoxRecorder.h"
+#include "support/MessageRecorder.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
@@ -57,7 +57,7 @@ protected:
         return texts;
     }
 
-    MessageBoxRecorder m_Boxes;
+    MessageRecorder m_Boxes;
     zu::lua::CLua m_Lua{"", false};
 };
 

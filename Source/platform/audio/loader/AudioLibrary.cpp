@@ -1,0 +1,39 @@
+#include "platform/audio/loader/AudioLibrary.h"
+
+#include <dlfcn.h>
+
+namespace zu::platform::audio {
+
+bool LoadAudioLibrary(const char* path, AudioLibrary& library)
+{
+    if (library.IsLoaded() || !path)
+        return false;
+    // Local binding: the library's names stay out of the engine's namespace.
+    void* module = dlopen(path, RTLD_LAZY | RTLD_LOCAL);
+    if (!module)
+        return false;
+    AudioLibrary bound;
+    bound.module = module;
+    bool complete = true;
+#define ZU_AUDIO_BIND(name)                                                                                       \
+    bound.name = reinterpret_cast<decltype(bound.name)>(dlsym(module, "ZA_" #name));                             \
+    complete = complete && bound.name != nullptr;
+    ZU_AUDIO_ENTRY_POINTS(ZU_AUDIO_BIND)
+#undef ZU_AUDIO_BIND
+    if (!complete) {
+        dlclose(module);
+        return false;
+    }
+    library = bound;
+    return true;
+}
+
+void UnloadAudioLibrary(AudioLibrary& library)
+{
+    if (!library.IsLoaded())
+        return;
+    dlclose(library.module);
+    library = AudioLibrary();
+}
+
+} // namespace zu::platform::audio

@@ -1,0 +1,83 @@
+#include "zu/misc/ToString.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace zu::misc {
+
+char g_Buff[kToStringBufferSize];
+
+namespace {
+
+// Decimals of the float form: 3 when the value has a fractional part. The
+// test runs in single precision, so a fraction too small to show at three
+// decimals still gets them (0.0001 gives "0.000").
+int FloatDecimals(float value)
+{
+    const float thousandths = (value - std::trunc(value)) * 1000.0f;
+    return thousandths != 0.0f ? 3 : 0;
+}
+
+} // namespace
+
+const char* ToString(float value)
+{
+    std::snprintf(g_Buff, sizeof(g_Buff), "%.*f", FloatDecimals(value), value);
+    return g_Buff;
+}
+
+const char* ToString(bool value)
+{
+    return value ? "true" : "false";
+}
+
+const char* ToString(int value)
+{
+    std::snprintf(g_Buff, sizeof(g_Buff), "%d", value);
+    return g_Buff;
+}
+
+const char* ToString(unsigned int value)
+{
+    return ToString(static_cast<int>(value));
+}
+
+const char* ToString(const Vector<short>& value)
+{
+    std::snprintf(g_Buff, sizeof(g_Buff), "%i %i", value.x, value.y);
+    return g_Buff;
+}
+
+const char* ToString(const Vector<int>& value)
+{
+    std::snprintf(g_Buff, sizeof(g_Buff), "%i %i", value.x, value.y);
+    return g_Buff;
+}
+
+const char* ToString(const Vector<float>& value)
+{
+    std::snprintf(g_Buff, sizeof(g_Buff), "%.*f %.*f", FloatDecimals(value.x), value.x,
+                  FloatDecimals(value.y), value.y);
+    return g_Buff;
+}
+
+const char* ToString(const Rect<float>& value)
+{
+    std::snprintf(g_Buff, sizeof(g_Buff), "%.*f %.*f %.*f %.*f", FloatDecimals(value.x), value.x,
+                  FloatDecimals(value.y), value.y, FloatDecimals(value.width), value.width,
+                  FloatDecimals(value.height), value.height);
+    return g_Buff;
+}
+
+const char* ToString(const Poly<4>& value)
+{
+    const Vector<float>* p = value.Points;
+    std::snprintf(g_Buff, sizeof(g_Buff), "%.*f %.*f %.*f %.*f %.*f %.*f %.*f %.*f",
+                  FloatDecimals(p[0].x), p[0].x, FloatDecimals(p[0].y), p[0].y,
+                  FloatDecimals(p[1].x), p[1].x, FloatDecimals(p[1].y), p[1].y,
+                  FloatDecimals(p[2].x), p[2].x, FloatDecimals(p[2].y), p[2].y,
+                  FloatDecimals(p[3].x), p[3].x, FloatDecimals(p[3].y), p[3].y);
+    return g_Buff;
+}
+
+} // namespace zu::misc

@@ -1,0 +1,35 @@
+#include "platform/sys/MessageBox.h"
+
+#include "support/MessageRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MessageBoxTest, DefaultSinkWritesToStandardErrorAndReturns)
+{
+    testing::internal::CaptureStderr();
+    platform::sys::ShowMessageBox("Caption", "Some text");
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_NE(written.find("Caption"), std::string::npos);
+    EXPECT_NE(written.find("Some text"), std::string::npos);
+}
+
+TEST(MessageBoxTest, RecorderCatchesBoxesAndPutsBackThePreviousSink)
+{
+    int outerBoxes = 0;
+    platform::sys::SetMessageBoxSink(
+        [&outerBoxes](const std::string&, const std::string&) { ++outerBoxes; });
+    {
+        zu::test::MessageRecorder recorder;
+        platform::sys::ShowMessageBox("Stop", "Text \xC3\xBC");
+        ASSERT_EQ(recorder.Boxes().size(), 1u);
+        EXPECT_EQ(recorder.Boxes()[0].caption, "Stop");
+        EXPECT_EQ(recorder.Boxes()[0].text, "Text \xC3\xBC");
+    }
+    platform::sys::ShowMessageBox("Later", "Text");
+    EXPECT_EQ(outerBoxes, 1);
+    platform::sys::SetMessageBoxSink(nullptr);
+}
+
+} // namespace

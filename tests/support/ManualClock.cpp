@@ -1,0 +1,17 @@
+#include "support/ManualClock.h"
+
+#include "platform/sys/Clock.h"
+
+namespace zu::test {
+
+ManualClock::ManualClock(uint32_t start) : m_Now(start)
+{
+    platform::sys::SetTickSource([this] { return m_Now; });
+}
+
+ManualClock::~ManualClock()
+{
+    platform::sys::SetTickSource(nullptr);
+}
+
+} // namespace zu::test

@@ -1,0 +1,20 @@
+#include "support/MessageRecorder.h"
+
+#include <utility>
+
+namespace zu::test {
+
+MessageRecorder::MessageRecorder()
+{
+    m_Previous = platform::sys::SetMessageBoxSink(
+        [this](const std::string& caption, const std::string& text) {
+            m_Boxes.push_back({caption, text});
+        });
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    platform::sys::SetMessageBoxSink(std::move(m_Previous));
+}
+
+} // namespace zu::test

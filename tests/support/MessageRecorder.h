@@ -1,0 +1,33 @@
+#pragma once
+// Catches the message boxes the engine shows while it lives, so a test can
+// check them and nothing reaches the standard error stream.
+#include "platform/sys/MessageBox.h"
+
+#include <string>
+#include <vector>
+
+namespace zu::test {
+
+class MessageRecorder
+{
+public:
+    struct Box
+    {
+        std::string caption; // UTF-8
+        std::string text;    // UTF-8
+    };
+
+    MessageRecorder();
+    // Puts back the sink that was installed before.
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    const std::vector<Box>& Boxes() const { return m_Boxes; }
+
+private:
+    std::vector<Box> m_Boxes;
+    platform::sys::MessageBoxSink m_Previous;
+};
+
+} // namespace zu::test

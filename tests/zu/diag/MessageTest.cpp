@@ -1,0 +1,107 @@
+#include "zu/diag/Message.h"
+
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+#include "zu/diag/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class MessageTest : public testing::Test
+{
+protected:
+    MessageTest()
+    {
+        const std::string path = m_Dir.File("log.zulog");
+        zu::diag::g_Log::Instance().Init(std::wstring(path.begin(), path.end()).c_str());
+    }
+    ~MessageTest() override { zu::diag::message::Supress(false); }
+
+    // Boxes are logged and flushed at once, so the file shows them without a Flush.
+    std::string Logged() const { return zu::test::ReadFile(m_Dir.File("log.zulog")); }
+
+    zu::test::TempDir m_Dir;
+    zu::test::MessageRecorder m_Boxes;
+};
+
+TEST_F(MessageTest, BoxesAreLoggedThenShown)
+{
+    zu::diag::message::ShowA("Error", "cannot load");
+    zu::diag::message::ShowA("just text");
+    zu::diag::message::ShowW(L"Fehler", L"\u00fcber \u4e2d");
+    zu::diag::message::ShowW(L"wide text");
+
+    ASSERT_EQ(m_Boxes.Boxes().size(), 4u);
+    EXPECT_EQ(m_Boxes.Boxes()[0].caption, "Error");
+    EXPECT_EQ(m_Boxes.Boxes()[0].text, "cannot load");
+    EXPECT_EQ(m_Boxes.Boxes()[1].caption, "Message");
+    EXPECT_EQ(m_Boxes.Boxes()[2].caption, "Fehler");
+    EXPECT_EQ(m_Boxes.Boxes()[2].text, "\xC3\xBC" "ber \xE4\xB8\xAD");
+    EXPECT_EQ(m_Boxes.Boxes()[3].caption, "Message");
+
+    const std::string log = Logged();
+    EXPECT_NE(log.find("[message][1]: caption: Error\nmessage: cannot load\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[message][1]: caption: Message\nmessage: just text\n"), std::string::npos);
+    EXPECT_NE(log.find("[message][1]: caption: Fehler\nmessage: \xC3\xBC" "ber \xE4\xB8\xAD\n"),
+              std::string::npos);
+}
+
+TEST_F(MessageTest, SuppressedBoxesAreLoggedButNotShown)
+{
+    zu::diag::message::Supress(true);
+    EXPECT_TRUE(zu::diag::message::g_SupressMessages);
+    zu::diag::message::ShowA("Quiet", "still logged");
+    zu::diag::message::ShowFormatW(L"Quiet", L"wide %i", 2);
+
+    EXPECT_TRUE(m_Boxes.Boxes().empty());
+    const std::string log = Logged();
+    EXPECT_NE(log.find("caption: Quiet\nmessage: still logged\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("caption: Quiet\nmessage: wide 2\n"), std::string::npos) << log;
+
+    zu::diag::message::Supress(false);
+    zu::diag::message::ShowA("Loud", "shown");
+    EXPECT_EQ(m_Boxes.Boxes().size(), 1u);
+}
+
+TEST_F(MessageTest, FormattedBoxesAreCutTo2047Characters)
+{
+    const std::string longNarrow(3000, 'n');
+    zu::diag::message::ShowFormatA("Long", "%s", longNarrow.c_str());
+    const std::wstring longWide(3000, L'\u00e9');
+    zu::diag::message::ShowFormatW(L"Long", L"%ls", longWide.c_str());
+    zu::diag::message::ShowFormatA("Short", "%d files, %s", 3, "done");
+    zu::diag::message::ShowFormatW(L"Short", L"%ls %s", L"\u00fc", "\xC3\xA4"); // %s is UTF-8
+
+    ASSERT_EQ(m_Boxes.Boxes().size(), 4u);
+    EXPECT_EQ(m_Boxes.Boxes()[0].text, std::string(2047, 'n'));
+    std::string cutWide;
+    for (int i = 0; i < 2047; ++i)
+        cutWide += "\xC3\xA9";
+    EXPECT_EQ(m_Boxes.Boxes()[1].text, cutWide);
+    EXPECT_EQ(m_Boxes.Boxes()[2].text, "3 files, done");
+    EXPECT_EQ(m_Boxes.Boxes()[3].text, "\xC3\xBC \xC3\xA4");
+}
+
+TEST_F(MessageTest, SuppressedAssertionsAreLoggedAsErrorsAndExecutionGoesOn)
+{
+    zu::diag::message::Supress(true);
+    zu::diag::message::AssertA("x > 0", "Source/zu/core/Timer.cpp", 42);
+    zu::diag::message::AssertW(L"\u00fc != 0", L"Source/zu/misc/W.cpp", 7);
+
+    EXPECT_TRUE(m_Boxes.Boxes().empty());
+    const std::string log = Logged();
+    EXPECT_NE(log.find("[assert][3]: assertion failed \"x > 0\", file \"Source/zu/core/Timer.cpp\" "
+                       "line 42\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[assert][3]: assertion failed \"\xC3\xBC != 0\", file "
+                       "\"Source/zu/misc/W.cpp\" line 7\n"),
+              std::string::npos)
+        << log;
+}
+
+} // namespace

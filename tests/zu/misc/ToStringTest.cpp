@@ -1,0 +1,76 @@
+#include "zu/misc/ToString.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace zu::misc;
+
+namespace {
+
+TEST(ToStringTest, FloatHasThreeDecimalsOnlyWithAFraction)
+{
+    struct Row
+    {
+        float value;
+        const char* text;
+    };
+    const std::vector<Row> rows = {
+        {1.5f, "1.500"},   {2.0f, "2"},      {0.25f, "0.250"}, {-3.0f, "-3"},  {0.0f, "0"},
+        {-0.75f, "-0.750"}, {1234567.0f, "1234567"}, {0.0001f, "0.000"}, {2.0006f, "2.001"},
+        {16777216.0f, "16777216"},
+    };
+    for (const Row& row : rows)
+        EXPECT_STREQ(ToString(row.value), row.text) << row.value;
+}
+
+TEST(ToStringTest, IntegersAndBooleans)
+{
+    EXPECT_STREQ(ToString(true), "true");
+    EXPECT_STREQ(ToString(false), "false");
+    EXPECT_STREQ(ToString(-42), "-42");
+    EXPECT_STREQ(ToString(0), "0");
+    EXPECT_STREQ(ToString(7u), "7");
+    // Unsigned values are stored as signed numbers.
+    EXPECT_STREQ(ToString(4294967295u), "-1");
+    EXPECT_STREQ(ToString(2147483648u), "-2147483648");
+}
+
+TEST(ToStringTest, MathTypes)
+{
+    EXPECT_STREQ(ToString(Vector<int>(-3, 12)), "-3 12");
+    EXPECT_STREQ(ToString(Vector<short>(short(-32768), short(5))), "-32768 5");
+    EXPECT_STREQ(ToString(Vector<float>(1.5f, 2.0f)), "1.500 2");
+    EXPECT_STREQ(ToString(Rect<float>(0.0f, -1.25f, 100.0f, 0.5f)), "0 -1.250 100 0.500");
+    const Poly<4> quad = Poly4FromPoints(Vector<float>(0, 0), Vector<float>(1.5f, 0),
+                                         Vector<float>(1.5f, 2), Vector<float>(-0.125f, 2));
+    EXPECT_STREQ(ToString(quad), "0 0 1.500 0 1.500 2 -0.125 2");
+}
+
+TEST(ToStringTest, ResultIsTheSharedBuffer)
+{
+    const char* first = ToString(1);
+    const char* second = ToString(2.5f);
+    EXPECT_EQ(first, g_Buff);
+    EXPECT_EQ(second, g_Buff);
+    EXPECT_STREQ(first, "2.500");
+    // The boolean texts are constants and leave the buffer alone.
+    EXPECT_NE(ToString(true), g_Buff);
+    EXPECT_STREQ(g_Buff, "2.500");
+}
+
+TEST(ToStringTest, TooLongTextIsCutNotOverflowed)
+{
+    const Vector<float> huge(-FLT_MAX, -FLT_MAX);
+    const Poly<4> quad = Poly4FromPoints(huge, huge, huge, huge);
+    // Eight 40-character numbers and seven blanks need 327 characters.
+    const std::string expectedStart = std::string(ToString(-FLT_MAX)) + " ";
+    const char* text = ToString(quad);
+    EXPECT_EQ(std::strlen(text), size_t(kToStringBufferSize - 1));
+    EXPECT_EQ(std::string(text).substr(0, expectedStart.size()), expectedStart);
+}
+
+} // namespace
