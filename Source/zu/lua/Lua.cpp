@@ -111,7 +111,7 @@ bool CLua::Run(const std::wstring& code)
 
 void CLua::LoadScript(const std::string& path)
 {
-    CLooseScriptFiles* resources = ScriptResources();
+    auto* resources = ScriptResources();
     unsigned long size = 0;
     if (const void* bytes = resources->ReadOnlyMemMap(path.c_str(), &size)) {
         const int base = lua_gettop(m_State);

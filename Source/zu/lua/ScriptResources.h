@@ -18,7 +18,9 @@ public:
     static CLooseScriptFiles* Instance();
 };
 
-// The source of scripts: zu::g_GamePack::Instance() once the pack is in.
+// The source of scripts. Once the game pack is part of this build this is
+// `return &zu::g_GamePack::Instance();` (zu/misc/GamePack.h): callers use only
+// the three operations above.
 inline CLooseScriptFiles* ScriptResources()
 {
     return CLooseScriptFiles::Instance();

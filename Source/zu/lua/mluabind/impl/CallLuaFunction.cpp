@@ -74,16 +74,7 @@ bool FindFuntionLocal(lua_State* L, int container, const char* name)
 
 bool FindLuaFunction(lua_State* L, const char* name)
 {
-    if (!name)
-        return false;
-    lua_pushvalue(L, LUA_GLOBALSINDEX);
-    const int globals = lua_gettop(L);
-    const bool found = FindFuntionLocal(L, globals, name);
-    if (found)
-        lua_remove(L, globals);
-    else
-        lua_pop(L, 1);
-    return found;
+    return name && FindFuntionLocal(L, LUA_GLOBALSINDEX, name);
 }
 
 bool CallLuaFunctionBase::Prepare(CHost* host, const CHost::LuaCallScope& scope, const char* name)

@@ -216,11 +216,15 @@ void CHost::InsertConstantAt(lua_State* L, int table, const char*, i::GenericCon
 
 void CHost::InsertFunctionAt(lua_State* L, int table, const char*, i::GenericFunction& function)
 {
+    // The second upvalue spares the dispatcher a lookup by name on every
+    // call: map nodes never move, so the set's address stays valid.
+    FunctionSet& set = m_Functions[function.GetFullName()];
+    set.push_back(&function);
     lua_pushstring(L, function.GetName().c_str());
     lua_pushlstring(L, function.GetFullName().c_str(), function.GetFullName().size());
-    lua_pushcclosure(L, LuaGlobalFunctionDispatcher, 1);
+    lua_pushlightuserdata(L, &set);
+    lua_pushcclosure(L, LuaGlobalFunctionDispatcher, 2);
     lua_rawset(L, table);
-    m_Functions[function.GetFullName()].push_back(&function);
 }
 
 void CHost::InsertClassAt(lua_State* L, int table, const char*, i::GenericClass& klass)

@@ -15,7 +15,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <loki/LokiTypeInfo.h>
 #include <map>
 #include <string>
@@ -160,6 +159,9 @@ protected:
 private:
     using FunctionSet = std::vector<i::GenericFunction*>;
 
+    // The overloads a bound function's closure stands for; null after reporting.
+    const FunctionSet* FindFunctionSet(lua_State* L);
+
     void InsertClassAt(lua_State* L, int table, const char* key, i::GenericClass& klass);
     void InsertFunctionAt(lua_State* L, int table, const char* key, i::GenericFunction& function);
     void InsertConstantAt(lua_State* L, int table, const char* key, i::GenericConstant& constant);
@@ -169,10 +171,26 @@ private:
     std::map<Loki::TypeInfo, i::GenericClass*> m_CPPClasses;
     std::map<i::SimpleString, i::GenericClass*, i::SimpleStringLess> m_LuaClasses;
     std::map<i::SimpleString, FunctionSet, i::SimpleStringLess> m_Functions;
-    std::deque<i::ImplicitCreatedHolder> m_ImplicitCreated;
+    std::vector<i::ImplicitCreatedHolder> m_ImplicitCreated; // a stack: newest last
     lua_State* m_L;
     void* m_HostMemory = nullptr;
     lua_State* m_CallState = nullptr;
 };
 
 } // namespace mluabind
+
+namespace mluabind::i {
+
+// Inline: every bound call opens a frame, and most leave nothing in it.
+inline HostImplicitCreatedStackFrameGuard::HostImplicitCreatedStackFrameGuard(CHost* host)
+    : m_Host(host), m_Count(host->GetImplicitCreatedCount())
+{
+}
+
+inline HostImplicitCreatedStackFrameGuard::~HostImplicitCreatedStackFrameGuard()
+{
+    if (m_Host->GetImplicitCreatedCount() > m_Count)
+        m_Host->RollBackImplicitCreated(m_Count);
+}
+
+} // namespace mluabind::i

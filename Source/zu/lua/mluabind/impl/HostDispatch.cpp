@@ -34,6 +34,26 @@ int FailWithoutHost(lua_State* L, const char* who)
     return lua_error(L);
 }
 
+// Kept out of the dispatcher so that its frame stays small on the hot path.
+__attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, i::GenericFunction* const* candidates,
+                                                   int candidateCount, int lowest)
+{
+    char list[kCandidateTextSize];
+    size_t used = 0;
+    list[0] = '\0';
+    for (int index = 0; index < candidateCount; ++index) {
+        const i::SimpleString verbose = candidates[index]->GetVerboseName(L);
+        AppendCut(list, sizeof list, used, verbose.c_str(), verbose.size());
+        AppendCut(list, sizeof list, used, "\n", 1);
+    }
+    const char* name = lua_tostring(L, lua_upvalueindex(1));
+    name = name ? name : "";
+    const i::SimpleString parameters = i::GetParametersInfo(L, 1);
+    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list,
+                parameters.c_str(),
+                lowest == i::ParameterMatcherBase::CantBeConverted ? "no one can be used" : "ambiguity");
+}
+
 } // namespace
 
 int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
@@ -43,21 +63,14 @@ int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
         return FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
     CallStateScope callState(host, L);
 
-    size_t nameLength = 0;
-    const char* name = lua_tolstring(L, lua_upvalueindex(1), &nameLength);
-    assert(name && "the upvalue of a bound function is its full name");
-    if (!name)
+    const FunctionSet* set = host->FindFunctionSet(L);
+    if (!set)
         return 0;
-    auto set = host->m_Functions.find(std::string_view(name, nameLength));
-    if (set == host->m_Functions.end()) {
-        host->Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name);
-        return 0;
-    }
 
     int lowest = i::ParameterMatcherBase::CantBeConverted;
     i::GenericFunction* candidates[kMaxListedCandidates];
     int candidateCount = 0;
-    for (i::GenericFunction* overload : set->second) {
+    for (i::GenericFunction* overload : *set) {
         const int cost = overload->MatchParams(L);
         if (cost < lowest) {
             lowest = cost;
@@ -73,19 +86,26 @@ int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
         return candidates[0]->PerformCall(host, L);
     }
 
-    char list[kCandidateTextSize];
-    size_t used = 0;
-    list[0] = '\0';
-    for (int index = 0; index < candidateCount; ++index) {
-        const i::SimpleString verbose = candidates[index]->GetVerboseName(L);
-        AppendCut(list, sizeof list, used, verbose.c_str(), verbose.size());
-        AppendCut(list, sizeof list, used, "\n", 1);
-    }
-    const i::SimpleString parameters = i::GetParametersInfo(L, 1);
-    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list,
-                parameters.c_str(),
-                lowest == i::ParameterMatcherBase::CantBeConverted ? "no one can be used" : "ambiguity");
+    ReportNoSingleMatch(host, L, candidates, candidateCount, lowest);
     return 0;
+}
+
+const CHost::FunctionSet* CHost::FindFunctionSet(lua_State* L)
+{
+    // Closures carry their overload set; the name is the way in for any other.
+    if (const auto* set = static_cast<const FunctionSet*>(lua_touserdata(L, lua_upvalueindex(2))))
+        return set;
+    size_t nameLength = 0;
+    const char* name = lua_tolstring(L, lua_upvalueindex(1), &nameLength);
+    assert(name && "the upvalue of a bound function is its full name");
+    if (!name)
+        return nullptr;
+    auto entry = m_Functions.find(std::string_view(name, nameLength));
+    if (entry == m_Functions.end()) {
+        Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name);
+        return nullptr;
+    }
+    return &entry->second;
 }
 
 int CHost::LuaGlobalConstructorsDispatcher(lua_State* L)

@@ -70,6 +70,12 @@ struct ValuePusher; // class types: see the generic-class machinery
 template <class Integer>
 Integer NumberToInteger(lua_Number number)
 {
+    // The common case first: a value the type holds (false for NaN too).
+    if constexpr (sizeof(Integer) < sizeof(int64_t)) {
+        if (number >= static_cast<lua_Number>(std::numeric_limits<Integer>::min()) &&
+            number <= static_cast<lua_Number>(std::numeric_limits<Integer>::max()))
+            return static_cast<Integer>(number);
+    }
     if (std::isnan(number))
         return 0;
     constexpr lua_Number kLow = static_cast<lua_Number>(std::numeric_limits<int64_t>::min());
@@ -146,9 +152,11 @@ struct ParamTraits<T, std::enable_if_t<IsNumberType<T> && std::is_same_v<T, Remo
     }
     static T Extract(CHost*, lua_State* L, int index)
     {
-        if (lua_type(L, index) == LUA_TBOOLEAN)
+        // lua_tonumber gives 0 for a boolean; only then is the type asked.
+        const lua_Number number = lua_tonumber(L, index);
+        if (number == 0 && lua_type(L, index) == LUA_TBOOLEAN)
             return static_cast<T>(lua_toboolean(L, index) ? 1 : 0);
-        return NumberToType<T>(lua_tonumber(L, index));
+        return NumberToType<T>(number);
     }
     static SimpleString Describe(CHost*) { return SimpleString(FundamentalSpelling<T>()); }
 };

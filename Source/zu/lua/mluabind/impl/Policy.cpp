@@ -7,21 +7,16 @@
 
 namespace mluabind::i {
 
-void GenericMethodPolicy::RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L,
-                                    LuaCustomVariable* object, bool isConst)
+void GenericMethodPolicy::RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst)
 {
-    if (!policy)
-        return;
-    for (GenericMethodPolicy* listed : policy->m_Policies)
+    for (GenericMethodPolicy* listed : m_Policies)
         listed->BeforePerformCallV(host, L, object, isConst);
 }
 
-int GenericMethodPolicy::RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L,
-                                  LuaCustomVariable* object, bool isConst, int results)
+int GenericMethodPolicy::RunAfterListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
+                                        int results)
 {
-    if (!policy)
-        return results;
-    for (GenericMethodPolicy* listed : policy->m_Policies)
+    for (GenericMethodPolicy* listed : m_Policies)
         results = listed->AfterPerformCallV(host, L, object, isConst, results);
     return results;
 }

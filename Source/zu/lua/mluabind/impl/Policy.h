@@ -41,9 +41,16 @@ public:
     // Runs every listed policy: the Before hooks in list order, and the After
     // hooks in list order, each one given the previous one's result count.
     static void RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L, LuaCustomVariable* object,
-                          bool isConst);
+                          bool isConst)
+    {
+        if (policy)
+            policy->RunBeforeListed(host, L, object, isConst);
+    }
     static int RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L, LuaCustomVariable* object,
-                        bool isConst, int results);
+                        bool isConst, int results)
+    {
+        return policy ? policy->RunAfterListed(host, L, object, isConst, results) : results;
+    }
 
     // What a callable keeps of the policy it was declared with.
     static GenericMethodPolicy* Stored(const GenericMethodPolicy& policy)
@@ -52,6 +59,9 @@ public:
     }
 
 private:
+    void RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst);
+    int RunAfterListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results);
+
     std::vector<GenericMethodPolicy*> m_Policies;
 };
 

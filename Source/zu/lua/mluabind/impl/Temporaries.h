@@ -37,3 +37,4 @@ private:
 };
 
 } // namespace mluabind::i
+
