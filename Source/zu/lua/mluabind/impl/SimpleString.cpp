@@ -26,6 +26,11 @@ SimpleString::SimpleString(const SimpleString& other)
 
 SimpleString::SimpleString(SimpleString&& other) noexcept
 {
+    TakeFrom(other);
+}
+
+void SimpleString::TakeFrom(SimpleString& other) noexcept
+{
     m_Length = other.m_Length;
     if (other.IsInline())
         std::memcpy(m_Inline, other.m_Inline, sizeof m_Inline);
@@ -48,13 +53,7 @@ SimpleString& SimpleString::operator=(SimpleString&& other) noexcept
 {
     if (this != &other) {
         Release();
-        m_Length = other.m_Length;
-        if (other.IsInline())
-            std::memcpy(m_Inline, other.m_Inline, sizeof m_Inline);
-        else
-            m_Heap = other.m_Heap;
-        other.m_Length = 0;
-        other.m_Inline[0] = '\0';
+        TakeFrom(other);
     }
     return *this;
 }

@@ -39,6 +39,8 @@ private:
     void Assign(std::string_view text);
     SimpleString& Append(std::string_view text);
     void Release();
+    // Moves other's text here (this must hold none) and leaves other empty.
+    void TakeFrom(SimpleString& other) noexcept;
 
     uint16_t m_Length = 0;
     union

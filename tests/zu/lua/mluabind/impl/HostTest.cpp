@@ -144,14 +144,25 @@ TEST_F(Host, NoMatchListsAtMostNineteenOverloads)
     EXPECT_NE(std::string::npos, text.find("* string\nCaused by: no one can be used.\n"));
 }
 
-TEST(PlainHost, ErrorsAreRaisedAsLuaErrors)
+// A host that raises its errors, with the standard libraries and sum(int, int).
+class PlainHost : public ::testing::Test
 {
+protected:
+    PlainHost()
+    {
+        luaL_openlibs(L);
+        host.StartBinding();
+        host.Insert(*mluabind::Declare("") + mluabind::Function("sum", &Sum));
+        CHost::FinishBinding();
+    }
+    ~PlainHost() override { lua_close(L); } // the owner closes the state, before the host goes
+
     CHost host;
     lua_State* L = host.GetLuaState();
-    luaL_openlibs(L);
-    host.StartBinding();
-    host.Insert(*mluabind::Declare("") + mluabind::Function("sum", &Sum));
-    CHost::FinishBinding();
+};
+
+TEST_F(PlainHost, ErrorsAreRaisedAsLuaErrors)
+{
     {
         CHost::LuaCallScope scope(&host);
         ASSERT_EQ(0, luaL_dostring(L, "ok, message = pcall(sum, 1)\nresult = sum(2, 3)"));
@@ -162,17 +173,10 @@ TEST(PlainHost, ErrorsAreRaisedAsLuaErrors)
               lua_tostring(L, -1));
     lua_getglobal(L, "result");
     EXPECT_EQ(5, lua_tointeger(L, -1));
-    lua_close(L);
 }
 
-TEST(PlainHost, ErrorsInsideACoroutineAreRaisedInTheCoroutine)
+TEST_F(PlainHost, ErrorsInsideACoroutineAreRaisedInTheCoroutine)
 {
-    CHost host;
-    lua_State* L = host.GetLuaState();
-    luaL_openlibs(L);
-    host.StartBinding();
-    host.Insert(*mluabind::Declare("") + mluabind::Function("sum", &Sum));
-    CHost::FinishBinding();
     {
         CHost::LuaCallScope scope(&host);
         ASSERT_EQ(0, luaL_dostring(L, "co = coroutine.create(function() sum('x') end)\n"
@@ -182,7 +186,6 @@ TEST(PlainHost, ErrorsInsideACoroutineAreRaisedInTheCoroutine)
     EXPECT_FALSE(lua_toboolean(L, -1));
     lua_getglobal(L, "message");
     EXPECT_NE(std::string::npos, std::string(lua_tostring(L, -1)).find("Can't match function to call sum"));
-    lua_close(L);
 }
 
 // A bound call that leaves temporaries behind, as argument extraction does.
@@ -210,10 +213,8 @@ int MakeThenFail(int count)
     return 0;
 }
 
-TEST(PlainHost, TemporariesAreReleasedWhenAnErrorUnwindsTheCall)
+TEST_F(PlainHost, TemporariesAreReleasedWhenAnErrorUnwindsTheCall)
 {
-    CHost host;
-    lua_State* L = host.GetLuaState();
     host.StartBinding();
     host.Insert(*mluabind::Declare("") + mluabind::Function("fail", &MakeThenFail));
     CHost::FinishBinding();
@@ -226,8 +227,7 @@ TEST(PlainHost, TemporariesAreReleasedWhenAnErrorUnwindsTheCall)
     }
     EXPECT_EQ(2, g_Released);
     EXPECT_EQ(0u, host.GetImplicitCreatedCount());
-    lua_close(L);
-}
+    }
 
 TEST_F(Host, StatesAllocateFromThePoolAligned)
 {
