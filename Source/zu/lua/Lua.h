@@ -1,0 +1,65 @@
+#pragma once
+// The engine's script state: a binding host with Lua's standard libraries and
+// LuaFileSystem opened, a name under which the engine and scripts find it
+// again, and an optional file watcher. It loads scripts (through
+// ScriptResources()), runs code text, and reports script errors to the user
+// (a "Lua Error" box and the log) instead of raising them, so script code that
+// hits a binding error goes on with nil. The frame loop steps the collector of
+// every named state once a second.
+#include "zu/lua/mluabind/impl/Host.h"
+
+#include <map>
+#include <string>
+
+namespace zu::misc {
+class CFileWatcher;
+}
+
+namespace zu::lua {
+
+class CLua : public mluabind::CHost
+{
+public:
+    // A non-empty id not taken yet registers the state under it; a second
+    // state with a taken id works but cannot be found and is not collected
+    // by UpdateLuas.
+    CLua(const std::string& id, bool watch);
+    ~CLua() override;
+
+    static CLua* GetLua(const std::string& id);
+    const std::string& GetId() const { return m_Id; }
+
+    // Compiles and runs code text; false after reporting a compile or run error.
+    bool Run(const char* code);
+    bool Run(const std::string& code) { return Run(code.c_str()); }
+    bool Run(const std::wstring& code);
+
+    // Runs one script resource; a missing one is skipped silently.
+    void LoadScript(const std::string& path);
+    // Runs every script directly inside the folder the prefix names (names
+    // holding ".lua"; sub-folders are not entered), in the order listed.
+    void LoadLuaScripts(const std::string& prefix);
+    // Runs again the scripts the watcher reports as changed.
+    void CheckFileChanges();
+
+    // The collector pass of the frame loop: at most once a second, one
+    // incremental step of m_GCStep on every registered state.
+    static void UpdateLuas();
+    static void SetGCStep(int step) { m_GCStep = step; }
+
+    // Shows the text in a "Lua Error" box, logs it (channel "lua", level 3)
+    // and returns. Texts are cut to 65,534 characters.
+    void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    // Reports the error value on the stack top (a string or number) and pops it.
+    virtual void HandleError();
+
+    static std::map<std::string, CLua*> m_Luas;
+    static int m_GCStep;
+
+private:
+    lua_State* m_State;
+    std::string m_Id;
+    zu::misc::CFileWatcher* m_Watcher;
+};
+
+} // namespace zu::lua

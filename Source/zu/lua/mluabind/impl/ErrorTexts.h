@@ -1,0 +1,31 @@
+#pragma once
+// The pieces of the runtime's error reports that describe script arguments
+// and native types.
+#include "zu/lua/mluabind/impl/SimpleString.h"
+
+#include <loki/LokiTypeInfo.h>
+#include <string>
+
+struct lua_State;
+
+namespace mluabind {
+class CHost;
+}
+
+namespace mluabind::i {
+
+// "* " and the description of the value at index ("number", "lua type: nil",
+// "custom class: const zu.Foo", ...).
+SimpleString GetParameterInfo(lua_State* L, int index);
+// One line per value from start (negative: from the top) to the top, or
+// "None\n" when there is none. start must not be 0.
+SimpleString GetParametersInfo(lua_State* L, int start);
+// The script name of the class bound for the type ("unknown type" when none),
+// after "const " when isConst.
+SimpleString GetVerboseClassName(CHost* host, const Loki::TypeInfo& type, bool isConst);
+// a alone when b is empty, else "a, b".
+SimpleString ConCatTwoParameterStrings(const SimpleString& a, const SimpleString& b);
+// The part after the last dot ("zu.gui.CWidget" -> "CWidget").
+std::string GetClassNameFromDistinguishedName(const std::string& name);
+
+} // namespace mluabind::i

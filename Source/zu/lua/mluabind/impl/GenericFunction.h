@@ -1,0 +1,95 @@
+#pragma once
+// A bound free function: one overload of a script-visible function name. The
+// host keeps the overloads of each full name and picks one per call by cost.
+#include "zu/lua/mluabind/impl/DeclaratedClass.h"
+#include "zu/lua/mluabind/impl/Parameters.h"
+#include "zu/lua/mluabind/impl/Policy.h"
+
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace mluabind::i {
+
+using MatcherFunction = int (*)(lua_State* L, int _start_from, int _amount, bool allowImplicit);
+using VerboseParametersFunction = SimpleString (*)(CHost* host);
+
+class GenericFunction : public DeclaratedClass
+{
+public:
+    GenericFunction(const char* name, MatcherFunction matcher, VerboseParametersFunction verbose,
+                    GenericMethodPolicy* policy);
+    ~GenericFunction() override;
+
+    // The cost of calling this overload with the whole stack as arguments.
+    int MatchParams(lua_State* L) const { return m_Matcher(L, 1, 0, true); }
+    // Policies' Before hooks, the call, then the After hooks; the result count.
+    int PerformCall(CHost* host, lua_State* L);
+    // "full.name(int, const char*)", for error texts.
+    SimpleString GetVerboseName(lua_State* L) const;
+
+    virtual int PerformCallV(CHost* host, lua_State* L) = 0;
+
+private:
+    MatcherFunction m_Matcher;
+    VerboseParametersFunction m_Verbose;
+    GenericMethodPolicy* m_Policy;
+};
+
+template <class R, class... A>
+class FunctionClass : public GenericFunction
+{
+public:
+    using Function = R (*)(A...);
+
+    FunctionClass(const char* name, Function function, GenericMethodPolicy* policy)
+        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy), m_Function(function)
+    {
+    }
+
+    int PerformCallV(CHost* host, lua_State* L) override
+    {
+        return Call(host, L, std::index_sequence_for<A...>());
+    }
+
+private:
+    template <size_t... I>
+    int Call(CHost* host, lua_State* L, std::index_sequence<I...>)
+    {
+        // Braced initialisation extracts the arguments left to right.
+        std::tuple<decltype(Param<A>::Extract(host, L, 1))...> arguments{
+            Param<A>::Extract(host, L, static_cast<int>(I) + 1)...};
+        if constexpr (std::is_void_v<R>) {
+            std::apply(m_Function, std::move(arguments));
+            return 0;
+        } else {
+            return CreateCustomLuaVariable<R>(host, L, std::apply(m_Function, std::move(arguments)));
+        }
+    }
+
+    Function m_Function;
+};
+
+// The per-count names the declarations use.
+template <class R>
+using FunctionClass0 = FunctionClass<R>;
+template <class R, class A1>
+using FunctionClass1 = FunctionClass<R, A1>;
+template <class R, class A1, class A2>
+using FunctionClass2 = FunctionClass<R, A1, A2>;
+template <class R, class A1, class A2, class A3>
+using FunctionClass3 = FunctionClass<R, A1, A2, A3>;
+template <class R, class A1, class A2, class A3, class A4>
+using FunctionClass4 = FunctionClass<R, A1, A2, A3, A4>;
+template <class R, class A1, class A2, class A3, class A4, class A5>
+using FunctionClass5 = FunctionClass<R, A1, A2, A3, A4, A5>;
+template <class R, class A1, class A2, class A3, class A4, class A5, class A6>
+using FunctionClass6 = FunctionClass<R, A1, A2, A3, A4, A5, A6>;
+template <class R, class A1, class A2, class A3, class A4, class A5, class A6, class A7>
+using FunctionClass7 = FunctionClass<R, A1, A2, A3, A4, A5, A6, A7>;
+template <class R, class A1, class A2, class A3, class A4, class A5, class A6, class A7, class A8>
+using FunctionClass8 = FunctionClass<R, A1, A2, A3, A4, A5, A6, A7, A8>;
+template <class R, class A1, class A2, class A3, class A4, class A5, class A6, class A7, class A8, class A9>
+using FunctionClass9 = FunctionClass<R, A1, A2, A3, A4, A5, A6, A7, A8, A9>;
+
+} // namespace mluabind::i

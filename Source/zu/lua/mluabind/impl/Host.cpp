@@ -1,0 +1,309 @@
+#include "zu/lua/mluabind/impl/Host.h"
+
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
+#include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/GenericConstant.h"
+#include "zu/lua/mluabind/impl/GenericFunction.h"
+#include "zu/lua/mluabind/impl/GlobalFunctions.h"
+#include "zu/lua/mluabind/impl/MyAlloc.h"
+#include "zu/misc/ChunkBuffer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdarg>
+#include <cstdio>
+#include <lua.hpp>
+
+namespace mluabind {
+
+unsigned long g_LuaBufferSize = 5 * 1024 * 1024;
+const char* const g_LuaNamespaceDescriptionTag = "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG";
+
+CHost::LuaCallStack CHost::m_LuaCalls;
+CHost* CHost::m_CurrentBindingHost = nullptr;
+
+namespace {
+
+// Declaration objects are bump-allocated from chunks of this size.
+constexpr unsigned long kHostMemoryChunkSize = 32768;
+// Error texts of the plain host are cut to this size, terminator included.
+constexpr size_t kErrorBufferSize = 4096;
+// Whether the running binding phase got its place on m_LuaCalls.
+bool g_BindingEntered = false;
+
+} // namespace
+
+bool CHost::LuaCallStack::Push(CHost* host)
+{
+    if (m_Top + 1 >= kCapacity)
+        return false;
+    m_Hosts[++m_Top] = host;
+    return true;
+}
+
+void CHost::LuaCallStack::Pop()
+{
+    assert(m_Top >= 0);
+    if (m_Top >= 0)
+        --m_Top;
+}
+
+void* l_alloc(void*, void* ptr, size_t, size_t nsize)
+{
+    if (nsize == 0) {
+        MyFree(ptr);
+        return nullptr;
+    }
+    void* block = MyRealloc(ptr, nsize);
+    // Lua keeps doubles and pointers in its blocks.
+    assert(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t) == 0);
+    return block;
+}
+
+int panic(lua_State* L)
+{
+    const char* text = lua_tostring(L, -1);
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", text ? text : "");
+    return 0;
+}
+
+CHost::CHost()
+{
+    if (!MyAllocIsReady())
+        InitMyAlloc(g_LuaBufferSize);
+    m_L = lua_newstate(l_alloc, nullptr);
+    assert(m_L != nullptr && "L != 0");
+    lua_atpanic(m_L, panic);
+    RegisterCommons();
+}
+
+CHost::CHost(lua_State* L) : m_L(L)
+{
+    assert(L != nullptr && "L != 0");
+    RegisterCommons();
+}
+
+CHost::~CHost()
+{
+    // The owner has closed the state already, so no __gc can still need a class.
+    for (auto& entry : m_CPPClasses)
+        entry.second->~GenericClass();
+    for (auto& entry : m_Functions)
+        for (i::GenericFunction* function : entry.second)
+            function->~GenericFunction();
+    RollBackImplicitCreated(0);
+    zu::misc::ChunkBufferReleaseAllMemory(&m_HostMemory);
+}
+
+void CHost::Error(const char* format, ...)
+{
+    char text[kErrorBufferSize];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    lua_State* L = m_CallState ? m_CallState : m_L;
+    lua_pushstring(L, text);
+    lua_error(L);
+}
+
+void CHost::ReportNestingLimit(const char* what)
+{
+    Error("%s: error - calls into Lua nested deeper than %d levels.", what, LuaCallStack::kCapacity);
+}
+
+void CHost::SetLuaMemoryBufferSize(unsigned long bytes)
+{
+    g_LuaBufferSize = bytes;
+}
+
+unsigned long CHost::GetLuaMemoryConsumpion()
+{
+    return static_cast<unsigned long>(MyAllocAllocatedBytesAmount());
+}
+
+void CHost::StartBinding()
+{
+    m_CurrentBindingHost = this;
+    g_BindingEntered = m_LuaCalls.Push(this);
+    if (!g_BindingEntered)
+        ReportNestingLimit("StartBinding");
+}
+
+void CHost::FinishBinding()
+{
+    if (g_BindingEntered)
+        m_LuaCalls.Pop();
+    g_BindingEntered = false;
+    m_CurrentBindingHost = nullptr;
+}
+
+void* CHost::AllocateHostMemory(unsigned long bytes)
+{
+    assert(m_CurrentBindingHost && "declarations are made between StartBinding and FinishBinding");
+    if (!m_CurrentBindingHost)
+        return nullptr;
+    void* block = zu::misc::ChunkBufferAllocateSpace(&m_CurrentBindingHost->m_HostMemory, kHostMemoryChunkSize, bytes);
+    assert(block && "a declaration object fits a chunk");
+    return block;
+}
+
+// Walks the dotted path from the table at index `table`, creating missing
+// tables on the way, and calls leaf(table, key) for the last component.
+template <class Item, class Leaf>
+void CHost::InsertRec(int table, std::string_view path, Item& item, Leaf leaf)
+{
+    lua_State* L = m_L;
+    const size_t dot = path.find('.');
+    if (dot == std::string_view::npos) {
+        const std::string key(path);
+        (this->*leaf)(L, table, key.c_str(), item);
+        return;
+    }
+    const std::string component(path.substr(0, std::min<size_t>(dot, i::kMaxNameComponent)));
+    lua_pushlstring(L, component.data(), component.size());
+    lua_gettable(L, table);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+    }
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        assert(false && "an item is declared inside a value that is not a table");
+        return;
+    }
+    InsertRec(lua_gettop(L), path.substr(dot + 1), item, leaf);
+    lua_pushlstring(L, component.data(), component.size());
+    lua_insert(L, -2);
+    lua_settable(L, table);
+}
+
+void CHost::Insert(i::DeclaratorClass& declarator)
+{
+    for (i::GenericClass* klass : declarator.GetClasses())
+        Insert(*klass);
+    for (i::GenericFunction* function : declarator.GetFunctions())
+        Insert(*function);
+    for (i::GenericConstant* constant : declarator.GetConstants())
+        Insert(*constant);
+    declarator.~DeclaratorClass();
+}
+
+void CHost::Insert(i::GenericClass& klass)
+{
+    InsertRec(LUA_GLOBALSINDEX, klass.GetFullName().View(), klass, &CHost::InsertClassAt);
+}
+
+void CHost::Insert(i::GenericFunction& function)
+{
+    InsertRec(LUA_GLOBALSINDEX, function.GetFullName().View(), function, &CHost::InsertFunctionAt);
+}
+
+void CHost::Insert(i::GenericConstant& constant)
+{
+    InsertRec(LUA_GLOBALSINDEX, constant.GetFullName().View(), constant, &CHost::InsertConstantAt);
+}
+
+void CHost::InsertConstantAt(lua_State* L, int table, const char*, i::GenericConstant& constant)
+{
+    lua_pushstring(L, constant.GetName().c_str());
+    constant.PutOnStack(L);
+    lua_rawset(L, table);
+    // Its value lives on in Lua only.
+    constant.~GenericConstant();
+}
+
+void CHost::InsertFunctionAt(lua_State* L, int table, const char*, i::GenericFunction& function)
+{
+    // The second upvalue spares the dispatcher a lookup by name on every
+    // call: map nodes never move, so the set's address stays valid.
+    FunctionSet& set = m_Functions[function.GetFullName()];
+    set.push_back(&function);
+    lua_pushstring(L, function.GetName().c_str());
+    lua_pushlstring(L, function.GetFullName().c_str(), function.GetFullName().size());
+    lua_pushlightuserdata(L, &set);
+    lua_pushcclosure(L, LuaGlobalFunctionDispatcher, 2);
+    lua_rawset(L, table);
+}
+
+void CHost::InsertClassAt(lua_State* L, int table, const char*, i::GenericClass& klass)
+{
+    assert(m_CPPClasses.count(klass.GetTypeID()) == 0 && "Class was already inserted into host");
+    if (m_CPPClasses.count(klass.GetTypeID()) != 0)
+        return;
+    klass.CreateReachableClassesCache(*this);
+    m_CPPClasses[klass.GetTypeID()] = &klass;
+    m_LuaClasses[klass.GetFullName()] = &klass;
+
+    // The class table: an existing value is reused (a namespace declared before it).
+    lua_pushstring(L, klass.GetName().c_str());
+    lua_rawget(L, table);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+    }
+    const int classTable = lua_gettop(L);
+    lua_pushstring(L, g_LuaNamespaceDescriptionTag);
+    lua_pushlstring(L, klass.GetFullName().c_str(), klass.GetFullName().size());
+    lua_rawset(L, classTable);
+    if (!lua_getmetatable(L, classTable))
+        lua_newtable(L);
+    if (klass.HasConstructors()) {
+        lua_pushstring(L, "__call");
+        lua_pushlightuserdata(L, &klass);
+        lua_pushcclosure(L, LuaGlobalConstructorsDispatcher, 1);
+        lua_rawset(L, -3);
+    }
+    lua_setmetatable(L, classTable);
+    klass.RegisterClassNamespaceDetails(*this, L);
+    lua_pushstring(L, klass.GetName().c_str());
+    lua_insert(L, -2);
+    lua_rawset(L, table);
+}
+
+i::GenericClass* CHost::FindCPPGenericClass(const Loki::TypeInfo& type) const
+{
+    auto found = m_CPPClasses.find(type);
+    return found == m_CPPClasses.end() ? nullptr : found->second;
+}
+
+i::GenericClass* CHost::FindLuaGenericClass(const char* fullName) const
+{
+    if (!fullName)
+        return nullptr;
+    auto found = m_LuaClasses.find(std::string_view(fullName));
+    return found == m_LuaClasses.end() ? nullptr : found->second;
+}
+
+bool CHost::IsLuaFunctionExist(const char* path) const
+{
+    if (!path || !i::FindLuaFunction(m_L, path))
+        return false;
+    lua_pop(m_L, 1);
+    return true;
+}
+
+void CHost::PushImplicitCreated(void* object, void (*release)(void*))
+{
+    m_ImplicitCreated.push_back(i::ImplicitCreatedHolder{object, release});
+}
+
+void CHost::RollBackImplicitCreated(unsigned long count)
+{
+    while (m_ImplicitCreated.size() > count) {
+        const i::ImplicitCreatedHolder newest = m_ImplicitCreated.back();
+        m_ImplicitCreated.pop_back();
+        newest.release(newest.object);
+    }
+}
+
+void CHost::RegisterCommons()
+{
+    lua_register(m_L, "__get_rtti_type", i::LuaGetRTTIType);
+    lua_register(m_L, "__get_type", i::LuaGetType);
+    lua_register(m_L, "__get_typeex", i::LuaGetTypeEx);
+    lua_register(m_L, "__const", i::LuaMakeConst);
+}
+
+} // namespace mluabind

@@ -1,0 +1,126 @@
+// Overload selection for bound free functions and class-table calls.
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/GenericFunction.h"
+#include "zu/lua/mluabind/impl/Host.h"
+
+#include <cassert>
+#include <cstring>
+#include <lua.hpp>
+
+namespace mluabind {
+
+namespace {
+
+// At most this many tied (or unmatched) overloads are listed in a report.
+constexpr int kMaxListedCandidates = 19;
+// The candidate list of a report is cut to this size, terminator included.
+constexpr size_t kCandidateTextSize = 4096;
+
+// Appends text to a fixed buffer, cutting what does not fit.
+void AppendCut(char* buffer, size_t capacity, size_t& used, const char* text, size_t length)
+{
+    const size_t room = capacity - 1 - used;
+    const size_t taken = length < room ? length : room;
+    std::memcpy(buffer + used, text, taken);
+    used += taken;
+    buffer[used] = '\0';
+}
+
+// With no host on m_LuaCalls nobody can report: the call fails as a plain Lua error.
+int FailWithoutHost(lua_State* L, const char* who)
+{
+    lua_pushfstring(L, "%s: panic - no binding host serves this call", who);
+    return lua_error(L);
+}
+
+// Kept out of the dispatcher so that its frame stays small on the hot path.
+__attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, i::GenericFunction* const* candidates,
+                                                   int candidateCount, int lowest)
+{
+    char list[kCandidateTextSize];
+    size_t used = 0;
+    list[0] = '\0';
+    for (int index = 0; index < candidateCount; ++index) {
+        const i::SimpleString verbose = candidates[index]->GetVerboseName(L);
+        AppendCut(list, sizeof list, used, verbose.c_str(), verbose.size());
+        AppendCut(list, sizeof list, used, "\n", 1);
+    }
+    const char* name = lua_tostring(L, lua_upvalueindex(1));
+    name = name ? name : "";
+    const i::SimpleString parameters = i::GetParametersInfo(L, 1);
+    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list,
+                parameters.c_str(),
+                lowest == i::ParameterMatcherBase::CantBeConverted ? "no one can be used" : "ambiguity");
+}
+
+} // namespace
+
+int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
+{
+    CHost* host = GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
+    CallStateScope callState(host, L);
+
+    const FunctionSet* set = host->FindFunctionSet(L);
+    if (!set)
+        return 0;
+
+    int lowest = i::ParameterMatcherBase::CantBeConverted;
+    i::GenericFunction* candidates[kMaxListedCandidates];
+    int candidateCount = 0;
+    for (i::GenericFunction* overload : *set) {
+        const int cost = overload->MatchParams(L);
+        if (cost < lowest) {
+            lowest = cost;
+            candidates[0] = overload;
+            candidateCount = 1;
+        } else if (cost == lowest && candidateCount < kMaxListedCandidates) {
+            candidates[candidateCount++] = overload;
+        }
+    }
+
+    if (lowest < i::ParameterMatcherBase::CantBeConverted && candidateCount == 1) {
+        i::HostImplicitCreatedStackFrameGuard temporaries(host);
+        return candidates[0]->PerformCall(host, L);
+    }
+
+    ReportNoSingleMatch(host, L, candidates, candidateCount, lowest);
+    return 0;
+}
+
+const CHost::FunctionSet* CHost::FindFunctionSet(lua_State* L)
+{
+    // Closures carry their overload set; the name is the way in for any other.
+    if (const auto* set = static_cast<const FunctionSet*>(lua_touserdata(L, lua_upvalueindex(2))))
+        return set;
+    size_t nameLength = 0;
+    const char* name = lua_tolstring(L, lua_upvalueindex(1), &nameLength);
+    assert(name && "the upvalue of a bound function is its full name");
+    if (!name)
+        return nullptr;
+    auto entry = m_Functions.find(std::string_view(name, nameLength));
+    if (entry == m_Functions.end()) {
+        Error("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name);
+        return nullptr;
+    }
+    return &entry->second;
+}
+
+int CHost::LuaGlobalConstructorsDispatcher(lua_State* L)
+{
+    CHost* host = GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "LuaGlobalConstructorsDispatcher");
+    CallStateScope callState(host, L);
+    assert(lua_islightuserdata(L, lua_upvalueindex(1)) && "the upvalue of a class table's __call is its class");
+    auto* klass = static_cast<i::GenericClass*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (!klass)
+        return 0;
+    // Arguments 1.. are the constructor's, without the class table.
+    lua_remove(L, 1);
+    return klass->ConstructorCallDispatcher(host, L);
+}
+
+} // namespace mluabind

@@ -1,0 +1,49 @@
+#include "zu/lua/mluabind/impl/Policy.h"
+
+#include "zu/lua/mluabind/impl/LuaCustomVariable.h"
+
+#include <cassert>
+#include <lua.hpp>
+
+namespace mluabind::i {
+
+void GenericMethodPolicy::RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst)
+{
+    for (GenericMethodPolicy* listed : m_Policies)
+        listed->BeforePerformCallV(host, L, object, isConst);
+}
+
+int GenericMethodPolicy::RunAfterListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
+                                        int results)
+{
+    for (GenericMethodPolicy* listed : m_Policies)
+        results = listed->AfterPerformCallV(host, L, object, isConst, results);
+    return results;
+}
+
+AdoptPolicy::AdoptPolicy(int _ind) : m_Index(_ind)
+{
+    assert(_ind >= -1 && "_ind >= -1");
+}
+
+void AdoptPolicy::BeforePerformCallV(CHost*, lua_State* L, LuaCustomVariable* object, bool)
+{
+    if (m_Index == 0) {
+        if (object)
+            object->owned = 0;
+        return;
+    }
+    if (m_Index > 0 && lua_gettop(L) >= m_Index)
+        if (LuaCustomVariable* record = ToCustomVariable(L, m_Index))
+            record->owned = 0;
+}
+
+int AdoptPolicy::AfterPerformCallV(CHost*, lua_State* L, LuaCustomVariable*, bool, int results)
+{
+    if (m_Index == -1 && results == 1)
+        if (LuaCustomVariable* record = ToCustomVariable(L, -1))
+            record->owned = 1;
+    return results;
+}
+
+} // namespace mluabind::i

@@ -1,0 +1,83 @@
+#pragma once
+// Call policies: hooks run around a bound call. The only kind the engine uses
+// moves the ownership of an object between the script and the engine.
+#include <vector>
+
+struct lua_State;
+
+namespace mluabind {
+class CHost;
+}
+
+namespace mluabind::i {
+
+struct LuaCustomVariable;
+
+class GenericMethodPolicy
+{
+public:
+    // A policy lists itself.
+    GenericMethodPolicy() : m_Policies{this} {}
+    virtual ~GenericMethodPolicy() = default;
+    GenericMethodPolicy(const GenericMethodPolicy&) = delete;
+    GenericMethodPolicy& operator=(const GenericMethodPolicy&) = delete;
+
+    // The object that stands for "no policy": its list is empty, and a
+    // callable given it stores null.
+    struct NoPolicyTag
+    {
+    };
+    explicit GenericMethodPolicy(NoPolicyTag) {}
+
+    bool IsEmpty() const { return m_Policies.empty(); }
+    const std::vector<GenericMethodPolicy*>& GetPolicies() const { return m_Policies; }
+
+    virtual void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst) {}
+    virtual int AfterPerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results)
+    {
+        return results;
+    }
+
+    // Runs every listed policy: the Before hooks in list order, and the After
+    // hooks in list order, each one given the previous one's result count.
+    static void RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L, LuaCustomVariable* object,
+                          bool isConst)
+    {
+        if (policy)
+            policy->RunBeforeListed(host, L, object, isConst);
+    }
+    static int RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L, LuaCustomVariable* object,
+                        bool isConst, int results)
+    {
+        return policy ? policy->RunAfterListed(host, L, object, isConst, results) : results;
+    }
+
+    // What a callable keeps of the policy it was declared with.
+    static GenericMethodPolicy* Stored(const GenericMethodPolicy& policy)
+    {
+        return policy.IsEmpty() ? nullptr : const_cast<GenericMethodPolicy*>(&policy);
+    }
+
+private:
+    void RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst);
+    int RunAfterListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results);
+
+    std::vector<GenericMethodPolicy*> m_Policies;
+};
+
+// Index 0: the object of a method call passes to the engine. Index n > 0:
+// argument n passes to the engine. Index -1: the returned object passes to
+// the script.
+class AdoptPolicy : public GenericMethodPolicy
+{
+public:
+    explicit AdoptPolicy(int _ind);
+
+    void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst) override;
+    int AfterPerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results) override;
+
+private:
+    int m_Index;
+};
+
+} // namespace mluabind::i

@@ -1,0 +1,204 @@
+#include "zu/lua/Lua.h"
+
+#include "support/MessageRecorder.h"
+#include "support/TempDir.h"
+#include "support/WorkingDirectory.h"
+#include "zu/misc/GamePack.h"
+#include "zu/misc/GamePackBuilder.h"
+#include "zu/diag/Log.h"
+#include "support/ManualTimeClock.h"
+#include "zu/misc/unicode.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zu::lua::CLua;
+using zu::test::MessageRecorder;
+using zu::test::TempDir;
+
+std::vector<std::string> Texts(const MessageRecorder& boxes)
+{
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Boxes())
+        texts.push_back(box.caption + ": " + box.text);
+    return texts;
+}
+
+std::string Global(CLua& lua, const char* name)
+{
+    lua_State* L = lua.GetLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string value = text ? text : (lua_isnil(L, -1) ? "nil" : lua_typename(L, lua_type(L, -1)));
+    lua_pop(L, 1);
+    return value;
+}
+
+// First in the file: the pack is mapped when the game pack is first used, so
+// this must run before any other test of the program reaches it.
+TEST(LuaPack, ScriptsAreLoadedFromTheGamePack)
+{
+    TempDir dir;
+    dir.Write("content/scripts/a/x.lua", "x = 'from pack'");
+    dir.Write("content/scripts/a/b/z.lua", "z = true");
+    dir.Write("content/scripts/main.lua", "main = 'from pack'");
+    std::string error;
+    ASSERT_TRUE(zu::BuildGamePack(dir.File("content"), dir.File("game.pack"), error)) << error;
+    zu::test::WorkingDirectory inside(dir.Path());
+    ASSERT_TRUE(zu::g_GamePack::Instance().IsGamePackPresent());
+
+    MessageRecorder boxes;
+    CLua lua("", false);
+    lua.LoadScript("scripts/main.lua");
+    lua.LoadLuaScripts("scripts/a/");
+    EXPECT_EQ("from pack", Global(lua, "main"));
+    EXPECT_EQ("from pack", Global(lua, "x"));
+    EXPECT_EQ("nil", Global(lua, "z"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(Lua, FirstStateOfAnIdIsTheRegisteredOne)
+{
+    auto* first = new CLua("main", false);
+    auto* second = new CLua("main", false);
+    EXPECT_EQ(first, CLua::GetLua("main"));
+    EXPECT_EQ("main", second->GetId());
+    delete second;
+    EXPECT_EQ(first, CLua::GetLua("main"));
+    delete first;
+    EXPECT_EQ(nullptr, CLua::GetLua("main"));
+}
+
+TEST(Lua, EmptyIdIsNeverRegistered)
+{
+    CLua lua("", false);
+    EXPECT_EQ(nullptr, CLua::GetLua(""));
+    EXPECT_TRUE(CLua::m_Luas.empty());
+}
+
+TEST(Lua, StandardLibrariesAndFileSystemAreOpen)
+{
+    MessageRecorder boxes;
+    CLua lua("", false);
+    ASSERT_TRUE(lua.Run("same = tostring(require('lfs') == lfs)\n"
+                        "dir = type(lfs.currentdir())\n"
+                        "libs = type(string.format) .. type(math.floor) .. type(io.open) .. type(os.time)"));
+    EXPECT_EQ("true", Global(lua, "same"));
+    EXPECT_EQ("string", Global(lua, "dir"));
+    EXPECT_EQ("functionfunctionfunctionfunction", Global(lua, "libs"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(Lua, RunReportsCompileAndRuntimeErrors)
+{
+    MessageRecorder boxes;
+    CLua lua("", false);
+    const int height = lua_gettop(lua.GetLuaState());
+    EXPECT_FALSE(lua.Run("x = = 1"));
+    EXPECT_FALSE(lua.Run("error('stop %s %d', 0)"));
+    EXPECT_FALSE(lua.Run("error({})")); // not reported
+    EXPECT_TRUE(lua.Run(std::wstring(L"w = 'wide'")));
+    EXPECT_EQ("wide", Global(lua, "w"));
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ("Lua Error", boxes.Boxes()[0].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("unexpected symbol near '='")) << boxes.Boxes()[0].text;
+    EXPECT_EQ("Lua Error: stop %s %d", Texts(boxes)[1]);
+    EXPECT_EQ(height, lua_gettop(lua.GetLuaState()));
+}
+
+TEST(Lua, ErrorTextsAreLoggedUnalteredAndCut)
+{
+    TempDir dir;
+    zu::diag::g_Log::Instance().Init(zu::misc::UTF8ToWString(dir.File("log.zulog")).c_str());
+    MessageRecorder boxes;
+    CLua lua("", false);
+    lua.Run("error('100%s sure', 0)");
+    lua.Run("error(string.rep('x', 70000), 0)");
+    zu::diag::g_Log::Instance().Flush();
+    const std::string log = zu::test::ReadFile(dir.File("log.zulog"));
+    EXPECT_NE(std::string::npos, log.find("[lua][3]: 100%s sure\n")) << log;
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ(std::string(65534, 'x'), boxes.Boxes()[1].text);
+}
+
+TEST(Lua, LoadScriptRunsAFileAndReportsItsErrors)
+{
+    TempDir dir;
+    MessageRecorder boxes;
+    CLua lua("", false);
+    lua.LoadScript(dir.Write("good.lua", "loaded = 'yes'"));
+    EXPECT_EQ("yes", Global(lua, "loaded"));
+    lua.LoadScript(dir.File("missing.lua"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    const std::string bad = dir.Write("bad.lua", "x = = 1");
+    lua.LoadScript(bad);
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_EQ("Message: failed to load lua file: " + bad + " (LUA_ERRSYNTAX)", Texts(boxes)[0]);
+    EXPECT_EQ("Lua Error", boxes.Boxes()[1].caption);
+    EXPECT_NE(std::string::npos, boxes.Boxes()[1].text.find(bad)) << "Lua cites the chunk by its path";
+
+    lua.LoadScript(dir.Write("raises.lua", "\nerror('late')"));
+    ASSERT_EQ(3u, boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, boxes.Boxes()[2].text.find(":2: late"));
+}
+
+TEST(Lua, LoadLuaScriptsTakesOnlyTheFolderItself)
+{
+    if (zu::g_GamePack::Instance().IsGamePackPresent())
+        GTEST_SKIP() << "with a pack mapped (the pack test ran in this process) loose folders are not listed";
+    TempDir dir;
+    MessageRecorder boxes;
+    CLua lua("", false);
+    dir.Write("scripts/a/x.lua", "x = true");
+    dir.Write("scripts/a/y.lua.txt", "y = true");
+    dir.Write("scripts/a/notes.txt", "this is not lua");
+    dir.Write("scripts/a/b/z.lua", "z = true");
+    lua.LoadLuaScripts(dir.File("scripts/a"));
+    EXPECT_EQ("nil", Global(lua, "x")) << "without the trailing slash the names do not qualify";
+    lua.LoadLuaScripts(dir.File("scripts/a/"));
+    EXPECT_NE("nil", Global(lua, "x"));
+    EXPECT_NE("nil", Global(lua, "y"));
+    EXPECT_EQ("nil", Global(lua, "z"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(Lua, CollectorStepsRegisteredStatesOnceASecond)
+{
+    zu::test::ManualTimeClock clock;
+    zu::test::TimeClockGuard guard(clock);
+    CLua lua("collected", false);
+    CLua unregistered("collected", false); // the id is taken: its collector is left to Lua
+    CLua::SetGCStep(1 << 20);               // one step finishes a whole cycle
+    const char* setup = "collectgarbage('stop')\n"
+                        "weak = setmetatable({}, {__mode = 'v'})\n"
+                        "weak[1] = {}";
+    ASSERT_TRUE(lua.Run(setup));
+    ASSERT_TRUE(unregistered.Run(setup));
+    const auto alive = [](CLua& state) { return state.Run("assert(weak[1])"); };
+    MessageRecorder boxes;
+
+    zu::test::RunFrames(clock, 500);
+    ASSERT_EQ(500u, zu::core::CTimeManager::m_CurrentTime);
+    CLua::UpdateLuas();
+    EXPECT_TRUE(alive(lua));
+    zu::test::RunFrames(clock, 501);
+    CLua::UpdateLuas();
+    EXPECT_FALSE(alive(lua)) << "stepped at 1,001 ms";
+    EXPECT_TRUE(alive(unregistered));
+
+    ASSERT_TRUE(lua.Run("weak[1] = {}"));
+    zu::test::RunFrames(clock, 499);
+    CLua::UpdateLuas();
+    EXPECT_TRUE(alive(lua)) << "not again at 1,500 ms";
+    zu::test::RunFrames(clock, 502);
+    CLua::UpdateLuas();
+    EXPECT_FALSE(alive(lua)) << "again at 2,002 ms";
+    CLua::SetGCStep(5);
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+#include "ScriptFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using mluabind::CHost;
+using mluabind::i::CallLuaFunction;
+using zu::test::ScriptFixture;
+
+class CallLua : public ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Lua.Run("function value(v) return v end\n"
+                              "function nothing() end\n"
+                              "function fails() error('boom') end\n"
+                              "function fails_with_table() error({}) end\n"
+                              "function echo(...)\n"
+                              "  local texts = {}\n"
+                              "  for i = 1, select('#', ...) do texts[i] = tostring((select(i, ...))) end\n"
+                              "  echoed = table.concat(texts, ',') .. '|' .. select('#', ...)\n"
+                              "end\n"
+                              "a = {b = {f = function() return 7 end}}\n"
+                              "s = 'text'\n"));
+        m_Height = lua_gettop(L());
+    }
+    void TearDown() override { EXPECT_EQ(m_Height, lua_gettop(L())); }
+
+    int m_Height = 0;
+};
+
+TEST_F(CallLua, ResultsConvertToTheRequestedKind)
+{
+    struct Row
+    {
+        const char* argument;
+        bool asBool;
+        int asInt;
+    };
+    const Row rows[] = {
+        {"0.7", false, 0}, {"2", true, 2}, {"-1.5", true, -1}, {"true", true, 1}, {"false", false, 0},
+        {"0", false, 0},   {"-0.2", false, 0},
+    };
+    for (const Row& row : rows) {
+        m_Lua.Run(std::string("arg = ") + row.argument);
+        lua_getglobal(L(), "arg");
+        lua_setglobal(L(), "the_value");
+        m_Lua.Run("function current() return the_value end");
+        EXPECT_EQ(row.asBool, (CallLuaFunction<bool>::Do(&m_Lua, "current", 0))) << row.argument;
+        EXPECT_EQ(row.asInt, (CallLuaFunction<int>::Do(&m_Lua, "current", 0))) << row.argument;
+    }
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(CallLua, MissingResultOrWrongTypeIsReportedAndGivesTheDefault)
+{
+    EXPECT_FALSE((CallLuaFunction<bool>::Do(&m_Lua, "nothing", 0)));
+    EXPECT_EQ(0, (CallLuaFunction<int, const char*>::Do(&m_Lua, "value", 1, "7x")));
+    EXPECT_EQ((std::vector<std::string>{"Lua Error: CallLuaFunction: return value can't be converted to desired type.",
+                                        "Lua Error: CallLuaFunction: return value can't be converted to desired type."}),
+              ErrorTexts());
+}
+
+TEST_F(CallLua, DottedNamesReachNestedFunctions)
+{
+    EXPECT_EQ(7, (CallLuaFunction<int>::Do(&m_Lua, "a.b.f", 0)));
+    EXPECT_EQ(0, (CallLuaFunction<int>::Do(&m_Lua, "s.b.f", 0)));
+    EXPECT_EQ(0, (CallLuaFunction<int>::Do(&m_Lua, "a.b.missing", 0)));
+    EXPECT_EQ((std::vector<std::string>{"Lua Error: CallLuaFunction: error - can't find function s.b.f.",
+                                        "Lua Error: CallLuaFunction: error - can't find function a.b.missing."}),
+              ErrorTexts());
+}
+
+TEST_F(CallLua, RaisedErrorsAreReportedWithLuasPosition)
+{
+    EXPECT_EQ(0, (CallLuaFunction<int>::Do(&m_Lua, "fails", 0)));
+    ASSERT_EQ(1u, ErrorTexts().size());
+    EXPECT_NE(std::string::npos, ErrorTexts()[0].find("]:3: boom")) << ErrorTexts()[0];
+    CallLuaFunction<void>::Do(&m_Lua, "fails_with_table", 0);
+    EXPECT_EQ(1u, ErrorTexts().size());
+}
+
+TEST_F(CallLua, ArgumentsArePushedByKindAndOnlyTheLeadingOnes)
+{
+    CallLuaFunction<void, bool, int, const char*, wchar_t, double>::Do(&m_Lua, "echo", 5, true, 3, "x", L'w', 0.5);
+    EXPECT_EQ("true,3,x,w,0.5|5", Global("echoed"));
+    CallLuaFunction<void, bool, int, const char*>::Do(&m_Lua, "echo", 2, false, 4, "ignored");
+    EXPECT_EQ("false,4|2", Global("echoed"));
+}
+
+TEST_F(CallLua, NonAsciiWideCharacterBecomesTheEmptyString)
+{
+    CallLuaFunction<void, int, wchar_t, int>::Do(&m_Lua, "echo", 2, 1, L'\u00e9', 9);
+    EXPECT_EQ("1,|2", Global("echoed"));
+}
+
+TEST_F(CallLua, HostIsCurrentOnlyDuringTheCall)
+{
+    EXPECT_EQ(nullptr, CHost::GetCurrentHost());
+    CallLuaFunction<void>::Do(&m_Lua, "nothing", 0);
+    EXPECT_EQ(nullptr, CHost::GetCurrentHost());
+    CallLuaFunction<void>::Do(&m_Lua, "fails", 0);
+    EXPECT_EQ(nullptr, CHost::GetCurrentHost());
+}
+
+int g_Depth = 0;
+int Deeper(int depth)
+{
+    g_Depth = depth;
+    return CallLuaFunction<int, int>::Do(CHost::GetCurrentHost(), "step", 1, depth + 1);
+}
+
+TEST_F(CallLua, NestingPastTheCallStackIsRefusedWithAScriptError)
+{
+    Bind([&] { m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("deeper", &Deeper)); });
+    ASSERT_TRUE(m_Lua.Run("function step(depth) return deeper(depth) end"));
+    CallLuaFunction<int, int>::Do(&m_Lua, "step", 1, 1);
+    EXPECT_EQ(CHost::LuaCallStack::kCapacity, g_Depth);
+    EXPECT_EQ(std::vector<std::string>{"Lua Error: CallLuaFunction: error - calls into Lua nested deeper than 32 levels."},
+              ErrorTexts());
+    EXPECT_EQ(nullptr, CHost::GetCurrentHost());
+}
+
+} // namespace

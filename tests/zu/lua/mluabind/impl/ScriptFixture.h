@@ -1,0 +1,64 @@
+#pragma once
+// A script state whose error reports are recorded instead of shown, with
+// helpers to bind declarations and read results back from Lua.
+#include "support/MessageRecorder.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+#include <string>
+#include <vector>
+
+namespace zu::test {
+
+class ScriptFixture : public ::testing::Test
+{
+protected:
+    // Brackets the declarations made by `declare` with a binding phase.
+    template <class Declare>
+    void Bind(Declare declare)
+    {
+        m_Lua.StartBinding();
+        declare();
+        mluabind::CHost::FinishBinding();
+    }
+
+    lua_State* L() const { return m_Lua.GetLuaState(); }
+
+    // Runs code and returns the global `result` as a string ("nil" when unset).
+    std::string Eval(const std::string& code)
+    {
+        EXPECT_TRUE(m_Lua.Run("result = nil\n" + code)) << code;
+        return Global("result");
+    }
+
+    // A global as text: "nil", "true", "false", a number or string, or the type name.
+    std::string Global(const char* name)
+    {
+        lua_getglobal(L(), name);
+        std::string text;
+        switch (lua_type(L(), -1)) {
+        case LUA_TNIL: text = "nil"; break;
+        case LUA_TBOOLEAN: text = lua_toboolean(L(), -1) ? "true" : "false"; break;
+        case LUA_TNUMBER:
+        case LUA_TSTRING: text = lua_tostring(L(), -1); break;
+        default: text = lua_typename(L(), lua_type(L(), -1)); break;
+        }
+        lua_pop(L(), 1);
+        return text;
+    }
+
+    std::vector<std::string> ErrorTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : m_Boxes.Boxes())
+            texts.push_back(box.caption + ": " + box.text);
+        return texts;
+    }
+
+    MessageRecorder m_Boxes;
+    zu::lua::CLua m_Lua{"", false};
+};
+
+} // namespace zu::test
