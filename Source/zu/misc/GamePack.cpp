@@ -102,13 +102,17 @@ const void* CGamePack::EntryData(const RecordHeader* record, unsigned long* size
 
 bool CGamePack::IsInsidePack(const void* p) const
 {
-    // Entry data starts after the directory and its size word, and an empty
-    // last entry may point just past the end of the file.
+    // Entry data starts after the directory and its size word.
     if (!m_Pack)
         return false;
     const uintptr_t begin = reinterpret_cast<uintptr_t>(m_Pack);
+    const uintptr_t end = begin + m_PackSize;
     const uintptr_t address = reinterpret_cast<uintptr_t>(p);
-    return address >= begin + sizeof(uint32_t) && address <= begin + m_PackSize;
+    if (address < begin + sizeof(uint32_t) || address > end)
+        return false;
+    // An empty last entry points just past the pack, where the mapping of a
+    // loose file may begin when the pack fills its last page exactly.
+    return address < end || zu::ReadOnlyMemMapSize(p) == 0;
 }
 
 const void* CGamePack::ReadOnlyMemMap(const char* path, unsigned long* size) const

@@ -33,6 +33,13 @@ bool IsValidName(const RecordHeader& record)
     return record.name.m_Hash != 0 && record.name.m_Hash == copy.Hash(kCharSize);
 }
 
+// The order of RawCompare (unsigned bytes), comparing the known lengths at
+// once: the terminator ends the shorter name below any byte of the longer.
+int CompareNames(const BasicString& record, const char* text, size_t length)
+{
+    return std::memcmp(record.RawData(), text, std::min<size_t>(record.m_Length, length) + 1);
+}
+
 // Never writes: a checked record's hash is stored, and the key's was computed.
 bool IsNamed(const RecordHeader& record, const String<char, 112>& key)
 {
@@ -62,7 +69,7 @@ bool IsValidGamePack(const void* data, unsigned long size)
             return false;
         // Strictly ascending: the binary searches need the order, and a
         // repeated name would make a lookup's answer depend on the count.
-        if (i > 0 && records[i - 1].name.RawCompare(kCharSize, &record.name) >= 0)
+        if (i > 0 && CompareNames(records[i - 1].name, record.name.c_str(), record.name.m_Length) >= 0)
             return false;
 
         const uint64_t offset = record.offset;
@@ -93,7 +100,7 @@ const RecordHeader* FindFileInRange(const char* name, const RecordHeader* begin,
         const RecordHeader& record = begin[middle];
         if (IsNamed(record, key))
             return &record;
-        if (record.name.RawCompare(kCharSize, &key) > 0)
+        if (CompareNames(record.name, key.c_str(), key.m_Length) > 0)
             high = middle - 1;
         else
             low = middle + 1;
@@ -113,8 +120,8 @@ unsigned long FindFiles(const FileHeader* pack, const char* pattern, void (*call
     // In byte order every name that begins with the pattern follows the
     // pattern itself, and they all come before any greater name that does not.
     const RecordHeader* record =
-        std::lower_bound(begin, end, pattern, [](const RecordHeader& entry, const char* text) {
-            return entry.name.RawCompare(kCharSize, text) < 0;
+        std::lower_bound(begin, end, pattern, [patternLength](const RecordHeader& entry, const char* text) {
+            return CompareNames(entry.name, text, patternLength) < 0;
         });
     const RecordHeader* const runBegin = record;
     for (; record != end && std::strncmp(record->name.c_str(), pattern, patternLength) == 0; ++record) {
