@@ -73,6 +73,28 @@ TEST_F(AudioManagerTest, NestedPausesAndResumesKeepTheCount)
     EXPECT_EQ(0u, Play("two"));
 }
 
+TEST_F(AudioManagerTest, PausedSoundsHoldTheirFadesButNotTheirStop)
+{
+    Declare(R"(<sound id="tone" file="tone.wav" max_concurrent_sound_play="3"/>)");
+    const uint32_t fading = Play("tone");
+    const uint32_t stopping = Play("tone");
+    ASSERT_TRUE(Audio().SetVolume(fading, 0, 400, 0));
+    Advance(100);
+    EXPECT_NEAR(75.0f, Audio().GetVolume(fading), 0.5f);
+    Audio().Pause(fading, true);
+    Audio().Stop(stopping, 300);
+    Audio().Pause(stopping, true);
+    Advance(400);
+    EXPECT_NEAR(75.0f, Audio().GetVolume(fading), 0.5f);
+    EXPECT_FALSE(Audio().IsSound(stopping));
+    // The stop came during the pause, which had already given back the place.
+    EXPECT_EQ(0, Audio().GetItem("tone")->GetPlayingCount());
+    Audio().Pause(fading, false);
+    Advance(100);
+    EXPECT_NEAR(50.0f, Audio().GetVolume(fading), 0.5f);
+    EXPECT_EQ(1, Audio().GetItem("tone")->GetPlayingCount());
+}
+
 TEST_F(AudioManagerTest, ConcurrentPlayDelayHoldsBackStarts)
 {
     Declare(R"(<sound id="click" file="tone.wav" concurrent_sound_play_delay="300"/>)");

@@ -221,6 +221,27 @@ TEST_F(SoundTest, StreamTypesShareOneChannelAndKeepTheirRate)
     }
 }
 
+TEST_F(SoundTest, AStreamLoopsOnlyForTheSoundsThatAskForIt)
+{
+    AddSine("loop.wav", 441.0, 441);
+    Declare(R"(<sound id="loop" file="loop.wav" max_concurrent_sound_play="1"/>)");
+    const uint32_t looping = Audio().Play("loop", kKeep, kKeep, -2, -1, kKeep);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_GT(Peak(Pull(500), 0), 0.4f);
+        Audio().Update();
+    }
+    Audio().Stop(looping, 0);
+    Audio().Update();
+    // The same channel, played once.
+    const uint32_t once = Audio().Play("loop", kKeep, kKeep, -2, 1, kKeep);
+    ASSERT_NE(0u, once);
+    EXPECT_GT(Peak(Pull(500), 0), 0.4f);
+    Audio().Update();
+    EXPECT_EQ(0.0f, Peak(Pull(500), 0));
+    Audio().Update();
+    EXPECT_FALSE(Audio().IsSound(once));
+}
+
 TEST_F(SoundTest, OnDemandSamplesLoadAtTheirFirstPlay)
 {
     Audio().SetAllOnDemand(true);
