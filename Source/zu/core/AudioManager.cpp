@@ -34,6 +34,22 @@ bool ToName(const char* text, CAudioManager::Name& out)
     return true;
 }
 
+// Applies an operation to a live sound or a declared type; false when there is none.
+template <typename Object, typename Operation>
+bool Apply(Object* object, Operation operation)
+{
+    if (object)
+        operation(*object);
+    return object != nullptr;
+}
+
+// Reads a value of a live sound or a declared type; `none` when there is none.
+template <typename Object, typename Value, typename Getter>
+Value Read(const Object* object, Value none, Getter get)
+{
+    return object ? get(*object) : none;
+}
+
 } // namespace
 
 void SetAudioDebugLevelSource(DebugLevelSource source)
@@ -280,42 +296,27 @@ void CAudioManager::Pause(const char* group, bool pause)
 
 bool CAudioManager::SetVolume(uint32_t id, float volume, float time, float delay)
 {
-    CSound* sound = FindSound(id);
-    if (sound)
-        sound->SetVolume(volume, time, delay);
-    return sound != nullptr;
+    return Apply(FindSound(id), [&](CSound& sound) { sound.SetVolume(volume, time, delay); });
 }
 
 bool CAudioManager::ChangeVolume(uint32_t id, float delta, float time, float delay)
 {
-    CSound* sound = FindSound(id);
-    if (sound)
-        sound->ChangeVolume(delta, time, delay);
-    return sound != nullptr;
+    return Apply(FindSound(id), [&](CSound& sound) { sound.ChangeVolume(delta, time, delay); });
 }
 
 bool CAudioManager::SetBalance(uint32_t id, float balance, float time, float delay)
 {
-    CSound* sound = FindSound(id);
-    if (sound)
-        sound->SetBalance(balance, time, delay);
-    return sound != nullptr;
+    return Apply(FindSound(id), [&](CSound& sound) { sound.SetBalance(balance, time, delay); });
 }
 
 bool CAudioManager::SetSpeed(uint32_t id, float speed)
 {
-    CSound* sound = FindSound(id);
-    if (sound)
-        sound->SetSpeed(speed);
-    return sound != nullptr;
+    return Apply(FindSound(id), [&](CSound& sound) { sound.SetSpeed(speed); });
 }
 
 bool CAudioManager::SetRepeatCount(uint32_t id, int count)
 {
-    CSound* sound = FindSound(id);
-    if (sound)
-        sound->SetRepeatCount(count);
-    return sound != nullptr;
+    return Apply(FindSound(id), [&](CSound& sound) { sound.SetRepeatCount(count); });
 }
 
 bool CAudioManager::SetPriority(uint32_t id, int priority)
@@ -331,58 +332,47 @@ bool CAudioManager::SetPriority(uint32_t id, int priority)
 
 float CAudioManager::GetVolume(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetVolume() : 0.0f;
+    return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetVolume(); });
 }
 
 float CAudioManager::GetMaxVolume(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetType().GetVolume() : 0.0f;
+    return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetType().GetVolume(); });
 }
 
 float CAudioManager::GetBalance(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetBalance() : 0.0f;
+    return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetBalance(); });
 }
 
 float CAudioManager::GetSpeed(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetSpeed() : 0.0f;
+    return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetSpeed(); });
 }
 
 int CAudioManager::GetRepeatCount(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetRepeatCount() : 0;
+    return Read(FindSound(id), 0, [](const CSound& sound) { return sound.GetRepeatCount(); });
 }
 
 int CAudioManager::GetPriority(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetPriority() : 0;
+    return Read(FindSound(id), 0, [](const CSound& sound) { return sound.GetPriority(); });
 }
 
 double CAudioManager::GetLength(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetLength() : 0.0;
+    return Read(FindSound(id), 0.0, [](const CSound& sound) { return sound.GetLength(); });
 }
 
 double CAudioManager::GetPosition(uint32_t id)
 {
-    const CSound* sound = FindSound(id);
-    return sound ? sound->GetPosition() : 0.0;
+    return Read(FindSound(id), 0.0, [](const CSound& sound) { return sound.GetPosition(); });
 }
 
 bool CAudioManager::SetPosition(uint32_t id, float seconds)
 {
-    CSound* sound = FindSound(id);
-    if (sound)
-        sound->SetPosition(seconds);
-    return sound != nullptr;
+    return Apply(FindSound(id), [&](CSound& sound) { sound.SetPosition(seconds); });
 }
 
 bool CAudioManager::IsSound(uint32_t id) const
@@ -392,94 +382,67 @@ bool CAudioManager::IsSound(uint32_t id) const
 
 bool CAudioManager::SetVolume(const char* type, float volume, float time, float delay)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->SetVolume(volume, time, delay);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetVolume(volume, time, delay); });
 }
 
 bool CAudioManager::ChangeVolume(const char* type, float delta, float time, float delay)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->ChangeVolume(delta, time, delay);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.ChangeVolume(delta, time, delay); });
 }
 
 bool CAudioManager::SetBalance(const char* type, float balance, float time, float delay)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->SetBalance(balance, time, delay);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetBalance(balance, time, delay); });
 }
 
 bool CAudioManager::SetSpeed(const char* type, float speed)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->SetSpeed(speed);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetSpeed(speed); });
 }
 
 bool CAudioManager::SetRepeatCount(const char* type, int count)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->SetRepeatCount(count);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetRepeatCount(count); });
 }
 
 bool CAudioManager::SetPriority(const char* type, int priority)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->SetPriority(priority);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetPriority(priority); });
 }
 
 bool CAudioManager::SetConcurrentSoundPlayDelay(const char* type, float ms)
 {
-    CSoundType* declared = GetItem(type);
-    if (declared)
-        declared->SetConcurrentSoundPlayDelay(ms);
-    return declared != nullptr;
+    return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetConcurrentSoundPlayDelay(ms); });
 }
 
 float CAudioManager::GetVolume(const char* type)
 {
-    const CSoundType* declared = GetItem(type);
-    return declared ? declared->GetVolume() : 0.0f;
+    return Read(GetItem(type), 0.0f, [](const CSoundType& declared) { return declared.GetVolume(); });
 }
 
 float CAudioManager::GetBalance(const char* type)
 {
-    const CSoundType* declared = GetItem(type);
-    return declared ? declared->GetBalance() : 0.0f;
+    return Read(GetItem(type), 0.0f, [](const CSoundType& declared) { return declared.GetBalance(); });
 }
 
 float CAudioManager::GetSpeed(const char* type)
 {
-    const CSoundType* declared = GetItem(type);
-    return declared ? declared->GetSpeed() : 0.0f;
+    return Read(GetItem(type), 0.0f, [](const CSoundType& declared) { return declared.GetSpeed(); });
 }
 
 int CAudioManager::GetRepeatCount(const char* type)
 {
-    const CSoundType* declared = GetItem(type);
-    return declared ? declared->GetRepeatCount() : 0;
+    return Read(GetItem(type), 0, [](const CSoundType& declared) { return declared.GetRepeatCount(); });
 }
 
 int CAudioManager::GetPriority(const char* type)
 {
-    const CSoundType* declared = GetItem(type);
-    return declared ? declared->GetPriority() : 0;
+    return Read(GetItem(type), 0, [](const CSoundType& declared) { return declared.GetPriority(); });
 }
 
 double CAudioManager::GetLength(const char* type)
 {
-    const CSoundType* declared = GetItem(type);
-    return declared ? declared->GetLength() : 0.0;
+    return Read(GetItem(type), 0.0, [](const CSoundType& declared) { return declared.GetLength(); });
 }
 
 void CAudioManager::SetGlobalVolume(float volume)

@@ -99,7 +99,7 @@ int CSound::GetResultVolume() const
 {
     const core::CAudioManager& manager = core::g_AudioManager::Instance();
     const float penalty = manager.GetTotalPriorityDecreaseEffect(m_Priority);
-    const float group = manager.GetGroupVolume(m_Group.c_str());
+    const float group = manager.GetGroupVolume(m_Group);
     const float global = manager.GetGlobalVolume();
     const float result = global / 100.0f * (group / 100.0f * (penalty * m_Volume / 100.0f + m_Volume));
     // Written so that a result that is not a number counts as silence.
