@@ -31,6 +31,14 @@ void CGroupTimer::Destroy()
     g_TimeManager::Instance().RemoveGroupTimer(this);
 }
 
+unsigned CGroupTimer::GetTotalPauseCount() const
+{
+    unsigned total = 0;
+    for (const CGroupTimer* group = this; group; group = group->m_Parent)
+        total += group->m_PauseCount;
+    return total;
+}
+
 CGroupTimer* CGroupTimer::GetChildGroupTimer(const Name& name) const
 {
     if (name.empty())

@@ -32,6 +32,10 @@ public:
     // CTimeManager::RemoveGroupTimer(this).
     void Destroy();
 
+    // This group's pause count plus that of every group above it: how many
+    // pauses hold it still.
+    unsigned GetTotalPauseCount() const;
+
     // The first direct child group with that name; null for an empty name or none.
     CGroupTimer* GetChildGroupTimer(const Name& name) const;
 

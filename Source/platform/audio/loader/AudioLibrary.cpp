@@ -1,6 +1,10 @@
 #include "platform/audio/loader/AudioLibrary.h"
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <string>
 
 namespace zu::platform::audio {
 
@@ -26,6 +30,24 @@ bool LoadAudioLibrary(const char* path, AudioLibrary& library)
     }
     library = bound;
     return true;
+}
+
+bool LoadDefaultAudioLibrary(AudioLibrary& library)
+{
+    // The executable carries no search path to the library, so its own folder is tried first.
+    char executable[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", executable, sizeof(executable) - 1);
+    if (length > 0) {
+        std::string path(executable, static_cast<size_t>(length));
+        const size_t slash = path.rfind('/');
+        if (slash != std::string::npos) {
+            path.resize(slash + 1);
+            path += kAudioLibraryName;
+            if (LoadAudioLibrary(path.c_str(), library))
+                return true;
+        }
+    }
+    return LoadAudioLibrary(kAudioLibraryName, library);
 }
 
 void UnloadAudioLibrary(AudioLibrary& library)

@@ -34,6 +34,10 @@ struct AudioLibrary
 // cannot be opened or lacks an entry point.
 bool LoadAudioLibrary(const char* path, AudioLibrary& library);
 
+// Opens kAudioLibraryName from the executable's folder, else by the plain
+// name through the system's search; false as LoadAudioLibrary.
+bool LoadDefaultAudioLibrary(AudioLibrary& library);
+
 // Closes the library and empties `library`; nothing when it is not loaded.
 void UnloadAudioLibrary(AudioLibrary& library);
 
