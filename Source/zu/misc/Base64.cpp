@@ -67,7 +67,7 @@ std::string CBase64::Encode(const char* data, int size)
     m_WaitingBits = 0;
 
     std::string text;
-    text.reserve(size_t(m_Size + 2) / 3 * 4);
+    text.reserve((size_t(m_Size) + 2) / 3 * 4);
     int position = 0;
     for (;;)
     {
@@ -85,7 +85,7 @@ std::string CBase64::Encode(const char* data, int size)
 }
 
 template <typename Character>
-bool CBase64::DecodeText(const Character* text, int length, unsigned char* out, int& size)
+bool CBase64::DecodeText(const Character* text, int length, unsigned char* out, int& size) const
 {
     const int capacity = size > 0 ? size : 0;
     size = 0;
@@ -110,12 +110,12 @@ bool CBase64::DecodeText(const Character* text, int length, unsigned char* out, 
     return true;
 }
 
-bool CBase64::Decode(const char* text, int length, unsigned char* out, int& size)
+bool CBase64::Decode(const char* text, int length, unsigned char* out, int& size) const
 {
     return DecodeText(text, length, out, size);
 }
 
-bool CBase64::Decode(const wchar_t* text, int length, unsigned char* out, int& size)
+bool CBase64::Decode(const wchar_t* text, int length, unsigned char* out, int& size) const
 {
     return DecodeText(text, length, out, size);
 }

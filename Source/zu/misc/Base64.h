@@ -20,9 +20,9 @@ public:
     // out, so out must be zero-filled first. size holds out's capacity on entry
     // and the number of bytes produced on return; false when the data would
     // not fit (nothing is written past the capacity).
-    bool Decode(const char* text, int length, unsigned char* out, int& size);
+    bool Decode(const char* text, int length, unsigned char* out, int& size) const;
     // The same over a wide text; characters outside ASCII are outside the alphabet.
-    bool Decode(const wchar_t* text, int length, unsigned char* out, int& size);
+    bool Decode(const wchar_t* text, int length, unsigned char* out, int& size) const;
 
     // The encoder's bit reader over the data given to Encode: the next count
     // bits (at most 24) from byte position onwards. At the end of the data
@@ -32,7 +32,7 @@ public:
 
 private:
     template <typename Character>
-    bool DecodeText(const Character* text, int length, unsigned char* out, int& size);
+    bool DecodeText(const Character* text, int length, unsigned char* out, int& size) const;
 
     const char* m_Data = nullptr;
     int m_Size = 0;

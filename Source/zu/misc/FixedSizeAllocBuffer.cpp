@@ -1,6 +1,5 @@
 #include "zu/misc/FixedSizeAllocBuffer.h"
 
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,7 +9,6 @@ namespace {
 
 // Elements per free counter: the counters are bytes.
 constexpr uint32_t kGroupSize = 255;
-constexpr unsigned long kElementAlignment = alignof(std::max_align_t);
 
 } // namespace
 
@@ -18,21 +16,20 @@ CFixedSizeAllocBuffer::CFixedSizeAllocBuffer(unsigned long elementSize, unsigned
     : m_ElementSize(0), m_ElementCount(0), m_Elements(nullptr), m_UsedBits(nullptr), m_GroupFreeCounts(nullptr),
       m_UsedBitsLength(0), m_GroupFreeCountsLength(0), m_LastFreed(-1), m_UsedCount(0)
 {
-    const unsigned long stride = (elementSize + kElementAlignment - 1) / kElementAlignment * kElementAlignment;
     // Indexes are signed 32-bit and the block must be addressable.
-    if (elementSize == 0 || count == 0 || stride > UINT32_MAX || count > INT32_MAX ||
-        stride > SIZE_MAX / 2 / count)
+    if (elementSize == 0 || count == 0 || elementSize > UINT32_MAX || count > INT32_MAX ||
+        elementSize > SIZE_MAX / 2 / count)
         return;
     const uint32_t bitsLength = static_cast<uint32_t>(count / 8 + 1);
     const uint32_t countersLength = static_cast<uint32_t>(count / kGroupSize + 1);
-    unsigned char* block = static_cast<unsigned char*>(std::malloc(stride * count + bitsLength + countersLength));
+    unsigned char* block = static_cast<unsigned char*>(std::malloc(elementSize * count + bitsLength + countersLength));
     if (!block)
         return;
 
-    m_ElementSize = static_cast<uint32_t>(stride);
+    m_ElementSize = static_cast<uint32_t>(elementSize);
     m_ElementCount = static_cast<uint32_t>(count);
     m_Elements = block;
-    m_UsedBits = block + stride * count;
+    m_UsedBits = block + elementSize * count;
     m_GroupFreeCounts = m_UsedBits + bitsLength;
     m_UsedBitsLength = bitsLength;
     m_GroupFreeCountsLength = countersLength;

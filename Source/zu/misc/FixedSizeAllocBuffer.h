@@ -10,9 +10,9 @@ namespace zu::misc {
 class CFixedSizeAllocBuffer
 {
 public:
-    // Elements are spaced at a multiple of alignof(std::max_align_t) so each
-    // can hold any object. A zero size or count, or a pool too large to
-    // allocate, gives a pool with no elements.
+    // Elements lie elementSize bytes apart from the start of the block, so an
+    // element of sizeof(T) bytes is aligned for T. A zero size or count, or a
+    // pool too large to allocate, gives a pool with no elements.
     CFixedSizeAllocBuffer(unsigned long elementSize, unsigned long count);
     ~CFixedSizeAllocBuffer();
     CFixedSizeAllocBuffer(const CFixedSizeAllocBuffer&) = delete;

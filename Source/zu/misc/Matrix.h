@@ -69,7 +69,7 @@ inline Vector<float> operator*(const Vector<float>& p, const FloatMatrix& m)
 inline Vector<int> operator*(const Vector<int>& p, const FloatMatrix& m)
 {
     const Vector<float> moved = Vector<float>(float(p.x), float(p.y)) * m;
-    return Vector<int>(int(moved.x), int(moved.y));
+    return Vector<int>(TruncateToInt(moved.x), TruncateToInt(moved.y));
 }
 
 inline FloatMatrix MatrixIdentity()

@@ -81,10 +81,7 @@ public:
 
     constexpr String() : BasicString(static_cast<uint16_t>(N)), m_Text{} {}
     String(const T* text) : BasicString(static_cast<uint16_t>(N)) { Assign(text); }
-    String(const std::basic_string<T>& text) : BasicString(static_cast<uint16_t>(N))
-    {
-        Assign(text.data(), text.size());
-    }
+    String(const std::basic_string<T>& text) : BasicString(static_cast<uint16_t>(N)) { Assign(text.c_str()); }
 
     String& operator=(const T* text)
     {
@@ -93,7 +90,7 @@ public:
     }
     String& operator=(const std::basic_string<T>& text)
     {
-        Assign(text.data(), text.size());
+        Assign(text.c_str());
         return *this;
     }
 
@@ -119,7 +116,9 @@ public:
 
 private:
     // A null text is taken as empty; the scan stops at the capacity so an
-    // over-long text costs no more than one that fits.
+    // over-long text costs no more than one that fits. A standard string ends
+    // at its first NUL too: the length must agree with the terminator that
+    // comparisons and hashing stop at.
     void Assign(const T* text)
     {
         unsigned long length = 0;
@@ -127,10 +126,6 @@ private:
             while (length < kMaxLength && text[length] != 0)
                 ++length;
         RawAssign(kCharSize, text, length);
-    }
-    void Assign(const T* text, std::size_t length)
-    {
-        RawAssign(kCharSize, text, length < kMaxLength ? length : kMaxLength);
     }
 
     T m_Text[N];

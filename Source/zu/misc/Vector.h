@@ -7,8 +7,24 @@
 // float results stay float; int results truncate toward zero, and int minus
 // float truncates the float operand first (so + and - are not inverse for
 // fractional operands).
+#include <climits>
+#include <cmath>
 
 namespace zu::misc {
+
+// A float truncated toward zero as an int. Converting a float beyond the int
+// range has no defined result, so such values (an infinity from a division
+// by zero among them) are held at INT_MIN or INT_MAX, and not-a-number is 0.
+inline int TruncateToInt(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 2147483648.0f)
+        return INT_MAX;
+    if (value < -2147483648.0f)
+        return INT_MIN;
+    return int(value);
+}
 
 template <typename T>
 struct Vector
@@ -53,12 +69,12 @@ inline bool operator==(const Vector<float>& a, const Vector<int>& b)
 // Vector<int> with a float operand: the result is truncated toward zero.
 inline Vector<int> operator+(const Vector<int>& a, const Vector<float>& b)
 {
-    return Vector<int>(int(float(a.x) + b.x), int(float(a.y) + b.y));
+    return Vector<int>(TruncateToInt(float(a.x) + b.x), TruncateToInt(float(a.y) + b.y));
 }
 
 inline Vector<int> operator-(const Vector<int>& a, const Vector<float>& b)
 {
-    return Vector<int>(a.x - int(b.x), a.y - int(b.y));
+    return Vector<int>(a.x - TruncateToInt(b.x), a.y - TruncateToInt(b.y));
 }
 
 inline bool operator==(const Vector<int>& a, const Vector<float>& b)
@@ -78,7 +94,7 @@ template <>
 template <>
 inline int Vector<int>::Dot(const Vector<float>& other) const
 {
-    return int(float(x) * other.x + float(y) * other.y);
+    return TruncateToInt(float(x) * other.x + float(y) * other.y);
 }
 
 } // namespace zu::misc

@@ -122,14 +122,19 @@ TEST(Base64Test, LongWideTextWithLineBreaksDecodesWhole)
     EXPECT_EQ(std::string(out.begin(), out.begin() + size), data);
 }
 
-TEST(Base64Test, ReadBitsPadsTheEndWithZeros)
+TEST(Base64Test, ReadBitsOutsideEncodeHasNoData)
 {
+    // The reader works on the data that Encode is given; outside a call there
+    // is none, and counts it cannot serve give nothing either.
     CBase64 base64;
-    int got = -1;
-    int position = 0;
-    // No data: nothing available.
-    EXPECT_EQ(base64.ReadBits(6, &got, position), 0u);
-    EXPECT_EQ(got, 0);
+    base64.Encode("abc", 3);
+    for (const int count : {6, 0, -1, 25}) {
+        int got = -1;
+        int position = 0;
+        EXPECT_EQ(base64.ReadBits(count, &got, position), 0u) << count;
+        EXPECT_EQ(got, 0) << count;
+        EXPECT_EQ(position, 0) << count;
+    }
 }
 
 } // namespace

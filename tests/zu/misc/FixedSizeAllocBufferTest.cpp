@@ -46,19 +46,24 @@ TEST(FixedSizeAllocBuffer, LowestFreeElementWhenTheLastFreedIsTaken)
     EXPECT_EQ(elements[3], pool.Allocate()); // then the lowest free
 }
 
-TEST(FixedSizeAllocBuffer, ElementsAreAlignedAndUsable)
+TEST(FixedSizeAllocBuffer, ElementsLieTheirSizeApart)
 {
-    CFixedSizeAllocBuffer pool(5, 10);
-    void* previous = nullptr;
-    for (int i = 0; i < 10; ++i) {
-        void* element = pool.Allocate();
-        ASSERT_NE(nullptr, element);
-        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(element) % alignof(std::max_align_t));
-        std::memset(element, i, 5);
-        if (previous) {
-            EXPECT_EQ(i - 1, *static_cast<char*>(previous));
+    // Element i starts i * size bytes into the block, whatever the size.
+    for (const unsigned long size : {1ul, 5ul, 12ul, 24ul}) {
+        CFixedSizeAllocBuffer pool(size, 10);
+        void* first = pool.Allocate();
+        ASSERT_NE(nullptr, first) << size;
+        for (int i = 1; i < 10; ++i) {
+            void* element = pool.Allocate();
+            ASSERT_EQ(At(first, i * static_cast<std::ptrdiff_t>(size)), element) << size << " #" << i;
+            EXPECT_TRUE(pool.IsValidPointer(element));
+            std::memset(element, i, size); // usable to its last byte (ASan checks)
         }
-        previous = element;
+        EXPECT_EQ(1, *At(first, static_cast<std::ptrdiff_t>(size)));
+        EXPECT_FALSE(pool.IsValidPointer(At(first, 10 * static_cast<std::ptrdiff_t>(size))));
+        if (size > 1) {
+            EXPECT_FALSE(pool.IsValidPointer(At(first, 1)));
+        }
     }
 }
 
@@ -127,6 +132,8 @@ TEST(FixedSizeAllocBuffer, SetUsedFlagTouchesOnlyTheBitmap)
     void* taken = pool.Allocate(); // element 0 is marked, so element 1
     EXPECT_EQ(pool.GetNextElement(pool.GetFirstElement()), taken);
     pool.SetUsedFlag(99, true); // out of range: ignored
+    EXPECT_EQ(nullptr, pool.GetNextElement(taken));
+    EXPECT_EQ(1u, pool.Size());
 }
 
 TEST(FixedSizeAllocBuffer, ManyGroupsFillInOrder)

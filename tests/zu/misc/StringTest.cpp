@@ -98,6 +98,33 @@ TEST(StringTyped, TextsLongerThanTheCapacityAreCut)
     EXPECT_EQ(std::wstring(27, L'w'), wide.c_str());
 }
 
+TEST(StringTyped, StandardStringsEndAtTheirFirstNul)
+{
+    struct Row
+    {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"", ""},
+        {"timer", "timer"},
+        {std::string("ab\0cd", 5), "ab"}, // the length agrees with the terminator
+        {std::string("\0x", 2), ""},
+        {std::string(30, 'q') + std::string(1, '\0') + "r", std::string(23, 'q')},
+    };
+    for (const Row& row : rows) {
+        const zu::String<char, 24> constructed(row.text);
+        zu::String<char, 24> assigned("old text");
+        assigned = row.text;
+        const zu::String<char, 24> expected(row.expected.c_str());
+        for (const zu::String<char, 24>* s : {&constructed, static_cast<const zu::String<char, 24>*>(&assigned)}) {
+            EXPECT_EQ(row.expected.size(), s->m_Length) << row.expected;
+            EXPECT_EQ(row.expected, s->c_str());
+            EXPECT_TRUE(*s == expected) << row.expected;
+        }
+    }
+}
+
 TEST(StringTyped, NullTextIsEmpty)
 {
     Id id(static_cast<const char*>(nullptr));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <vector>
 
 using zu::misc::FloatMatrix;
@@ -69,6 +71,37 @@ TEST(VectorTest, MixedIntAndFloatOperands)
         EXPECT_EQ(row.real - row.integer, row.floatMinus);
         EXPECT_EQ(row.integer + row.real, row.intPlus);
         EXPECT_EQ(row.integer - row.real, row.intMinus);
+    }
+}
+
+TEST(VectorTest, IntResultsHoldFloatsBeyondTheIntRange)
+{
+    struct Row
+    {
+        float real;
+        int truncated;
+    };
+    const float infinity = std::numeric_limits<float>::infinity();
+    const std::vector<Row> rows = {
+        {-2.9f, -2},
+        {2147483520.0f, 2147483520}, // the largest float below 2^31
+        {2147483648.0f, INT_MAX},
+        {1e10f, INT_MAX},
+        {infinity, INT_MAX},
+        {-2147483648.0f, INT_MIN},
+        {-1e10f, INT_MIN},
+        {-infinity, INT_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.real);
+        EXPECT_EQ(IntVector(0, 0) + FloatVector(row.real, row.real), IntVector(row.truncated, row.truncated));
+        EXPECT_EQ(IntVector(-1, -1) - FloatVector(row.real, row.real),
+                  IntVector(-1 - row.truncated, -1 - row.truncated));
+        EXPECT_EQ(IntVector(1, 0).Dot(FloatVector(row.real, 0)), row.truncated);
+        const FloatMatrix move(1, 0, 0, 0, 1, 0, row.real, row.real, 1);
+        EXPECT_EQ(IntVector(0, 0) * move, IntVector(row.truncated, row.truncated));
     }
 }
 
