@@ -104,4 +104,28 @@ TEST_F(MessageTest, SuppressedAssertionsAreLoggedAsErrorsAndExecutionGoesOn)
         << log;
 }
 
+TEST_F(MessageTest, UnsuppressedAssertionsAreLoggedThenEndTheProgram)
+{
+    struct Row
+    {
+        void (*fail)();
+        const char* report; // what the C runtime writes before it aborts
+        const char* logged;
+    };
+    const Row rows[] = {
+        {[] { zu::diag::message::AssertA("x > 0", "Timer.cpp", 42); },
+         "Timer.cpp:42: Assertion `x > 0' failed",
+         "[assert][3]: assertion failed \"x > 0\", file \"Timer.cpp\" line 42\n"},
+        {[] { zu::diag::message::AssertW(L"\u00fc", L"W.cpp", 7); },
+         "W.cpp:7: Assertion `\xC3\xBC' failed",
+         "[assert][3]: assertion failed \"\xC3\xBC\", file \"W.cpp\" line 7\n"},
+    };
+    for (const Row& row : rows) {
+        EXPECT_DEATH(row.fail(), row.report);
+        // The dying process flushed its log line into the shared file first.
+        EXPECT_NE(Logged().find(row.logged), std::string::npos) << Logged();
+    }
+    EXPECT_TRUE(m_Boxes.Boxes().empty()) << "no alert box";
+}
+
 } // namespace

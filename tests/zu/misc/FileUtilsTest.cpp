@@ -1,5 +1,6 @@
 #include "zu/misc/FileUtils.h"
 
+#include "support/OpenDescriptors.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 
@@ -66,21 +67,34 @@ TEST_F(FileUtilsTest, GzipRoundTripWithNonAsciiNames)
     EXPECT_EQ(zu::test::ReadFile(m_Dir.File(u8"zur\u00fcck.sav")), contents);
 }
 
-TEST_F(FileUtilsTest, GzipFailures)
+TEST_F(FileUtilsTest, GzipFailuresCloseWhatTheyOpened)
 {
     m_Dir.Write("plain.txt", "some text");
-    EXPECT_FALSE(zu::misc::Compress(L"missing.txt", L"out.gz"));
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("out.gz")));
-    EXPECT_FALSE(zu::misc::Compress(L"plain.txt", L"no/such/folder/out.gz"));
-
-    EXPECT_FALSE(zu::misc::Uncompress(L"missing.gz", L"out.txt"));
     ASSERT_TRUE(zu::misc::Compress(L"plain.txt", L"good.gz"));
-    EXPECT_FALSE(zu::misc::Uncompress(L"good.gz", L"no/such/folder/out.txt"));
-
     // A cut archive is damaged data, not a finished file.
     const std::string packed = zu::test::ReadFile(m_Dir.File("good.gz"));
     m_Dir.Write("cut.gz", packed.substr(0, packed.size() - 6));
-    EXPECT_FALSE(zu::misc::Uncompress(L"cut.gz", L"cut.txt"));
+    const size_t descriptors = zu::test::CountOpenDescriptors();
+
+    struct Row
+    {
+        bool (*operation)(const std::wstring& source, const std::wstring& target);
+        const wchar_t* source;
+        const wchar_t* target;
+    };
+    const Row rows[] = {
+        {zu::misc::Compress, L"missing.txt", L"out.gz"},
+        {zu::misc::Compress, L"plain.txt", L"no/such/folder/out.gz"},
+        {zu::misc::Uncompress, L"missing.gz", L"out.txt"},
+        {zu::misc::Uncompress, L"good.gz", L"no/such/folder/out.txt"},
+        {zu::misc::Uncompress, L"cut.gz", L"cut.txt"},
+    };
+    for (const Row& row : rows) {
+        const std::wstring source = row.source;
+        EXPECT_FALSE(row.operation(source, row.target)) << std::string(source.begin(), source.end());
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("out.gz")));
+    EXPECT_EQ(zu::test::CountOpenDescriptors(), descriptors);
 }
 
 TEST_F(FileUtilsTest, CheckExistPath)

@@ -1,5 +1,6 @@
 #include "zu/misc/sys/MemMap.h"
 
+#include "support/OpenDescriptors.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,21 +48,50 @@ TEST(MemMapTest, WidePathIsNormalisedAndSizeIsOptional)
     zu::ReadOnlyMemUnmap(mapped);
 }
 
-TEST(MemMapTest, FilesThatCannotBeMappedGiveNull)
+TEST(MemMapTest, FilesThatCannotBeMappedGiveNullAndKeepNoDescriptor)
 {
     zu::test::TempDir dir;
-    const std::string empty = dir.Write("empty.bin", "");
-    unsigned long size = 77;
-    EXPECT_EQ(zu::ReadOnlyMemMap(empty.c_str(), &size), nullptr);
-    EXPECT_EQ(zu::ReadOnlyMemMap(dir.File("missing.bin").c_str(), &size), nullptr);
-    EXPECT_EQ(zu::ReadOnlyMemMap(static_cast<const char*>(nullptr), &size), nullptr);
-    EXPECT_EQ(size, 77u) << "size is written only on success";
+    struct Row
+    {
+        const char* what;
+        std::string path;
+    };
+    const Row rows[] = {
+        {"empty file", dir.Write("empty.bin", "")},
+        {"missing file", dir.File("missing.bin")},
+        // Opens, but cannot be mapped.
+        {"folder", dir.Path()},
+    };
+    // A first round lets the C library open whatever it keeps open for good.
+    for (const Row& row : rows)
+        zu::ReadOnlyMemMap(row.path.c_str(), nullptr);
+    const size_t descriptors = zu::test::CountOpenDescriptors();
+
+    for (const Row& row : rows) {
+        unsigned long size = 77;
+        EXPECT_EQ(zu::ReadOnlyMemMap(row.path.c_str(), &size), nullptr) << row.what;
+        EXPECT_EQ(size, 77u) << row.what << ": size is written only on success";
+    }
+    EXPECT_EQ(zu::ReadOnlyMemMap(static_cast<const char*>(nullptr), nullptr), nullptr);
+    EXPECT_EQ(zu::test::CountOpenDescriptors(), descriptors) << "failures close what they opened";
     for (const zu::MemMapInfo& entry : zu::g_Info)
         EXPECT_EQ(entry.address, nullptr) << "failures leave every entry free";
 
     zu::ReadOnlyMemUnmap(nullptr);
     int unrelated = 0;
     zu::ReadOnlyMemUnmap(&unrelated);
+}
+
+TEST(MemMapTest, UnmapClosesTheDescriptor)
+{
+    zu::test::TempDir dir;
+    const std::string path = dir.Write("data.bin", "abc");
+    const size_t descriptors = zu::test::CountOpenDescriptors();
+    const void* mapped = zu::ReadOnlyMemMap(path.c_str(), nullptr);
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_EQ(zu::test::CountOpenDescriptors(), descriptors + 1);
+    zu::ReadOnlyMemUnmap(mapped);
+    EXPECT_EQ(zu::test::CountOpenDescriptors(), descriptors);
 }
 
 TEST(MemMapTest, FileOf4GiBOrMoreIsRefusedRatherThanCut)
@@ -76,8 +106,10 @@ TEST(MemMapTest, FileOf4GiBOrMoreIsRefusedRatherThanCut)
     if (!sized)
         GTEST_SKIP() << "the file system cannot hold a sparse 4 GiB file";
 
+    const size_t descriptors = zu::test::CountOpenDescriptors();
     unsigned long size = 0;
     EXPECT_EQ(zu::ReadOnlyMemMap(path.c_str(), &size), nullptr);
+    EXPECT_EQ(zu::test::CountOpenDescriptors(), descriptors);
     for (const zu::MemMapInfo& entry : zu::g_Info)
         EXPECT_EQ(entry.address, nullptr);
 }
