@@ -8,10 +8,11 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
-// X(pointer type, name without the "gl" prefix, group). <GL/gl.h> declares
-// glClientActiveTexture without a pointer type; its ARB twin's type is the same. Group Core: OpenGL 2.0
+// X(pointer type, name without the "gl" prefix, group). Group Core: OpenGL 2.0
 // or later has it. Group Framebuffer: OpenGL 3.0 or GL_ARB_framebuffer_object
 // under this name, or GL_EXT_framebuffer_object under the name + "EXT".
+// <GL/gl.h> declares glClientActiveTexture without a pointer type; its ARB
+// twin's type is the same.
 #define ZU_GL_ENTRY_POINTS(X)                                                   \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture, Core)                              \
     X(PFNGLCLIENTACTIVETEXTUREARBPROC, ClientActiveTexture, Core)               \
