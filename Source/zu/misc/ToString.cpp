@@ -1,5 +1,7 @@
 #include "zu/misc/ToString.h"
 
+#include "zu/graphics/Color.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -78,6 +80,15 @@ const char* ToString(const Poly<4>& value)
                   FloatDecimals(p[2].x), p[2].x, FloatDecimals(p[2].y), p[2].y,
                   FloatDecimals(p[3].x), p[3].x, FloatDecimals(p[3].y), p[3].y);
     return g_Buff;
+}
+
+const char* ToString(const zu::graphics::Color& value)
+{
+    // Each component is taken as the full 32-bit value it is shifted from,
+    // as the packed form always was; components in 0..255 do not overlap.
+    const uint32_t packed = (static_cast<uint32_t>(value.a) << 24) | (static_cast<uint32_t>(value.r) << 16) |
+                            (static_cast<uint32_t>(value.g) << 8) | static_cast<uint32_t>(value.b);
+    return ToString(static_cast<int>(packed));
 }
 
 } // namespace zu::misc

@@ -7,6 +7,10 @@
 #include "zu/misc/Rect.h"
 #include "zu/misc/Vector.h"
 
+namespace zu::graphics {
+struct Color;
+}
+
 namespace zu::misc {
 
 constexpr int kToStringBufferSize = 256;
@@ -26,5 +30,8 @@ const char* ToString(const Vector<float>& value);
 const char* ToString(const Rect<float>& value);
 // x0 y0 x1 y1 x2 y2 x3 y3.
 const char* ToString(const Poly<4>& value);
+// The packed 0xAARRGGBB value as a signed decimal (opaque colours are
+// negative), the form the settings read colours back from.
+const char* ToString(const zu::graphics::Color& value);
 
 } // namespace zu::misc

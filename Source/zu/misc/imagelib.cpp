@@ -1,6 +1,6 @@
 #include "zu/misc/imagelib.h"
 
-#include "zu/misc/sys/MemMap.h"
+#include "zu/misc/GamePack.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -26,10 +26,20 @@ Format FormatOfPath(const char* path)
     return Format::Unknown;
 }
 
+const void* MapThroughGamePack(const char* path, unsigned long* size)
+{
+    return zu::g_GamePack::Instance().ReadOnlyMemMap(path, size);
+}
+
+void UnmapThroughGamePack(const void* address)
+{
+    zu::g_GamePack::Instance().ReadOnlyMemUnmap(address);
+}
+
 } // namespace
 
-MapFileFunction g_MapFile = zu::ReadOnlyMemMap;
-UnmapFileFunction g_UnmapFile = zu::ReadOnlyMemUnmap;
+MapFileFunction g_MapFile = MapThroughGamePack;
+UnmapFileFunction g_UnmapFile = UnmapThroughGamePack;
 
 bool CImageDecoder::GetDimensions(const char* path, unsigned long& width, unsigned long& height)
 {

@@ -93,9 +93,9 @@ void ResizeImage(const unsigned int* source, unsigned long sourceWidth, unsigned
 bool WriteJPEGImage(const std::wstring& path, const unsigned int* pixels, unsigned long width,
                     unsigned long height, unsigned long quality);
 
-// Where the path forms get their bytes. The defaults map loose files
-// (zu::ReadOnlyMemMap and zu::ReadOnlyMemUnmap); the game pack puts its own
-// lookup here so that images are found in the pack and its language overlay.
+// Where the path forms get their bytes: by default the game pack, so that
+// images are found in the pack, its language overlay or as loose files.
+// Tests replace them to watch every mapping being released.
 using MapFileFunction = const void* (*)(const char* path, unsigned long* size); // null when not found
 using UnmapFileFunction = void (*)(const void* address);
 extern MapFileFunction g_MapFile;

@@ -1,5 +1,7 @@
 #include "zu/misc/ToString.h"
 
+#include "zu/graphics/Color.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -48,6 +50,25 @@ TEST(ToStringTest, MathTypes)
     const Poly<4> quad = Poly4FromPoints(Vector<float>(0, 0), Vector<float>(1.5f, 0),
                                          Vector<float>(1.5f, 2), Vector<float>(-0.125f, 2));
     EXPECT_STREQ(ToString(quad), "0 0 1.500 0 1.500 2 -0.125 2");
+}
+
+TEST(ToStringTest, ColorIsThePackedArgbValue)
+{
+    using zu::graphics::Color;
+    struct Row
+    {
+        Color color;
+        const char* text;
+    };
+    const std::vector<Row> rows = {
+        {Color(0, 0, 255, 0), "255"},
+        {Color(255, 0, 0, 0), "16711680"},
+        {Color(255, 255, 255, 255), "-1"},
+        {Color(10, 20, 30, 255), "-16116706"},
+        {Color(0, 0, 0, 0), "0"},
+    };
+    for (const Row& row : rows)
+        EXPECT_STREQ(ToString(row.color), row.text) << row.text;
 }
 
 TEST(ToStringTest, ResultIsTheSharedBuffer)

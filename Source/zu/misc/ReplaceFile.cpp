@@ -1,0 +1,93 @@
+#include "zu/misc/ReplaceFile.h"
+
+#include "zu/misc/sys/SystemPath.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zu::misc {
+
+namespace {
+
+// Attempts at finding an unused temporary name before giving up; another
+// process would have to be racing us with the same names to use them all.
+constexpr int kTemporaryNameAttempts = 100;
+
+// Creates a new file beside target under a name no other file has, so the
+// final rename stays within one file system. The descriptor, or -1.
+int CreateFileBeside(const std::string& target, std::string& temporary)
+{
+    static unsigned long s_Counter = 0;
+    for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+        temporary = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++s_Counter);
+        const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor >= 0 || errno != EEXIST)
+            return descriptor;
+    }
+    return -1;
+}
+
+void KeepPermissions(const std::string& target, int descriptor)
+{
+    struct stat old{};
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        fchmod(descriptor, old.st_mode & 07777);
+}
+
+// Makes the rename itself survive a power cut. Best effort: the file is
+// already in place when this runs, and some file systems refuse to sync a
+// folder.
+void SyncFolderOf(const std::string& target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    fsync(descriptor);
+    close(descriptor);
+}
+
+} // namespace
+
+ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, size_t count, std::string& errorText)
+{
+    std::string target;
+    if (!detail::WideSystemPath(path.c_str(), true, target)) {
+        errorText = "path too long or not valid";
+        return ReplaceFileResult::CannotOpen;
+    }
+    std::string temporary;
+    const int descriptor = CreateFileBeside(target, temporary);
+    if (descriptor < 0) {
+        errorText = std::strerror(errno);
+        return ReplaceFileResult::CannotOpen;
+    }
+    KeepPermissions(target, descriptor);
+
+    FILE* file = fdopen(descriptor, "wb");
+    bool written = file != nullptr;
+    if (!file)
+        close(descriptor);
+    for (size_t i = 0; written && i < count; ++i)
+        written = parts[i].size == 0 || std::fwrite(parts[i].data, 1, parts[i].size, file) == parts[i].size;
+    written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    // fclose releases the stream whatever it reports, and its report counts.
+    if (file && std::fclose(file) != 0)
+        written = false;
+    if (written && std::rename(temporary.c_str(), target.c_str()) != 0)
+        written = false;
+    if (!written) {
+        errorText = std::strerror(errno);
+        unlink(temporary.c_str());
+        return ReplaceFileResult::CannotWrite;
+    }
+    SyncFolderOf(target);
+    return ReplaceFileResult::Done;
+}
+
+} // namespace zu::misc

@@ -1,0 +1,32 @@
+#pragma once
+// Replacing a file without ever losing the old one: the new contents go to a
+// temporary file in the same folder, are flushed to disk and then renamed
+// over the target in one step. Whatever fails on the way (an unwritable
+// folder, a full disk, a file size limit), the target keeps its previous
+// contents and the temporary file is removed. Saves and dumps write through
+// this.
+#include <cstddef>
+#include <string>
+
+namespace zu::misc {
+
+// One piece of the new contents; the pieces are written in order.
+struct FilePart
+{
+    const void* data;
+    size_t size;
+};
+
+enum class ReplaceFileResult
+{
+    Done,
+    CannotOpen,  // the path is not usable or no file can be made beside it
+    CannotWrite, // writing, flushing or renaming failed
+};
+
+// Makes the file at path (an engine path: '\' or '/' separate folders) hold
+// exactly the parts. On failure errorText names the system's reason. An
+// existing file's permissions carry over to the new one.
+ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, size_t count, std::string& errorText);
+
+} // namespace zu::misc

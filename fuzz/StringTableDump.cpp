@@ -1,0 +1,154 @@
+// Feeds arbitrary bytes to the string table as its dump file and loads it the
+// way the game does (through the game pack's loose-file fallback). The first
+// byte picks the file: even for properties/strings.bindump, odd for
+// properties/strings.xml.bin_utf32le; the rest is the file.
+//
+// Checks: the loader never reads outside the dump (the sanitizers watch every
+// lookup, each text is read to its end), it accepts exactly the blocks the
+// check accepts, and a dump the engine writes from an accepted table is
+// accepted again and gives the same texts.
+#include "zu/diag/Message.h"
+#include "zu/misc/StringTable.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr char kDump[] = "properties/strings.bindump";
+constexpr char kUtf32Dump[] = "properties/strings.xml.bin_utf32le";
+// Ids looked up per input, taken from the entries the input claims to have.
+constexpr size_t kLookups = 64;
+
+// The loader reads fixed paths relative to the working directory, so every
+// input runs inside a folder of its own and the fuzzer's own files (corpus,
+// artifacts) stay where it was started.
+std::string g_StartFolder;
+std::string g_WorkFolder;
+
+struct InWorkFolder
+{
+    InWorkFolder() { Enter(g_WorkFolder); }
+    ~InWorkFolder() { Enter(g_StartFolder); }
+    static void Enter(const std::string& folder)
+    {
+        if (chdir(folder.c_str()) != 0)
+            std::abort();
+    }
+};
+
+void Require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void WriteFile(const char* path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path, "wb");
+    Require(file != nullptr);
+    Require(size == 0 || std::fwrite(data, 1, size, file) == size);
+    Require(std::fclose(file) == 0);
+}
+
+std::vector<int32_t> ClaimedIds(const uint8_t* data, size_t size)
+{
+    std::vector<int32_t> ids = {0, 1, -1};
+    for (size_t at = 8; at + 4 <= size && ids.size() < kLookups; at += 8) {
+        int32_t id;
+        std::memcpy(&id, data + at, sizeof(id));
+        ids.push_back(id);
+    }
+    return ids;
+}
+
+std::wstring Lookup(const zu::misc::CStringTable& table, int32_t id)
+{
+    // Reading the whole text lets the sanitizers see a missing terminator.
+    return std::wstring(table.GetString(id));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    char start[4096];
+    Require(getcwd(start, sizeof(start)) != nullptr);
+    g_StartFolder = start;
+    g_WorkFolder = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
+    g_WorkFolder += "/zu-fuzz-strings-XXXXXX";
+    Require(mkdtemp(g_WorkFolder.data()) != nullptr);
+    {
+        InWorkFolder inside;
+        Require(mkdir("properties", 0755) == 0);
+        // The fallback every refused dump leads to.
+        const char xml[] = "<?xml version=\"1.0\"?><strings><s id='1'>xml</s></strings>";
+        WriteFile("properties/strings.xml", reinterpret_cast<const uint8_t*>(xml), sizeof(xml) - 1);
+    }
+    zu::diag::message::Supress(true);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(g_WorkFolder, ignored);
+    });
+
+    // A crash inside an input happens in the work folder: have its reproducer
+    // written where the fuzzer was started, unless the caller chose a place.
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0)
+            return 0;
+    static std::vector<char*> arguments((*argv), (*argv) + *argc);
+    static std::string prefix = "-artifact_prefix=" + g_StartFolder + "/";
+    arguments.insert(arguments.begin() + 1, prefix.data());
+    arguments.push_back(nullptr);
+    *argc += 1;
+    *argv = arguments.data();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    InWorkFolder inside;
+    const bool bindump = data[0] % 2 == 0;
+    const char* path = bindump ? kDump : kUtf32Dump;
+    const uint32_t magic = bindump ? zu::misc::kStringTableDumpMagic : zu::misc::kStringTableMagicUtf32;
+    std::remove(kDump);
+    std::remove(kUtf32Dump);
+    WriteFile(path, data + 1, size - 1);
+
+    zu::misc::CStringTable table;
+    table.Load();
+    const std::vector<int32_t> ids = ClaimedIds(data + 1, size - 1);
+    std::vector<std::wstring> texts;
+    for (const int32_t id : ids)
+        texts.push_back(Lookup(table, id));
+    table.FormatByStringsID(std::wstring(L"$1 $$ $0$4294967296 $"));
+
+    // An aligned copy, as a mapping is.
+    std::vector<uint32_t> aligned((size - 1 + 3) / 4 + 1);
+    std::memcpy(aligned.data(), data + 1, size - 1);
+    const bool accepted = size > 1 && zu::misc::IsValidStringBlock(aligned.data(), size - 1, magic);
+    if (!accepted) {
+        // Refused: the XML is the table.
+        Require(Lookup(table, 1) == L"xml");
+        return 0;
+    }
+
+    // What the engine writes from an accepted dump loads again, with the same texts.
+    Require(table.WriteBinaryDumps());
+    std::remove(kDump);
+    Require(std::rename("strings.xml.bin_utf32le", kUtf32Dump) == 0);
+    zu::misc::CStringTable reloaded;
+    reloaded.Load();
+    for (size_t i = 0; i < ids.size(); ++i)
+        Require(Lookup(reloaded, ids[i]) == texts[i]);
+    return 0;
+}

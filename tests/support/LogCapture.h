@@ -1,0 +1,27 @@
+#pragma once
+// Points the engine's log at a file of its own for one test, so the test can
+// read the lines the code under test wrote.
+#include "support/TempDir.h"
+
+#include <string>
+
+namespace zu::test {
+
+class LogCapture
+{
+public:
+    LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Everything logged since construction.
+    std::string Text() const;
+    // Whether some line holds the text.
+    bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+
+private:
+    TempDir m_Dir;
+    std::string m_Path;
+};
+
+} // namespace zu::test
