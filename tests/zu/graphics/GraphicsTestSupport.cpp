@@ -1,6 +1,7 @@
 #include "GraphicsTestSupport.h"
 
 #include "platform/gl/GLFunctions.h"
+#include "zu/core/TextureManager.h"
 #include "zu/diag/Log.h"
 
 #include <new>
@@ -42,6 +43,16 @@ std::vector<RENDERVERTEX> Quad(float left, float top, float right, float bottom,
     };
     return {corner(left, top, u1, v1),    corner(right, top, u2, v1),    corner(left, bottom, u1, v2),
             corner(left, bottom, u1, v2), corner(right, top, u2, v1),    corner(right, bottom, u2, v2)};
+}
+
+zu::graphics::CSurface* MakePoolSurface(unsigned width, unsigned height, zu::graphics::SurfaceInternalFormat format,
+                                        int flags)
+{
+    zu::core::CSurfacesPool& pool = zu::core::g_TextureManager::Instance().GetSurfacesPool();
+    zu::graphics::CSurface* const surface = pool.Allocate(width, height, flags);
+    surface->SetFormat(format);
+    pool.CreateSurface(*surface);
+    return surface;
 }
 
 TestDescriptor::TestDescriptor(unsigned frames, unsigned width, unsigned height, const std::vector<int>& delays,

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/graphics/RenderDevice.h"
+#include "zu/graphics/Surface.h"
 
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,11 @@ private:
 // coordinates (u1, v1) at the top left and (u2, v2) at the bottom right.
 std::vector<zu::graphics::RENDERVERTEX> Quad(float left, float top, float right, float bottom, uint32_t colour,
                                              float u1 = 0, float v1 = 0, float u2 = 1, float v2 = 1);
+
+// A surface of the texture manager's pool with its GL texture, in the format.
+// The pool keeps it until CollectUnusedResources.
+zu::graphics::CSurface* MakePoolSurface(unsigned width, unsigned height, zu::graphics::SurfaceInternalFormat format,
+                                        int flags = 0);
 
 // A texture descriptor as the catalogue holds one: frames of a grid over the
 // surface, the given delays, sequence and animation type.

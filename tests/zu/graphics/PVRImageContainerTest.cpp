@@ -113,15 +113,6 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_Context.IsReady()); }
     void TearDown() override { zu::core::g_TextureManager::Instance().CollectUnusedResources(); }
 
-    CSurface* MakeSurface(unsigned width, unsigned height, SurfaceInternalFormat format)
-    {
-        zu::core::CSurfacesPool& pool = zu::core::g_TextureManager::Instance().GetSurfacesPool();
-        CSurface* const surface = pool.Allocate(width, height, 0);
-        surface->SetFormat(format);
-        pool.CreateSurface(*surface);
-        return surface;
-    }
-
     // The surface's texture as bytes B, G, R, A.
     std::vector<uint8_t> ReadBack(CSurface& surface)
     {
@@ -142,7 +133,7 @@ TEST_F(PVRUploadTest, UploadsPlainAndPackedFiles)
     m_Folder.Write("packed.pvrlzo", PackLzo(MakePVR(2, 2, 0x05, pixels)));
     for (const char* path : {"plain.pvr", "packed.pvrlzo"}) {
         SCOPED_TRACE(path);
-        CSurface* const surface = MakeSurface(2, 2, SurfaceFormatBGRA8888);
+        CSurface* const surface = zu::test::MakePoolSurface(2, 2, SurfaceFormatBGRA8888);
         ASSERT_TRUE(PVRImageContainer_UploadImage(path, surface));
         EXPECT_EQ(ReadBack(*surface), pixels);
     }
@@ -156,7 +147,7 @@ TEST_F(PVRUploadTest, RefusesFilesItCannotUpload)
     m_Folder.Write("short-data.pvr", MakePVR(2, 2, 0x05, kFourPixels, 8));
     m_Folder.Write("pvrtc.pvr", MakePVR(8, 8, 0x19, std::vector<uint8_t>(32, 0)));
     m_Folder.Write("wrong-size.pvr", MakePVR(4, 2, 0x05, std::vector<uint8_t>(32, 0)));
-    CSurface* const surface = MakeSurface(2, 2, SurfaceFormatBGRA8888);
+    CSurface* const surface = zu::test::MakePoolSurface(2, 2, SurfaceFormatBGRA8888);
     const std::vector<uint8_t> before = ReadBack(*surface);
     EXPECT_FALSE(PVRImageContainer_UploadImage("truncated.pvr", surface));
     EXPECT_FALSE(PVRImageContainer_UploadImage("lying.pvr", surface));
@@ -171,7 +162,7 @@ TEST_F(PVRUploadTest, RefusesFilesItCannotUpload)
     int format = 0;
     EXPECT_TRUE(PVRImageContainer_GetImageInfo("pvrtc.pvr", nullptr, nullptr, &format));
     EXPECT_EQ(format, SurfaceFormatPVRTC4);
-    CSurface* const pvrtc = MakeSurface(8, 8, SurfaceFormatBGRA8888);
+    CSurface* const pvrtc = zu::test::MakePoolSurface(8, 8, SurfaceFormatBGRA8888);
     EXPECT_FALSE(PVRImageContainer_UploadImage("pvrtc.pvr", pvrtc));
     EXPECT_TRUE(log.Contains("unknown surface format for mac platform: 8"));
 }

@@ -118,16 +118,6 @@ class SurfaceDrawTest : public testing::Test
 protected:
     void TearDown() override { g_TextureManager::Instance().CollectUnusedResources(); }
 
-    // A pool surface of the format with its GL texture.
-    CSurface* MakeSurface(unsigned width, unsigned height, SurfaceInternalFormat format, int flags = 0)
-    {
-        zu::core::CSurfacesPool& pool = g_TextureManager::Instance().GetSurfacesPool();
-        CSurface* const surface = pool.Allocate(width, height, flags);
-        surface->SetFormat(format);
-        pool.CreateSurface(*surface);
-        return surface;
-    }
-
     // Draws the surface 1:1 at the top left of the window, opaque.
     std::vector<Rgba> DrawAndRead(DeviceTestContext& context, const CSurface& surface)
     {
@@ -172,7 +162,7 @@ TEST_F(SurfaceDrawTest, EveryUploadFormatDrawsItsTexels)
     };
     for (const FormatCase& test : cases) {
         SCOPED_TRACE(test.name);
-        CSurface* const surface = MakeSurface(2, 2, test.format);
+        CSurface* const surface = zu::test::MakePoolSurface(2, 2, test.format);
         ASSERT_TRUE(surface->CommitExternalBufferFlex(test.texels.data(), unsigned(test.texels.size()), 2, 2,
                                                       test.format));
         const std::vector<Rgba> pixels = DrawAndRead(context, *surface);
@@ -196,7 +186,7 @@ TEST_F(SurfaceDrawTest, CompressedFormatsUpload)
         {SurfaceFormatDXT1, colourBlock}, {SurfaceFormatDXT5, dxt5}};
     for (const auto& [format, block] : cases) {
         SCOPED_TRACE(int(format));
-        CSurface* const surface = MakeSurface(4, 4, format);
+        CSurface* const surface = zu::test::MakePoolSurface(4, 4, format);
         ASSERT_TRUE(surface->CommitExternalBufferFlex(block.data(), unsigned(block.size()), 4, 4, format));
         EXPECT_TRUE(RegionNear(DrawAndRead(context, *surface), 8, 0, 0, 4, 4, Rgba{255, 0, 0, kWindowAlpha}, 0));
     }
@@ -206,7 +196,7 @@ TEST_F(SurfaceDrawTest, UploadsOfTheWrongSizeOrFormatAreRefused)
 {
     DeviceTestContext context(8, 8);
     ASSERT_TRUE(context.IsReady());
-    CSurface* const surface = MakeSurface(2, 2, SurfaceFormatBGRA8888);
+    CSurface* const surface = zu::test::MakePoolSurface(2, 2, SurfaceFormatBGRA8888);
     const std::vector<uint8_t> blue = {0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF};
     ASSERT_TRUE(surface->CommitExternalBuffer(blue.data()));
     const std::vector<uint8_t> red(2 * 2 * 4, 0xFF);
