@@ -2,7 +2,6 @@
 
 #include "platform/gl/GLFunctions.h"
 #include "zu/core/TextureManager.h"
-#include "zu/diag/Log.h"
 
 #include <new>
 
@@ -77,19 +76,6 @@ TestDescriptor::TestDescriptor(unsigned frames, unsigned width, unsigned height,
     descriptor->uvCount = uint16_t(frames);
     for (unsigned i = 0; i < frames; ++i)
         descriptor->UVRects()[i] = zu::graphics::UVRect{float(i) / frames, 0, float(i + 1) / frames, 1};
-}
-
-LogCapture::LogCapture()
-    : m_Path(m_Dir.File("test.zulog"))
-{
-    const std::wstring wide(m_Path.begin(), m_Path.end());
-    zu::diag::g_Log::Instance().Init(wide.c_str());
-}
-
-std::string LogCapture::Text() const
-{
-    zu::diag::g_Log::Instance().Flush();
-    return ReadFile(m_Path);
 }
 
 } // namespace zu::test

@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the graphics tests: a window with the render device bound
-// to it, quads as the renderer builds them, and a capture of the log.
+// to it, quads as the renderer builds them, pool surfaces and descriptors.
 #include "support/GLTestContext.h"
 #include "support/TempDir.h"
 #include "zu/core/TextureDeclarationsLoader.h"
@@ -59,19 +59,6 @@ public:
 
 private:
     std::vector<uint64_t> m_Bytes; // 8-byte units keep the record aligned
-};
-
-// Lines the engine logs from now on, through the one log.
-class LogCapture
-{
-public:
-    LogCapture();
-    std::string Text() const;
-    bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
-
-private:
-    TempDir m_Dir;
-    std::string m_Path;
 };
 
 } // namespace zu::test

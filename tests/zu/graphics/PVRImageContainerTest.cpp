@@ -1,6 +1,7 @@
 // PVR and ".pvrlzo" files: header information, uploads, and the refusal of
 // damaged, mistagged, unsupported and truncated files.
 #include "GraphicsTestSupport.h"
+#include "support/LogCapture.h"
 #include "PVRFixtures.h"
 #include "support/WorkingDirectory.h"
 #include "zu/core/TextureManager.h"

@@ -1,6 +1,7 @@
 // Pixel shaders: the file name they load under, loading from the game pack,
 // and a program that changes what the device draws, with its uniform.
 #include "GraphicsTestSupport.h"
+#include "support/LogCapture.h"
 #include "platform/gl/GLFunctions.h"
 #include "support/WorkingDirectory.h"
 #include "zu/graphics/PixelShader.h"

@@ -1,6 +1,7 @@
 // Surfaces: the use list, uploads of every pixel format (read back through
 // drawing), pixel copies, render targets, and reloading after eviction.
 #include "GraphicsTestSupport.h"
+#include "support/LogCapture.h"
 #include "PVRFixtures.h"
 #include "platform/gl/GLFunctions.h"
 #include "support/WorkingDirectory.h"
