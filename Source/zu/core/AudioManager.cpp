@@ -92,15 +92,20 @@ void CAudioManager::CreateSounds(const sound::CSoundDeclarationsLoader& loader)
     const uint32_t count = loader.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         CSoundType type;
-        if (!LoadItem(records[i], type))
+        if (!LoadItem(records[i], type)) {
+            // Types never free their handle themselves; a load may fail after making one.
+            type.FreeHandle();
             continue;
+        }
         // Copied out of the block, which may be a read-only mapping.
         const Name id = records[i].id;
         const auto found = m_Types.find(id);
-        if (found == m_Types.end())
+        if (found == m_Types.end()) {
             m_Types.emplace(id, type);
-        else
+        } else {
+            found->second.FreeHandle();
             found->second = type;
+        }
     }
 }
 
@@ -132,6 +137,9 @@ void CAudioManager::UnloadAll()
     m_Sounds.clear();
     for (auto& [priority, info] : m_Priorities)
         info.count = 0;
+    // The stored types are the only holders of their handles.
+    for (auto& [id, type] : m_Types)
+        type.FreeHandle();
     m_Types.clear();
 }
 
@@ -219,7 +227,8 @@ uint32_t CAudioManager::StartSound(CSoundType& type, const Name* group, float ba
 bool CAudioManager::Play(uint32_t id, float balance, float volume, int priority, int repeat, float speed)
 {
     CSound* sound = FindSound(id);
-    if (!sound)
+    // A dead sound waits only for its removal, which would not count its new play out.
+    if (!sound || sound->IsDead())
         return false;
     // The priority may change with the play; the counts follow it.
     const int before = sound->GetPriority();
