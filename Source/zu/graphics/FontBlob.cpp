@@ -1,5 +1,7 @@
 #include "zu/graphics/FontBlob.h"
 
+#include "zu/misc/BinarySearch.h"
+
 #include <cstring>
 
 namespace zu::graphics {
@@ -30,6 +32,11 @@ FontKerning KerningAt(const void* blob, uint32_t offset, uint32_t index)
 uint16_t Code(wchar_t character)
 {
     return static_cast<uint16_t>(static_cast<uint32_t>(character) & 0xFFFF);
+}
+
+int Order(uint16_t recordCode, uint16_t key)
+{
+    return recordCode < key ? -1 : (recordCode > key ? 1 : 0);
 }
 
 bool IsValidKerningRun(const void* blob, const FontGlyph& glyph, uint64_t kerningBegin, uint64_t blobEnd)
@@ -82,39 +89,20 @@ bool FindFontGlyph(const void* blob, wchar_t character, FontGlyph& glyph)
     const uint16_t code = Code(character);
     uint32_t glyphCount;
     std::memcpy(&glyphCount, Bytes(blob) + offsetof(FontBlobHeader, glyphCount), sizeof(glyphCount));
-    uint32_t low = 0;
-    uint32_t high = glyphCount; // the answer lies in [low, high)
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        const FontGlyph candidate = GlyphAt(blob, middle);
-        if (candidate.code == code) {
-            glyph = candidate;
-            return true;
-        }
-        if (candidate.code < code)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return false;
+    const int64_t index = misc::FindSortedIndex(glyphCount, [&](uint32_t at) { return Order(GlyphAt(blob, at).code, code); });
+    if (index < 0)
+        return false;
+    glyph = GlyphAt(blob, uint32_t(index));
+    return true;
 }
 
 int FindFontKerning(const void* blob, const FontGlyph& glyph, wchar_t previous)
 {
     const uint16_t code = Code(previous);
-    uint32_t low = 0;
-    uint32_t high = glyph.kerningCount;
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        const FontKerning candidate = KerningAt(blob, glyph.kerningOffset, middle);
-        if (candidate.previous == code)
-            return candidate.amount;
-        if (candidate.previous < code)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return 0;
+    const int64_t index = misc::FindSortedIndex(glyph.kerningCount, [&](uint32_t at) {
+        return Order(KerningAt(blob, glyph.kerningOffset, at).previous, code);
+    });
+    return index < 0 ? 0 : KerningAt(blob, glyph.kerningOffset, uint32_t(index)).amount;
 }
 
 } // namespace zu::graphics

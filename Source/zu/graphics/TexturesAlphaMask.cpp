@@ -2,6 +2,7 @@
 
 #include "zu/diag/Log.h"
 #include "zu/graphics/Texture.h"
+#include "zu/misc/BinarySearch.h"
 #include "zu/misc/GamePack.h"
 
 #include <cstring>
@@ -61,19 +62,14 @@ bool FindEntry(const void* dump, const zu::String<char, 88>& id, TexturesAlphaEn
 {
     const zu::String<char, 88> key = id; // a copy, so its hash can be cached here
     key.Hash(kCharSize);
-    uint32_t low = 0;
-    uint32_t high = HeaderOf(dump).count; // the answer lies in [low, high)
-    while (low < high) {
-        const uint32_t middle = low + (high - low) / 2;
-        entry = EntryAt(dump, middle);
-        if (entry.id == key)
-            return true;
-        if (entry.id.RawCompare(kCharSize, &key) < 0)
-            low = middle + 1;
-        else
-            high = middle;
-    }
-    return false;
+    const int64_t index = misc::FindSortedIndex(HeaderOf(dump).count, [&](uint32_t at) {
+        const TexturesAlphaEntry candidate = EntryAt(dump, at);
+        return candidate.id == key ? 0 : candidate.id.RawCompare(kCharSize, &key);
+    });
+    if (index < 0)
+        return false;
+    entry = EntryAt(dump, uint32_t(index));
+    return true;
 }
 
 bool IsOpaque(const void* dump, const TexturesAlphaEntry& entry, unsigned long x, unsigned long y)

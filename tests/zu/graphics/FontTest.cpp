@@ -18,6 +18,7 @@ namespace zu::graphics {
 namespace {
 
 using zu::test::BuildFontBlob;
+using zu::test::ChangeRecord;
 using zu::test::GlyphRecordAt;
 using zu::test::ReadRecord;
 using zu::test::TestFontBlob;
@@ -209,9 +210,8 @@ TEST(FontTest, StatedSizeBoundsTheBlob)
     std::string blob = BuildFontBlob(LatinFont()) + std::string(8, '\0');
     CFont font;
     EXPECT_TRUE(font.SetBlob(blob.data(), blob.size()));
-    FontBlobHeader header = ReadRecord<FontBlobHeader>(blob, 0);
-    header.size -= 2; // half of the last kerning record
-    WriteRecord(blob, 0, header);
+    // Half of the last kerning record.
+    ChangeRecord<FontBlobHeader>(blob, 0, [](FontBlobHeader& header) { header.size -= 2; });
     EXPECT_FALSE(font.SetBlob(blob.data(), blob.size()));
 }
 
@@ -221,14 +221,10 @@ TEST(FontTest, DamagedBlobsAreRefused)
     const size_t glyphT = 3;
     const size_t glyphV = 4;
     auto header = [](std::string& blob, const std::function<void(FontBlobHeader&)>& change) {
-        FontBlobHeader value = ReadRecord<FontBlobHeader>(blob, 0);
-        change(value);
-        WriteRecord(blob, 0, value);
+        ChangeRecord<FontBlobHeader>(blob, 0, change);
     };
     auto glyph = [](std::string& blob, size_t index, const std::function<void(FontGlyph&)>& change) {
-        FontGlyph value = ReadRecord<FontGlyph>(blob, GlyphRecordAt(index));
-        change(value);
-        WriteRecord(blob, GlyphRecordAt(index), value);
+        ChangeRecord<FontGlyph>(blob, GlyphRecordAt(index), change);
     };
     struct Case
     {

@@ -27,4 +27,13 @@ void WriteRecord(std::string& bytes, size_t at, const Record& record)
     std::memcpy(&bytes[at], &record, sizeof(record));
 }
 
+// Reads the record at `at`, lets change edit it and writes it back.
+template <typename Record, typename Change>
+void ChangeRecord(std::string& bytes, size_t at, const Change& change)
+{
+    Record record = ReadRecord<Record>(bytes, at);
+    change(record);
+    WriteRecord(bytes, at, record);
+}
+
 } // namespace zu::test

@@ -22,9 +22,9 @@ namespace {
 
 using zu::test::AlphaEntryAt;
 using zu::test::BuildAlphaDump;
+using zu::test::ChangeRecord;
 using zu::test::Clear;
 using zu::test::Opaque;
-using zu::test::ReadRecord;
 using zu::test::TestMask;
 using zu::test::WriteRecord;
 
@@ -225,9 +225,7 @@ TEST_F(TexturesAlphaMaskTest, DamagedDumpsAreRefused)
         {"c", 2, 2, {}, true, true, true},
     });
     auto entry = [](std::string& dump, size_t index, const std::function<void(TexturesAlphaEntry&)>& change) {
-        TexturesAlphaEntry value = ReadRecord<TexturesAlphaEntry>(dump, AlphaEntryAt(index));
-        change(value);
-        WriteRecord(dump, AlphaEntryAt(index), value);
+        ChangeRecord<TexturesAlphaEntry>(dump, AlphaEntryAt(index), change);
     };
     struct Case
     {
