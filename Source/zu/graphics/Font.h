@@ -23,7 +23,8 @@ public:
 
     // Uses the blob (not owned; it must outlive the font) after checking its
     // size bytes, and copies its metrics. A damaged blob is refused with a
-    // log line and leaves the font without blob and with zero metrics.
+    // log line naming the font's id and leaves the font without blob and
+    // with zero metrics.
     bool SetBlob(const void* blob, unsigned long size);
     const void* GetBlob() const { return m_Blob; }
 

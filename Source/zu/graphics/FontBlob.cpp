@@ -89,7 +89,8 @@ bool FindFontGlyph(const void* blob, wchar_t character, FontGlyph& glyph)
     const uint16_t code = Code(character);
     uint32_t glyphCount;
     std::memcpy(&glyphCount, Bytes(blob) + offsetof(FontBlobHeader, glyphCount), sizeof(glyphCount));
-    const int64_t index = misc::FindSortedIndex(glyphCount, [&](uint32_t at) { return Order(GlyphAt(blob, at).code, code); });
+    const int64_t index =
+        misc::FindSortedIndex(glyphCount, [&](uint32_t at) { return Order(GlyphAt(blob, at).code, code); });
     if (index < 0)
         return false;
     glyph = GlyphAt(blob, uint32_t(index));
