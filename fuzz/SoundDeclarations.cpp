@@ -42,17 +42,30 @@ void ReadRecords(const void* data, size_t size)
     }
 }
 
-std::string WorkFolder()
+// The loader reads a fixed path relative to the working directory, so each
+// input runs inside a folder of its own and goes back afterwards: the
+// fuzzer reads its seeds and writes its corpus by relative paths too.
+class InWorkFolder
 {
-    static const std::string folder = [] {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("zu-fuzz-sounds-" + std::to_string(getpid()))).string();
-        std::filesystem::create_directories(path + "/properties");
-        Require(chdir(path.c_str()) == 0);
-        return path;
-    }();
-    return folder;
-}
+public:
+    InWorkFolder()
+    {
+        static const std::string folder = [] {
+            const std::string path =
+                (std::filesystem::temp_directory_path() / ("zu-fuzz-sounds-" + std::to_string(getpid()))).string();
+            std::filesystem::create_directories(path + "/properties");
+            return path;
+        }();
+        char start[4096];
+        Require(getcwd(start, sizeof(start)) != nullptr);
+        m_Start = start;
+        Require(chdir(folder.c_str()) == 0);
+    }
+    ~InWorkFolder() { Require(chdir(m_Start.c_str()) == 0); }
+
+private:
+    std::string m_Start;
+};
 
 } // namespace
 
@@ -64,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(block.get(), data, size);
     ReadRecords(block.get(), size);
 
-    WorkFolder();
+    const InWorkFolder inside;
     FILE* file = std::fopen("properties/sounds.xml", "wb");
     Require(file != nullptr);
     std::fwrite(data, 1, size, file);
