@@ -45,6 +45,24 @@ bool HasHash(void*, const BasicString& text, unsigned long)
     return text.m_Hash != 0;
 }
 
+// Runs the visitor over the strings of every clip of a checked block; false
+// when it stopped on one.
+bool VisitClipStrings(const uint8_t* block, uint64_t size, detail::ClipStringVisitor visit)
+{
+    const Head& head = *reinterpret_cast<const Head*>(block);
+    for (uint32_t i = 0; i < head.count; ++i) {
+        const uint32_t offset = head.GetTags()[i].offset;
+        if (detail::CheckClipBlob(block + offset, size - offset, visit, nullptr))
+            return false;
+    }
+    return true;
+}
+
+bool HasAllHashes(const uint8_t* block, uint64_t size)
+{
+    return VisitClipStrings(block, size, &HasHash);
+}
+
 } // namespace
 
 const CClipsLoader::ClipObjectBase* CClipsLoader::Clip::GetFirstObject() const
@@ -140,14 +158,18 @@ bool CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
     }
 
     const uint8_t* block = Bytes(mapping);
-    // A pack made by another tool may not align its entries: such a dump is
-    // read from an aligned copy.
-    if (reinterpret_cast<uintptr_t>(mapping) % alignof(ClipObjectBase) != 0 && size <= UINT32_MAX) {
+    auto useCopy = [&] {
+        if (!m_Owned.empty())
+            return;
         uint8_t* copy = AllocateOwned(size);
         std::memcpy(copy, mapping, size);
         pack.ReadOnlyMemUnmap(mapping);
         block = copy;
-    }
+    };
+    // A pack made by another tool may not align its entries: such a dump is
+    // read from an aligned copy.
+    if (reinterpret_cast<uintptr_t>(mapping) % alignof(ClipObjectBase) != 0 && size <= UINT32_MAX)
+        useCopy();
     if (const char* fault = FindDumpFault(block, size)) {
         log.LogA(kChannel, diag::LogError, "'%s' is damaged (%s); the XML declarations are used instead", kDumpPath,
                  fault);
@@ -160,21 +182,9 @@ bool CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
     // A dump whose writer left hashes uncomputed would have them written on
     // the first comparison, which a read-only mapping does not allow: such a
     // dump is used from a copy with the hashes filled in.
-    const Head& head = *reinterpret_cast<const Head*>(block);
-    bool hashesStored = true;
-    for (uint32_t i = 0; i < head.count && hashesStored; ++i)
-        hashesStored = detail::CheckClipBlob(block + head.GetTags()[i].offset, size - head.GetTags()[i].offset,
-                                             &HasHash, nullptr) == nullptr;
-    if (!hashesStored) {
-        if (m_Owned.empty()) {
-            uint8_t* copy = AllocateOwned(size);
-            std::memcpy(copy, mapping, size);
-            pack.ReadOnlyMemUnmap(mapping);
-            block = copy;
-        }
-        for (uint32_t i = 0; i < head.count; ++i)
-            detail::CheckClipBlob(block + head.GetTags()[i].offset, size - head.GetTags()[i].offset,
-                                  &StoreMissingHash, nullptr);
+    if (!HasAllHashes(block, size)) {
+        useCopy();
+        VisitClipStrings(block, size, &StoreMissingHash);
     }
     m_Storage = block;
     m_StorageSize = static_cast<uint32_t>(size);
