@@ -32,11 +32,12 @@ constexpr char kXml[] = "properties/clips.xml";
 
 unsigned long g_Checksum = 0;
 
-// Reads a string to its end and says whether its hash is stored.
-bool Touch(const zu::BasicString& text)
+// Reads a string to its end; clears hashed when its hash is not stored.
+void Touch(const zu::BasicString& text, bool& hashed)
 {
     g_Checksum += std::strlen(static_cast<const char*>(text.RawData()));
-    return text.m_Hash != 0;
+    if (text.m_Hash == 0)
+        hashed = false;
 }
 
 // Walks every record of a checked block; false when a string has no hash.
@@ -47,14 +48,15 @@ bool Walk(const void* block)
     for (uint32_t i = 0; i < head.count; ++i) {
         const auto* clip = reinterpret_cast<const CClipsLoader::Clip*>(static_cast<const uint8_t*>(block) +
                                                                          head.GetTags()[i].offset);
-        hashed &= Touch(clip->id);
+        Touch(clip->id, hashed);
         for (const ClipObjectBase* object = clip->GetFirstObject(); object; object = object->GetNext()) {
-            hashed &= Touch(object->id) & Touch(object->pathId);
+            Touch(object->id, hashed);
+            Touch(object->pathId, hashed);
             g_Checksum += object->GetPayloadSize();
             for (unsigned k = 0; k < object->keyPointCount; ++k)
                 g_Checksum += static_cast<unsigned long>(object->GetKeyPoints()[k].time);
             for (unsigned s = 0; s < object->soundPointCount; ++s)
-                hashed &= Touch(object->GetSoundPoints()[s].soundId);
+                Touch(object->GetSoundPoints()[s].soundId, hashed);
             const void* payload = object->GetPayload();
             switch (object->type) {
             case CClipsLoader::ObjectTypePath: {
@@ -64,17 +66,19 @@ bool Walk(const void* block)
                 break;
             }
             case CClipsLoader::ObjectTypeImage:
-                hashed &= Touch(static_cast<const CClipsLoader::ImageObject*>(payload)->textureId);
+                Touch(static_cast<const CClipsLoader::ImageObject*>(payload)->textureId, hashed);
                 break;
             case CClipsLoader::ObjectTypeParticle:
-                hashed &= Touch(static_cast<const CClipsLoader::ParticleObject*>(payload)->particleId);
+                Touch(static_cast<const CClipsLoader::ParticleObject*>(payload)->particleId, hashed);
                 break;
             case CClipsLoader::ObjectTypeClip:
-                hashed &= Touch(static_cast<const CClipsLoader::NestedClipObject*>(payload)->clipId);
+                Touch(static_cast<const CClipsLoader::NestedClipObject*>(payload)->clipId, hashed);
                 break;
             case CClipsLoader::ObjectTypeText: {
                 const auto* text = static_cast<const CClipsLoader::TextObject*>(payload);
-                hashed &= Touch(text->fontId) & Touch(text->backImageId) & Touch(text->textId);
+                Touch(text->fontId, hashed);
+                Touch(text->backImageId, hashed);
+                Touch(text->textId, hashed);
                 break;
             }
             default:

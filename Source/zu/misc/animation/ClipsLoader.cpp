@@ -20,7 +20,7 @@ constexpr const char* kDumpPath = "properties/clips.bindump";
 constexpr const wchar_t* kDumpOutput = L"properties/clips.bindump";
 constexpr const wchar_t* kXmlPath = L"properties/clips.xml";
 constexpr const wchar_t* kXmlFolderMask = L"clips/*.xml";
-// Lists the groups of the clips in the folder, not clips.
+// Shares the folder with the clip files without being one.
 constexpr const wchar_t* kGroupsFile = L"clips/groups.xml";
 
 using Head = CClipsLoader::SingleStorageHead;
