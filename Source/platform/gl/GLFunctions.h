@@ -30,6 +30,8 @@
     X(PFNGLGETPROGRAMIVPROC, GetProgramiv, Core)                                \
     X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog, Core)                      \
     X(PFNGLUSEPROGRAMPROC, UseProgram, Core)                                    \
+    X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation, Core)                    \
+    X(PFNGLUNIFORM1FPROC, Uniform1f, Core)                                      \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, Framebuffer)                   \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, Framebuffer)             \
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, Framebuffer)                   \

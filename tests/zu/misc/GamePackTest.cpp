@@ -110,7 +110,12 @@ TEST_F(GamePackTest, LookupTakesOverlayThenPackThenLooseLocalizedThenLoose)
         bool localized;
     };
     const std::string overlayKey111 = "!langs/de/" + std::string(101, 'k');
+    const std::string overlayKey110 = "!langs/de/" + std::string(100, 'k');
+    const std::string name111 = std::string(111, 'n');
     const std::string name112 = std::string(112, 'n');
+    // "!langs/de/" and these make loose localized paths of 255 and 256 characters.
+    const std::string looseName245 = std::string(245, 'p');
+    const std::string looseName246 = std::string(246, 'p');
     const std::vector<Row> rows = {
         {"overlay beats everything",
          std::vector<PackFile>{{"!langs/de/ui/a.png", "pack de"}, {"ui/a.png", "pack"}},
@@ -144,11 +149,22 @@ TEST_F(GamePackTest, LookupTakesOverlayThenPackThenLooseLocalizedThenLoose)
         {"zh_CN reads the zh-hans overlay",
          std::vector<PackFile>{{"!langs/zh-hans/ui/a.png", "pack zh"}, {"ui/a.png", "pack"}}, {}, "zh_CN",
          "ui/a.png", "pack zh", true},
+        {"localized keys of 110 characters are searched in the pack",
+         std::vector<PackFile>{{overlayKey110, "pack de"}, {std::string(100, 'k'), "pack"}}, {}, "de",
+         std::string(100, 'k'), "pack de", true},
         {"localized keys of 111 characters are not searched in the pack",
          std::vector<PackFile>{{overlayKey111, "pack de"}, {std::string(101, 'k'), "pack"}}, {}, "de",
          std::string(101, 'k'), "pack", false},
+        {"names of 111 characters are found in the pack",
+         std::vector<PackFile>{{name111, "pack"}}, {{name111, "loose"}}, "de", name111, "pack", false},
         {"names of 112 characters are only loose, not cut to an entry's name",
          std::vector<PackFile>{{name112.substr(0, 111), "pack"}}, {{name112, "loose"}}, "de", name112, "loose",
+         false},
+        {"loose localized paths of 255 characters are tried", std::nullopt,
+         {{"!langs/de/" + looseName245, "loose de"}, {looseName245, "loose"}}, "de", looseName245, "loose de",
+         true},
+        {"longer loose localized paths are not tried", std::nullopt,
+         {{"!langs/de/" + looseName246, "loose de"}, {looseName246, "loose"}}, "de", looseName246, "loose",
          false},
         {"found nowhere", std::vector<PackFile>{{"other.txt", "pack"}}, {}, "de", "ui/a.png", kNowhere, false},
         {"paths are used as given", std::vector<PackFile>{{"ui/a.png", "pack"}}, {}, "de", "UI/a.png", kNowhere,
