@@ -3,6 +3,7 @@
 // past its end) and, when it passes, read record by record; and as
 // properties/sounds.xml in a work folder, parsed into a block whose records
 // must be complete and terminated.
+#include "FuzzWorkFolder.h"
 #include "zu/sound/SoundDeclarationsLoader.h"
 
 #include <cstddef>
@@ -10,20 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
+using namespace zu::fuzz;
 using zu::sound::CSoundDeclarationsLoader;
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
 
 unsigned long g_Checksum = 0;
 
@@ -42,32 +37,15 @@ void ReadRecords(const void* data, size_t size)
     }
 }
 
-// The loader reads a fixed path relative to the working directory, so each
-// input runs inside a folder of its own and goes back afterwards: the
-// fuzzer reads its seeds and writes its corpus by relative paths too.
-class InWorkFolder
-{
-public:
-    InWorkFolder()
-    {
-        static const std::string folder = [] {
-            const std::string path =
-                (std::filesystem::temp_directory_path() / ("zu-fuzz-sounds-" + std::to_string(getpid()))).string();
-            std::filesystem::create_directories(path + "/properties");
-            return path;
-        }();
-        char start[4096];
-        Require(getcwd(start, sizeof(start)) != nullptr);
-        m_Start = start;
-        Require(chdir(folder.c_str()) == 0);
-    }
-    ~InWorkFolder() { Require(chdir(m_Start.c_str()) == 0); }
-
-private:
-    std::string m_Start;
-};
-
 } // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    SetUpWorkFolder(argc, argv, "sounds");
+    InWorkFolder inside;
+    Require(mkdir("properties", 0755) == 0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -77,11 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::memcpy(block.get(), data, size);
     ReadRecords(block.get(), size);
 
-    const InWorkFolder inside;
-    FILE* file = std::fopen("properties/sounds.xml", "wb");
-    Require(file != nullptr);
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    InWorkFolder inside;
+    WriteFile("properties/sounds.xml", data, size);
     CSoundDeclarationsLoader loader;
     if (loader.LoadData()) {
         // What the XML gives must pass the dump's own check.

@@ -7,6 +7,7 @@
 // lookup, each text is read to its end), it accepts exactly the blocks the
 // check accepts, and a dump the engine writes from an accepted table is
 // accepted again and gives the same texts.
+#include "FuzzWorkFolder.h"
 #include "zu/diag/Message.h"
 #include "zu/misc/StringTable.h"
 
@@ -22,41 +23,12 @@
 
 namespace {
 
+using namespace zu::fuzz;
+
 constexpr char kDump[] = "properties/strings.bindump";
 constexpr char kUtf32Dump[] = "properties/strings.xml.bin_utf32le";
 // Ids looked up per input, taken from the entries the input claims to have.
 constexpr size_t kLookups = 64;
-
-// The loader reads fixed paths relative to the working directory, so every
-// input runs inside a folder of its own and the fuzzer's own files (corpus,
-// artifacts) stay where it was started.
-std::string g_StartFolder;
-std::string g_WorkFolder;
-
-struct InWorkFolder
-{
-    InWorkFolder() { Enter(g_WorkFolder); }
-    ~InWorkFolder() { Enter(g_StartFolder); }
-    static void Enter(const std::string& folder)
-    {
-        if (chdir(folder.c_str()) != 0)
-            std::abort();
-    }
-};
-
-void Require(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-void WriteFile(const char* path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path, "wb");
-    Require(file != nullptr);
-    Require(size == 0 || std::fwrite(data, 1, size, file) == size);
-    Require(std::fclose(file) == 0);
-}
 
 std::vector<int32_t> ClaimedIds(const uint8_t* data, size_t size)
 {
@@ -79,12 +51,7 @@ std::wstring Lookup(const zu::misc::CStringTable& table, int32_t id)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    char start[4096];
-    Require(getcwd(start, sizeof(start)) != nullptr);
-    g_StartFolder = start;
-    g_WorkFolder = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp");
-    g_WorkFolder += "/zu-fuzz-strings-XXXXXX";
-    Require(mkdtemp(g_WorkFolder.data()) != nullptr);
+    SetUpWorkFolder(argc, argv, "strings");
     {
         InWorkFolder inside;
         Require(mkdir("properties", 0755) == 0);
@@ -93,22 +60,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
         WriteFile("properties/strings.xml", reinterpret_cast<const uint8_t*>(xml), sizeof(xml) - 1);
     }
     zu::diag::message::Supress(true);
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(g_WorkFolder, ignored);
-    });
-
-    // A crash inside an input happens in the work folder: have its reproducer
-    // written where the fuzzer was started, unless the caller chose a place.
-    for (int i = 1; i < *argc; ++i)
-        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0)
-            return 0;
-    static std::vector<char*> arguments((*argv), (*argv) + *argc);
-    static std::string prefix = "-artifact_prefix=" + g_StartFolder + "/";
-    arguments.insert(arguments.begin() + 1, prefix.data());
-    arguments.push_back(nullptr);
-    *argc += 1;
-    *argv = arguments.data();
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "zu/misc/ReplaceFile.h"
 
+#include "zu/diag/Log.h"
 #include "zu/misc/sys/SystemPath.h"
 
 #include <cerrno>
@@ -88,6 +89,15 @@ ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, s
     }
     SyncFolderOf(target);
     return ReplaceFileResult::Done;
+}
+
+bool WriteDumpFile(const wchar_t* path, const FilePart* parts, size_t count, const char* logChannel)
+{
+    std::string error;
+    if (ReplaceFile(path, parts, count, error) == ReplaceFileResult::Done)
+        return true;
+    diag::g_Log::Instance().LogW(logChannel, diag::LogError, L"Cannot write %ls: %s", path, error.c_str());
+    return false;
 }
 
 } // namespace zu::misc

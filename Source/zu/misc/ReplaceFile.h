@@ -29,4 +29,8 @@ enum class ReplaceFileResult
 // existing file's permissions carry over to the new one.
 ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, size_t count, std::string& errorText);
 
+// ReplaceFile for the dumps the engine writes: true when done, otherwise false
+// after an error line on the log channel that names the file and the reason.
+bool WriteDumpFile(const wchar_t* path, const FilePart* parts, size_t count, const char* logChannel);
+
 } // namespace zu::misc

@@ -161,22 +161,47 @@ bool BasicString::RawCompareEqual(int charSize, const BasicString* other) const
     return RawCompare(charSize, other) == 0;
 }
 
-uint16_t BasicString::Hash(int charSize) const
+uint16_t BasicString::ComputeHash(int charSize, const void* text, unsigned long length)
 {
     // Little-endian 16-bit words over the text; an odd-length char text's last
     // word takes the terminator as its high byte.
-    const unsigned char* bytes = Bytes(RawData());
-    const unsigned long words = (static_cast<unsigned long>(m_Length) * charSize + 1) / 2;
+    const unsigned char* bytes = Bytes(text);
+    const unsigned long words = (length * charSize + 1) / 2;
     uint16_t hash = 0;
     for (unsigned long i = 0; i < words; ++i) {
         const uint16_t word = static_cast<uint16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
         const uint16_t rotated = static_cast<uint16_t>((hash >> 1) | (hash << 15));
         hash = static_cast<uint16_t>(rotated + word);
     }
-    if (hash == 0)
-        hash = 1; // 0 is reserved for "not computed yet"
-    m_Hash = hash;
-    return hash;
+    return hash == 0 ? 1 : hash; // 0 is reserved for "not computed yet"
+}
+
+uint16_t BasicString::Hash(int charSize) const
+{
+    m_Hash = ComputeHash(charSize, RawData(), m_Length);
+    return m_Hash;
+}
+
+bool BasicString::RawIsValidImage(int charSize, unsigned long capacity, bool missingHashAllowed) const
+{
+    if (m_Capacity != capacity || m_Length >= capacity)
+        return false;
+    // The first terminator must sit at the length: comparisons stop there,
+    // and the hash covers exactly the length.
+    unsigned long end = 0;
+    if (IsWide(charSize)) {
+        const wchar_t* text = static_cast<const wchar_t*>(RawData());
+        while (end < capacity && text[end] != 0)
+            ++end;
+    } else {
+        const void* terminator = std::memchr(RawData(), 0, capacity);
+        end = terminator ? static_cast<unsigned long>(Bytes(terminator) - Bytes(RawData())) : capacity;
+    }
+    if (end != m_Length)
+        return false;
+    if (m_Hash == 0)
+        return missingHashAllowed;
+    return m_Hash == ComputeHash(charSize, RawData(), m_Length);
 }
 
 } // namespace zu

@@ -44,6 +44,11 @@ public:
     bool RawCompareEqual(int charSize, const BasicString* other) const;
     // Computes, stores and returns the hash; never 0, which means "not computed".
     uint16_t Hash(int charSize) const;
+    // For strings read in place from a file: the capacity field holds
+    // `capacity`, the text ends at its length inside the capacity, and the
+    // stored hash is the text's (a stored 0, "not computed", passes only when
+    // missingHashAllowed). Reads nothing outside the string and writes nothing.
+    bool RawIsValidImage(int charSize, unsigned long capacity, bool missingHashAllowed) const;
 
     // The characters follow the header directly.
     const void* RawData() const { return reinterpret_cast<const unsigned char*>(this) + sizeof(BasicString); }
@@ -58,6 +63,7 @@ public:
 
 private:
     void SetLength(int charSize, unsigned long length);
+    static uint16_t ComputeHash(int charSize, const void* text, unsigned long length);
 };
 
 static_assert(sizeof(BasicString) == 8 && alignof(BasicString) == 2, "fixed-capacity string header is 8 bytes");
@@ -96,6 +102,7 @@ public:
 
     const T* c_str() const { return m_Text; }
     bool empty() const { return m_Length == 0; }
+    bool IsValidImage(bool missingHashAllowed) const { return RawIsValidImage(kCharSize, N, missingHashAllowed); }
     long find(const T* pattern, unsigned long start = 0) const { return RawFind(kCharSize, pattern, start); }
 
     template <unsigned long M>

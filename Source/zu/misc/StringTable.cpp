@@ -187,11 +187,7 @@ void OnContent(void* user, UberXMLNodeTag* nodes, unsigned long index, char)
 // Writes one dump file; false, with a log line, when it could not be written.
 bool WriteDump(const wchar_t* path, const std::vector<FilePart>& parts)
 {
-    std::string error;
-    if (ReplaceFile(path, parts.data(), parts.size(), error) == ReplaceFileResult::Done)
-        return true;
-    diag::g_Log::Instance().LogW(kLogChannel, diag::LogError, L"Cannot write %ls: %s", path, error.c_str());
-    return false;
+    return WriteDumpFile(path, parts.data(), parts.size(), kLogChannel);
 }
 
 } // namespace

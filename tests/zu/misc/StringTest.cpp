@@ -67,6 +67,45 @@ TEST(StringLayout, RecordBytesReadInPlace)
     EXPECT_TRUE(entry == EntryName("abc"));
 }
 
+TEST(StringLayout, ImagesReadFromFilesAreChecked)
+{
+    struct Row
+    {
+        const char* name;
+        void (*damage)(Id& image);
+        bool valid;
+        bool validWithoutHash;
+    };
+    const std::vector<Row> rows = {
+        {"as written", [](Id&) {}, true, true},
+        {"hash not computed", [](Id& s) { s.m_Hash = 0; }, false, true},
+        {"hash of another text", [](Id& s) { s.m_Hash = static_cast<uint16_t>(s.m_Hash ^ 1); }, false, false},
+        {"another capacity", [](Id& s) { s.m_Capacity = 87; }, false, false},
+        {"length past the text", [](Id& s) { s.m_Length = 4; }, false, false},
+        {"terminator inside the length", [](Id& s) { const_cast<char*>(s.c_str())[1] = '\0'; }, false, false},
+        {"length at the capacity", [](Id& s) { s.m_Length = 88; }, false, false},
+        {"no terminator at all",
+         [](Id& s) {
+             std::memset(const_cast<char*>(s.c_str()), 'x', 88);
+             s.m_Length = 87;
+         },
+         false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Id image("abc");
+        image.Hash(Id::kCharSize);
+        row.damage(image);
+        EXPECT_EQ(row.valid, image.IsValidImage(false));
+        EXPECT_EQ(row.validWithoutHash, image.IsValidImage(true));
+    }
+    WideName wide(L"\u00e9t\u00e9");
+    wide.Hash(WideName::kCharSize);
+    EXPECT_TRUE(wide.IsValidImage(false));
+    wide.m_Length = 2;
+    EXPECT_FALSE(wide.IsValidImage(true));
+}
+
 TEST(StringTyped, DefaultIsEmptyWithItsCapacity)
 {
     const zu::String<char, 24> name;

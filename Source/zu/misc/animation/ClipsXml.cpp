@@ -1,0 +1,637 @@
+// Building clip blobs from the XML declarations. Each Clip element is laid
+// out in a fixed parse buffer exactly as it will sit in the block, object by
+// object; its closing tag copies the finished blob into the map.
+//
+//   <Clip id="door" x="0" y="0" w="200" h="100">
+//     <image id="leaf" i_id="door_leaf" p="10 20" vis="true" c="-1">
+//       <kp t="0" p="0 0" c="-1" itpl="true"/>
+//       <sd k="0" id="door_creak"/>
+//     </image>
+//     <path id="track" closed="1"><p a="0 0" p1="0 0" p2="5 0"/></path>
+//   </Clip>
+#include "zu/misc/animation/ClipsLoader.h"
+
+#include "zu/diag/Log.h"
+#include "zu/misc/ParseNumber.h"
+#include "zu/misc/UberXml.h"
+#include "zu/misc/animation/ClipBlob.h"
+#include "zu/misc/sys/MemMap.h"
+#include "zu/misc/unicode.h"
+
+#include <climits>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+namespace zu::misc::anim {
+
+namespace {
+
+constexpr const char* kChannel = "anim";
+constexpr uint32_t kNone = UINT32_MAX;
+constexpr uint32_t kTerminatorSize = sizeof(uint32_t);
+// Longest piece of a bad value quoted in the log.
+constexpr int kQuotedValueLength = 64;
+
+using Clip = CClipsLoader::Clip;
+using ClipObjectBase = CClipsLoader::ClipObjectBase;
+using KeyPoint = ClipObjectBase::KeyPoint;
+using SoundPoint = ClipObjectBase::SoundPoint;
+using PathObject = CClipsLoader::PathObject;
+using PathPoint = CClipsLoader::PathPoint;
+using TextObject = CClipsLoader::TextObject;
+
+enum class Child
+{
+    None,
+    KeyPoint,
+    SoundPoint,
+    PathPoint,
+};
+
+struct ParseContext
+{
+    const char* path; // for the log
+    CClipsLoader::ClipBlobs* clips;
+    // Aligned for any record; the clip being built starts at its first byte.
+    std::vector<std::max_align_t> buffer;
+    bool clipOpen = false;
+    // The clip broke a limit: it is dropped at its end, and nothing more is
+    // written for it.
+    bool refused = false;
+    uint32_t blobSize = 0;
+    uint32_t object = kNone; // offset of the current object record
+    Child child = Child::None;
+    uint32_t childOffset = 0;
+
+    uint8_t* Bytes() { return reinterpret_cast<uint8_t*>(buffer.data()); }
+    Clip& CurrentClip() { return *reinterpret_cast<Clip*>(Bytes()); }
+    ClipObjectBase& Object() { return *reinterpret_cast<ClipObjectBase*>(Bytes() + object); }
+    template <typename T>
+    T& At(uint32_t offset)
+    {
+        return *reinterpret_cast<T*>(Bytes() + offset);
+    }
+};
+
+bool IsName(const UberXMLStringTag& name, std::string_view expected)
+{
+    return std::string_view(name.text, name.length) == expected;
+}
+
+void Refuse(ParseContext& context, const char* reason)
+{
+    diag::g_Log::Instance().LogA(kChannel, diag::LogError, "Clip '%s' in '%s' refused: %s",
+                                 context.CurrentClip().id.c_str(), context.path, reason);
+    context.refused = true;
+}
+
+// Room for `grow` more bytes in the current object, with the clip's
+// terminator still fitting behind it.
+bool HasRoom(ParseContext& context, uint32_t grow)
+{
+    const uint32_t used = context.object == kNone ? context.blobSize : context.object + context.Object().size;
+    if (uint64_t{used} + grow + kTerminatorSize <= CClipsLoader::kParseBufferSize)
+        return true;
+    Refuse(context, "the declaration needs more than 131072 bytes");
+    return false;
+}
+
+// Makes `size` zero bytes at `offset` inside the current object, moving what
+// follows up: points, key points and sound points keep their groups in order
+// whatever order their elements come in.
+void InsertIntoObject(ParseContext& context, uint32_t offset, uint32_t size)
+{
+    ClipObjectBase& object = context.Object();
+    uint8_t* at = context.Bytes() + offset;
+    std::memmove(at + size, at, context.object + object.size - offset);
+    std::memset(at, 0, size);
+    object.size += size;
+}
+
+void StartClip(ParseContext& context)
+{
+    std::memset(context.Bytes(), 0, CClipsLoader::kParseBufferSize);
+    new (context.Bytes()) Clip();
+    context.clipOpen = true;
+    context.refused = false;
+    context.blobSize = sizeof(Clip);
+    context.object = kNone;
+    context.child = Child::None;
+}
+
+int32_t ObjectTypeOf(const UberXMLStringTag& name)
+{
+    if (IsName(name, "image"))
+        return CClipsLoader::ObjectTypeImage;
+    if (IsName(name, "particle"))
+        return CClipsLoader::ObjectTypeParticle;
+    if (IsName(name, "clip"))
+        return CClipsLoader::ObjectTypeClip;
+    if (IsName(name, "text"))
+        return CClipsLoader::ObjectTypeText;
+    if (IsName(name, "path"))
+        return CClipsLoader::ObjectTypePath;
+    return 0;
+}
+
+void StartObject(ParseContext& context, int32_t type)
+{
+    const uint32_t size = sizeof(ClipObjectBase) + detail::FixedPayloadSize(type);
+    if (!HasRoom(context, size))
+        return;
+    const uint32_t offset = context.blobSize;
+    std::memset(context.Bytes() + offset, 0, size);
+    ClipObjectBase* object = new (context.Bytes() + offset) ClipObjectBase();
+    object->size = size;
+    object->type = type;
+    object->color = graphics::Color(255, 255, 255, 255);
+    void* payload = object + 1;
+    switch (type) {
+    case CClipsLoader::ObjectTypeImage:
+        new (payload) CClipsLoader::ImageObject();
+        break;
+    case CClipsLoader::ObjectTypeParticle:
+        new (payload) CClipsLoader::ParticleObject();
+        break;
+    case CClipsLoader::ObjectTypeClip:
+        new (payload) CClipsLoader::NestedClipObject();
+        break;
+    case CClipsLoader::ObjectTypeText:
+        new (payload) TextObject();
+        static_cast<TextObject*>(payload)->backColor = graphics::Color(255, 255, 255, 255);
+        break;
+    default:
+        break; // a path starts open and without points
+    }
+    context.object = offset;
+    context.child = Child::None;
+}
+
+void StartKeyPoint(ParseContext& context)
+{
+    ClipObjectBase& object = context.Object();
+    if (object.keyPointCount == CClipsLoader::kMaxPoints) {
+        Refuse(context, "an object has more than 255 key points");
+        return;
+    }
+    if (!HasRoom(context, sizeof(KeyPoint)))
+        return;
+    const uint32_t offset = context.object + sizeof(ClipObjectBase) + object.GetPayloadSize() +
+                            object.keyPointCount * uint32_t{sizeof(KeyPoint)};
+    InsertIntoObject(context, offset, sizeof(KeyPoint));
+    new (context.Bytes() + offset) KeyPoint();
+    ++object.keyPointCount;
+    context.child = Child::KeyPoint;
+    context.childOffset = offset;
+}
+
+void StartSoundPoint(ParseContext& context)
+{
+    ClipObjectBase& object = context.Object();
+    if (object.soundPointCount == CClipsLoader::kMaxPoints) {
+        Refuse(context, "an object has more than 255 sound points");
+        return;
+    }
+    if (!HasRoom(context, sizeof(SoundPoint)))
+        return;
+    const uint32_t offset = context.object + object.size;
+    InsertIntoObject(context, offset, sizeof(SoundPoint));
+    new (context.Bytes() + offset) SoundPoint();
+    ++object.soundPointCount;
+    context.child = Child::SoundPoint;
+    context.childOffset = offset;
+}
+
+void StartPathPoint(ParseContext& context)
+{
+    PathObject& path = context.At<PathObject>(context.object + sizeof(ClipObjectBase));
+    if (path.pointCount == CClipsLoader::kMaxPoints) {
+        Refuse(context, "a path has more than 255 points");
+        return;
+    }
+    if (!HasRoom(context, sizeof(PathPoint)))
+        return;
+    const uint32_t offset = context.object + sizeof(ClipObjectBase) + sizeof(PathObject) +
+                            path.pointCount * uint32_t{sizeof(PathPoint)};
+    InsertIntoObject(context, offset, sizeof(PathPoint));
+    new (context.Bytes() + offset) PathPoint();
+    ++path.pointCount;
+    context.child = Child::PathPoint;
+    context.childOffset = offset;
+}
+
+void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
+{
+    ParseContext& context = *static_cast<ParseContext*>(user);
+    const UberXMLStringTag& name = nodes[index].name;
+    if (IsName(name, "Clip")) {
+        StartClip(context);
+        return;
+    }
+    if (!context.clipOpen || context.refused)
+        return;
+    // Objects are the children of the clip's element; the same names deeper
+    // down start nothing.
+    if (const int32_t type = ObjectTypeOf(name)) {
+        if (index == 1)
+            StartObject(context, type);
+        return;
+    }
+    // Points outside an object, or path points of another kind, mean nothing.
+    if (context.object == kNone)
+        return;
+    if (IsName(name, "kp"))
+        StartKeyPoint(context);
+    else if (IsName(name, "sd"))
+        StartSoundPoint(context);
+    else if (IsName(name, "p") && context.Object().type == CClipsLoader::ObjectTypePath)
+        StartPathPoint(context);
+}
+
+// --- Attribute values ---
+
+// How much of a value a log line quotes.
+int QuotedLength(std::string_view value)
+{
+    return value.size() > kQuotedValueLength ? kQuotedValueLength : static_cast<int>(value.size());
+}
+
+void LogMalformed(const ParseContext& context, std::string_view name, std::string_view value)
+{
+    diag::g_Log::Instance().LogA(kChannel, diag::LogWarning, "Malformed number \"%.*s\" of \"%.*s\" in '%s', default used",
+                                 QuotedLength(value), value.data(), static_cast<int>(name.size()), name.data(), context.path);
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// Exactly `count` numbers separated by blanks into out; on any other text
+// nothing is written and the attribute is logged.
+template <typename T>
+bool ReadNumbers(const ParseContext& context, std::string_view name, std::string_view value, T* out, size_t count)
+{
+    T numbers[8];
+    size_t found = 0;
+    size_t position = 0;
+    for (;;) {
+        while (position < value.size() && IsBlank(value[position]))
+            ++position;
+        if (position == value.size())
+            break;
+        size_t end = position;
+        while (end < value.size() && !IsBlank(value[end]))
+            ++end;
+        if (found == count || !ParseNumber(value.substr(position, end - position), numbers[found])) {
+            found = count + 1;
+            break;
+        }
+        ++found;
+        position = end;
+    }
+    if (found != count) {
+        LogMalformed(context, name, value);
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i)
+        out[i] = numbers[i];
+    return true;
+}
+
+void ReadInteger(const ParseContext& context, std::string_view name, std::string_view value, int32_t& out)
+{
+    int number = 0;
+    if (ReadNumbers(context, name, value, &number, 1))
+        out = number;
+}
+
+void ReadFloat(const ParseContext& context, std::string_view name, std::string_view value, float& out)
+{
+    ReadNumbers(context, name, value, &out, 1);
+}
+
+void ReadVector(const ParseContext& context, std::string_view name, std::string_view value, Vector<float>& out)
+{
+    float numbers[2];
+    if (ReadNumbers(context, name, value, numbers, 2))
+        out = Vector<float>(numbers[0], numbers[1]);
+}
+
+void ReadPolygon(const ParseContext& context, std::string_view name, std::string_view value, Poly<4>& out)
+{
+    float numbers[8];
+    if (ReadNumbers(context, name, value, numbers, 8))
+        for (int i = 0; i < 4; ++i)
+            out.Points[i] = Vector<float>(numbers[2 * i], numbers[2 * i + 1]);
+}
+
+void ReadRect(const ParseContext& context, std::string_view name, std::string_view value, float* out)
+{
+    ReadNumbers(context, name, value, out, 4);
+}
+
+// A packed 0xAARRGGBB word: written as a signed decimal (alpha from 128 up
+// makes it negative), or as its unsigned value.
+void ReadColor(const ParseContext& context, std::string_view name, std::string_view value, graphics::Color& out)
+{
+    long packed = 0;
+    if (!ReadNumbers(context, name, value, &packed, 1))
+        return;
+    if (packed < INT32_MIN || packed > long{UINT32_MAX}) {
+        LogMalformed(context, name, value);
+        return;
+    }
+    const uint32_t bits = static_cast<uint32_t>(packed);
+    out = graphics::Color(static_cast<int16_t>((bits >> 16) & 0xFF), static_cast<int16_t>((bits >> 8) & 0xFF),
+                          static_cast<int16_t>(bits & 0xFF), static_cast<int16_t>(bits >> 24));
+}
+
+uint8_t ReadFlag(std::string_view value)
+{
+    return value == "true" ? 1 : 0;
+}
+
+// Ids longer than their string are cut to fit, as every fixed string cuts.
+template <unsigned long N>
+void ReadId(const ParseContext& context, std::string_view name, std::string_view value, String<char, N>& out)
+{
+    if (value.size() > String<char, N>::kMaxLength)
+        diag::g_Log::Instance().LogA(kChannel, diag::LogWarning,
+                                     "Value of \"%.*s\" in '%s' cut to %lu characters: \"%.*s\"",
+                                     static_cast<int>(name.size()), name.data(), context.path,
+                                     String<char, N>::kMaxLength, QuotedLength(value), value.data());
+    out = std::string(value.substr(0, String<char, N>::kMaxLength));
+}
+
+void OnClipAttribute(ParseContext& context, std::string_view name, std::string_view value)
+{
+    Clip& clip = context.CurrentClip();
+    if (name == "id")
+        ReadId(context, name, value, clip.id);
+    else if (name == "x")
+        ReadFloat(context, name, value, clip.x);
+    else if (name == "y")
+        ReadFloat(context, name, value, clip.y);
+    else if (name == "w")
+        ReadFloat(context, name, value, clip.width);
+    else if (name == "h")
+        ReadFloat(context, name, value, clip.height);
+}
+
+void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_view name, std::string_view value)
+{
+    void* payload = &object + 1;
+    switch (object.type) {
+    case CClipsLoader::ObjectTypePath:
+        if (name == "closed") {
+            int32_t closed = 0;
+            ReadInteger(context, name, value, closed);
+            static_cast<PathObject*>(payload)->closed = closed != 0 ? 1 : 0;
+        }
+        break;
+    case CClipsLoader::ObjectTypeImage:
+        if (name == "i_id")
+            ReadId(context, name, value, static_cast<CClipsLoader::ImageObject*>(payload)->textureId);
+        break;
+    case CClipsLoader::ObjectTypeParticle: {
+        auto* particle = static_cast<CClipsLoader::ParticleObject*>(payload);
+        if (name == "p_id")
+            ReadId(context, name, value, particle->particleId);
+        else if (name == "adv_time")
+            ReadInteger(context, name, value, particle->advanceTime);
+        else if (name == "fix_emit")
+            particle->fixEmitter = ReadFlag(value);
+        else if (name == "scale")
+            particle->scaleParticles = ReadFlag(value);
+        break;
+    }
+    case CClipsLoader::ObjectTypeClip:
+        if (name == "clip_id")
+            ReadId(context, name, value, static_cast<CClipsLoader::NestedClipObject*>(payload)->clipId);
+        break;
+    case CClipsLoader::ObjectTypeText: {
+        auto* text = static_cast<TextObject*>(payload);
+        if (name == "ft") {
+            ReadId(context, name, value, text->fontId);
+        } else if (name == "tx_fl") {
+            int32_t flags = 0;
+            ReadInteger(context, name, value, flags);
+            text->textFlags = static_cast<uint32_t>(flags);
+        } else if (name == "bnd") {
+            float bound[4] = {text->bound.x, text->bound.y, text->bound.width, text->bound.height};
+            ReadRect(context, name, value, bound);
+            text->bound = Rect<float>(bound[0], bound[1], bound[2], bound[3]);
+        } else if (name == "bk") {
+            ReadId(context, name, value, text->backImageId);
+        } else if (name == "bk_c") {
+            ReadColor(context, name, value, text->backColor);
+        } else if (name == "ins") {
+            float insets[4] = {text->insets.left, text->insets.top, text->insets.right, text->insets.bottom};
+            ReadRect(context, name, value, insets);
+            text->insets = {insets[0], insets[1], insets[2], insets[3]};
+        } else if (name == "tx") {
+            // UTF-8 with every character above 127 dropped: the bytes of a
+            // multi-byte sequence are all above 127.
+            std::string ascii;
+            for (const char c : value)
+                if (static_cast<unsigned char>(c) < 0x80)
+                    ascii += c;
+            ReadId(context, name, ascii, text->textId);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void OnObjectAttribute(ParseContext& context, std::string_view name, std::string_view value)
+{
+    ClipObjectBase& object = context.Object();
+    if (name == "id")
+        ReadId(context, name, value, object.id);
+    else if (name == "snap")
+        object.snapToPath = ReadFlag(value);
+    else if (name == "p")
+        ReadVector(context, name, value, object.position);
+    else if (name == "py")
+        ReadPolygon(context, name, value, object.polygon);
+    else if (name == "a")
+        ReadFloat(context, name, value, object.angle);
+    else if (name == "c")
+        ReadColor(context, name, value, object.color);
+    else if (name == "add_b")
+        object.additiveBlend = ReadFlag(value);
+    else if (name == "flip")
+        ReadInteger(context, name, value, object.flipFlags);
+    else if (name == "uflags")
+        ReadInteger(context, name, value, object.userFlags);
+    else if (name == "vis")
+        object.visible = ReadFlag(value);
+    else if (name == "at")
+        ReadInteger(context, name, value, object.animationType);
+    else if (name == "ad")
+        ReadInteger(context, name, value, object.animationDirection);
+    else if (name == "path")
+        ReadId(context, name, value, object.pathId);
+    else
+        OnKindAttribute(context, object, name, value);
+}
+
+void OnKeyPointAttribute(ParseContext& context, std::string_view name, std::string_view value)
+{
+    KeyPoint& point = context.At<KeyPoint>(context.childOffset);
+    if (name == "t")
+        ReadInteger(context, name, value, point.time);
+    else if (name == "itpl")
+        point.interpolate = ReadFlag(value);
+    else if (name == "p")
+        ReadVector(context, name, value, point.position);
+    else if (name == "k")
+        ReadFloat(context, name, value, point.pathCoefficient);
+    else if (name == "py")
+        ReadPolygon(context, name, value, point.polygon);
+    else if (name == "a")
+        ReadFloat(context, name, value, point.angle);
+    else if (name == "c")
+        ReadColor(context, name, value, point.color);
+    else if (name == "fl")
+        ReadInteger(context, name, value, point.flipFlags);
+    else if (name == "cf")
+        ReadInteger(context, name, value, point.customFlags);
+}
+
+void OnSoundPointAttribute(ParseContext& context, std::string_view name, std::string_view value)
+{
+    SoundPoint& point = context.At<SoundPoint>(context.childOffset);
+    if (name == "k")
+        ReadInteger(context, name, value, point.time);
+    else if (name == "id")
+        ReadId(context, name, value, point.soundId);
+}
+
+void OnPathPointAttribute(ParseContext& context, std::string_view name, std::string_view value)
+{
+    PathPoint& point = context.At<PathPoint>(context.childOffset);
+    if (name == "a")
+        ReadVector(context, name, value, point.a);
+    else if (name == "p1")
+        ReadVector(context, name, value, point.p1);
+    else if (name == "p2")
+        ReadVector(context, name, value, point.p2);
+}
+
+void OnAttribute(void* user, UberXMLNodeTag* nodes, unsigned long index, const UberXMLStringTag* nameTag,
+                 const UberXMLStringTag* valueTag, char)
+{
+    ParseContext& context = *static_cast<ParseContext*>(user);
+    if (!context.clipOpen || context.refused)
+        return;
+    const std::string_view name(nameTag->text, nameTag->length);
+    const std::string_view value(valueTag->text, valueTag->length);
+    if (IsName(nodes[index].name, "Clip")) {
+        OnClipAttribute(context, name, value);
+        return;
+    }
+    if (context.object == kNone)
+        return;
+    // Attributes go to the open point, else to the object, whatever element
+    // inside them carries them.
+    switch (context.child) {
+    case Child::KeyPoint:
+        OnKeyPointAttribute(context, name, value);
+        break;
+    case Child::SoundPoint:
+        OnSoundPointAttribute(context, name, value);
+        break;
+    case Child::PathPoint:
+        OnPathPointAttribute(context, name, value);
+        break;
+    case Child::None:
+        OnObjectAttribute(context, name, value);
+        break;
+    }
+}
+
+// --- Ends ---
+
+bool HashString(void*, const BasicString& text, unsigned long)
+{
+    text.Hash(1);
+    return true;
+}
+
+void EndClip(ParseContext& context)
+{
+    context.clipOpen = false;
+    if (context.refused)
+        return;
+    // HasRoom kept the terminator's place free.
+    const uint32_t terminator = 0;
+    std::memcpy(context.Bytes() + context.blobSize, &terminator, sizeof(terminator));
+    context.blobSize += kTerminatorSize;
+    Clip& clip = context.CurrentClip();
+    clip.size = context.blobSize;
+    // Every string carries its hash, so that comparing one never writes into
+    // the block, which may be a read-only mapping once it is dumped.
+    if (const char* fault = detail::CheckClipBlob(context.Bytes(), context.blobSize, &HashString, nullptr)) {
+        // Not reached: the blob is laid out by this file.
+        Refuse(context, fault);
+        return;
+    }
+    (*context.clips)[clip.id].assign(context.Bytes(), context.Bytes() + context.blobSize);
+}
+
+void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
+{
+    ParseContext& context = *static_cast<ParseContext*>(user);
+    const UberXMLStringTag& name = nodes[index].name;
+    if (IsName(name, "Clip")) {
+        if (context.clipOpen)
+            EndClip(context);
+        return;
+    }
+    if (!context.clipOpen || context.refused)
+        return;
+    if (ObjectTypeOf(name) != 0) {
+        if (index == 1 && context.object != kNone) {
+            context.blobSize += context.Object().size;
+            context.object = kNone;
+            context.child = Child::None;
+        }
+        return;
+    }
+    if ((IsName(name, "kp") && context.child == Child::KeyPoint) ||
+        (IsName(name, "sd") && context.child == Child::SoundPoint) ||
+        (IsName(name, "p") && context.child == Child::PathPoint))
+        context.child = Child::None;
+}
+
+} // namespace
+
+bool CClipsLoader::LoadClipsFromXML(const wchar_t* path, ClipBlobs& clips) const
+{
+    diag::CLog& log = diag::g_Log::Instance();
+    const std::string name = WStringToANSI(path);
+    unsigned long size = 0;
+    const void* document = ReadOnlyMemMap(path, &size);
+    if (!document) {
+        log.LogA(kChannel, diag::LogError, "Can't load clip: '%s'", name.c_str());
+        return false;
+    }
+    ParseContext context;
+    context.path = name.c_str();
+    context.clips = &clips;
+    context.buffer.resize(kParseBufferSize / sizeof(std::max_align_t));
+    if (!UberXMLParse(document, size, &context, &OnNodeStart, &OnAttribute, nullptr, &OnNodeEnd, nullptr))
+        log.LogA(kChannel, diag::LogError, "'%s' is not a complete document; the clips before the fault are kept",
+                 name.c_str());
+    ReadOnlyMemUnmap(document);
+    log.LogA(kChannel, diag::LogTrace, "Loaded clip: '%s'", name.c_str());
+    return true;
+}
+
+} // namespace zu::misc::anim
