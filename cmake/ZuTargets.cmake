@@ -45,7 +45,7 @@ function(zu_test_directory dir)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ZU_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;ZU_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 
 # zu_bench_directory(<dir relative to bench/>): one Google Benchmark program per folder.

@@ -11,6 +11,10 @@ int main(int argc, char** argv)
     // Rendering tests draw into Mesa's offscreen driver, audio tests into the dummy device.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Mesa's software rasteriser renders on the calling thread: its worker
+    // threads, still alive at exit, crash LeakSanitizer's stop-the-world scan,
+    // and one thread keeps every read-back deterministic.
+    setenv("LP_NUM_THREADS", "0", 0);
 
     // Keep per-user data of the engine under the build folder.
     const char* tmp = std::getenv("ZU_TEST_TMP");
