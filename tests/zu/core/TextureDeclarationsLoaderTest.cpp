@@ -4,9 +4,9 @@
 #include "zu/core/TextureDeclarationsLoader.h"
 
 #include "support/ByteFields.h"
-#include "support/ImageFixtures.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/TextureFixtures.h"
 #include "support/WorkingDirectory.h"
 #include "zu/misc/GamePack.h"
 
@@ -23,8 +23,6 @@ typedef CTextureDeclarationsLoader::SingleStorageHead Head;
 typedef CTextureDeclarationsLoader::TextureDesc TextureDesc;
 typedef CTextureDeclarationsLoader::TextureTag TextureTag;
 using zu::test::ReadFile;
-
-const std::string kXmlHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
 // Little-endian fields appended in file order, for expected blocks.
 class BlockBytes
@@ -80,12 +78,11 @@ protected:
             GTEST_SKIP() << "a game pack was mapped by an earlier test of this process";
     }
 
-    void WriteXml(const std::string& body) { m_Dir.Write("properties/resources.xml", kXmlHead + "<resources>" + body + "</resources>"); }
+    void WriteXml(const std::string& body) { m_Dir.Write("properties/resources.xml", zu::test::ResourcesXml(body)); }
     // A PNG of that size (the builder reads only its header).
     void WritePicture(const std::string& name, uint32_t width, uint32_t height)
     {
-        m_Dir.Write(name, zu::test::EncodePNG(zu::test::Pixels(size_t(width) * height, 0xFF102030u), width, height,
-                                              6 /* RGBA */, 8));
+        zu::test::WritePng(m_Dir, name, width, height, 0xFF102030u);
     }
     // Builds from properties/resources.xml; the loader is left empty on failure.
     bool Build() { return m_Loader.LoadTexDescFromXML("properties/resources.xml"); }
