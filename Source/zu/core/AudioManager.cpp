@@ -92,15 +92,20 @@ void CAudioManager::CreateSounds(const sound::CSoundDeclarationsLoader& loader)
     const uint32_t count = loader.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
         CSoundType type;
-        if (!LoadItem(records[i], type))
+        if (!LoadItem(records[i], type)) {
+            // Types never free their handle themselves; a load may fail after making one.
+            type.FreeHandle();
             continue;
+        }
         // Copied out of the block, which may be a read-only mapping.
         const Name id = records[i].id;
         const auto found = m_Types.find(id);
-        if (found == m_Types.end())
+        if (found == m_Types.end()) {
             m_Types.emplace(id, type);
-        else
+        } else {
+            found->second.FreeHandle();
             found->second = type;
+        }
     }
 }
 
@@ -132,6 +137,9 @@ void CAudioManager::UnloadAll()
     m_Sounds.clear();
     for (auto& [priority, info] : m_Priorities)
         info.count = 0;
+    // The stored types are the only holders of their handles.
+    for (auto& [id, type] : m_Types)
+        type.FreeHandle();
     m_Types.clear();
 }
 
@@ -141,7 +149,7 @@ void CAudioManager::UnloadAllOnDemandSounds()
         type.UnloadIfOnDemand();
 }
 
-CSoundType* CAudioManager::GetItem(const char* id)
+const CSoundType* CAudioManager::FindType(const char* id) const
 {
     Name name;
     if (!ToName(id, name) || name.empty())
@@ -150,9 +158,14 @@ CSoundType* CAudioManager::GetItem(const char* id)
     return found == m_Types.end() ? nullptr : &found->second;
 }
 
-bool CAudioManager::IsSound(const char* id)
+CSoundType* CAudioManager::GetItem(const char* id)
 {
-    return GetItem(id) != nullptr;
+    return const_cast<CSoundType*>(FindType(id));
+}
+
+bool CAudioManager::IsSound(const char* id) const
+{
+    return FindType(id) != nullptr;
 }
 
 const CAudioManager::Name* CAudioManager::GetItemId(const CSoundType* type) const
@@ -219,7 +232,8 @@ uint32_t CAudioManager::StartSound(CSoundType& type, const Name* group, float ba
 bool CAudioManager::Play(uint32_t id, float balance, float volume, int priority, int repeat, float speed)
 {
     CSound* sound = FindSound(id);
-    if (!sound)
+    // A dead sound waits only for its removal, which would not count its new play out.
+    if (!sound || sound->IsDead())
         return false;
     // The priority may change with the play; the counts follow it.
     const int before = sound->GetPriority();
@@ -241,7 +255,7 @@ bool CAudioManager::Stop(uint32_t id, float fade)
 
 bool CAudioManager::Stop(const char* type, float fade)
 {
-    const CSoundType* declared = GetItem(type);
+    const CSoundType* declared = FindType(type);
     if (!declared)
         return false;
     for (auto& [id, sound] : m_Sounds)
@@ -330,42 +344,42 @@ bool CAudioManager::SetPriority(uint32_t id, int priority)
     return true;
 }
 
-float CAudioManager::GetVolume(uint32_t id)
+float CAudioManager::GetVolume(uint32_t id) const
 {
     return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetVolume(); });
 }
 
-float CAudioManager::GetMaxVolume(uint32_t id)
+float CAudioManager::GetMaxVolume(uint32_t id) const
 {
     return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetType().GetVolume(); });
 }
 
-float CAudioManager::GetBalance(uint32_t id)
+float CAudioManager::GetBalance(uint32_t id) const
 {
     return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetBalance(); });
 }
 
-float CAudioManager::GetSpeed(uint32_t id)
+float CAudioManager::GetSpeed(uint32_t id) const
 {
     return Read(FindSound(id), 0.0f, [](const CSound& sound) { return sound.GetSpeed(); });
 }
 
-int CAudioManager::GetRepeatCount(uint32_t id)
+int CAudioManager::GetRepeatCount(uint32_t id) const
 {
     return Read(FindSound(id), 0, [](const CSound& sound) { return sound.GetRepeatCount(); });
 }
 
-int CAudioManager::GetPriority(uint32_t id)
+int CAudioManager::GetPriority(uint32_t id) const
 {
     return Read(FindSound(id), 0, [](const CSound& sound) { return sound.GetPriority(); });
 }
 
-double CAudioManager::GetLength(uint32_t id)
+double CAudioManager::GetLength(uint32_t id) const
 {
     return Read(FindSound(id), 0.0, [](const CSound& sound) { return sound.GetLength(); });
 }
 
-double CAudioManager::GetPosition(uint32_t id)
+double CAudioManager::GetPosition(uint32_t id) const
 {
     return Read(FindSound(id), 0.0, [](const CSound& sound) { return sound.GetPosition(); });
 }
@@ -415,34 +429,34 @@ bool CAudioManager::SetConcurrentSoundPlayDelay(const char* type, float ms)
     return Apply(GetItem(type), [&](CSoundType& declared) { declared.SetConcurrentSoundPlayDelay(ms); });
 }
 
-float CAudioManager::GetVolume(const char* type)
+float CAudioManager::GetVolume(const char* type) const
 {
-    return Read(GetItem(type), 0.0f, [](const CSoundType& declared) { return declared.GetVolume(); });
+    return Read(FindType(type), 0.0f, [](const CSoundType& declared) { return declared.GetVolume(); });
 }
 
-float CAudioManager::GetBalance(const char* type)
+float CAudioManager::GetBalance(const char* type) const
 {
-    return Read(GetItem(type), 0.0f, [](const CSoundType& declared) { return declared.GetBalance(); });
+    return Read(FindType(type), 0.0f, [](const CSoundType& declared) { return declared.GetBalance(); });
 }
 
-float CAudioManager::GetSpeed(const char* type)
+float CAudioManager::GetSpeed(const char* type) const
 {
-    return Read(GetItem(type), 0.0f, [](const CSoundType& declared) { return declared.GetSpeed(); });
+    return Read(FindType(type), 0.0f, [](const CSoundType& declared) { return declared.GetSpeed(); });
 }
 
-int CAudioManager::GetRepeatCount(const char* type)
+int CAudioManager::GetRepeatCount(const char* type) const
 {
-    return Read(GetItem(type), 0, [](const CSoundType& declared) { return declared.GetRepeatCount(); });
+    return Read(FindType(type), 0, [](const CSoundType& declared) { return declared.GetRepeatCount(); });
 }
 
-int CAudioManager::GetPriority(const char* type)
+int CAudioManager::GetPriority(const char* type) const
 {
-    return Read(GetItem(type), 0, [](const CSoundType& declared) { return declared.GetPriority(); });
+    return Read(FindType(type), 0, [](const CSoundType& declared) { return declared.GetPriority(); });
 }
 
-double CAudioManager::GetLength(const char* type)
+double CAudioManager::GetLength(const char* type) const
 {
-    return Read(GetItem(type), 0.0, [](const CSoundType& declared) { return declared.GetLength(); });
+    return Read(FindType(type), 0.0, [](const CSoundType& declared) { return declared.GetLength(); });
 }
 
 void CAudioManager::SetGlobalVolume(float volume)

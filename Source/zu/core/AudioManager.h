@@ -58,7 +58,7 @@ public:
     void UnloadAll();
     void UnloadAllOnDemandSounds();
     sound::CSoundType* GetItem(const char* id);
-    bool IsSound(const char* id);
+    bool IsSound(const char* id) const;
     const Name* GetItemId(const sound::CSoundType* type) const;
 
     // A live sound of the type; its id, or 0 when the type is undeclared,
@@ -90,15 +90,15 @@ public:
     bool SetSpeed(uint32_t id, float speed);
     bool SetRepeatCount(uint32_t id, int count);
     bool SetPriority(uint32_t id, int priority);
-    float GetVolume(uint32_t id);
+    float GetVolume(uint32_t id) const;
     // The volume of the sound's type.
-    float GetMaxVolume(uint32_t id);
-    float GetBalance(uint32_t id);
-    float GetSpeed(uint32_t id);
-    int GetRepeatCount(uint32_t id);
-    int GetPriority(uint32_t id);
-    double GetLength(uint32_t id);
-    double GetPosition(uint32_t id);
+    float GetMaxVolume(uint32_t id) const;
+    float GetBalance(uint32_t id) const;
+    float GetSpeed(uint32_t id) const;
+    int GetRepeatCount(uint32_t id) const;
+    int GetPriority(uint32_t id) const;
+    double GetLength(uint32_t id) const;
+    double GetPosition(uint32_t id) const;
     bool SetPosition(uint32_t id, float seconds);
     // A live entry exists (a dead one too, until the next Update removes it).
     bool IsSound(uint32_t id) const;
@@ -111,13 +111,13 @@ public:
     bool SetRepeatCount(const char* type, int count);
     bool SetPriority(const char* type, int priority);
     bool SetConcurrentSoundPlayDelay(const char* type, float ms);
-    float GetVolume(const char* type);
-    float GetBalance(const char* type);
-    float GetSpeed(const char* type);
-    int GetRepeatCount(const char* type);
-    int GetPriority(const char* type);
+    float GetVolume(const char* type) const;
+    float GetBalance(const char* type) const;
+    float GetSpeed(const char* type) const;
+    int GetRepeatCount(const char* type) const;
+    int GetPriority(const char* type) const;
     // -1 for a type loaded on demand and not played yet.
-    double GetLength(const char* type);
+    double GetLength(const char* type) const;
 
     void SetGlobalVolume(float volume);
     float GetGlobalVolume() const { return m_GlobalVolume; }
@@ -145,6 +145,8 @@ private:
 
     sound::CSound* FindSound(uint32_t id);
     const sound::CSound* FindSound(uint32_t id) const;
+    // The declared type of an id; null for a null, empty or unknown id.
+    const sound::CSoundType* FindType(const char* id) const;
     uint32_t StartSound(sound::CSoundType& type, const Name* group, float balance, float volume, int priority,
                         int repeat, float speed);
     // Refreshes every live sound, or those below a priority.

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace zu::graphics {
 
@@ -53,6 +54,12 @@ bool CPixelShader::Load(const char* name)
     const void* const source = pack.ReadOnlyMemMap(fileName, &size);
     if (source == nullptr)
         return false;
+    // OpenGL takes the length as a GLint, and a negative one would make it
+    // read on past the mapping for a terminating zero.
+    if (size > static_cast<unsigned long>(std::numeric_limits<GLint>::max())) {
+        pack.ReadOnlyMemUnmap(source);
+        return false;
+    }
 
     const auto& gl = Gl();
     const GLuint shader = gl.CreateShader(GL_FRAGMENT_SHADER);

@@ -72,7 +72,9 @@ bool CSound::Play(float balance, float volume, int priority, int repeat, float s
 
     if (g_BassDLL.ChannelPlay(m_Channel, 1) != 1) {
         m_Type->DecPlayingCount();
-        m_PauseCount = 0;
+        // Still paused as before: its pauses were counted out of the type's
+        // plays, and a stop must not count it out again.
+        m_PauseCount = pausesBefore;
         return false;
     }
     // A paused sound played again is no longer paused, and neither are its changes.

@@ -38,7 +38,6 @@ public:
     void Pause();
     void Resume();
     bool IsPause() const { return m_PauseCount != 0; }
-    int GetPauseCount() const { return m_PauseCount; }
 
     // The end of the channel, while not paused: plays again while plays are left.
     void CheckEnd();

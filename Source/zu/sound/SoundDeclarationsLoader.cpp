@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +44,9 @@ SoundDesc DefaultRecord()
 
 // Numbers are read as the C library reads them (leading blanks skipped, the
 // reading stops at the first character that does not fit). A value where
-// nothing fits, out of range or not finite is refused so the default stays.
+// nothing fits, an integer out of range or a real that is not finite is
+// refused so the default stays; a real too small to represent reads as the
+// library rounds it, towards 0.
 bool ReadInteger(const char* text, int32_t& out)
 {
     char* end = nullptr;
@@ -60,7 +63,7 @@ bool ReadReal(const char* text, float& out)
     char* end = nullptr;
     errno = 0;
     const float value = std::strtof(text, &end);
-    if (end == text || errno == ERANGE || !std::isfinite(value))
+    if (end == text || !std::isfinite(value))
         return false;
     out = value;
     return true;
@@ -208,7 +211,8 @@ CSoundDeclarationsLoader::~CSoundDeclarationsLoader()
 
 void CSoundDeclarationsLoader::Release()
 {
-    if (m_Data && !m_Built)
+    // A block of our own (built, or a copy of a dump) is not a mapping.
+    if (m_Data && m_Data != m_BuiltBlock.data())
         g_GamePack::Instance().ReadOnlyMemUnmap(m_Data);
     m_BuiltBlock.clear();
     m_BuiltBlock.shrink_to_fit();
@@ -223,13 +227,24 @@ bool CSoundDeclarationsLoader::LoadData()
     const CGamePack& pack = g_GamePack::Instance();
     unsigned long size = 0;
     if (const void* dump = pack.ReadOnlyMemMap(kDumpPath, &size)) {
-        if (IsValidDump(dump, size)) {
-            m_Data = dump;
+        const void* block = dump;
+        // A pack may place its entries at any offset, but the records are read
+        // in place: a dump not aligned for them is read from an aligned copy.
+        if (reinterpret_cast<uintptr_t>(dump) % alignof(SoundDesc) != 0) {
+            const auto* bytes = static_cast<const unsigned char*>(dump);
+            m_BuiltBlock.assign(bytes, bytes + size);
+            pack.ReadOnlyMemUnmap(dump);
+            block = m_BuiltBlock.data();
+        }
+        if (IsValidDump(block, size)) {
+            m_Data = block;
             m_Size = size;
             return true;
         }
         diag::g_Log::Instance().LogA(kChannel, diag::LogError, "%s is damaged and was not used", kDumpPath);
-        pack.ReadOnlyMemUnmap(dump);
+        if (block == dump)
+            pack.ReadOnlyMemUnmap(dump);
+        Release();
     }
     return LoadTexDescFromXML(kXmlPath);
 }

@@ -51,8 +51,6 @@ public:
     double GetLength() const { return m_Length; }
     int GetMaxConcurrentSoundPlayAmount() const { return m_MaxConcurrent; }
     void SetConcurrentSoundPlayDelay(float ms) { m_ConcurrentDelay = ms; }
-    // The file's own rate.
-    float GetBaseFrequency() const { return m_BaseFrequency; }
     ZA_Handle GetHandle() const { return m_Handle; }
 
 private:

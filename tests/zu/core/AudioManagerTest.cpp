@@ -4,10 +4,12 @@
 #include "support/ManualClock.h"
 #include "support/SoundFixture.h"
 #include "zu/core/TimerGroup.h"
+#include "zu/sound/SoundSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,71 @@ TEST_F(AudioManagerTest, DeclarationsReplaceEarlierOnesOfTheSameId)
     EXPECT_FALSE(Audio().IsSound("tone"));
     EXPECT_FALSE(Audio().IsSound(id));
     Audio().Update();
+}
+
+TEST_F(AudioManagerTest, DroppedTypesGiveBackTheirSamples)
+{
+    AddSine("other.wav", 441.0, 441);
+    const auto isLoaded = [](ZA_Handle sample) {
+        ZA_SampleInfo info{};
+        return zu::sound::g_BassDLL.SampleGetInfo(sample, &info) == 1;
+    };
+    Declare(R"(<sound id="tone" file="tone.wav"/>)");
+    const ZA_Handle replaced = Audio().GetItem("tone")->GetHandle();
+    ASSERT_TRUE(isLoaded(replaced));
+    Declare(R"(<sound id="tone" file="other.wav"/>)");
+    const ZA_Handle current = Audio().GetItem("tone")->GetHandle();
+    EXPECT_FALSE(isLoaded(replaced));
+    EXPECT_TRUE(isLoaded(current));
+    Audio().UnloadAll();
+    EXPECT_FALSE(isLoaded(current));
+}
+
+TEST_F(AudioManagerTest, ReplaysThatCannotStartLeaveTheCountsRight)
+{
+    struct Row
+    {
+        const char* name;
+        const char* declaration;
+        // Starts the sound and brings it where its replay fails; its id.
+        std::function<uint32_t()> prepare;
+        int playingAfter;
+        bool liveAfter;
+    };
+    const std::vector<Row> rows = {
+        {"a stopped sound not yet removed", R"(<sound id="tone" file="tone.wav" max_concurrent_sound_play="2"/>)",
+         [this] {
+             const uint32_t id = Play("tone");
+             Audio().Stop(id, 0);
+             return id;
+         },
+         0, false},
+        // The sample's eight playbacks are taken by later sounds: the one
+        // started first, though paused, loses its channel.
+        {"a paused sound whose channel was taken", R"(<sound id="tone" file="tone.wav"/>)",
+         [this] {
+             const uint32_t id = Play("tone");
+             Audio().Pause(id, true);
+             for (int other = 0; other < 8; ++other)
+                 Play("tone");
+             return id;
+         },
+         8, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Declare(row.declaration);
+        const uint32_t id = row.prepare();
+        ASSERT_NE(0u, id);
+        EXPECT_FALSE(Audio().Play(id, kKeep, kKeep, -2, -2, kKeep));
+        Audio().Update();
+        Audio().Update();
+        EXPECT_EQ(row.playingAfter, Audio().GetItem("tone")->GetPlayingCount());
+        EXPECT_EQ(row.liveAfter, Audio().IsSound(id));
+        Audio().StopAll(0);
+        Audio().Update();
+        Audio().UnloadAll();
+    }
 }
 
 class AudioStatisticsTest : public AudioManagerTest

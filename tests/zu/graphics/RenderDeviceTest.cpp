@@ -1,6 +1,7 @@
 // The render device: how vertex lists are batched into draw calls, how
 // requested state reaches OpenGL, and the pixels blending and clipping give.
 #include "GraphicsTestSupport.h"
+#include "platform/gl/DisplayModes.h"
 #include "platform/gl/GLFunctions.h"
 #include "zu/graphics/Color.h"
 #include "zu/graphics/RenderDevice.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zu::graphics {
@@ -238,13 +241,24 @@ TEST(RenderDeviceTest, DrawsClippedToAConvexPolygon)
     EXPECT_TRUE(RegionNear(pixels, 16, 13, 0, 3, 3, kBlack));
 }
 
-TEST(RenderDeviceTest, ListsOnlyThirtyTwoBitModes)
+TEST(RenderDeviceTest, ListsTheThirtyTwoBitModesInTheSystemsOrder)
 {
+    std::vector<zu::platform::gl::DisplayMode> system;
+    ASSERT_TRUE(zu::platform::gl::ListDisplayModes(system));
+    std::vector<std::pair<int, int>> expected = {{1, 2}};
+    for (const zu::platform::gl::DisplayMode& mode : system)
+        if (mode.bitsPerPixel == 32)
+            expected.emplace_back(mode.width, mode.height);
     CRenderDevice device;
-    std::list<Resolution> modes;
+    // Appended after what the list already holds.
+    std::list<Resolution> modes = {Resolution{1, 2, true}};
     EXPECT_TRUE(device.GetAvailableResolutions(modes));
-    for (const Resolution& mode : modes)
+    std::vector<std::pair<int, int>> listed;
+    for (const Resolution& mode : modes) {
         EXPECT_TRUE(mode.Bpp32);
+        listed.emplace_back(mode.Width, mode.Height);
+    }
+    EXPECT_EQ(listed, expected);
 }
 
 TEST(RenderDeviceTest, PrimitiveKindsMapToOpenGL)

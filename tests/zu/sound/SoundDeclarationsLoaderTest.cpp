@@ -3,9 +3,12 @@
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 #include "zu/diag/Log.h"
+#include "zu/misc/GamePack.h"
+#include "zu/misc/GamePackBuilder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -107,6 +110,8 @@ TEST_F(SoundDeclarationsLoaderTest, XmlDeclarationsBecomeRecordsInDocumentOrder)
         {"other elements and attributes are ignored", R"(<music id="x"/><sound id="h" colour="red"/>)", {{"h"}}},
         {"numbers read as the C library reads them", R"(<sound id="i" volume=" 50abc" priority="7.9" speed="2e0"/>)",
          {{"i", "", "", 0, 50, 7, 1, -1, 0, -1, 2}}},
+        {"reals too small to represent read as 0", R"(<sound id="n" volume="1e-60" speed="1e-50"/>)",
+         {{"n", "", "", 0, 0, 0, 1, -1, 0, -1, 0}}},
         {"malformed numbers keep the defaults",
          R"(<sound id="j" volume="loud" balance="" priority="x" repeat="99999999999" speed="nan" max_concurrent_sound_play="-"/>)",
          {{"j"}}},
@@ -226,6 +231,62 @@ TEST_F(SoundDeclarationsLoaderTest, DamagedDumpsAreRefused)
     // Trailing bytes behind the counted records do no harm.
     const std::string longer = good + "tail";
     EXPECT_TRUE(CSoundDeclarationsLoader::IsValidDump(longer.data(), longer.size()));
+}
+
+void Put32(std::string& bytes, size_t at, uint32_t value)
+{
+    std::memcpy(&bytes[at], &value, sizeof(value));
+}
+
+uint32_t Get32(const std::string& bytes, size_t at)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, &bytes[at], sizeof(value));
+    return value;
+}
+
+// The game pack is mapped when it is first used, so this runs only as the
+// first test of its process (as CTest runs each test); otherwise it is skipped.
+TEST_F(SoundDeclarationsLoaderTest, ADumpAtAnUnalignedPackOffsetIsRead)
+{
+    SoundDesc record{};
+    record.id = "door";
+    record.id.Hash(1);
+    record.file = "sfx/door.wav";
+    record.file.Hash(1);
+    record.volume = 40.0f;
+    record.repeat = 2;
+    record.maxConcurrent = -1;
+    record.concurrentDelay = -1.0f;
+    record.speed = 1.0f;
+    const CSoundDeclarationsLoader::Header header = {CSoundDeclarationsLoader::kMagic, 1};
+    std::string dump(sizeof(header) + sizeof(record), '\0');
+    std::memcpy(&dump[0], &header, sizeof(header));
+    std::memcpy(&dump[sizeof(header)], &record, sizeof(record));
+    m_Dir.Write("content/properties/sounds.bindump", dump);
+    std::string error;
+    ASSERT_TRUE(zu::BuildGamePack(m_Dir.File("content"), m_Dir.File("packed"), error)) << error;
+
+    // The builder aligns its entries; a pack made by another tool need not:
+    // two bytes more in front of the one entry.
+    constexpr size_t kFileSizeAt = 8;
+    constexpr size_t kEntryOffsetAt = 12 + 124;
+    std::string pack = zu::test::ReadFile(m_Dir.File("packed"));
+    const uint32_t offset = Get32(pack, kEntryOffsetAt);
+    pack.insert(offset - sizeof(uint32_t), 2, '\0');
+    Put32(pack, kEntryOffsetAt, offset + 2);
+    Put32(pack, kFileSizeAt, static_cast<uint32_t>(pack.size()));
+    m_Dir.Write("game.pack", pack);
+    if (!zu::g_GamePack::Instance().IsGamePackPresent())
+        GTEST_SKIP() << "the game pack was opened by an earlier test of this process";
+
+    CSoundDeclarationsLoader loader;
+    ASSERT_TRUE(loader.LoadData());
+    ASSERT_EQ(1u, loader.GetCount());
+    ExpectRecord({"door", "sfx/door.wav", "", 0, 40, 0, 2}, loader.GetRecords()[0]);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(loader.GetRecords()) % alignof(SoundDesc));
+    // Still a dump, not a block built from the XML.
+    EXPECT_FALSE(loader.WriteBinaryDump());
 }
 
 } // namespace
