@@ -6,6 +6,19 @@
 #include <string>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's own tracking of dynamically allocated thread-local
+// storage misreads the blocks of the GL driver's libraries on this C library
+// (it takes a block for one with a header when it happens to start 16 bytes
+// into a page), and then crashes while it walks them, in some test programs
+// and not others depending on their layout. Without the tracking those blocks
+// are still found through the threads' own storage, so no leak goes unseen.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Rendering tests draw into Mesa's offscreen driver, audio tests into the dummy device.

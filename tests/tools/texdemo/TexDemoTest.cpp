@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -75,9 +76,13 @@ TEST(TexDemoTest, TheScreenshotShowsBarsAndTheDeclaredTextures)
     // The session bus library that SDL's X11 driver loads keeps a buffer to
     // the end; under the leak checker of a sanitized build that is not ours to report.
     const std::string suppressions = dir.Write("lsan.supp", "leak:libdbus-1.so\n");
+    // The demo is not a test program: it takes the sanitizer setting of TestMain.cpp from here.
+    const char* const inherited = std::getenv("ASAN_OPTIONS");
+    const std::string sanitizer = std::string("ASAN_OPTIONS=") + (inherited != nullptr ? inherited : "") +
+                                  ":intercept_tls_get_addr=0";
     const int status = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ZU_TEXDEMO_PATH,
                                    std::string(ZU_TEST_DATA_DIR) + "/texdemo", "0", "--screenshot", shot},
-                                  {"SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" + suppressions});
+                                  {"SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" + suppressions, sanitizer});
     ASSERT_EQ(status, 0);
     const std::string bmp = zu::test::ReadFile(shot);
     ASSERT_GE(bmp.size(), 54u);
