@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The leak checker's own tracking of dynamically allocated thread-local
-// storage misreads the blocks of the GL driver's libraries on this C library
-// (it takes a block for one with a header when it happens to start 16 bytes
-// into a page), and then crashes while it walks them, in some test programs
-// and not others depending on their layout. Without the tracking those blocks
-// are still found through the threads' own storage, so no leak goes unseen.
+// The leak checker's own record of dynamically allocated thread-local
+// storage comes out with garbage bounds for a block of the GL driver's
+// libraries here, and the checker then crashes at exit while walking it: in
+// some test programs and not others, depending on their layout. Without that
+// record the blocks, allocated from the heap, are still reached through the
+// C library's own pointers to them, and no test reports a leak it did not.
 extern "C" const char* __asan_default_options()
 {
     return "intercept_tls_get_addr=0";
