@@ -6,6 +6,19 @@
 #include <string>
 #include <sys/stat.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's own record of dynamically allocated thread-local
+// storage comes out with garbage bounds for a block of the GL driver's
+// libraries here, and the checker then crashes at exit while walking it: in
+// some test programs and not others, depending on their layout. Without that
+// record the blocks, allocated from the heap, are still reached through the
+// C library's own pointers to them, and no test reports a leak it did not.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 int main(int argc, char** argv)
 {
     // Rendering tests draw into Mesa's offscreen driver, audio tests into the dummy device.
