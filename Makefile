@@ -39,9 +39,9 @@ fuzz:
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@set -e; for p in $$(cat $(BUILD)/fuzz/fuzz-programs.txt); do \
 	  echo "== $$p ($(FUZZ_SECONDS) s)"; mkdir -p $(BUILD)/fuzz/corpus/$$p; \
-	  seeds=fuzz/corpus/$${p#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  $$(find $(BUILD)/fuzz -name $$p -type f -executable) -max_total_time=$(FUZZ_SECONDS) \
-	    $(BUILD)/fuzz/corpus/$$p $$seeds; done
+	  seeds=$(CURDIR)/fuzz/corpus/$${p#fuzz_}; [ -d $$seeds ] || seeds=; \
+	  $$(find $(CURDIR)/$(BUILD)/fuzz -name $$p -type f -executable) -max_total_time=$(FUZZ_SECONDS) \
+	    $(CURDIR)/$(BUILD)/fuzz/corpus/$$p $$seeds; done
 
 clean:
 	rm -rf $(BUILD)

@@ -24,9 +24,9 @@ int main(int argc, char** argv)
     // Rendering tests draw into Mesa's offscreen driver, audio tests into the dummy device.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Mesa's software rasteriser renders on the calling thread: its worker
-    // threads, still alive at exit, crash LeakSanitizer's stop-the-world scan,
-    // and one thread keeps every read-back deterministic.
+    // Mesa's software rasteriser draws on the calling thread: read-backs are
+    // deterministic, and no driver threads are left for the leak checker to
+    // stop at exit.
     setenv("LP_NUM_THREADS", "0", 0);
 
     // Keep per-user data of the engine under the build folder.
