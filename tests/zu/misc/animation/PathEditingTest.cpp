@@ -201,16 +201,14 @@ TEST(PathEditingTest, InsertPointOutsideTheCurveInsertsNothing)
 
 TEST(PathEditingTest, InsertPointIntoAZeroLengthSegment)
 {
-    CPath path = PolygonPath(false, {{0.4f, 0.6f}, {0.4f, 0.6f}});
-    ASSERT_NEAR(path.GetLength(), 0, 1e-3f);
+    CPath path = PathMeasuredAtAPoint();
+    ASSERT_EQ(path.GetLength(), 0);
     const CPath::Point* inserted = path.InsertPoint(0.5f);
     ASSERT_NE(inserted, nullptr);
     EXPECT_EQ(path.EnumPoints(), 3);
     ExpectConsistent(path);
-    ExpectAnchors(path, {{40, 60}, {40, 60}, {40, 60}});
     for (const CPath::Point& point : path.GetPoints())
-        EXPECT_TRUE(std::isfinite(point.p1.x) && std::isfinite(point.p1.y) && std::isfinite(point.p2.x) &&
-                    std::isfinite(point.p2.y));
+        EXPECT_TRUE(IsFinite(point.a) && IsFinite(point.p1) && IsFinite(point.p2));
 }
 
 TEST(PathEditingTest, DeletePoint)

@@ -293,26 +293,18 @@ TEST(PathTest, LocationCarriesTheCurve)
     }
 }
 
-// A path measured while its location was a single point has length 0 but
-// pieces of some length once the location opens up: its coefficients must
-// still be numbers.
+// Once the location opens up, such a path has pieces of some length but
+// still length 0 to divide by: its answers must still be numbers.
 TEST(PathTest, ZeroLengthGivesNumbersNotNaN)
 {
-    CPath path;
-    Location point = Square(0, 0, 0);
-    path.SetLocation(point);
-    path.SetClosed(false);
-    path.AddLocalPoint(CPath::Point(V(0.1f, 0.5f), V(0.3f, 0.5f), V(0.3f, 0.5f)));
-    path.AddLocalPoint(CPath::Point(V(0.9f, 0.5f), V(0.7f, 0.5f), V(0.7f, 0.5f)));
+    CPath path = PathMeasuredAtAPoint();
     ASSERT_EQ(path.GetLength(), 0);
     ExpectNear(path.GetPosByCoef(0.5f), V(0, 0));
 
     path.SetLocation(Square(0, 0, 100));
     V offset;
-    const float coef = path.GetCoefByPos(V(50, 60), offset);
-    EXPECT_EQ(coef, 0);
-    const V pos = path.GetPosByCoef(0.5f);
-    EXPECT_FALSE(std::isnan(pos.x) || std::isnan(pos.y));
+    EXPECT_EQ(path.GetCoefByPos(V(50, 60), offset), 0);
+    EXPECT_TRUE(IsFinite(path.GetPosByCoef(0.5f)));
 }
 
 TEST(PathTest, CoincidingAnchorsMakeAZeroLengthPath)

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iterator>
+#include <cmath>
 
 namespace zu::test::path {
 
@@ -59,6 +59,24 @@ inline CPath ArchPath()
     path.AddLocalPoint(CPath::Point(V(0.1f, 0.1f), V(0.1f, 0.9f), V(0.1f, 0.1f)));
     path.AddLocalPoint(CPath::Point(V(0.9f, 0.1f), V(0.9f, 0.1f), V(0.9f, 0.9f)));
     return path;
+}
+
+// A straight open path measured while its location was a single point: every
+// position coincided, so it has length 0 exactly, whatever the location it is
+// given afterwards.
+inline CPath PathMeasuredAtAPoint()
+{
+    CPath path;
+    path.SetLocation(Square(0, 0, 0));
+    path.SetClosed(false);
+    path.AddLocalPoint(CPath::Point(V(0.1f, 0.5f), V(0.3f, 0.5f), V(0.3f, 0.5f)));
+    path.AddLocalPoint(CPath::Point(V(0.9f, 0.5f), V(0.7f, 0.5f), V(0.7f, 0.5f)));
+    return path;
+}
+
+inline bool IsFinite(const V& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
 // Segments chain the points in order (closing back to the first on a closed
