@@ -59,26 +59,6 @@ Rgba GLTestContext::ReadPixel(int x, int y) const
     return pixel.empty() ? Rgba{} : pixel.front();
 }
 
-void GLTestContext::GetClientSize(int& width, int& height) const
-{
-    width = 0;
-    height = 0;
-    if (CWindow* const window = CWindow::Current())
-        window->GetDrawableSize(width, height);
-}
-
-bool GLTestContext::MakeContextCurrent()
-{
-    CWindow* const window = CWindow::Current();
-    return window != nullptr && window->MakeCurrent();
-}
-
-void GLTestContext::SwapBuffers()
-{
-    if (CWindow* const window = CWindow::Current())
-        window->SwapBuffers();
-}
-
 std::vector<Rgba> ReadPixelsTopDown(int x, int y, int width, int height, int targetHeight)
 {
     if (width <= 0 || height <= 0)

@@ -2,7 +2,7 @@
 // A small offscreen window with an OpenGL context for rendering tests, named
 // as the application's current view while it lives, and pixel read-back with
 // row 0 at the top (the engine draws with y downwards).
-#include "platform/gl/View.h"
+#include "platform/gl/WindowView.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ struct Rgba
 bool operator==(const Rgba& left, const Rgba& right);
 std::ostream& operator<<(std::ostream& out, const Rgba& colour);
 
-class GLTestContext : public zu::platform::gl::CView
+class GLTestContext : public zu::platform::gl::CWindowView
 {
 public:
     // Opens the window (keep it small: the software rasteriser is slow).
@@ -49,11 +49,6 @@ public:
     std::vector<Rgba> ReadPixels() const;
     // One pixel of the drawable, y counted from the top.
     Rgba ReadPixel(int x, int y) const;
-
-    // zu::platform::gl::CView
-    void GetClientSize(int& width, int& height) const override;
-    bool MakeContextCurrent() override;
-    void SwapBuffers() override;
 
 private:
     const int m_Width;

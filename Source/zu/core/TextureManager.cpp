@@ -1,135 +1,216 @@
 #include "zu/core/TextureManager.h"
 
-#include "platform/gl/GLFunctions.h"
+#include "zu/core/TextureDeclarationsLoader.h"
+#include "zu/core/TimeManager.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/PVRImageContainer.h"
+#include "zu/misc/GamePack.h"
 #include "zu/misc/imagelib.h"
+#include "zu/misc/sys/Time.h"
+
+#include <cstring>
+#include <new>
 
 namespace zu::core {
 
 using zu::graphics::CSurface;
+using zu::graphics::CTexture;
 
 namespace {
 
 constexpr const char* kChannel = "texman";
 
-// Bits per pixel by surface format 0 to 15.
-constexpr unsigned kBitsPerPixel[] = {0, 32, 32, 16, 16, 16, 16, 16, 4, 2, 4, 4, 8, 8, 8, 8};
+typedef CTextureDeclarationsLoader::SingleStorageHead Head;
+typedef CTextureDeclarationsLoader::SurfaceDesc SurfaceDesc;
+typedef CTextureDeclarationsLoader::TextureDesc TextureDesc;
 
-struct Storage
+// Size and format of a localized picture: from the PVR header, or from the
+// image library (format 1). 0 × 0 and format 0 when it cannot be read.
+void ReadLocalizedPicture(const char* path, unsigned long& width, unsigned long& height, int& format)
 {
-    GLint internalFormat;
-    GLenum format;
-    GLenum type;
-};
+    width = 0;
+    height = 0;
+    format = 0;
+    bool read = false;
+    if (std::strstr(path, ".pvr") != nullptr) {
+        int pvrWidth = 0;
+        int pvrHeight = 0;
+        read = zu::graphics::PVRImageContainer_GetImageInfo(path, &pvrWidth, &pvrHeight, &format);
+        width = unsigned(pvrWidth);
+        height = unsigned(pvrHeight);
+    } else {
+        read = zu::misc::imagelib::GetImageDimensions(path, width, height);
+        format = zu::graphics::SurfaceFormatBGRA8888;
+    }
+    if (!read) {
+        zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogError, "Cannot load surface dimensions: \"%s\"", path);
+        width = 0;
+        height = 0;
+        format = 0;
+    }
+}
 
-// Level-0 storage of the uncompressed formats 1 to 7; the compressed ones
-// get theirs with their data.
-constexpr Storage kStorage[] = {
-    {0, 0, 0},
-    {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
-    {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE},
-    {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-    {GL_RGBA4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-    {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
-    {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
-    {GL_RGB5_A1, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1},
-};
+// A texture of a localized surface: one frame over the whole picture, whose
+// frame size is halved for a picture made at twice the size ("_2!").
+CTexture LocalizedTexture(CSurface* surface)
+{
+    // 8-byte units keep the record aligned.
+    uint64_t storage[(sizeof(TextureDesc) + sizeof(zu::graphics::UVRect) + 7) / 8] = {};
+    auto* const descriptor = reinterpret_cast<TextureDesc*>(storage);
+    new (&descriptor->id) zu::String<char, 88>();
+    descriptor->uvCount = 1;
+    descriptor->UVRects()[0] = zu::graphics::UVRect{0, 0, 1, 1};
+    descriptor->frameCount = 1;
+    descriptor->frameDelays[0] = 0;
+    const bool halved = surface->GetPath().find("_2!") >= 0;
+    descriptor->frameWidth = uint16_t(halved ? surface->GetWidth() / 2 : surface->GetWidth());
+    descriptor->frameHeight = uint16_t(halved ? surface->GetHeight() / 2 : surface->GetHeight());
+    // The copy takes a descriptor of its own; the first one only borrows the stack's.
+    const CTexture borrowed(surface, descriptor);
+    CTexture owned(borrowed);
+    return owned;
+}
 
 } // namespace
 
-unsigned long SurfaceVideoMemory(unsigned long width, unsigned long height, int format)
-{
-    if (format < 0 || format > 15)
-        return 0;
-    return width * height * kBitsPerPixel[format] / 8;
-}
+CTextureManager::CTextureManager() = default;
 
-CSurface* CSurfacesPool::Allocate(unsigned long width, unsigned long height, int flags)
-{
-    return &m_Surfaces.emplace_back(width, height, flags);
-}
+CTextureManager::~CTextureManager() = default;
 
-bool CSurfacesPool::CreateSurface(CSurface& surface)
+void CTextureManager::CreateTextures(const CTextureDeclarationsLoader& loader)
 {
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    surface.m_GLName = name;
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    const Head* const head = loader.GetData();
+    if (m_Created || head == nullptr)
+        return;
+    m_Loader = &loader;
+    m_Created = true;
+    const uint32_t start = zu::GetTicksCount();
 
-    const int format = surface.m_Format;
-    unsigned long bytes = SurfaceVideoMemory(surface.m_Width, surface.m_Height, format);
-    if (format >= 1 && format <= 7) {
-        const Storage& storage = kStorage[format];
-        glGetError();
-        glTexImage2D(GL_TEXTURE_2D, 0, storage.internalFormat, surface.m_Width, surface.m_Height, 0, storage.format,
-                     storage.type, nullptr);
-        // A context without the 5-6-5 sized format keeps 8 bits per channel
-        // rather than the 5-5-5 that GL_RGB5 may give, which loses green.
-        if (storage.internalFormat == GL_RGB565 && glGetError() != GL_NO_ERROR)
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, surface.m_Width, surface.m_Height, 0, storage.format, storage.type,
-                         nullptr);
-    } else if (format != zu::graphics::SurfaceFormatDXT1 && format != zu::graphics::SurfaceFormatDXT3 &&
-               format != zu::graphics::SurfaceFormatDXT5) {
-        zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogError, "unknown format for mac texture: %d", format);
-        bytes = 0;
+    const CGamePack& pack = g_GamePack::Instance();
+    // Every declared surface starts unloaded and loads on its first use; only
+    // on-demand ones may be evicted again.
+    const int loadFlags = m_AllOnDemand ? CSurface::FlagRestorable | CSurface::FlagUnloaded : CSurface::FlagUnloaded;
+    std::vector<CSurface*> surfaces(head->surfaceCount, nullptr);
+    std::vector<bool> localized(head->surfaceCount, false);
+    for (uint32_t i = 0; i < head->surfaceCount; ++i) {
+        const SurfaceDesc& record = head->Surfaces()[i];
+        const int flags = record.flags | loadFlags;
+        CSurface* surface = nullptr;
+        if (pack.IsLocalized(record.path.c_str())) {
+            unsigned long width = 0;
+            unsigned long height = 0;
+            int format = 0;
+            ReadLocalizedPicture(record.path.c_str(), width, height, format);
+            surface = m_Pool.Allocate(width, height, flags);
+            surface->SetFormat(zu::graphics::SurfaceInternalFormat(format));
+            localized[i] = true;
+        } else {
+            surface = m_Pool.Allocate(record.width, record.height, flags);
+            surface->SetFormat(zu::graphics::SurfaceInternalFormat(record.format));
+        }
+        surface->SetPath(&record.path);
+        surfaces[i] = surface;
     }
-    glGetError();
-    surface.m_VideoMemory = uint32_t(bytes);
-    g_TextureManager::Instance().StateVideoMemoryConsumption(bytes);
-    glBindTexture(GL_TEXTURE_2D, GLuint(previous));
-    return true;
+
+    m_Textures.reserve(head->textureCount);
+    for (uint32_t i = 0; i < head->textureCount; ++i) {
+        const TextureDesc* const descriptor = head->At<TextureDesc>(head->Tags()[i].descOffset);
+        const uint32_t surfaceIndex =
+            descriptor->surfaceOffset != 0 ? (descriptor->surfaceOffset - sizeof(Head)) / sizeof(SurfaceDesc) : ~0u;
+        CSurface* const surface = surfaceIndex < surfaces.size() ? surfaces[surfaceIndex] : nullptr;
+        if (surface != nullptr && localized[surfaceIndex])
+            m_Textures.push_back(LocalizedTexture(surface));
+        else
+            m_Textures.emplace_back(surface, descriptor);
+    }
+
+    zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogTrace, "Texture information created in %dms",
+                                     int(zu::GetTicksCount() - start));
 }
 
-void CSurfacesPool::RestoreSurface(CSurface& surface)
+CTexture* CTextureManager::GetItem(const char* id)
 {
-    if (surface.m_GLName == 0)
-        CreateSurface(surface);
-    if (surface.m_Buffer != nullptr)
-        surface.CommitBuffer();
+    return const_cast<CTexture*>(static_cast<const CTextureManager&>(*this).GetItem(id));
 }
 
-void CSurfacesPool::InvalidateRenderTargets()
+const CTexture* CTextureManager::GetItem(const char* id) const
 {
-    for (CSurface& surface : m_Surfaces)
-        if ((surface.m_Flags & CSurface::FlagRenderTarget) != 0)
-            surface.ReleaseSurface();
+    if (id == nullptr || id[0] == '\0' || !m_Created || m_Loader == nullptr || m_Loader->GetData() == nullptr)
+        return nullptr;
+    // The catalogue holds no longer id: a longer one must not match a cut copy.
+    if (std::strlen(id) > zu::String<char, 88>::kMaxLength)
+        return nullptr;
+    const Head& head = *m_Loader->GetData();
+    const auto* const tag = head.FindTextureById(zu::String<char, 88>(id));
+    if (tag == nullptr)
+        return nullptr;
+    const size_t index = size_t(tag - head.Tags());
+    return index < m_Textures.size() ? &m_Textures[index] : nullptr;
 }
 
-void CSurfacesPool::InvalidateAll()
+const char* CTextureManager::GetItemId(const CTexture& texture) const
 {
-    for (CSurface& surface : m_Surfaces)
-        surface.ReleaseSurface();
+    return texture.GetDescriptor() != nullptr ? texture.GetDescriptor()->id.c_str() : "";
 }
 
-void CSurfacesPool::CollectUnusedSurface()
+const char* CTextureManager::GetSurfacePath(const CSurface& surface) const
 {
-    m_Surfaces.remove_if([](const CSurface& surface) { return surface.m_ReferenceCount == 0; });
+    return surface.GetPath().c_str();
 }
 
-CSurface* CSurfacesPool::FindSurfaceByTextureDescriptor(unsigned glName)
+void CTextureManager::Update()
 {
-    for (CSurface& surface : m_Surfaces)
-        if (surface.m_GLName != 0 && surface.GetSurface() == glName)
-            return &surface;
-    return nullptr;
+    if (!m_Preload)
+        return;
+    const CTimeManager& time = g_TimeManager::Instance();
+    const float start = time.GetSysTime();
+    while (true) {
+        m_Preload->surfaces[m_Preload->next++]->GetSurface();
+        if (m_Preload->next >= m_Preload->surfaces.size()) {
+            m_Preload.reset();
+            return;
+        }
+        if (time.GetSysTime() - start >= kPreloadBudget)
+            return;
+    }
 }
 
-zu::graphics::CTexture* CTextureManager::GetItem(const char*)
+void CTextureManager::PreloadSurfacesByPrefix(const char* prefix)
 {
-    return nullptr;
+    StopSurfacesPreloading();
+    struct Search
+    {
+        CSurfacesPool* pool;
+        std::vector<CSurface*> found;
+    } search{&m_Pool, {}};
+    g_GamePack::Instance().SearchForFilesBeginWith(
+        prefix,
+        [](void* user, const char* name) {
+            Search& search = *static_cast<Search*>(user);
+            if (CSurface* const surface = search.pool->FindSurfaceByPath(name))
+                search.found.push_back(surface);
+        },
+        &search);
+    if (search.found.empty())
+        return;
+    m_Preload.reset(new SurfacesPreloadContext());
+    m_Preload->surfaces = std::move(search.found);
 }
 
-const zu::graphics::CTexture* CTextureManager::GetItem(const char*) const
+void CTextureManager::CollectUnusedResources()
 {
-    return nullptr;
+    // The preload list must not keep pointers to the surfaces about to go.
+    if (m_Preload) {
+        std::vector<CSurface*> kept;
+        for (size_t i = m_Preload->next; i < m_Preload->surfaces.size(); ++i)
+            if (m_Preload->surfaces[i]->GetReferenceCount() != 0)
+                kept.push_back(m_Preload->surfaces[i]);
+        m_Preload->next = 0;
+        m_Preload->surfaces = std::move(kept);
+        if (m_Preload->surfaces.empty())
+            m_Preload.reset();
+    }
+    m_Pool.CollectUnusedSurface();
 }
 
 void CTextureManager::StateVideoMemoryConsumption(unsigned long bytes)
@@ -161,16 +242,24 @@ void CTextureManager::RestoreSurface(CSurface& surface)
     if (surface.GetBuffer() != nullptr)
         return;
     const char* const path = surface.GetPath().c_str();
+    bool loaded = false;
+    const char* failure = nullptr;
     if (surface.GetPath().find(".pvr") >= 0) {
-        if (!zu::graphics::PVRImageContainer_UploadImage(path, &surface))
-            zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogError,
-                                             "Cannot load surface data with pvrimagecontainer: \"%s\"", path);
-        return;
+        loaded = zu::graphics::PVRImageContainer_UploadImage(path, &surface);
+        failure = "Cannot load surface data with pvrimagecontainer: \"%s\"";
+    } else {
+        zu::misc::imagelib::Image image;
+        loaded = zu::misc::imagelib::GetImage(path, image) && surface.CommitExternalBuffer(image.pixels);
+        failure = "Cannot load surface data with imagelib: \"%s\"";
     }
-    zu::misc::imagelib::Image image;
-    if (!zu::misc::imagelib::GetImage(path, image) || !surface.CommitExternalBuffer(image.pixels))
-        zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogError, "Cannot load surface data with imagelib: \"%s\"",
-                                         path);
+    if (loaded)
+        return;
+    zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogError, failure, path);
+    // A texture without the picture would show garbage: the surface stays
+    // without one, so draws of it draw nothing, and its file is not read
+    // again at every use.
+    surface.ReleaseSurface();
+    surface.SetFlags(surface.GetFlags() & ~(CSurface::FlagRestorable | CSurface::FlagUnloaded));
 }
 
 CSurface* CTextureManager::CreateSurface(unsigned long width, unsigned long height)
@@ -185,6 +274,27 @@ CSurface* CTextureManager::CreateRenderTargetSurface(unsigned long width, unsign
     CSurface* const surface = m_Pool.Allocate(width, height, CSurface::FlagRenderTarget);
     m_Pool.CreateSurface(*surface);
     return surface;
+}
+
+CSurface* CTextureManager::CreateSurfaceCopy(const CSurface& source)
+{
+    CSurface* const copy = m_Pool.Allocate(source.GetWidth(), source.GetHeight(), source.GetFlags());
+    if (m_Pool.CreateSurfaceCopy(source, *copy))
+        return copy;
+    m_Pool.Remove(copy);
+    return nullptr;
+}
+
+bool CTextureManager::CreateTextureCopy(CTexture& src, CTexture& dst)
+{
+    if (src.GetSurface() == nullptr)
+        return false;
+    CSurface* const copy = CreateSurfaceCopy(*src.GetSurface());
+    if (copy == nullptr)
+        return false;
+    dst = src;
+    dst.SetSurface(copy);
+    return true;
 }
 
 CTextureManager& g_TextureManager::Instance()

@@ -2,6 +2,7 @@
 
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
+#include "zu/graphics/Renderer.h"
 #include "zu/graphics/Surface.h"
 #include "zu/graphics/Texture.h"
 
@@ -229,6 +230,57 @@ Rect<float> CImage::GetDestination(const Rect<float>& rect) const
         destination.height = float(int(destination.height));
     }
     return destination;
+}
+
+void CImage::Draw(CRenderer* renderer) const
+{
+    DoDraw(renderer, m_Rect, m_Matrix);
+}
+
+void CImage::Draw(CRenderer* renderer, const Rect<float>& rect) const
+{
+    DoDraw(renderer, rect, m_Matrix);
+}
+
+void CImage::Draw(CRenderer* renderer, float x, float y) const
+{
+    if (m_Texture != nullptr)
+        DoDraw(renderer, Rect<float>(x, y, float(m_Texture->GetWidth()), float(m_Texture->GetHeight())), m_Matrix);
+}
+
+void CImage::DrawTransformed(CRenderer* renderer, const zu::misc::FloatMatrix& matrix) const
+{
+    DoDraw(renderer, m_Rect, matrix);
+}
+
+void CImage::DrawTransformed(CRenderer* renderer, const Rect<float>& rect, const zu::misc::FloatMatrix& matrix) const
+{
+    DoDraw(renderer, rect, matrix);
+}
+
+void CImage::DoDraw(CRenderer* renderer, const Rect<float>& rect, const zu::misc::FloatMatrix& matrix) const
+{
+    if (m_Texture == nullptr || renderer == nullptr)
+        return;
+    if (rect.width * m_Scale == 0.0f || rect.height * m_Scale == 0.0f)
+        return;
+    const Rect<float> destination = GetDestination(rect);
+    renderer->PushMatrix();
+    renderer->ApplyMatrix(matrix);
+    const bool box = (m_Flags & FlagBoxImage) != 0;
+    if (m_SourceRect != nullptr) {
+        if (box)
+            renderer->RenderTextureBox(m_Texture, destination, *m_SourceRect, m_Color);
+        else
+            renderer->RenderTexture(m_Texture, destination, *m_SourceRect, m_Color);
+    } else {
+        const UVRect& uv = GetCurrentSurfaceRect();
+        if (box)
+            renderer->RenderTextureBoxRectByUVs(m_Texture, destination, uv, m_Color);
+        else
+            renderer->RenderTexture(m_Texture, destination, uv, m_Color);
+    }
+    renderer->PopMatrix();
 }
 
 } // namespace zu::graphics

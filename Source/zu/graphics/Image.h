@@ -18,6 +18,7 @@ class CTimer;
 
 namespace zu::graphics {
 
+class CRenderer;
 class CTexture;
 
 class CImage
@@ -89,7 +90,18 @@ public:
     // whole numbers with FlagIntDest.
     zu::misc::Rect<float> GetDestination(const zu::misc::Rect<float>& rect) const;
 
+    // Drawing: with the own rectangle or a given one, or at (x, y) at the
+    // frame's size; with the own matrix or a given one, which applies before
+    // the renderer's current transform. Nothing without a texture or renderer.
+    void Draw(CRenderer* renderer) const;
+    void Draw(CRenderer* renderer, const zu::misc::Rect<float>& rect) const;
+    void Draw(CRenderer* renderer, float x, float y) const;
+    void DrawTransformed(CRenderer* renderer, const zu::misc::FloatMatrix& matrix) const;
+    void DrawTransformed(CRenderer* renderer, const zu::misc::Rect<float>& rect,
+                         const zu::misc::FloatMatrix& matrix) const;
+
 private:
+    void DoDraw(CRenderer* renderer, const zu::misc::Rect<float>& rect, const zu::misc::FloatMatrix& matrix) const;
     void AttachTimerWhenAnimated();
     void DestroyTimer();
 

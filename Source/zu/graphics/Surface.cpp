@@ -69,7 +69,7 @@ void CSurface::Restore() const
 
 unsigned CSurface::GetSurface() const
 {
-    if (m_GLName == 0 && (m_Flags & FlagRestorable) != 0)
+    if (NeedsRestore())
         Restore();
     const uint32_t now = zu::core::CTimeManager::m_CurrentTime;
     if (now != m_LastUse)
@@ -143,7 +143,7 @@ void CSurface::Unload()
 void CSurface::CreateBuffer() const
 {
     DropBuffer();
-    if (m_GLName == 0 && (m_Flags & FlagRestorable) != 0)
+    if (NeedsRestore())
         Restore();
     m_Buffer = static_cast<uint8_t*>(std::calloc(size_t(m_Width) * m_Height, 4));
 }
@@ -156,7 +156,7 @@ void CSurface::DropBuffer() const
 
 void CSurface::LoadBuffer() const
 {
-    if (m_GLName == 0 && (m_Flags & FlagRestorable) != 0)
+    if (NeedsRestore())
         Restore();
     if (m_GLName == 0 || m_Buffer == nullptr)
         return;
@@ -170,7 +170,7 @@ void CSurface::LoadBuffer() const
 bool CSurface::CommitExternalBufferFlex(const void* pixels, unsigned length, unsigned width, unsigned height,
                                         SurfaceInternalFormat format)
 {
-    if (m_GLName == 0 && (m_Flags & FlagRestorable) != 0)
+    if (NeedsRestore())
         GetSurface();
     if (width != m_Width || height != m_Height || pixels == nullptr)
         return false;
@@ -217,7 +217,7 @@ bool CSurface::CommitExternalBuffer(const void* pixels)
 
 bool CSurface::CommitBuffer()
 {
-    if (m_GLName == 0 && (m_Flags & FlagRestorable) != 0)
+    if (NeedsRestore())
         GetSurface();
     if (m_GLName == 0 || m_Buffer == nullptr)
         return false;

@@ -58,8 +58,8 @@ public:
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
 
-    // The GL name, 0 when there is none. A restorable surface without a
-    // texture is restored first; the surface is marked used at the time
+    // The GL name, 0 when there is none. A surface that NeedsRestore is
+    // restored first; the surface is marked used at the time
     // manager's current time (once per frame).
     unsigned GetSurface() const;
     void RestoreSurface() const;
@@ -123,6 +123,13 @@ private:
     // The texture manager's restore, which gives the surface its texture and
     // pixels; clears the unloaded flag.
     void Restore() const;
+    // Without a texture and loaded on demand: restorable, or a picture file
+    // marked unloaded and so waiting for its first use.
+    bool NeedsRestore() const
+    {
+        return m_GLName == 0 &&
+               ((m_Flags & FlagRestorable) != 0 || ((m_Flags & FlagUnloaded) != 0 && !m_Path->empty()));
+    }
     void PutAtFront() const;
 
     unsigned m_GLName = 0;

@@ -6,8 +6,8 @@
 // rasteriser's share is in all three; the sprites are one pixel in size to
 // keep that share small.
 #include "platform/gl/GLFunctions.h"
-#include "platform/gl/View.h"
 #include "platform/gl/Window.h"
+#include "platform/gl/WindowView.h"
 #include "zu/graphics/RenderDevice.h"
 
 #include <benchmark/benchmark.h>
@@ -27,17 +27,9 @@ constexpr int kSprites = 2000;
 constexpr int kTextures = 4;
 constexpr int kWindowSize = 64;
 
-class BenchView : public zu::platform::gl::CView
-{
-public:
-    void GetClientSize(int& width, int& height) const override { width = height = kWindowSize; }
-    bool MakeContextCurrent() override { return CWindow::Current() != nullptr && CWindow::Current()->MakeCurrent(); }
-    void SwapBuffers() override {}
-};
-
 struct Scene
 {
-    BenchView view;
+    zu::platform::gl::CWindowView view;
     std::unique_ptr<CRenderDevice> device;
     GLuint textures[kTextures] = {};
     std::vector<RENDERVERTEX> vertices; // kSprites quads

@@ -1,20 +1,12 @@
 #include "PVRFixtures.h"
 
+#include "support/ByteFields.h"
+
 #include <lzo/lzo1x.h>
 
 #include <cstring>
 
 namespace zu::test {
-
-namespace {
-
-void Put32(std::string& bytes, size_t at, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char((value >> (8 * i)) & 0xFF);
-}
-
-} // namespace
 
 std::string MakePVR(uint32_t width, uint32_t height, uint32_t pixelType, const std::vector<uint8_t>& data,
                     long dataSize, uint32_t tag)

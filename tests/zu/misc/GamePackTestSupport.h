@@ -1,5 +1,6 @@
 #pragma once
 // Fixture packs for the game pack's tests, made by the same builder as zupack.
+#include "support/ByteFields.h"
 #include "support/TempDir.h"
 
 #include <string>
@@ -28,10 +29,5 @@ constexpr size_t kRecordHashAt = 4;
 constexpr size_t kRecordNameAt = 8;
 constexpr size_t kRecordSizeAt = 120;
 constexpr size_t kRecordOffsetAt = 124;
-
-uint32_t Get32(const std::string& bytes, size_t at);
-void Put32(std::string& bytes, size_t at, uint32_t value);
-uint16_t Get16(const std::string& bytes, size_t at);
-void Put16(std::string& bytes, size_t at, uint16_t value);
 
 } // namespace zu::test

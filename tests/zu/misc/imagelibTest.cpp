@@ -1,6 +1,6 @@
 #include "zu/misc/imagelib.h"
 
-#include "ImageFixtures.h"
+#include "support/ImageFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
