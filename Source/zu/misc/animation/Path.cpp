@@ -1,5 +1,6 @@
 #include "zu/misc/animation/Path.h"
 
+#include "zu/graphics/Renderer.h"
 #include "zu/misc/Geometry.h"
 #include "zu/misc/Matrix.h"
 #include "zu/misc/Poly.h"
@@ -20,6 +21,9 @@ constexpr float kLengthSlack = 0.001f;
 // Bounds thinner than this in either direction cannot carry a location: the
 // points would have to be divided by the thickness.
 constexpr float kMinContourSize = 0.001f;
+
+// Half the side of the square drawn on each anchor.
+constexpr float kAnchorMarkHalf = 2;
 
 // Returned where a path has no position to give.
 const Vector<float> kNoPosition(-1, -1);
@@ -515,6 +519,29 @@ void CPath::UpdateContour()
     for (Segment& segment : m_Segments)
         segment.Update(*this);
     UpdateLength();
+}
+
+void CPath::Draw(zu::graphics::CRenderer* renderer, const zu::graphics::Color& color) const
+{
+    const Poly<4> quad = m_Location.GetPoly();
+    for (const Segment& segment : m_Segments)
+    {
+        Vector<float> from = Poly4ConvertToAbsPos(quad, segment.from->a);
+        for (int piece = 0; piece < kSteps; ++piece)
+        {
+            const Vector<float> to =
+                Poly4ConvertToAbsPos(quad, piece == kSteps - 1 ? segment.to->a : segment.samples[piece]);
+            renderer->RenderLine(from, to, color);
+            from = to;
+        }
+    }
+    for (const Point& point : m_Points)
+    {
+        const Vector<float> anchor = Poly4ConvertToAbsPos(quad, point.a);
+        renderer->RenderRect(Rect<float>(anchor.x - kAnchorMarkHalf, anchor.y - kAnchorMarkHalf, 2 * kAnchorMarkHalf,
+                                         2 * kAnchorMarkHalf),
+                             color);
+    }
 }
 
 } // namespace zu::misc::anim

@@ -121,7 +121,8 @@ public:
     // curve's absolute shape.
     void UpdateContour();
 
-    // Draws the curve and a small square on each anchor through the renderer.
+    // Draws the sampled curve and a 4 × 4 square outline on each anchor,
+    // under the renderer's current transform.
     void Draw(zu::graphics::CRenderer* renderer, const zu::graphics::Color& color) const;
 
 private:
