@@ -1,12 +1,12 @@
 #include "zu/core/TextureDeclarationsBuilder.h"
 
 #include "zu/core/TextureDeclarationsLoader.h"
+#include "zu/core/TexturePicture.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/PVRImageContainer.h"
 #include "zu/graphics/Surface.h"
 #include "zu/misc/ParseNumber.h"
 #include "zu/misc/UberXml.h"
-#include "zu/misc/imagelib.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -339,34 +339,19 @@ void PartAttribute(Builder& builder, const UberXMLStringTag& name, const char* v
         part.h = int16_t(ReadNumber(builder, "rect_h", value));
 }
 
-// Reads the picture's real size from its file into the record; 0 × 0 (logged)
-// when the file cannot be read.
-void ReadPictureSize(SurfaceDesc& record)
+// Reads the picture's real size from its file into the record; 0 × 0 when
+// the file cannot be read.
+void RecordPictureSize(SurfaceDesc& record)
 {
-    const char* const path = record.path.c_str();
     unsigned long width = 0;
     unsigned long height = 0;
-    int format = zu::graphics::SurfaceFormatBGRA8888;
-    bool read = false;
-    if (record.path.find(".pvr") >= 0) {
-        int pvrWidth = 0;
-        int pvrHeight = 0;
-        read = zu::graphics::PVRImageContainer_GetImageInfo(path, &pvrWidth, &pvrHeight, &format);
-        width = unsigned(pvrWidth);
-        height = unsigned(pvrHeight);
-    } else {
-        read = zu::misc::imagelib::GetImageDimensions(path, width, height);
-    }
+    int format = 0;
     record.flags = record.path.find("!nearest") >= 0 ? SurfaceDesc::FlagNearest : 0;
-    if (!read) {
-        Log(zu::diag::LogError, "Cannot load surface dimensions: \"%s\"", path);
-        record.width = 0;
-        record.height = 0;
-        return;
-    }
+    const bool read = zu::core::ReadPictureSize(record.path.c_str(), width, height, format);
     record.width = uint16_t(width);
     record.height = uint16_t(height);
-    record.format = uint16_t(format);
+    if (read)
+        record.format = uint16_t(format);
 }
 
 // x / size, or 0 over a size of 0 (a picture that could not be read).
@@ -423,7 +408,7 @@ void FinishImage(Builder& builder)
         }
     } else {
         if (surface != nullptr) {
-            ReadPictureSize(*surface);
+            RecordPictureSize(*surface);
             pictureWidth = surface->width;
             pictureHeight = surface->height;
         }

@@ -1,6 +1,7 @@
 #include "zu/core/TextureManager.h"
 
 #include "zu/core/TextureDeclarationsLoader.h"
+#include "zu/core/TexturePicture.h"
 #include "zu/core/TimeManager.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/PVRImageContainer.h"
@@ -23,32 +24,6 @@ constexpr const char* kChannel = "texman";
 typedef CTextureDeclarationsLoader::SingleStorageHead Head;
 typedef CTextureDeclarationsLoader::SurfaceDesc SurfaceDesc;
 typedef CTextureDeclarationsLoader::TextureDesc TextureDesc;
-
-// Size and format of a localized picture: from the PVR header, or from the
-// image library (format 1). 0 × 0 and format 0 when it cannot be read.
-void ReadLocalizedPicture(const char* path, unsigned long& width, unsigned long& height, int& format)
-{
-    width = 0;
-    height = 0;
-    format = 0;
-    bool read = false;
-    if (std::strstr(path, ".pvr") != nullptr) {
-        int pvrWidth = 0;
-        int pvrHeight = 0;
-        read = zu::graphics::PVRImageContainer_GetImageInfo(path, &pvrWidth, &pvrHeight, &format);
-        width = unsigned(pvrWidth);
-        height = unsigned(pvrHeight);
-    } else {
-        read = zu::misc::imagelib::GetImageDimensions(path, width, height);
-        format = zu::graphics::SurfaceFormatBGRA8888;
-    }
-    if (!read) {
-        zu::diag::g_Log::Instance().LogA(kChannel, zu::diag::LogError, "Cannot load surface dimensions: \"%s\"", path);
-        width = 0;
-        height = 0;
-        format = 0;
-    }
-}
 
 // A texture of a localized surface: one frame over the whole picture, whose
 // frame size is halved for a picture made at twice the size ("_2!").
@@ -100,7 +75,7 @@ void CTextureManager::CreateTextures(const CTextureDeclarationsLoader& loader)
             unsigned long width = 0;
             unsigned long height = 0;
             int format = 0;
-            ReadLocalizedPicture(record.path.c_str(), width, height, format);
+            ReadPictureSize(record.path.c_str(), width, height, format);
             surface = m_Pool.Allocate(width, height, flags);
             surface->SetFormat(zu::graphics::SurfaceInternalFormat(format));
             localized[i] = true;

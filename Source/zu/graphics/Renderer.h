@@ -142,11 +142,10 @@ private:
     void UpdateAspect();
     // The packed vertex colour of a draw; false when nothing is to be drawn.
     bool VertexColor(const Color& colour, bool textured, uint32_t& packed) const;
+    // The same for a textured draw, which also needs a texture with a surface.
+    bool TexturedColor(const CTexture* texture, const Color& colour, uint32_t& packed) const;
     // Transforms, clips and submits; texture is null for untextured draws.
     void Submit(RenderPrimitives kind, const CTexture* texture, RENDERVERTEX* vertices, unsigned long count) const;
-    // UV rectangle of a pixel rectangle of the texture's surface; false
-    // without a surface or for one of no size.
-    static bool SourceUV(const CTexture& texture, const SourceRect& src, UVRect& uv);
 
     bool m_PreserveAspect = true;
     bool m_IsFullscreen = false;

@@ -4,6 +4,7 @@
 // cell is one textured quad of the same texture: they batch together.
 #include "zu/graphics/Renderer.h"
 
+#include "zu/graphics/RendererUV.h"
 #include "zu/graphics/Texture.h"
 
 #include <cmath>
@@ -59,16 +60,13 @@ void WalkAxis(const Axis& axis, float start, float t0, float t1, float t2, float
 void CRenderer::RenderTextureBox(const CTexture* texture, const RectF& dst, unsigned long frame,
                                  const Color& colour) const
 {
-    if (texture != nullptr)
-        RenderTextureBoxRectByUVs(texture, dst, texture->GetFrameSurfaceRect(frame), colour);
+    DrawWithFrameUV(texture, frame, [&](const UVRect& uv) { RenderTextureBoxRectByUVs(texture, dst, uv, colour); });
 }
 
 void CRenderer::RenderTextureBox(const CTexture* texture, const RectF& dst, const SourceRect& src,
                                  const Color& colour) const
 {
-    UVRect uv;
-    if (texture != nullptr && SourceUV(*texture, src, uv))
-        RenderTextureBoxRectByUVs(texture, dst, uv, colour);
+    DrawWithSourceUV(texture, src, [&](const UVRect& uv) { RenderTextureBoxRectByUVs(texture, dst, uv, colour); });
 }
 
 void CRenderer::RenderTextureBoxRectByUVs(const CTexture* texture, const RectF& dst, const UVRect& uv,

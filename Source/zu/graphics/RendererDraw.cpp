@@ -5,6 +5,7 @@
 #include "zu/graphics/PixelShader.h"
 #include "zu/graphics/RenderDevice.h"
 #include "zu/graphics/RendererState.h"
+#include "zu/graphics/RendererUV.h"
 #include "zu/graphics/Surface.h"
 #include "zu/graphics/Texture.h"
 #include "zu/misc/Geometry.h"
@@ -72,6 +73,11 @@ bool CRenderer::VertexColor(const Color& colour, bool textured, uint32_t& packed
     return true;
 }
 
+bool CRenderer::TexturedColor(const CTexture* texture, const Color& colour, uint32_t& packed) const
+{
+    return texture != nullptr && texture->GetSurface() != nullptr && VertexColor(colour, true, packed);
+}
+
 void CRenderer::Submit(RenderPrimitives kind, const CTexture* texture, RENDERVERTEX* vertices,
                        unsigned long count) const
 {
@@ -93,28 +99,10 @@ void CRenderer::Submit(RenderPrimitives kind, const CTexture* texture, RENDERVER
     m_Device->Render(kind, vertices, count);
 }
 
-bool CRenderer::SourceUV(const CTexture& texture, const SourceRect& src, UVRect& uv)
-{
-    const CSurface* const surface = texture.GetSurface();
-    if (surface == nullptr)
-        return false;
-    if (src.width == 0 || src.height == 0) {
-        uv = texture.GetFrameSurfaceRect(0);
-        return true;
-    }
-    const float width = float(surface->GetWidth());
-    const float height = float(surface->GetHeight());
-    if (width == 0 || height == 0)
-        return false;
-    uv = UVRect{float(src.x) / width, float(src.y) / height, float(src.x + src.width) / width,
-                float(src.y + src.height) / height};
-    return true;
-}
-
 void CRenderer::RenderTexture(const CTexture* texture, const RectF& dst, const UVRect& uv, const Color& colour) const
 {
     uint32_t packed = 0;
-    if (texture == nullptr || texture->GetSurface() == nullptr || !VertexColor(colour, true, packed))
+    if (!TexturedColor(texture, colour, packed))
         return;
     RENDERVERTEX vertices[kVertexRoom];
     Submit(TriangleList, texture, vertices, BuildRect(vertices, dst, uv, packed));
@@ -123,8 +111,7 @@ void CRenderer::RenderTexture(const CTexture* texture, const RectF& dst, const U
 void CRenderer::RenderTexture(const CTexture* texture, const RectF& dst, unsigned long frame,
                               const Color& colour) const
 {
-    if (texture != nullptr)
-        RenderTexture(texture, dst, texture->GetFrameSurfaceRect(frame), colour);
+    DrawWithFrameUV(texture, frame, [&](const UVRect& uv) { RenderTexture(texture, dst, uv, colour); });
 }
 
 void CRenderer::RenderTexture(const CTexture* texture, float x, float y, unsigned long frame,
@@ -137,9 +124,7 @@ void CRenderer::RenderTexture(const CTexture* texture, float x, float y, unsigne
 void CRenderer::RenderTexture(const CTexture* texture, const RectF& dst, const SourceRect& src,
                               const Color& colour) const
 {
-    UVRect uv;
-    if (texture != nullptr && SourceUV(*texture, src, uv))
-        RenderTexture(texture, dst, uv, colour);
+    DrawWithSourceUV(texture, src, [&](const UVRect& uv) { RenderTexture(texture, dst, uv, colour); });
 }
 
 void CRenderer::RenderTexture(const CTexture* texture, float x, float y, const SourceRect& src,
@@ -151,7 +136,7 @@ void CRenderer::RenderTexture(const CTexture* texture, float x, float y, const S
 void CRenderer::RenderTexture(const CTexture* texture, const Quad& quad, const UVRect& uv, const Color& colour) const
 {
     uint32_t packed = 0;
-    if (texture == nullptr || texture->GetSurface() == nullptr || !VertexColor(colour, true, packed))
+    if (!TexturedColor(texture, colour, packed))
         return;
     RENDERVERTEX vertices[kVertexRoom];
     Submit(TriangleList, texture, vertices, BuildQuad(vertices, quad, uv, packed));
@@ -160,23 +145,20 @@ void CRenderer::RenderTexture(const CTexture* texture, const Quad& quad, const U
 void CRenderer::RenderTexture(const CTexture* texture, const Quad& quad, unsigned long frame,
                               const Color& colour) const
 {
-    if (texture != nullptr)
-        RenderTexture(texture, quad, texture->GetFrameSurfaceRect(frame), colour);
+    DrawWithFrameUV(texture, frame, [&](const UVRect& uv) { RenderTexture(texture, quad, uv, colour); });
 }
 
 void CRenderer::RenderTexture(const CTexture* texture, const Quad& quad, const SourceRect& src,
                               const Color& colour) const
 {
-    UVRect uv;
-    if (texture != nullptr && SourceUV(*texture, src, uv))
-        RenderTexture(texture, quad, uv, colour);
+    DrawWithSourceUV(texture, src, [&](const UVRect& uv) { RenderTexture(texture, quad, uv, colour); });
 }
 
 void CRenderer::RenderTexturePrimitive(const CTexture* texture, float positions[3][2], float uvs[3][2],
                                        const Color& colour) const
 {
     uint32_t packed = 0;
-    if (texture == nullptr || texture->GetSurface() == nullptr || !VertexColor(colour, true, packed))
+    if (!TexturedColor(texture, colour, packed))
         return;
     RENDERVERTEX vertices[kVertexRoom];
     for (int i = 0; i < 3; ++i)

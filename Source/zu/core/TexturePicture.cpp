@@ -1,0 +1,34 @@
+#include "zu/core/TexturePicture.h"
+
+#include "zu/diag/Log.h"
+#include "zu/graphics/PVRImageContainer.h"
+#include "zu/graphics/Surface.h"
+#include "zu/misc/imagelib.h"
+
+#include <cstring>
+
+namespace zu::core {
+
+bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& height, int& format)
+{
+    bool read = false;
+    format = zu::graphics::SurfaceFormatBGRA8888;
+    if (std::strstr(path, ".pvr") != nullptr) {
+        int pvrWidth = 0;
+        int pvrHeight = 0;
+        read = zu::graphics::PVRImageContainer_GetImageInfo(path, &pvrWidth, &pvrHeight, &format);
+        width = unsigned(pvrWidth);
+        height = unsigned(pvrHeight);
+    } else {
+        read = zu::misc::imagelib::GetImageDimensions(path, width, height);
+    }
+    if (read)
+        return true;
+    zu::diag::g_Log::Instance().LogA("texman", zu::diag::LogError, "Cannot load surface dimensions: \"%s\"", path);
+    width = 0;
+    height = 0;
+    format = 0;
+    return false;
+}
+
+} // namespace zu::core

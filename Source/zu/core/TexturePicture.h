@@ -1,0 +1,13 @@
+#pragma once
+// The size and surface format of a picture file of the game pack, read from
+// its header only: a PVR header for paths containing ".pvr", else the image
+// library's (PNG or JPEG, format 1). What the texture catalogue records for
+// a surface, and what a localized picture replaces it with.
+
+namespace zu::core {
+
+// False, logged on "texman" as "Cannot load surface dimensions", with
+// 0 × 0 and format 0, when the header cannot be read.
+bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& height, int& format);
+
+} // namespace zu::core
