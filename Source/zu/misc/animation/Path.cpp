@@ -49,6 +49,20 @@ bool IsInUnitSquare(const Vector<float>& v)
     return v.x >= 0 && v.x <= 1 && v.y >= 0 && v.y <= 1;
 }
 
+// Position of the element in the list by address; -1 when it is not there.
+template <typename T>
+int IndexOf(const std::list<T>& list, const T* element)
+{
+    int index = 0;
+    for (const T& candidate : list)
+    {
+        if (&candidate == element)
+            return index;
+        ++index;
+    }
+    return -1;
+}
+
 // A segment's curve in absolute coordinates, in the order GetBezierPos takes.
 struct AbsoluteCurve
 {
@@ -155,26 +169,12 @@ const CPath::Segment* CPath::GetSegment(int index) const
 
 int CPath::GetPointNum(const Point* point) const
 {
-    int index = 0;
-    for (const Point& candidate : m_Points)
-    {
-        if (&candidate == point)
-            return index;
-        ++index;
-    }
-    return -1;
+    return IndexOf(m_Points, point);
 }
 
 int CPath::GetSegmentNum(const Segment* segment) const
 {
-    int index = 0;
-    for (const Segment& candidate : m_Segments)
-    {
-        if (&candidate == segment)
-            return index;
-        ++index;
-    }
-    return -1;
+    return IndexOf(m_Segments, segment);
 }
 
 CPath::ConstSegmentIterator CPath::FindSegmentAt(float target, float& before) const

@@ -93,29 +93,37 @@ public:
     // The first segment whose end lies at or beyond coef × length; null when none.
     const Segment* GetSegmentByCoef(float coef) const;
     const Segment* GetSegmentByPos(const Vector<float>& pos, Vector<float>& offset) const;
-    // The end of the nearest segment whose anchor is nearer to `pos`, with
-    // offset = pos - that anchor.
+    // Of the segment nearest to `pos`, the end whose anchor is nearer (the
+    // to point on a tie), with offset = pos - that anchor. The first point
+    // when no segment is found (offset as GetCoefByPos left it), null for an
+    // empty path.
     const Point* GetPointByPos(const Vector<float>& pos, Vector<float>& offset) const;
 
     // Absolute bounds of the anchors and samples; control points do not count.
     Rect<float> GetBoundRect() const;
 
-    // Appends a point given in local coordinates; an anchor outside the unit
-    // square is ignored. The location stays as it is.
+    // Appends a point given in local coordinates; a point whose anchor is
+    // outside the unit square, or with a position that is not a finite
+    // number, is ignored. The location stays as it is.
     void AddLocalPoint(const Point& point);
     // Appends a point given in absolute coordinates and re-bases the location
     // on the curve; null when a position is not a finite number.
     Point* AddAbsPoint(const Vector<float>& anchor, const Vector<float>& p1, const Vector<float>& p2);
-    // Replaces the data (local) of one of this path's points.
+    // Replaces the data (local) of one of this path's points; a point of
+    // another path or a value that is not finite changes nothing.
     void SetPoint(const Point& which, const Point& value);
     // Splits the segment at the coefficient with a new point that keeps the
-    // curve's shape as far as the controls allow.
+    // curve's shape as far as the controls allow. Outside 0..1 nothing is
+    // inserted and the first point (null for an empty path) is returned.
     Point* InsertPoint(float coef);
+    // The segment that ended at the point then ends where the point's own
+    // segment did; a path left with one point has no segments.
     void DeletePoint(const Point* point);
     void Clear();
 
     void UpdateLength();
-    // Appends the segment that ends at the newly appended last point.
+    // Appends the segment that ends at the newly appended last point (and,
+    // when closed, moves the closing segment behind it).
     void UpdateSegments();
     // Re-bases the location on the curve's bounding rectangle, keeping the
     // curve's absolute shape.
@@ -127,14 +135,12 @@ public:
 
 private:
     typedef std::list<Point>::iterator PointIterator;
-    typedef std::list<Segment>::iterator SegmentIterator;
     typedef std::list<Segment>::const_iterator ConstSegmentIterator;
 
     // The segment whose span holds `target` (absolute length along the path),
     // with the length before it; end() when none.
     ConstSegmentIterator FindSegmentAt(float target, float& before) const;
     PointIterator FindPoint(const Point* point);
-    void AppendPoint(const Point& point);
     void AppendSegment(Point* from, Point* to);
     // Every segment that starts or ends at the point.
     void UpdateSegmentsAt(const Point* point);

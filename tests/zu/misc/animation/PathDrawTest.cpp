@@ -1,64 +1,31 @@
 // A path draws its sampled curve and a square on each anchor through the
 // renderer, read back from a real context.
 #include "PathTestSupport.h"
-#include "platform/gl/GLFunctions.h"
-#include "support/GLTestContext.h"
+#include "support/RendererTestContext.h"
 #include "zu/graphics/Color.h"
-#include "zu/graphics/Renderer.h"
 #include "zu/misc/Matrix.h"
 
-#include <memory>
 #include <vector>
 
 namespace zu::test::path {
 namespace {
 
 using zu::graphics::Color;
-using zu::graphics::CRenderer;
 
 constexpr int kSize = 32;
 const Color kYellow(255, 255, 0, 255);
 const Rgba kYellowPixel{255, 255, 0, 255};
 const Rgba kBlackPixel{0, 0, 0, 255};
 
-class PathDrawTest : public testing::Test
+// Rasterisers differ by a pixel on where a slanted line lands.
+bool LitNear(const RendererTestContext& context, const std::vector<Rgba>& image, int x, int y)
 {
-protected:
-    void SetUp() override
-    {
-        m_Window.reset(new GLTestContext(kSize, kSize));
-        ASSERT_TRUE(m_Window->IsReady());
-        m_Renderer.reset(new CRenderer());
-        m_Renderer->SetSourceResolution(kSize, kSize);
-        m_Renderer->InitWindow(false, true, kSize, kSize);
-        ASSERT_TRUE(m_Renderer->BeginScene());
-    }
-    void TearDown() override
-    {
-        m_Renderer.reset();
-        m_Window.reset();
-    }
-    std::vector<Rgba> Frame()
-    {
-        m_Renderer->Flush();
-        glFinish();
-        return m_Window->ReadPixels();
-    }
-    static Rgba At(const std::vector<Rgba>& image, int x, int y) { return image[size_t(y) * kSize + x]; }
-    // Rasterisers differ by a pixel on where a slanted line lands.
-    static bool LitNear(const std::vector<Rgba>& image, int x, int y)
-    {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (ColorNear(At(image, x + dx, y + dy), kYellowPixel))
-                    return true;
-        return false;
-    }
-
-    // Declared before the renderer: the renderer releases textures on a live context.
-    std::unique_ptr<GLTestContext> m_Window;
-    std::unique_ptr<CRenderer> m_Renderer;
-};
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (ColorNear(context.At(image, x + dx, y + dy), kYellowPixel))
+                return true;
+    return false;
+}
 
 // An arch from (4.5, 4.5) to (27.5, 4.5) down to (16, 22.5).
 CPath WindowArch()
@@ -70,42 +37,43 @@ CPath WindowArch()
     return path;
 }
 
-TEST_F(PathDrawTest, DrawsTheCurveAndTheAnchors)
+TEST(PathDrawTest, DrawsTheCurveAndTheAnchors)
 {
-    WindowArch().Draw(m_Renderer.get(), kYellow);
-    const std::vector<Rgba> image = Frame();
-    EXPECT_TRUE(LitNear(image, 16, 22)) << "the bottom of the arch";
-    EXPECT_TRUE(LitNear(image, 7, 14)) << "the left flank";
-    EXPECT_TRUE(LitNear(image, 24, 14)) << "the right flank";
-    EXPECT_TRUE(ColorNear(At(image, 16, 12), kBlackPixel, 0)) << "inside the arch";
-    EXPECT_TRUE(ColorNear(At(image, 16, 27), kBlackPixel, 0)) << "below the arch: controls are not drawn";
+    RendererTestContext context(kSize, kSize);
+    ASSERT_TRUE(context.IsReady());
+    WindowArch().Draw(&context.Renderer(), kYellow);
+    const std::vector<Rgba> image = context.Frame();
+    EXPECT_TRUE(LitNear(context, image, 16, 22)) << "the bottom of the arch";
+    EXPECT_TRUE(LitNear(context, image, 7, 14)) << "the left flank";
+    EXPECT_TRUE(LitNear(context, image, 24, 14)) << "the right flank";
+    EXPECT_TRUE(ColorNear(context.At(image, 16, 12), kBlackPixel, 0)) << "inside the arch";
+    EXPECT_TRUE(ColorNear(context.At(image, 16, 27), kBlackPixel, 0)) << "below the arch: controls are not drawn";
     // The squares' top edges at y = 2.5, above where the curve starts.
-    EXPECT_TRUE(LitNear(image, 4, 2)) << "square on the first anchor";
-    EXPECT_TRUE(LitNear(image, 27, 2)) << "square on the last anchor";
-    EXPECT_TRUE(ColorNear(At(image, 16, 2), kBlackPixel, 0)) << "between the squares";
-    m_Renderer->EndScene();
+    EXPECT_TRUE(LitNear(context, image, 4, 2)) << "square on the first anchor";
+    EXPECT_TRUE(LitNear(context, image, 27, 2)) << "square on the last anchor";
+    EXPECT_TRUE(ColorNear(context.At(image, 16, 2), kBlackPixel, 0)) << "between the squares";
 }
 
-TEST_F(PathDrawTest, TheRenderersTransformApplies)
+TEST(PathDrawTest, TheRenderersTransformApplies)
 {
-    m_Renderer->PushMatrix();
-    m_Renderer->ApplyMatrix(zu::misc::MatrixTranslation(0, 5));
-    WindowArch().Draw(m_Renderer.get(), kYellow);
-    m_Renderer->PopMatrix();
-    const std::vector<Rgba> image = Frame();
-    EXPECT_TRUE(LitNear(image, 16, 27)) << "the bottom of the arch, moved down";
-    EXPECT_TRUE(ColorNear(At(image, 16, 22), kBlackPixel, 0)) << "where the arch was";
-    m_Renderer->EndScene();
+    RendererTestContext context(kSize, kSize);
+    ASSERT_TRUE(context.IsReady());
+    context.Renderer().PushMatrix();
+    context.Renderer().ApplyMatrix(zu::misc::MatrixTranslation(0, 5));
+    WindowArch().Draw(&context.Renderer(), kYellow);
+    context.Renderer().PopMatrix();
+    const std::vector<Rgba> image = context.Frame();
+    EXPECT_TRUE(LitNear(context, image, 16, 27)) << "the bottom of the arch, moved down";
+    EXPECT_TRUE(ColorNear(context.At(image, 16, 22), kBlackPixel, 0)) << "where the arch was";
 }
 
-TEST_F(PathDrawTest, AnEmptyPathDrawsNothing)
+TEST(PathDrawTest, AnEmptyPathDrawsNothing)
 {
-    CPath().Draw(m_Renderer.get(), kYellow);
-    const std::vector<Rgba> image = Frame();
-    for (int y = 0; y < kSize; y += 3)
-        for (int x = 0; x < kSize; x += 3)
-            ASSERT_TRUE(ColorNear(At(image, x, y), kBlackPixel, 0)) << x << ", " << y;
-    m_Renderer->EndScene();
+    RendererTestContext context(kSize, kSize);
+    ASSERT_TRUE(context.IsReady());
+    CPath().Draw(&context.Renderer(), kYellow);
+    const std::vector<Rgba> image = context.Frame();
+    EXPECT_TRUE(RegionNear(image, kSize, 0, 0, kSize, kSize, kBlackPixel, 0));
 }
 
 } // namespace

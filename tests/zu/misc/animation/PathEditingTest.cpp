@@ -17,12 +17,10 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // in a 100 × 100 location.
 CPath PolygonPath(bool closed, const std::vector<V>& anchors)
 {
-    CPath path;
-    path.SetLocation(Square(0, 0, 100));
-    path.SetClosed(closed);
+    std::vector<CPath::Point> points;
     for (const V& anchor : anchors)
-        path.AddLocalPoint(CPath::Point(anchor, anchor, anchor));
-    return path;
+        points.emplace_back(anchor, anchor, anchor);
+    return MakePath(closed, Square(0, 0, 100), points);
 }
 
 const std::vector<V> kDiamond = {{0.1f, 0.5f}, {0.5f, 0.2f}, {0.9f, 0.5f}, {0.5f, 0.8f}};

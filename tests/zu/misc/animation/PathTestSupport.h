@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace zu::test::path {
 
@@ -34,31 +35,35 @@ inline Location Square(float x, float y, float size)
     return location;
 }
 
+// A path with the location and the closed flag, the points (local) added in order.
+inline CPath MakePath(bool closed, const Location& location, const std::vector<CPath::Point>& points)
+{
+    CPath path;
+    path.SetLocation(location);
+    path.SetClosed(closed);
+    for (const CPath::Point& point : points)
+        path.AddLocalPoint(point);
+    return path;
+}
+
 // (10, 50) to (90, 50) in a 100 × 100 location: length 80 open, 160 closed.
 // Both controls of each segment sit at its thirds, so the curve runs along
 // the line at even speed, there and back.
 inline CPath StraightPath(bool closed)
 {
-    CPath path;
-    path.SetLocation(Square(0, 0, 100));
-    path.SetClosed(closed);
     const V nearStart(0.1f + 0.8f / 3, 0.5f);
     const V nearEnd(0.9f - 0.8f / 3, 0.5f);
-    path.AddLocalPoint(CPath::Point(V(0.1f, 0.5f), nearStart, nearStart));
-    path.AddLocalPoint(CPath::Point(V(0.9f, 0.5f), nearEnd, nearEnd));
-    return path;
+    return MakePath(closed, Square(0, 0, 100),
+                    {CPath::Point(V(0.1f, 0.5f), nearStart, nearStart), CPath::Point(V(0.9f, 0.5f), nearEnd, nearEnd)});
 }
 
 // An open arch from (10, 10) to (90, 10) through (50, 70), with controls at
 // (10, 90) and (90, 90).
 inline CPath ArchPath()
 {
-    CPath path;
-    path.SetLocation(Square(0, 0, 100));
-    path.SetClosed(false);
-    path.AddLocalPoint(CPath::Point(V(0.1f, 0.1f), V(0.1f, 0.9f), V(0.1f, 0.1f)));
-    path.AddLocalPoint(CPath::Point(V(0.9f, 0.1f), V(0.9f, 0.1f), V(0.9f, 0.9f)));
-    return path;
+    return MakePath(false, Square(0, 0, 100),
+                    {CPath::Point(V(0.1f, 0.1f), V(0.1f, 0.9f), V(0.1f, 0.1f)),
+                     CPath::Point(V(0.9f, 0.1f), V(0.9f, 0.1f), V(0.9f, 0.9f))});
 }
 
 // A straight open path measured while its location was a single point: every
@@ -66,12 +71,9 @@ inline CPath ArchPath()
 // given afterwards.
 inline CPath PathMeasuredAtAPoint()
 {
-    CPath path;
-    path.SetLocation(Square(0, 0, 0));
-    path.SetClosed(false);
-    path.AddLocalPoint(CPath::Point(V(0.1f, 0.5f), V(0.3f, 0.5f), V(0.3f, 0.5f)));
-    path.AddLocalPoint(CPath::Point(V(0.9f, 0.5f), V(0.7f, 0.5f), V(0.7f, 0.5f)));
-    return path;
+    return MakePath(false, Square(0, 0, 0),
+                    {CPath::Point(V(0.1f, 0.5f), V(0.3f, 0.5f), V(0.3f, 0.5f)),
+                     CPath::Point(V(0.9f, 0.5f), V(0.7f, 0.5f), V(0.7f, 0.5f))});
 }
 
 inline bool IsFinite(const V& v)
