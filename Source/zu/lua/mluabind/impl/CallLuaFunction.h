@@ -41,7 +41,10 @@ struct HackVoid
         if (Traits::Match(L, index, true) >= ParameterMatcherBase::CantBeConverted)
             return false;
         HostImplicitCreatedStackFrameGuard temporaries(host);
-        result = Traits::Extract(host, L, index);
+        const R* object = Traits::Extract(host, L, index);
+        if (!object)
+            return false;
+        result = *object;
         return true;
     }
 };

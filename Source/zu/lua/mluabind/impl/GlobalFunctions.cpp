@@ -1,6 +1,8 @@
 #include "zu/lua/mluabind/impl/GlobalFunctions.h"
 
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 
 #include <lua.hpp>
@@ -64,6 +66,86 @@ int LuaGetType(lua_State* L)
 int LuaGetTypeEx(lua_State* L)
 {
     return PushTypeText(L, TypeText::Extended);
+}
+
+namespace {
+
+// The class named by argument 2: a full class name, or a class table.
+const char* CastTargetName(lua_State* L)
+{
+    const int type = lua_type(L, 2);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER)
+        return lua_tostring(L, 2);
+    if (type != LUA_TTABLE)
+        return nullptr;
+    lua_getfield(L, 2, g_LuaNamespaceDescriptionTag);
+    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    lua_pop(L, 1); // the class table keeps the string alive
+    return name;
+}
+
+} // namespace
+
+int LuaCast(lua_State* L)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "LuaCast");
+    CHost::CallStateScope callState(host, L);
+    LuaCustomVariable* record = lua_gettop(L) >= 2 ? ToCustomVariable(L, 1) : nullptr;
+    if (!record) {
+        host->Error("LuaCast: missings parameters");
+        return 0;
+    }
+    const char* name = CastTargetName(L);
+    if (!name) {
+        host->Error("LuaCast: can't retreive target type name");
+        return 0;
+    }
+    GenericClass* target = host->FindLuaGenericClass(name);
+    if (!target) {
+        host->Error("LuaCast: can't target generic class for %s", name);
+        return 0;
+    }
+    void* object = record->klass->SafeCastToType(*host, target->GetTypeID(), record->value);
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    target->PushObject(L, object, false, record->isConst != 0);
+    AnchorToSource(L, -1, 1);
+    return 1;
+}
+
+int LuaCastUnsafe(lua_State* L)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "LuaCastUnsafe");
+    CHost::CallStateScope callState(host, L);
+    const bool isRaw = lua_type(L, 1) == LUA_TLIGHTUSERDATA;
+    LuaCustomVariable* record = isRaw ? nullptr : ToCustomVariable(L, 1);
+    if (lua_gettop(L) < 2 || (!isRaw && !record)) {
+        host->Error("LuaCastUnsafe: missings parameters");
+        return 0;
+    }
+    const char* name = CastTargetName(L);
+    if (!name) {
+        host->Error("LuaCastUnsafe: can't retreive target type name");
+        return 0;
+    }
+    GenericClass* target = host->FindLuaGenericClass(name);
+    if (!target) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (isRaw) {
+        target->PushObject(L, lua_touserdata(L, 1), false, false);
+        return 1;
+    }
+    target->PushObject(L, record->value, false, record->isConst != 0);
+    AnchorToSource(L, -1, 1);
+    return 1;
 }
 
 int LuaMakeConst(lua_State* L)

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <string>
 #include <lua.hpp>
 
 namespace mluabind {
@@ -17,39 +18,17 @@ constexpr int kMaxListedCandidates = 19;
 // The candidate list of a report is cut to this size, terminator included.
 constexpr size_t kCandidateTextSize = 4096;
 
-// Appends text to a fixed buffer, cutting what does not fit.
-void AppendCut(char* buffer, size_t capacity, size_t& used, const char* text, size_t length)
-{
-    const size_t room = capacity - 1 - used;
-    const size_t taken = length < room ? length : room;
-    std::memcpy(buffer + used, text, taken);
-    used += taken;
-    buffer[used] = '\0';
-}
-
-// With no host on m_LuaCalls nobody can report: the call fails as a plain Lua error.
-int FailWithoutHost(lua_State* L, const char* who)
-{
-    lua_pushfstring(L, "%s: panic - no binding host serves this call", who);
-    return lua_error(L);
-}
-
 // Kept out of the dispatcher so that its frame stays small on the hot path.
 __attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, i::GenericFunction* const* candidates,
                                                    int candidateCount, int lowest)
 {
-    char list[kCandidateTextSize];
-    size_t used = 0;
-    list[0] = '\0';
-    for (int index = 0; index < candidateCount; ++index) {
-        const i::SimpleString verbose = candidates[index]->GetVerboseName(L);
-        AppendCut(list, sizeof list, used, verbose.c_str(), verbose.size());
-        AppendCut(list, sizeof list, used, "\n", 1);
-    }
+    std::string list;
+    for (int index = 0; index < candidateCount; ++index)
+        i::AppendCandidate(list, kCandidateTextSize, candidates[index]->GetVerboseName(L));
     const char* name = lua_tostring(L, lua_upvalueindex(1));
     name = name ? name : "";
     const i::SimpleString parameters = i::GetParametersInfo(L, 1);
-    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list,
+    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list.c_str(),
                 parameters.c_str(),
                 lowest == i::ParameterMatcherBase::CantBeConverted ? "no one can be used" : "ambiguity");
 }
@@ -60,7 +39,7 @@ int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
 {
     CHost* host = GetCurrentHost();
     if (!host)
-        return FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
+        return i::FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
     CallStateScope callState(host, L);
 
     const FunctionSet* set = host->FindFunctionSet(L);
@@ -112,7 +91,7 @@ int CHost::LuaGlobalConstructorsDispatcher(lua_State* L)
 {
     CHost* host = GetCurrentHost();
     if (!host)
-        return FailWithoutHost(L, "LuaGlobalConstructorsDispatcher");
+        return i::FailWithoutHost(L, "LuaGlobalConstructorsDispatcher");
     CallStateScope callState(host, L);
     assert(lua_islightuserdata(L, lua_upvalueindex(1)) && "the upvalue of a class table's __call is its class");
     auto* klass = static_cast<i::GenericClass*>(lua_touserdata(L, lua_upvalueindex(1)));

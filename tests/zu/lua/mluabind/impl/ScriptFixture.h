@@ -6,6 +6,7 @@
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -54,6 +55,14 @@ protected:
         std::vector<std::string> texts;
         for (const auto& box : m_Boxes.Boxes())
             texts.push_back(box.caption + ": " + box.text);
+        return texts;
+    }
+
+    // The error texts reported after the first `count` ones.
+    std::vector<std::string> ErrorsSince(size_t count) const
+    {
+        std::vector<std::string> texts = ErrorTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(count, texts.size())));
         return texts;
     }
 

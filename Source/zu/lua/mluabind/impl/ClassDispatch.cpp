@@ -1,0 +1,111 @@
+// Overload selection for methods, operators and constructors: every overload
+// is scored once, the single cheapest one is called inside a temporaries
+// frame, and no match or a tie is reported with the candidates.
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/GenericConstructor.h"
+#include "zu/lua/mluabind/impl/GenericMethod.h"
+#include "zu/lua/mluabind/impl/Host.h"
+#include "zu/lua/mluabind/impl/LuaCustomVariable.h"
+
+#include <cassert>
+#include <string>
+
+namespace mluabind::i {
+
+namespace {
+
+// At most this many tied (or unmatched) overloads are listed in a report.
+constexpr int kMaxListedCandidates = 49;
+// The candidate list of a report is cut to this size, terminator included.
+constexpr size_t kCandidateTextSize = 65536;
+constexpr int kCant = ParameterMatcherBase::CantBeConverted;
+
+const char* Cause(int lowest)
+{
+    return lowest == kCant ? "no one can be used" : "ambiguity";
+}
+
+// The lowest cost and the overloads that have it (the first kMaxListedCandidates).
+template <class Candidate>
+struct Selection
+{
+    int lowest = kCant;
+    Candidate* listed[kMaxListedCandidates];
+    int listedCount = 0;
+
+    void Score(Candidate* candidate, int cost)
+    {
+        assert(cost >= 1 && cost <= kCant);
+        if (cost < lowest) {
+            lowest = cost;
+            listed[0] = candidate;
+            listedCount = 1;
+        } else if (cost == lowest && listedCount < kMaxListedCandidates) {
+            listed[listedCount++] = candidate;
+        }
+    }
+    bool IsSingleMatch() const { return lowest < kCant && listedCount == 1; }
+
+    std::string CandidateText(lua_State* L) const
+    {
+        std::string text;
+        for (int index = 0; index < listedCount; ++index)
+            AppendCandidate(text, kCandidateTextSize, listed[index]->GetVerboseName(L));
+        return text;
+    }
+};
+
+__attribute__((noinline)) void ReportMethodMismatch(CHost* host, lua_State* L, const GenericClass& klass,
+                                                    const char* name, bool isConst,
+                                                    const Selection<GenericMethod>& selection)
+{
+    const std::string candidates = selection.CandidateText(L);
+    const SimpleString parameters = GetParametersInfo(L, 1);
+    host->Error("Can't match method to call '%s.%s%s', candidates are:\n%sParameters are:\n%sCaused by: %s.\n",
+                klass.GetFullName().c_str(), name, isConst ? " const" : "", candidates.c_str(), parameters.c_str(),
+                Cause(selection.lowest));
+}
+
+} // namespace
+
+template <class Key>
+int GenericClass::MethodCallDispatcher(CHost* host, lua_State* L, LuaCustomVariable* record, void* self,
+                                       int objectIndex, const char* name, const std::pair<Key, GenericMethod*>* first,
+                                       int count)
+{
+    Selection<GenericMethod> selection;
+    for (int index = 0; index < count; ++index)
+        selection.Score(first[index].second, first[index].second->MatchParams(L, record));
+    if (selection.IsSingleMatch()) {
+        HostImplicitCreatedStackFrameGuard temporaries(host);
+        return selection.listed[0]->PerformCall(host, L, record, self, objectIndex);
+    }
+    ReportMethodMismatch(host, L, *this, name, record->isConst != 0, selection);
+    return 0;
+}
+
+template int GenericClass::MethodCallDispatcher<ConstCharString>(CHost*, lua_State*, LuaCustomVariable*, void*, int,
+                                                                 const char*,
+                                                                 const std::pair<ConstCharString, GenericMethod*>*,
+                                                                 int);
+template int GenericClass::MethodCallDispatcher<int>(CHost*, lua_State*, LuaCustomVariable*, void*, int, const char*,
+                                                     const std::pair<int, GenericMethod*>*, int);
+
+int GenericClass::ConstructorCallDispatcher(CHost* host, lua_State* L)
+{
+    Selection<GenericConstructor> selection;
+    for (GenericConstructor* constructor : m_Constructors)
+        selection.Score(constructor, constructor->MatchParams(L));
+    if (selection.IsSingleMatch()) {
+        HostImplicitCreatedStackFrameGuard temporaries(host);
+        return selection.listed[0]->PerformCall(host, L);
+    }
+    const std::string candidates = selection.CandidateText(L);
+    const SimpleString parameters = GetParametersInfo(L, 1);
+    host->Error("Can't match constructor to create %s, candidates are:\n%sParameters are:\n%sCaused by: %s.",
+                GetFullName().c_str(), candidates.c_str(), parameters.c_str(), Cause(selection.lowest));
+    return 0;
+}
+
+} // namespace mluabind::i
