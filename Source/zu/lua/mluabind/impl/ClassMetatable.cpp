@@ -170,6 +170,9 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
     }
 
     // Methods anywhere in the class graph hide members and constants.
+    MethodValueCache& cache = host->GetMethodValueCache();
+    if (cache.Push(L, record, 2))
+        return 1;
     void* object = record->value;
     if (const MethodRun* run = record->klass->FindMethod(*host, name, object)) {
         // The value anchors the object's userdata, and carries its own view:
@@ -178,6 +181,7 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
         lua_pushlightuserdata(L, const_cast<MethodRun*>(run));
         lua_pushlightuserdata(L, object);
         lua_pushcclosure(L, LuaMethodCallProxieFunction, 3);
+        cache.Store(L, record, 2);
         return 1;
     }
     lua_settop(L, 2);

@@ -55,6 +55,19 @@ TEST_F(Classes, AMethodValueKeepsItsObject)
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
+TEST_F(Classes, MethodValuesStayWithTheirOwnObject)
+{
+    EXPECT_EQ("1 2", Eval("local a, b = t.Derived(), t.Derived() local fa = a.Add local fb = b.Add fa(1) fb(2) "
+                          "result = a.total .. ' ' .. b.total"));
+    EXPECT_EQ("500500", Eval("local sum = 0 for i = 1, 1000 do local d = t.Derived() sum = sum + d.Add(i) end "
+                             "result = sum"));
+    Eval("local c = t.Counted(1) c.Get() c.Get()");
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    lua_gc(L(), LUA_GCCOLLECT, 0);
+    EXPECT_EQ(1, zu::test::Counted::s_Deleted) << "a method value taken once does not keep its object";
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
 TEST_F(Classes, MembersReadAndAssign)
 {
     EXPECT_EQ("42", Eval("v = t.Vec(1, 2) v.x = 42 result = v.x"));
