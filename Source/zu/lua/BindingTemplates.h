@@ -9,6 +9,7 @@
 // Iterators check their end: Get and Next on an iterator that is at its end
 // report a script error instead of reaching past the container.
 #include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/misc/GenericIterator.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -18,9 +19,6 @@
 namespace zu::lua {
 
 namespace binding {
-
-// Reports that a script called `method` on an iterator at its end.
-void ReportIteratorAtEnd(const char* method);
 
 template <class T>
 void* PointeeOf(void* pointer)
@@ -38,30 +36,22 @@ void SwapPointers(boost::intrusive_ptr<T>& pointer, boost::intrusive_ptr<T>& oth
     pointer.swap(other);
 }
 
-// Elements of class type are returned as views (nil at the end), others by value.
-template <class Element, class Reference>
-using ElementResult = std::conditional_t<std::is_class_v<Element>, std::remove_reference_t<Reference>*, Element>;
-
 template <class Iterator, class Reference>
-ElementResult<typename Iterator::Element, Reference> GetElement(Iterator& iterator)
+mluabind::i::ElementResult<Reference> GetElement(Iterator& iterator)
 {
-    using Result = ElementResult<typename Iterator::Element, Reference>;
     if (iterator.IsEnd()) {
-        ReportIteratorAtEnd("Get");
-        return Result{};
+        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Get");
+        return {};
     }
-    if constexpr (std::is_pointer_v<Result>)
-        return &iterator.Get();
-    else
-        return iterator.Get();
+    return mluabind::i::ToElementResult<Reference>(iterator.Get());
 }
 template <class Iterator>
-ElementResult<typename Iterator::Element, const typename Iterator::Element&> GetConstElement(const Iterator& iterator)
+mluabind::i::ElementResult<const typename Iterator::Element&> GetConstElement(const Iterator& iterator)
 {
     return GetElement<const Iterator, const typename Iterator::Element&>(iterator);
 }
 template <class Iterator>
-ElementResult<typename Iterator::Element, typename Iterator::Reference> GetMutableElement(Iterator& iterator)
+mluabind::i::ElementResult<typename Iterator::Reference> GetMutableElement(Iterator& iterator)
 {
     return GetElement<Iterator, typename Iterator::Reference>(iterator);
 }
@@ -69,7 +59,7 @@ template <class Iterator>
 Iterator& NextElement(Iterator& iterator)
 {
     if (iterator.IsEnd()) {
-        ReportIteratorAtEnd("Next");
+        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Next");
         return iterator;
     }
     return iterator.Next();

@@ -141,6 +141,22 @@ struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
     }
 };
 
+// How a binding returns a reference to an element it may not have: a class
+// element as a view (nil when absent), a fundamental one by value.
+template <class Reference>
+using ElementResult =
+    std::conditional_t<std::is_class_v<std::remove_cv_t<std::remove_reference_t<Reference>>>,
+                       std::remove_reference_t<Reference>*, std::remove_cv_t<std::remove_reference_t<Reference>>>;
+
+template <class Reference>
+ElementResult<Reference> ToElementResult(Reference&& element)
+{
+    if constexpr (std::is_pointer_v<ElementResult<Reference>>)
+        return &element;
+    else
+        return element;
+}
+
 // Whether a result of type R refers into the object it was obtained from.
 template <class R>
 constexpr bool ResultRefersToSource = [] {

@@ -95,6 +95,52 @@ void ReportNotAnObject(CHost* host, const char* who)
     host->Error("%s: panic - the value is not an engine object.\n", who);
 }
 
+namespace {
+
+template <class... Arguments>
+void ReportMisuse(const char* format, Arguments... arguments)
+{
+    if (CHost* host = CHost::GetCurrentHost())
+        host->Error(format, arguments...);
+}
+
+} // namespace
+
+void ReportIteratorAtEnd(const char* who)
+{
+    ReportMisuse("%s: error - the iterator is at its end.\n", who);
+}
+
+void ReportInvalidIterator(const char* who)
+{
+    ReportMisuse("%s: error - the iterator is not at a position of its container.\n", who);
+}
+
+void ReportForeignIterator(const char* who)
+{
+    ReportMisuse("%s: error - the iterator belongs to another container.\n", who);
+}
+
+void ReportEmptyContainer(const char* who)
+{
+    ReportMisuse("%s: error - the container is empty.\n", who);
+}
+
+void ReportPositionOutOfRange(const char* who, unsigned long position, unsigned long length)
+{
+    ReportMisuse("%s: error - position %lu is beyond the length %lu.\n", who, position, length);
+}
+
+void ReportTooManyElements(const char* who, unsigned long count)
+{
+    ReportMisuse("%s: error - %lu elements are more than the container can hold.\n", who, count);
+}
+
+void ReportNilText(const char* who)
+{
+    ReportMisuse("%s: error - the text is nil.\n", who);
+}
+
 void AppendCandidate(std::string& list, size_t capacity, const SimpleString& verbose)
 {
     const size_t room = capacity - 1 > list.size() ? capacity - 1 - list.size() : 0;

@@ -38,6 +38,17 @@ int FailWithoutHost(lua_State* L, const char* who);
 void ReportNullObject(CHost* host, const char* who, const GenericClass* klass);
 // A value that should be an engine object is not one (a metamethod called by hand).
 void ReportNotAnObject(CHost* host, const char* who);
+// Misuse of containers, iterators and texts by a script, reported through the
+// current host instead of reaching undefined behaviour; `who` names the
+// operation ("std.string.at"). The caller then returns a neutral result.
+void ReportIteratorAtEnd(const char* who);
+void ReportInvalidIterator(const char* who);
+void ReportForeignIterator(const char* who);
+void ReportEmptyContainer(const char* who);
+void ReportPositionOutOfRange(const char* who, unsigned long position, unsigned long length);
+void ReportTooManyElements(const char* who, unsigned long count);
+void ReportNilText(const char* who);
+
 // Appends `verbose` and a line feed to the candidate list of a no-match
 // report, cutting what does not fit in `capacity` bytes (terminator included).
 void AppendCandidate(std::string& list, size_t capacity, const SimpleString& verbose);
