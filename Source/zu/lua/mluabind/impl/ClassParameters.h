@@ -15,6 +15,7 @@
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -43,7 +44,13 @@ struct ClassShape
 };
 
 template <class T>
-constexpr bool IsClassParameter = std::is_class_v<typename ClassShape<T>::Class> && !IsTextPointer<T>;
+constexpr bool IsOptional = false;
+template <class T>
+constexpr bool IsOptional<std::optional<T>> = true;
+
+template <class T>
+constexpr bool IsClassParameter =
+    std::is_class_v<typename ClassShape<T>::Class> && !IsTextPointer<T> && !IsOptional<std::remove_cv_t<T>>;
 
 // Results of these types refer to the object they were obtained from (an
 // iterator over a container) although they are returned by value: they keep
@@ -141,12 +148,26 @@ struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
     }
 };
 
+// A result a checked operation may not have (it reported why): nil then.
+template <class T>
+struct ValuePusher<std::optional<T>>
+{
+    static int Push(CHost* host, lua_State* L, const std::optional<T>& value)
+    {
+        if (!value) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Pusher<T>::Push(host, L, *value);
+    }
+};
+
 // How a binding returns a reference to an element it may not have: a class
-// element as a view (nil when absent), a fundamental one by value.
+// element as a view (nil when absent), a fundamental one by value (nil when absent).
 template <class Reference>
-using ElementResult =
-    std::conditional_t<std::is_class_v<std::remove_cv_t<std::remove_reference_t<Reference>>>,
-                       std::remove_reference_t<Reference>*, std::remove_cv_t<std::remove_reference_t<Reference>>>;
+using ElementResult = std::conditional_t<std::is_class_v<std::remove_cv_t<std::remove_reference_t<Reference>>>,
+                                         std::remove_reference_t<Reference>*,
+                                         std::optional<std::remove_cv_t<std::remove_reference_t<Reference>>>>;
 
 template <class Reference>
 ElementResult<Reference> ToElementResult(Reference&& element)
@@ -162,6 +183,8 @@ template <class R>
 constexpr bool ResultRefersToSource = [] {
     if constexpr (std::is_void_v<R>)
         return false;
+    else if constexpr (IsOptional<std::remove_cv_t<R>>)
+        return ResultRefersToSource<typename std::remove_cv_t<R>::value_type>;
     else if constexpr (!IsClassParameter<R>)
         return false;
     else

@@ -12,6 +12,7 @@
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/STLIterators.h"
 
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -51,17 +52,17 @@ struct ContainerOperations
         return position.Check(who, needsElement);
     }
 
-    // The element after the erased one; an iterator without container when nothing was erased.
-    static Iterator Erase(C& container, const Iterator& position)
+    // The element after the erased one; nil when nothing was erased.
+    static std::optional<Iterator> Erase(C& container, const Iterator& position)
     {
         if (!IsOwnPosition(container, position, "erase", true))
-            return Iterator();
+            return std::nullopt;
         return Iterator(container, container.erase(position.Get()));
     }
-    static Iterator EraseRange(C& container, const Iterator& first, const Iterator& last)
+    static std::optional<Iterator> EraseRange(C& container, const Iterator& first, const Iterator& last)
     {
         if (!IsOwnPosition(container, first, "erase", false) || !IsRange(first, last, "erase"))
-            return Iterator();
+            return std::nullopt;
         return Iterator(container, container.erase(first.Get(), last.Get()));
     }
 
@@ -245,10 +246,10 @@ struct ListOperations : ContainerOperations<L>
         if (Base::IsOwnPosition(list, position, "insert", false) && Base::IsHoldable(list, count, "insert"))
             list.insert(position.Get(), count, element);
     }
-    static Iterator InsertOne(L& list, const Iterator& position, const Element& element)
+    static std::optional<Iterator> InsertOne(L& list, const Iterator& position, const Element& element)
     {
         if (!Base::IsOwnPosition(list, position, "insert", false))
-            return Iterator();
+            return std::nullopt;
         return Iterator(list, list.insert(position.Get(), element));
     }
 

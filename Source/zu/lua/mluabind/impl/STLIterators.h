@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <type_traits>
 
 namespace mluabind::i {
@@ -138,16 +139,17 @@ public:
     // The number of steps from the kind's beginning (random access only).
     size_t Offset() const { return m_Position; }
     // A copy moved by delta steps, within the container (random access only).
-    STLIteratorHolder MovedBy(std::ptrdiff_t delta, const char* who) const
+    std::optional<STLIteratorHolder> MovedBy(std::ptrdiff_t delta, const char* who) const
     {
-        STLIteratorHolder moved(*this);
         if (!Check(who, false))
-            return moved;
+            return std::nullopt;
         const std::ptrdiff_t target = static_cast<std::ptrdiff_t>(m_Position) + delta;
-        if (target < 0 || static_cast<size_t>(target) > m_Container->size())
+        if (target < 0 || static_cast<size_t>(target) > m_Container->size()) {
             ReportPositionOutOfRange(who, static_cast<unsigned long>(target), m_Container->size());
-        else
-            moved.m_Position = static_cast<size_t>(target);
+            return std::nullopt;
+        }
+        STLIteratorHolder moved(*this);
+        moved.m_Position = static_cast<size_t>(target);
         return moved;
     }
 
