@@ -7,6 +7,7 @@
 #include "zu/lua/mluabind/impl/GenericMethod.h"
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
+#include "zu/lua/mluabind/impl/OverloadSelection.h"
 
 #include <cassert>
 #include <string>
@@ -19,52 +20,19 @@ namespace {
 constexpr int kMaxListedCandidates = 49;
 // The candidate list of a report is cut to this size, terminator included.
 constexpr size_t kCandidateTextSize = 65536;
-constexpr int kCant = ParameterMatcherBase::CantBeConverted;
 
-const char* Cause(int lowest)
-{
-    return lowest == kCant ? "no one can be used" : "ambiguity";
-}
-
-// The lowest cost and the overloads that have it (the first kMaxListedCandidates).
 template <class Candidate>
-struct Selection
-{
-    int lowest = kCant;
-    Candidate* listed[kMaxListedCandidates];
-    int listedCount = 0;
-
-    void Score(Candidate* candidate, int cost)
-    {
-        assert(cost >= 1 && cost <= kCant);
-        if (cost < lowest) {
-            lowest = cost;
-            listed[0] = candidate;
-            listedCount = 1;
-        } else if (cost == lowest && listedCount < kMaxListedCandidates) {
-            listed[listedCount++] = candidate;
-        }
-    }
-    bool IsSingleMatch() const { return lowest < kCant && listedCount == 1; }
-
-    std::string CandidateText(lua_State* L) const
-    {
-        std::string text;
-        for (int index = 0; index < listedCount; ++index)
-            AppendCandidate(text, kCandidateTextSize, listed[index]->GetVerboseName(L));
-        return text;
-    }
-};
+using Selection = OverloadSelection<Candidate, kMaxListedCandidates>;
 
 __attribute__((noinline)) void ReportMethodMismatch(CHost* host, lua_State* L, const GenericClass& klass,
                                                     const char* name, bool isConst,
                                                     const Selection<GenericMethod>& selection)
 {
-    const std::string candidates = selection.CandidateText(L);
+    const std::string candidates = selection.CandidateText(L, kCandidateTextSize);
     const SimpleString parameters = GetParametersInfo(L, 1);
     host->Error("Can't match method to call '%s.%s%s', candidates are:\n%sParameters are:\n%sCaused by: %s.\n",
                 klass.GetFullName().c_str(), name, isConst ? " const" : "", candidates.c_str(), parameters.c_str(),
-                Cause(selection.lowest));
+                selection.Cause());
 }
 
 } // namespace
@@ -77,9 +45,9 @@ int GenericClass::MethodCallDispatcher(CHost* host, lua_State* L, LuaCustomVaria
     Selection<GenericMethod> selection;
     for (int index = 0; index < count; ++index)
         selection.Score(first[index].second, first[index].second->MatchParams(L, record));
-    if (selection.IsSingleMatch()) {
+    if (GenericMethod* chosen = selection.Single()) {
         HostImplicitCreatedStackFrameGuard temporaries(host);
-        return selection.listed[0]->PerformCall(host, L, record, self, objectIndex);
+        return chosen->PerformCall(host, L, record, self, objectIndex);
     }
     ReportMethodMismatch(host, L, *this, name, record->isConst != 0, selection);
     return 0;
@@ -97,14 +65,14 @@ int GenericClass::ConstructorCallDispatcher(CHost* host, lua_State* L)
     Selection<GenericConstructor> selection;
     for (GenericConstructor* constructor : m_Constructors)
         selection.Score(constructor, constructor->MatchParams(L));
-    if (selection.IsSingleMatch()) {
+    if (GenericConstructor* chosen = selection.Single()) {
         HostImplicitCreatedStackFrameGuard temporaries(host);
-        return selection.listed[0]->PerformCall(host, L);
+        return chosen->PerformCall(host, L);
     }
-    const std::string candidates = selection.CandidateText(L);
+    const std::string candidates = selection.CandidateText(L, kCandidateTextSize);
     const SimpleString parameters = GetParametersInfo(L, 1);
     host->Error("Can't match constructor to create %s, candidates are:\n%sParameters are:\n%sCaused by: %s.",
-                GetFullName().c_str(), candidates.c_str(), parameters.c_str(), Cause(selection.lowest));
+                GetFullName().c_str(), candidates.c_str(), parameters.c_str(), selection.Cause());
     return 0;
 }
 

@@ -80,21 +80,32 @@ const GenericClass::MethodRun* GenericClass::FindMethodRun(const char* name) con
     return found != m_MethodRuns.end() && std::strcmp(found->name, name) == 0 ? &*found : nullptr;
 }
 
-const GenericClass::MethodRun* GenericClass::FindMethod(CHost& host, const char* name, void*& object)
+template <class Visit>
+bool GenericClass::AnyConverterTarget(CHost& host, void* object, Visit visit)
 {
-    if (const MethodRun* run = FindMethodRun(name))
-        return run;
     for (auto& converter : m_Converters) {
         GenericClass* target = converter.second->GetTargetGenericClass(host);
         if (!target)
             continue;
+        // An empty smart pointer leads to no object; the name may still be found.
         void* converted = object ? converter.second->ConvertToTarget(object) : nullptr;
-        if (const MethodRun* run = target->FindMethod(host, name, converted)) {
-            object = converted;
-            return run;
-        }
+        if (visit(*target, converted))
+            return true;
     }
-    return nullptr;
+    return false;
+}
+
+const GenericClass::MethodRun* GenericClass::FindMethod(CHost& host, const char* name, void*& object)
+{
+    const MethodRun* run = FindMethodRun(name);
+    if (!run)
+        AnyConverterTarget(host, object, [&](GenericClass& target, void* converted) {
+            run = target.FindMethod(host, name, converted);
+            if (run)
+                object = converted;
+            return run != nullptr;
+        });
+    return run;
 }
 
 bool GenericClass::PushMemberOrConstant(CHost& host, lua_State* L, const char* name, void* object, bool isConst)
@@ -115,15 +126,9 @@ bool GenericClass::PushMemberOrConstant(CHost& host, lua_State* L, const char* n
             return true;
         }
     }
-    for (auto& converter : m_Converters) {
-        GenericClass* target = converter.second->GetTargetGenericClass(host);
-        if (!target)
-            continue;
-        void* converted = object ? converter.second->ConvertToTarget(object) : nullptr;
-        if (target->PushMemberOrConstant(host, L, name, converted, isConst))
-            return true;
-    }
-    return false;
+    return AnyConverterTarget(host, object, [&](GenericClass& target, void* converted) {
+        return target.PushMemberOrConstant(host, L, name, converted, isConst);
+    });
 }
 
 bool GenericClass::AssignMember(CHost& host, lua_State* L, const char* name, void* object)
@@ -137,16 +142,30 @@ bool GenericClass::AssignMember(CHost& host, lua_State* L, const char* name, voi
             member.second->PerformNewIndexOperator(&host, L, object, false, lua_gettop(L));
         return true;
     }
-    for (auto& converter : m_Converters) {
-        GenericClass* target = converter.second->GetTargetGenericClass(host);
-        if (!target)
-            continue;
-        void* converted = object ? converter.second->ConvertToTarget(object) : nullptr;
-        if (target->AssignMember(host, L, name, converted))
-            return true;
-    }
-    return false;
+    return AnyConverterTarget(host, object, [&](GenericClass& target, void* converted) {
+        return target.AssignMember(host, L, name, converted);
+    });
 }
+
+namespace {
+
+// The record of obj and the name of obj.Name, or null after reporting as `who`.
+LuaCustomVariable* FieldOf(CHost* host, lua_State* L, const char* who, const char*& name)
+{
+    LuaCustomVariable* record = ToCustomVariable(L, 1);
+    if (!record) {
+        ReportNotAnObject(host, who);
+        return nullptr;
+    }
+    if (lua_type(L, 2) != LUA_TSTRING) {
+        host->Error("%s: panic - currently supports only string indexes.\n", who);
+        return nullptr;
+    }
+    name = lua_tostring(L, 2);
+    return record;
+}
+
+} // namespace
 
 int GenericClass::MetaOperatorIndex(lua_State* L)
 {
@@ -154,16 +173,10 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
     if (!host)
         return FailWithoutHost(L, "MetaOperatorIndex");
     CHost::CallStateScope callState(host, L);
-    LuaCustomVariable* record = ToCustomVariable(L, 1);
-    if (!record) {
-        ReportNotAnObject(host, "MetaOperatorIndex");
+    const char* name = nullptr;
+    LuaCustomVariable* record = FieldOf(host, L, "MetaOperatorIndex", name);
+    if (!record)
         return 0;
-    }
-    if (lua_type(L, 2) != LUA_TSTRING) {
-        host->Error("MetaOperatorIndex: panic - currently supports only string indexes.\n");
-        return 0;
-    }
-    const char* name = lua_tostring(L, 2);
     if (!record->value) {
         ReportNullObject(host, "MetaOperatorIndex", record->klass);
         return 0;
@@ -197,16 +210,10 @@ int GenericClass::MetaOperatorNewIndex(lua_State* L)
     if (!host)
         return FailWithoutHost(L, "MetaOperatorNewIndex");
     CHost::CallStateScope callState(host, L);
-    LuaCustomVariable* record = ToCustomVariable(L, 1);
-    if (!record) {
-        ReportNotAnObject(host, "MetaOperatorNewIndex");
+    const char* name = nullptr;
+    LuaCustomVariable* record = FieldOf(host, L, "MetaOperatorNewIndex", name);
+    if (!record)
         return 0;
-    }
-    if (lua_type(L, 2) != LUA_TSTRING) {
-        host->Error("MetaOperatorNewIndex: panic - currently supports only string indexes.\n");
-        return 0;
-    }
-    const char* name = lua_tostring(L, 2);
     if (record->isConst) {
         host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", name);
         return 0;

@@ -178,6 +178,10 @@ private:
     };
 
     const MethodRun* FindMethodRun(const char* name) const;
+    // visit(target class, object converted to it) for each converter, in
+    // converter order, until one returns true; whether one did.
+    template <class Visit>
+    bool AnyConverterTarget(CHost& host, void* object, Visit visit);
     // The class (this or one reached through converters, searched depth
     // first in converter order) that declares the method, with the object
     // pointer converted to it.

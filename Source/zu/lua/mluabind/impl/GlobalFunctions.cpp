@@ -70,18 +70,35 @@ int LuaGetTypeEx(lua_State* L)
 
 namespace {
 
-// The class named by argument 2: a full class name, or a class table.
-const char* CastTargetName(lua_State* L)
+// The class named by argument 2 (a full class name, or a class table); null
+// after reporting, as `who`, that there is no name.
+const char* CastTargetName(CHost* host, lua_State* L, const char* who)
 {
+    const char* name = nullptr;
     const int type = lua_type(L, 2);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER)
-        return lua_tostring(L, 2);
-    if (type != LUA_TTABLE)
-        return nullptr;
-    lua_getfield(L, 2, g_LuaNamespaceDescriptionTag);
-    const char* name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
-    lua_pop(L, 1); // the class table keeps the string alive
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        name = lua_tostring(L, 2);
+    } else if (type == LUA_TTABLE) {
+        lua_getfield(L, 2, g_LuaNamespaceDescriptionTag);
+        name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+        lua_pop(L, 1); // the class table keeps the string alive
+    }
+    if (!name)
+        host->Error("%s: can't retreive target type name", who);
     return name;
+}
+
+// Pushes a non-owned view of the object as the target class (nil for none),
+// keeping a script-owned argument 1 alive.
+int PushCastView(lua_State* L, GenericClass* target, void* object, bool isConst)
+{
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    target->PushObject(L, object, false, isConst);
+    AnchorToSource(L, -1, 1);
+    return 1;
 }
 
 } // namespace
@@ -97,24 +114,16 @@ int LuaCast(lua_State* L)
         host->Error("LuaCast: missings parameters");
         return 0;
     }
-    const char* name = CastTargetName(L);
-    if (!name) {
-        host->Error("LuaCast: can't retreive target type name");
+    const char* name = CastTargetName(host, L, "LuaCast");
+    if (!name)
         return 0;
-    }
     GenericClass* target = host->FindLuaGenericClass(name);
     if (!target) {
         host->Error("LuaCast: can't target generic class for %s", name);
         return 0;
     }
-    void* object = record->klass->SafeCastToType(*host, target->GetTypeID(), record->value);
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    target->PushObject(L, object, false, record->isConst != 0);
-    AnchorToSource(L, -1, 1);
-    return 1;
+    return PushCastView(L, target, record->klass->SafeCastToType(*host, target->GetTypeID(), record->value),
+                        record->isConst != 0);
 }
 
 int LuaCastUnsafe(lua_State* L)
@@ -129,23 +138,17 @@ int LuaCastUnsafe(lua_State* L)
         host->Error("LuaCastUnsafe: missings parameters");
         return 0;
     }
-    const char* name = CastTargetName(L);
-    if (!name) {
-        host->Error("LuaCastUnsafe: can't retreive target type name");
+    const char* name = CastTargetName(host, L, "LuaCastUnsafe");
+    if (!name)
         return 0;
-    }
     GenericClass* target = host->FindLuaGenericClass(name);
     if (!target) {
         lua_pushnil(L);
         return 1;
     }
-    if (isRaw) {
-        target->PushObject(L, lua_touserdata(L, 1), false, false);
-        return 1;
-    }
-    target->PushObject(L, record->value, false, record->isConst != 0);
-    AnchorToSource(L, -1, 1);
-    return 1;
+    if (isRaw)
+        return PushCastView(L, target, lua_touserdata(L, 1), false);
+    return PushCastView(L, target, record->value, record->isConst != 0);
 }
 
 int LuaMakeConst(lua_State* L)

@@ -3,6 +3,7 @@
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/GenericFunction.h"
 #include "zu/lua/mluabind/impl/Host.h"
+#include "zu/lua/mluabind/impl/OverloadSelection.h"
 
 #include <cassert>
 #include <cstring>
@@ -18,19 +19,17 @@ constexpr int kMaxListedCandidates = 19;
 // The candidate list of a report is cut to this size, terminator included.
 constexpr size_t kCandidateTextSize = 4096;
 
+using FunctionSelection = i::OverloadSelection<i::GenericFunction, kMaxListedCandidates>;
+
 // Kept out of the dispatcher so that its frame stays small on the hot path.
-__attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, i::GenericFunction* const* candidates,
-                                                   int candidateCount, int lowest)
+__attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, const FunctionSelection& selection)
 {
-    std::string list;
-    for (int index = 0; index < candidateCount; ++index)
-        i::AppendCandidate(list, kCandidateTextSize, candidates[index]->GetVerboseName(L));
+    const std::string list = selection.CandidateText(L, kCandidateTextSize);
     const char* name = lua_tostring(L, lua_upvalueindex(1));
     name = name ? name : "";
     const i::SimpleString parameters = i::GetParametersInfo(L, 1);
-    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list.c_str(),
-                parameters.c_str(),
-                lowest == i::ParameterMatcherBase::CantBeConverted ? "no one can be used" : "ambiguity");
+    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
+                list.c_str(), parameters.c_str(), selection.Cause());
 }
 
 } // namespace
@@ -46,26 +45,14 @@ int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
     if (!set)
         return 0;
 
-    int lowest = i::ParameterMatcherBase::CantBeConverted;
-    i::GenericFunction* candidates[kMaxListedCandidates];
-    int candidateCount = 0;
-    for (i::GenericFunction* overload : *set) {
-        const int cost = overload->MatchParams(L);
-        if (cost < lowest) {
-            lowest = cost;
-            candidates[0] = overload;
-            candidateCount = 1;
-        } else if (cost == lowest && candidateCount < kMaxListedCandidates) {
-            candidates[candidateCount++] = overload;
-        }
-    }
-
-    if (lowest < i::ParameterMatcherBase::CantBeConverted && candidateCount == 1) {
+    FunctionSelection selection;
+    for (i::GenericFunction* overload : *set)
+        selection.Score(overload, overload->MatchParams(L));
+    if (i::GenericFunction* chosen = selection.Single()) {
         i::HostImplicitCreatedStackFrameGuard temporaries(host);
-        return candidates[0]->PerformCall(host, L);
+        return chosen->PerformCall(host, L);
     }
-
-    ReportNoSingleMatch(host, L, candidates, candidateCount, lowest);
+    ReportNoSingleMatch(host, L, selection);
     return 0;
 }
 

@@ -9,6 +9,8 @@
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
+#include "support/LuaLoop.h"
+
 #include <benchmark/benchmark.h>
 #include <cstring>
 #include <lua.hpp>
@@ -131,20 +133,7 @@ zu::lua::CLua& State()
 
 void RunLoop(benchmark::State& state, const char* loop)
 {
-    zu::lua::CLua& lua = State();
-    lua_State* L = lua.GetLuaState();
-    mluabind::CHost::LuaCallScope scope(&lua);
-    for (auto _ : state) {
-        lua_getglobal(L, loop);
-        lua_pushinteger(L, kOperationsPerIteration);
-        if (lua_pcall(L, 1, 1, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 1);
-    }
-    state.SetItemsProcessed(state.iterations() * kOperationsPerIteration);
+    zu::bench::RunLuaLoop(state, State(), loop, kOperationsPerIteration);
 }
 
 void BM_MethodWithTwoOverloadsBound(benchmark::State& state)

@@ -68,9 +68,10 @@ TEST_F(Casts, CastErrorsHaveTheirTexts)
         {"__cast_unsafe(d, true)", "LuaCastUnsafe: can't retreive target type name"},
     };
     for (const Row& row : rows) {
-        const size_t before = ErrorTexts().size();
-        EXPECT_EQ("nil", Eval("result = " + std::string(row.code))) << row.code;
-        EXPECT_EQ(std::vector<std::string>{std::string("Lua Error: ") + row.text}, ErrorsSince(before)) << row.code;
+        EXPECT_EQ(std::vector<std::string>{std::string("Lua Error: ") + row.text},
+                  ReportsOf("result = " + std::string(row.code)))
+            << row.code;
+        EXPECT_EQ("nil", Global("result")) << row.code;
     }
 }
 

@@ -1,6 +1,7 @@
 // Classes seen from scripts: constructors, methods through the class graph,
 // members, properties, constants and their error reports.
 #include "ClassFixture.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,19 @@ TEST_F(Classes, MethodValuesStayWithTheirOwnObject)
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
+TEST_F(Classes, TheEngineCallsMethodsOfGlobalObjectsByName)
+{
+    m_Lua.Run("engine_object = t.Derived()");
+    EXPECT_EQ(5, (mluabind::i::CallLuaFunction<int, int>::Do(&m_Lua, "engine_object.Add", 1, 5)));
+    EXPECT_EQ(8, (mluabind::i::CallLuaFunction<int, int>::Do(&m_Lua, "engine_object.Add", 1, 3)));
+    zu::test::Vec passed(2, 3);
+    const zu::test::Vec* constPassed = &passed;
+    m_Lua.Run("function Touch(v) v.x = 10 return v.y end");
+    EXPECT_EQ(3, (mluabind::i::CallLuaFunction<int, const zu::test::Vec*>::Do(&m_Lua, "Touch", 1, constPassed)));
+    EXPECT_EQ(10, passed.x) << "objects are passed as mutable views";
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
 TEST_F(Classes, MembersReadAndAssign)
 {
     EXPECT_EQ("42", Eval("v = t.Vec(1, 2) v.x = 42 result = v.x"));
@@ -97,11 +111,8 @@ TEST_F(Classes, MemberAndPropertyErrorsHaveTheirTexts)
         {"v = t.Vec() result = v[1]", "MetaOperatorIndex: panic - currently supports only string indexes.\n"},
         {"v = t.Vec() v[1] = 2", "MetaOperatorNewIndex: panic - currently supports only string indexes.\n"},
     };
-    for (const Row& row : rows) {
-        const size_t before = ErrorTexts().size();
-        Eval(row.code);
-        EXPECT_EQ(std::vector<std::string>{std::string("Lua Error: ") + row.text}, ErrorsSince(before)) << row.code;
-    }
+    for (const Row& row : rows)
+        EXPECT_EQ(std::vector<std::string>{std::string("Lua Error: ") + row.text}, ReportsOf(row.code)) << row.code;
     EXPECT_EQ("0", Eval("v = t.Vec() v.x = 'text' result = v.x")) << "a failed assignment leaves the member";
     EXPECT_EQ("3", Eval("v = __const(t.BaseA()) result = v.fixed")) << "reading a const object works";
 }

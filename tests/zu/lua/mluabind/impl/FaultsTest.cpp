@@ -12,15 +12,12 @@ using zu::test::Counted;
 class Faults : public ClassFixture
 {
 protected:
-    // Runs code whose first report should contain `text` (a report returns
-    // nil to the script, which may then fail on the nil as well).
+    // Runs code whose first report should contain `text`.
     void ExpectReport(const std::string& code, const std::string& text)
     {
-        const size_t before = ErrorTexts().size();
-        m_Lua.Run(code);
-        const std::vector<std::string> reports = ErrorsSince(before);
-        ASSERT_FALSE(reports.empty()) << code;
-        EXPECT_NE(std::string::npos, reports[0].find(text)) << code << "\n" << reports[0];
+        const std::string report = FirstReportOf(code);
+        EXPECT_NE(std::string::npos, report.find(text)) << code << "\n" << report;
+        EXPECT_FALSE(report.empty()) << code;
     }
 };
 

@@ -130,13 +130,8 @@ TEST_F(STLContainers, MisuseIsReportedAndChangesNothing)
         {"result = r.ResolutionsT(-1)", "list: error - 18446744073709551615 elements are more than the container "
                                         "can hold.\n"},
     };
-    for (const Row& row : rows) {
-        const size_t before = ErrorTexts().size();
-        Eval(row.code);
-        const std::vector<std::string> reports = ErrorsSince(before);
-        ASSERT_FALSE(reports.empty()) << row.code;
-        EXPECT_EQ(std::string("Lua Error: ") + row.report, reports[0]) << row.code;
-    }
+    for (const Row& row : rows)
+        EXPECT_EQ(std::string("Lua Error: ") + row.report, FirstReportOf(row.code)) << row.code;
     EXPECT_EQ(2u, g_Modes.size()) << "only the one erase that was right took place";
 }
 

@@ -6,7 +6,6 @@
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -58,12 +57,21 @@ protected:
         return texts;
     }
 
-    // The error texts reported after the first `count` ones.
-    std::vector<std::string> ErrorsSince(size_t count) const
+    // Runs code and returns the reports it caused ("Lua Error: " and the text each).
+    std::vector<std::string> ReportsOf(const std::string& code)
     {
+        const size_t before = m_Boxes.Boxes().size();
+        m_Lua.Run(code);
         std::vector<std::string> texts = ErrorTexts();
-        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(std::min(count, texts.size())));
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(before));
         return texts;
+    }
+    // The first report code causes, "" when none (a report gives the script
+    // nil, on which it may fail again).
+    std::string FirstReportOf(const std::string& code)
+    {
+        const std::vector<std::string> reports = ReportsOf(code);
+        return reports.empty() ? std::string() : reports.front();
     }
 
     MessageRecorder m_Boxes;

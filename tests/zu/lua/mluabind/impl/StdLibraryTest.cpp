@@ -138,12 +138,9 @@ TEST_F(StdLibrary, PositionsAndTextsAreChecked)
                                 "hold.\n"},
     };
     for (const auto& [code, report] : rows) {
-        m_Lua.Run("s = std.string('abc')");
-        const size_t before = ErrorTexts().size();
-        EXPECT_EQ("nil", Eval(std::string("result = ") + code)) << code;
-        const std::vector<std::string> reports = ErrorsSince(before);
-        ASSERT_FALSE(reports.empty()) << code;
-        EXPECT_EQ(std::string("Lua Error: ") + report, reports[0]) << code;
+        m_Lua.Run("s = std.string('abc') result = 0");
+        EXPECT_EQ(std::string("Lua Error: ") + report, FirstReportOf(std::string("result = ") + code)) << code;
+        EXPECT_EQ("nil", Global("result")) << code;
         EXPECT_EQ("abc", Eval("result = tostring(s)")) << code;
     }
 }
