@@ -3,10 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 # lua5.1-c++ is Lua built as C++: a script error unwinds C++ frames instead of longjmp-ing over them.
-# Linked statically: bound calls cross into Lua's API many times each, and
-# calls into a shared library go through the PLT and cannot be relaxed.
-pkg_check_modules(LUA REQUIRED lua5.1-c++)
-find_library(LUA_STATIC_LIB NAMES liblua5.1-c++.a REQUIRED)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.1-c++)
 find_library(LUA_FILESYSTEM_LIB NAMES liblua5.1-filesystem.a lua5.1-filesystem REQUIRED)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
@@ -23,7 +20,7 @@ find_package(Boost REQUIRED)
 find_library(LOKI_LIB NAMES loki PATHS /usr/lib REQUIRED)
 
 add_library(zu_lua INTERFACE)
-target_link_libraries(zu_lua INTERFACE ${LUA_FILESYSTEM_LIB} ${LUA_STATIC_LIB} ${CMAKE_DL_LIBS} m)
+target_link_libraries(zu_lua INTERFACE ${LUA_FILESYSTEM_LIB} PkgConfig::LUA ${CMAKE_DL_LIBS} m)
 target_include_directories(zu_lua INTERFACE /usr/include/lua5.1)
 
 add_library(zu_loki INTERFACE)

@@ -35,7 +35,13 @@ void GenericClass::SetMetatables(lua_State* L)
             lua_createtable(L, 0, 4);
             lua_pushcfunction(L, m_Destructor);
             lua_setfield(L, -2, "__gc");
-            lua_pushcfunction(L, MetaOperatorIndex);
+            // The method value cache travels with __index as its upvalue.
+            if (CHost* host = CHost::GetCurrentHost()) {
+                host->GetMethodValueCache().PushTable(L);
+                lua_pushcclosure(L, MetaOperatorIndex, 1);
+            } else {
+                lua_pushcfunction(L, MetaOperatorIndex);
+            }
             lua_setfield(L, -2, "__index");
             lua_pushcfunction(L, MetaOperatorNewIndex);
             lua_setfield(L, -2, "__newindex");
@@ -184,7 +190,8 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
 
     // Methods anywhere in the class graph hide members and constants.
     MethodValueCache& cache = host->GetMethodValueCache();
-    if (cache.Push(L, record, 2))
+    const int cacheTable = lua_upvalueindex(1);
+    if (cache.Push(L, cacheTable, record, name))
         return 1;
     void* object = record->value;
     if (const MethodRun* run = record->klass->FindMethod(*host, name, object)) {
@@ -194,7 +201,7 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
         lua_pushlightuserdata(L, const_cast<MethodRun*>(run));
         lua_pushlightuserdata(L, object);
         lua_pushcclosure(L, LuaMethodCallProxieFunction, 3);
-        cache.Store(L, record, 2);
+        cache.Store(L, cacheTable, record, 2);
         return 1;
     }
     lua_settop(L, 2);
@@ -234,7 +241,10 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
     if (!host)
         return FailWithoutHost(L, "GenericClass::LuaMethodCallProxieFunction");
     CHost::CallStateScope callState(host, L);
-    LuaCustomVariable* record = ToCustomVariable(L, lua_upvalueindex(1));
+    // The closure was made with the object's userdata (a script can change
+    // upvalues only through the debug library, which can break anything).
+    void* payload = lua_touserdata(L, lua_upvalueindex(1));
+    LuaCustomVariable* record = payload ? RecordInPayload(payload) : nullptr;
     const auto* run = static_cast<const MethodRun*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (!record || !run) {
         host->Error("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", "");

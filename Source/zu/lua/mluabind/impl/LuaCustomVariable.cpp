@@ -25,9 +25,11 @@ void SetAnchor(lua_State* L, int viewIndex, int ownerIndex)
 
 LuaCustomVariable* ToCustomVariable(lua_State* L, int index)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != kRecordBlockSize)
+    // Only full and light userdata have a payload, and a light one has no length.
+    void* payload = lua_touserdata(L, index);
+    if (!payload || lua_objlen(L, index) != kRecordBlockSize)
         return nullptr;
-    LuaCustomVariable* record = RecordInPayload(lua_touserdata(L, index));
+    LuaCustomVariable* record = RecordInPayload(payload);
     return record->mark == kRecordMark ? record : nullptr;
 }
 

@@ -27,33 +27,29 @@ void MethodValueCache::PushTable(lua_State* L)
     m_TableRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-bool MethodValueCache::Push(lua_State* L, const LuaCustomVariable* record, int nameIndex)
+bool MethodValueCache::Push(lua_State* L, int tableIndex, const LuaCustomVariable* record, const char* name)
 {
-    const char* name = lua_tostring(L, nameIndex);
-    const Slot& slot = m_Slots[SlotOf(record, name)];
-    if (slot.record != record || slot.name != name || m_TableRef == LUA_NOREF)
+    const int slot = SlotOf(record, name);
+    if (m_Slots[slot].record != record || m_Slots[slot].name != name || !lua_istable(L, tableIndex))
         return false;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m_TableRef);
-    lua_rawgeti(L, -1, 2 * SlotOf(record, name) + 1);
+    lua_rawgeti(L, tableIndex, 2 * slot + 1);
     if (lua_isnil(L, -1)) { // collected with its object
-        lua_pop(L, 2);
+        lua_pop(L, 1);
         return false;
     }
-    lua_remove(L, -2);
     return true;
 }
 
-void MethodValueCache::Store(lua_State* L, const LuaCustomVariable* record, int nameIndex)
+void MethodValueCache::Store(lua_State* L, int tableIndex, const LuaCustomVariable* record, int nameIndex)
 {
+    if (!lua_istable(L, tableIndex))
+        return;
     const char* name = lua_tostring(L, nameIndex);
     const int slot = SlotOf(record, name);
-    const int value = lua_gettop(L);
-    PushTable(L);
-    lua_pushvalue(L, value);
-    lua_rawseti(L, -2, 2 * slot + 1);
+    lua_pushvalue(L, -1);
+    lua_rawseti(L, tableIndex, 2 * slot + 1);
     lua_pushvalue(L, nameIndex);
-    lua_rawseti(L, -2, 2 * slot + 2);
-    lua_pop(L, 1);
+    lua_rawseti(L, tableIndex, 2 * slot + 2);
     m_Slots[slot] = Slot{record, name};
 }
 

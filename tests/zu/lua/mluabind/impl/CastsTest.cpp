@@ -30,12 +30,7 @@ TEST_F(Casts, UpCastsTakeTheShortestPath)
 
 TEST_F(Casts, DownCastsAreTestedAndCrossCastsGoThroughTheBases)
 {
-    struct Row
-    {
-        const char* expression;
-        const char* value;
-    };
-    const Row rows[] = {
+    ExpectValues({
         {"__cast(__cast(d, t.GrandBase), t.Derived).Hidden()", "2"},
         {"__cast(__cast(d, t.BaseB), t.Derived) ~= nil", "true"},
         {"__cast(t.GrandBase(), t.Derived)", "nil"},
@@ -44,9 +39,7 @@ TEST_F(Casts, DownCastsAreTestedAndCrossCastsGoThroughTheBases)
         {"__cast(t.Vec(), t.Derived)", "nil"},
         {"__get_typeex(__cast(__const(t.Derived()), t.BaseA))", "t.BaseA const"},
         {"__get_typeex(__cast(d, t.GrandBase))", "t.GrandBase"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.value, Eval(std::string("result = ") + row.expression)) << row.expression;
+    });
     EXPECT_EQ("7", Eval("__cast(__cast(d, t.GrandBase), t.Derived).Add(7) result = d.total"))
         << "a cast view is the same object";
     EXPECT_TRUE(ErrorTexts().empty());

@@ -15,12 +15,7 @@ class Classes : public ClassFixture
 
 TEST_F(Classes, MethodsAreFoundInTheClassAndThroughItsBases)
 {
-    struct Row
-    {
-        const char* expression;
-        const char* value;
-    };
-    const Row rows[] = {
+    ExpectValues({
         {"t.Derived().Hidden()", "2"},    // the derived method hides BaseA's
         {"t.BaseA().Hidden()", "1"},
         {"t.Derived().Speak()", "A"},     // through BaseA
@@ -31,9 +26,7 @@ TEST_F(Classes, MethodsAreFoundInTheClassAndThroughItsBases)
         {"t.BaseB().Describe()", "b"},
         {"t.Derived().a", "10"},
         {"t.Derived().grandValue", "1"},
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.value, Eval(std::string("result = ") + row.expression)) << row.expression;
+    });
     EXPECT_TRUE(ErrorTexts().empty());
 }
 

@@ -14,12 +14,7 @@ class Operators : public ClassFixture
 
 TEST_F(Operators, EachMetamethodReachesItsOperator)
 {
-    struct Row
-    {
-        const char* expression;
-        const char* value;
-    };
-    const Row rows[] = {
+    ExpectValues({
         {"(-t.Vec(1, 2)).y", "-2"},                   // __unm gets the object once
         {"(2 * t.Vec(1, 2)).y", "4"},                 // a free operator with the class on the right
         {"(t.Vec(1, 2) + t.Vec(3, 4)).x", "4"},
@@ -29,9 +24,7 @@ TEST_F(Operators, EachMetamethodReachesItsOperator)
         {"tostring(t.Vec(3, 4))", "Vec(3, 4)"},
         {"t.Vec(3, 4) .. '!'", "Vec(3, 4)!"},
         {"t.Vec(3, 4)(2)", "6"},                      // __call: the object, then its parameters
-    };
-    for (const Row& row : rows)
-        EXPECT_EQ(row.value, Eval(std::string("result = ") + row.expression)) << row.expression;
+    });
     EXPECT_TRUE(ErrorTexts().empty());
 }
 

@@ -92,22 +92,15 @@ protected:
 
 TEST_F(Overloads, TheCheapestOverloadIsCalled)
 {
-    struct Row
-    {
-        const char* expression;
-        const char* value;
-    };
-    const Row rows[] = {
+    m_Lua.Run("p = Picker()");
+    ExpectValues({
         {"p.F(1)", "int"},                 // 1 against 2
         {"p.F(true)", "bool"},
         {"p.H()", "mutable"},              // the const overload costs twice as much
         {"__const(Picker()).H()", "const"},
         {"p.Take(Circle())", "circle"},    // its own class: 1; a class that reaches it: 2
         {"p.Take(Shape())", "shape"},
-    };
-    m_Lua.Run("p = Picker()");
-    for (const Row& row : rows)
-        EXPECT_EQ(row.value, Eval(std::string("result = ") + row.expression)) << row.expression;
+    });
     EXPECT_TRUE(ErrorTexts().empty());
 }
 

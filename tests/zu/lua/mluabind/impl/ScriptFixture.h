@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zu::test {
@@ -31,6 +32,13 @@ protected:
     {
         EXPECT_TRUE(m_Lua.Run("result = nil\n" + code)) << code;
         return Global("result");
+    }
+
+    // Each expression (the right side of `result = `) evaluates to its value, as Global spells it.
+    void ExpectValues(const std::vector<std::pair<const char*, const char*>>& rows)
+    {
+        for (const auto& [expression, value] : rows)
+            EXPECT_EQ(value, Eval(std::string("result = ") + expression)) << expression;
     }
 
     // A global as text: "nil", "true", "false", a number or string, or the type name.

@@ -27,17 +27,11 @@ protected:
             m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("Greeting", &Greeting));
         });
     }
-
-    void ExpectRows(const std::vector<std::pair<const char*, const char*>>& rows)
-    {
-        for (const auto& [expression, value] : rows)
-            EXPECT_EQ(value, Eval(std::string("result = ") + expression)) << expression;
-    }
 };
 
 TEST_F(StdLibrary, MathematicalFunctions)
 {
-    ExpectRows({
+    ExpectValues({
         {"string.format('%.8f', std.sqrt(2))", "1.41421356"},
         {"std.pow(2, 10)", "1024"},
         {"std.atof('2.5')", "2.5"},
@@ -53,7 +47,7 @@ TEST_F(StdLibrary, MathematicalFunctions)
 
 TEST_F(StdLibrary, StringsConvertAndConcatenate)
 {
-    ExpectRows({
+    ExpectValues({
         {"tostring(std.string('abc'))", "abc"},
         {"tostring(std.string('abc') .. 'd')", "abcd"},
         {"tostring('x' .. std.string('abc'))", "xabc"},
@@ -75,7 +69,7 @@ TEST_F(StdLibrary, StringsConvertAndConcatenate)
 TEST_F(StdLibrary, StringMethods)
 {
     m_Lua.Run("s = std.string('abc')");
-    ExpectRows({
+    ExpectValues({
         {"s.length()", "3"},
         {"s.find('b', 0)", "1"},
         {"s.find('z', 0) == std.string.npos", "true"},
