@@ -15,7 +15,9 @@
 //       .Operator(mluabind::i::OperatorUnm, &CVec::operator-);
 //
 // Every object is built in the binding host's memory and lives until the host
-// is destroyed.
+// is destroyed. A policy given to a method or constructor is kept by it and
+// destroyed with it, so each callable gets its own, made in host memory:
+// .Method("Attach", &CWidget::Attach, mluabind::i::NewInHostMemory<mluabind::i::AdoptPolicy>(1)).
 #include "zu/lua/mluabind/impl/Converters.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"

@@ -108,7 +108,11 @@ ClassFixture::ClassFixture()
                          .Method("Hidden", &Derived::Hidden)
                          .Method("Add", &Derived::Add)
                          .Member("total", &Derived::total) +
-                     mluabind::Class<Counted>("Counted").Constructor<>().Constructor<int>().Method("Get", &Counted::Get) +
+                     mluabind::Class<Counted>("Counted")
+                         .Constructor<>()
+                         .Constructor<int>()
+                         .Method("Get", &Counted::Get)
+                         .Constant("Kind", 3) +
                      mluabind::Class<Vec>("Vec")
                          .Constructor<>()
                          .Constructor<double, double>()

@@ -115,6 +115,8 @@ TEST_F(Classes, ClassTablesCarryTheirConstantsAndTheirBases)
     EXPECT_EQ("0", Eval("result = t.Middle.Level")) << "a base's constant overwrites the own one";
     EXPECT_EQ("100", Eval("result = t.BaseA.Grand"));
     EXPECT_EQ("100", Eval("result = t.Derived().Grand")) << "objects read constants too";
+    EXPECT_EQ("nil", Eval("result = t.CountedPtrT.Kind")) << "not the constants of a pointer's pointee";
+    EXPECT_EQ("3", Eval("result = t.CountedPtrT(t.Counted()).Kind")) << "but a pointer object reads them";
 }
 
 TEST_F(Classes, ConstructorsMatchTheirArguments)
