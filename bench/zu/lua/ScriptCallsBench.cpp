@@ -6,6 +6,8 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
+#include "support/LuaLoop.h"
+
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
 
@@ -43,20 +45,7 @@ zu::lua::CLua& State()
 
 void RunLoop(benchmark::State& state, const char* loop)
 {
-    zu::lua::CLua& lua = State();
-    lua_State* L = lua.GetLuaState();
-    mluabind::CHost::LuaCallScope scope(&lua);
-    for (auto _ : state) {
-        lua_getglobal(L, loop);
-        lua_pushinteger(L, kCallsPerIteration);
-        if (lua_pcall(L, 1, 1, 0) != 0) {
-            state.SkipWithError(lua_tostring(L, -1));
-            break;
-        }
-        benchmark::DoNotOptimize(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    zu::bench::RunLuaLoop(state, State(), loop, kCallsPerIteration);
 }
 
 void BM_LuaCallsBoundFunction(benchmark::State& state)

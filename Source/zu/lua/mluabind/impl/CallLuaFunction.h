@@ -41,7 +41,10 @@ struct HackVoid
         if (Traits::Match(L, index, true) >= ParameterMatcherBase::CantBeConverted)
             return false;
         HostImplicitCreatedStackFrameGuard temporaries(host);
-        result = Traits::Extract(host, L, index);
+        const R* object = Traits::Extract(host, L, index);
+        if (!object)
+            return false;
+        result = *object;
         return true;
     }
 };
@@ -127,8 +130,20 @@ private:
     static void PushLeading([[maybe_unused]] CHost* host, [[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs,
                             std::index_sequence<I...>, const A&... arguments)
     {
-        ((static_cast<int>(I) < nargs ? static_cast<void>(Pusher<A>::Push(host, L, arguments)) : static_cast<void>(0)),
-         ...);
+        ((static_cast<int>(I) < nargs ? PushArgument<A>(host, L, arguments) : static_cast<void>(0)), ...);
+    }
+
+    // Objects are passed as mutable views (or copies); an argument that
+    // cannot be pushed (its class was never bound, reported) is nil.
+    template <class Argument>
+    static void PushArgument(CHost* host, lua_State* L, const Argument& argument)
+    {
+        if (Pusher<Argument>::Push(host, L, argument) == 0) {
+            lua_pushnil(L);
+        } else if constexpr (IsClassParameter<Argument>) {
+            if (LuaCustomVariable* record = ToCustomVariable(L, -1))
+                record->isConst = 0;
+        }
     }
 };
 

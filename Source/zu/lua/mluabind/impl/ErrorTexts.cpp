@@ -4,6 +4,7 @@
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 
+#include <algorithm>
 #include <cassert>
 #include <lua.hpp>
 
@@ -75,6 +76,77 @@ std::string GetClassNameFromDistinguishedName(const std::string& name)
 {
     const size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+int FailWithoutHost(lua_State* L, const char* who)
+{
+    lua_pushfstring(L, "%s: panic - no binding host serves this call", who);
+    return lua_error(L);
+}
+
+void ReportNullObject(CHost* host, const char* who, const GenericClass* klass)
+{
+    host->Error("%s: error - the object of class %s is null or was destroyed.\n", who,
+                klass ? klass->GetFullName().c_str() : "unknown type");
+}
+
+void ReportNotAnObject(CHost* host, const char* who)
+{
+    host->Error("%s: panic - the value is not an engine object.\n", who);
+}
+
+namespace {
+
+template <class... Arguments>
+void ReportMisuse(const char* format, Arguments... arguments)
+{
+    if (CHost* host = CHost::GetCurrentHost())
+        host->Error(format, arguments...);
+}
+
+} // namespace
+
+void ReportIteratorAtEnd(const char* who)
+{
+    ReportMisuse("%s: error - the iterator is at its end.\n", who);
+}
+
+void ReportInvalidIterator(const char* who)
+{
+    ReportMisuse("%s: error - the iterator is not at a position of its container.\n", who);
+}
+
+void ReportForeignIterator(const char* who)
+{
+    ReportMisuse("%s: error - the iterator belongs to another container.\n", who);
+}
+
+void ReportEmptyContainer(const char* who)
+{
+    ReportMisuse("%s: error - the container is empty.\n", who);
+}
+
+void ReportPositionOutOfRange(const char* who, unsigned long position, unsigned long length)
+{
+    ReportMisuse("%s: error - position %lu is beyond the length %lu.\n", who, position, length);
+}
+
+void ReportTooManyElements(const char* who, unsigned long count)
+{
+    ReportMisuse("%s: error - %lu elements are more than the container can hold.\n", who, count);
+}
+
+void ReportNilText(const char* who)
+{
+    ReportMisuse("%s: error - the text is nil.\n", who);
+}
+
+void AppendCandidate(std::string& list, size_t capacity, const SimpleString& verbose)
+{
+    const size_t room = capacity - 1 > list.size() ? capacity - 1 - list.size() : 0;
+    list.append(verbose.c_str(), std::min(room, verbose.size()));
+    if (list.size() < capacity - 1)
+        list += '\n';
 }
 
 } // namespace mluabind::i

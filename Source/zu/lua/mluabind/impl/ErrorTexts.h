@@ -14,6 +14,8 @@ class CHost;
 
 namespace mluabind::i {
 
+class GenericClass;
+
 // "* " and the description of the value at index ("number", "lua type: nil",
 // "custom class: const zu.Foo", ...).
 SimpleString GetParameterInfo(lua_State* L, int index);
@@ -27,5 +29,28 @@ SimpleString GetVerboseClassName(CHost* host, const Loki::TypeInfo& type, bool i
 SimpleString ConCatTwoParameterStrings(const SimpleString& a, const SimpleString& b);
 // The part after the last dot ("zu.gui.CWidget" -> "CWidget").
 std::string GetClassNameFromDistinguishedName(const std::string& name);
+
+// With no host on the host call stack nobody can report: the call fails as a
+// plain Lua error.
+int FailWithoutHost(lua_State* L, const char* who);
+// A script used an object that is null or whose object was destroyed (its
+// userdata collected, or its smart pointer empty).
+void ReportNullObject(CHost* host, const char* who, const GenericClass* klass);
+// A value that should be an engine object is not one (a metamethod called by hand).
+void ReportNotAnObject(CHost* host, const char* who);
+// Misuse of containers, iterators and texts by a script, reported through the
+// current host instead of reaching undefined behaviour; `who` names the
+// operation ("std.string.at"). The caller then returns a neutral result.
+void ReportIteratorAtEnd(const char* who);
+void ReportInvalidIterator(const char* who);
+void ReportForeignIterator(const char* who);
+void ReportEmptyContainer(const char* who);
+void ReportPositionOutOfRange(const char* who, unsigned long position, unsigned long length);
+void ReportTooManyElements(const char* who, unsigned long count);
+void ReportNilText(const char* who);
+
+// Appends `verbose` and a line feed to the candidate list of a no-match
+// report, cutting what does not fit in `capacity` bytes (terminator included).
+void AppendCandidate(std::string& list, size_t capacity, const SimpleString& verbose);
 
 } // namespace mluabind::i

@@ -4,11 +4,15 @@
 // constructors, members, class constants, operators) and the converters that
 // lead to its base classes or, for a smart pointer, to its pointee.
 //
-// This file holds what the host needs to register a class (identity, names,
-// class constants, the reachability cache built from the converters); the
-// metatables, member lookup and method and constructor matching build on it.
+// A class turns native objects into Lua full userdata with a metatable,
+// resolves obj.Name and obj.Name = value on them (methods first, then members
+// and constants, each kind in the own class before its bases), dispatches
+// Lua's operator metamethods to bound operators, and converts object pointers
+// along the class graph. Overload selection lives in ClassDispatch.cpp, the
+// metatables and metamethods in ClassMetatable.cpp.
 #include "zu/lua/mluabind/impl/DeclaratedClass.h"
 
+#include <cstdint>
 #include <loki/LokiTypeInfo.h>
 #include <lua.hpp>
 #include <map>
@@ -26,6 +30,29 @@ class GenericConstant;
 class GenericConstructor;
 class GenericMember;
 class GenericMethod;
+struct LuaCustomVariable;
+
+// Operator ids, the index into g_LuaOperatorNames.
+enum LuaOperatorId
+{
+    OperatorAdd = 0,
+    OperatorSub = 1,
+    OperatorMul = 2,
+    OperatorDiv = 3,
+    OperatorMod = 4,
+    OperatorUnm = 5,
+    OperatorEq = 6,
+    OperatorLt = 7,
+    OperatorLe = 8,
+    OperatorToString = 9,
+    OperatorConcat = 10,
+    OperatorCall = 11,
+    OperatorCount = 12,
+};
+extern const char* const g_LuaOperatorNames[OperatorCount];
+
+// Global under which every state caches its class metatables by full name.
+extern const char* const g_LuaOperatorClosuresStorage;
 
 // One step from a class to a class it converts to (a base, or a smart
 // pointer's pointee).
@@ -35,25 +62,44 @@ public:
     virtual ~ClassConvertAdapter() = default;
     virtual Loki::TypeInfo GetTarget() const = 0;
     virtual GenericClass* GetTargetGenericClass(CHost& host) = 0;
+    // May give null only for a smart pointer that holds nothing.
     virtual void* ConvertToTarget(void* object) = 0;
     virtual bool CanPerformDowncast() const = 0;
+    // Type-tested: null when the target object is not one of this class.
     virtual void* ConvertFromTarget(void* object) = 0;
     // Whether the target's class constants also appear in this class's table.
     virtual bool ShouldRegisterNameSpaceDetails() const = 0;
+};
+
+// How the native objects of a class are deleted and, for classes derived from
+// zu::misc::CRefCountedObj, counted.
+struct ObjectLifetime
+{
+    void (*destroy)(void* object) = nullptr;
+    void (*addRef)(void* object) = nullptr;  // null: not reference-counted
+    void (*release)(void* object) = nullptr; // deletes the object with its last reference
 };
 
 class GenericClass : public DeclaratedClass
 {
 public:
     // An empty name is replaced by the type's run-time name. gc must not be null.
-    GenericClass(const char* name, lua_CFunction gc, const Loki::TypeInfo& type);
+    GenericClass(const char* name, lua_CFunction gc, const Loki::TypeInfo& type,
+                 const ObjectLifetime& lifetime = ObjectLifetime());
     ~GenericClass() override;
 
     const Loki::TypeInfo& GetTypeID() const { return m_Type; }
     lua_CFunction GetDestructor() const { return m_Destructor; }
     bool HasConverters() const { return !m_Converters.empty(); }
     bool HasConstructors() const { return !m_Constructors.empty(); }
+    bool IsReferenceCounted() const { return m_Lifetime.addRef != nullptr; }
 
+    // Declarations. Methods and operators stay sorted (overloads of one name
+    // or id adjacent, in declaration order).
+    bool InsertMethod(const char* name, GenericMethod* method);
+    bool InsertOperator(int id, GenericMethod* method);
+    bool InsertConstructor(GenericConstructor* constructor);
+    bool InsertMember(const char* name, GenericMember* member);
     bool InsertConstant(const char* name, GenericConstant* constant);
     // A second converter to the same target is ignored.
     bool InsertConverter(ClassConvertAdapter* converter);
@@ -62,11 +108,59 @@ public:
     // converts to must be inserted already.
     void CreateReachableClassesCache(CHost& host);
     bool CanBeUpCastedTo(const Loki::TypeInfo& type) const;
+    // The object pointer converted to `type` along the shortest path of
+    // converters (type must be reachable). Null stays null; an empty smart
+    // pointer gives null.
+    void* UpCastToType(CHost& host, const Loki::TypeInfo& type, void* object) const;
+    // Up-cast, else a type-tested down-cast, else a cross-cast through the
+    // bases; null when the object is not of the type.
+    void* SafeCastToType(CHost& host, const Loki::TypeInfo& type, void* object) const;
+
+    // Implicit construction: whether a one-parameter, non-explicit constructor
+    // accepts the value at index (without a further implicit construction),
+    // and building the object with the first one that does.
+    bool CanBeImplicityConstructedFrom(CHost& host, lua_State* L, int index) const;
+    void* ConstructObjectFrom(CHost& host, lua_State* L, int index) const;
+    // Deletes an object of this class (temporaries, owned records).
+    void DestroyObject(void* object) const { m_Lifetime.destroy(object); }
+    void (*GetDestroyFunction() const)(void*) { return m_Lifetime.destroy; }
 
     // With the class table on the stack top: stores the class constants in it,
     // then those of the bases (a base's constant overwrites an own one of the same name).
     void RegisterClassNamespaceDetails(CHost& host, lua_State* L);
 
+    // Gives the full userdata on the stack top this class's metatable.
+    void SetMetatables(lua_State* L);
+    // Pushes a new userdata record (null object, this class, owned, not const)
+    // with the metatable; the caller fills in the object.
+    LuaCustomVariable* ConstructLuaUserdataObject(lua_State* L);
+    // Pushes a record of the object with the metatable.
+    LuaCustomVariable* PushObject(lua_State* L, void* object, bool owned, bool isConst);
+
+    // The engine takes over the object of a record: the script no longer
+    // deletes it. A script-owned reference-counted object keeps one counted
+    // reference in its record instead.
+    static void GiveUpOwnership(LuaCustomVariable& record);
+    // The __gc of the class of type `type`: deletes an owned object (a
+    // reference-counted one only when nothing else holds it), gives back a
+    // counted reference, and leaves the record empty so that a later use is
+    // reported instead of reaching freed memory.
+    static int CollectRecord(lua_State* L, const Loki::TypeInfo& type);
+
+    // The C functions installed in metatables and method values.
+    static int MetaOperatorIndex(lua_State* L);
+    static int MetaOperatorNewIndex(lua_State* L);
+    static int LuaOperatorCallProxieFunction(lua_State* L);
+    static int LuaMethodCallProxieFunction(lua_State* L);
+
+    // Overload selection among the methods [first, first + count) of this
+    // class (a run of one name, or of one operator id) for the object of
+    // record, whose pointer converted to this class is self. objectIndex is
+    // where the object's userdata can be read (results that point into the
+    // object keep it alive); 0 when nowhere.
+    template <class Key>
+    int MethodCallDispatcher(CHost* host, lua_State* L, LuaCustomVariable* record, void* self, int objectIndex,
+                             const char* name, const std::pair<Key, GenericMethod*>* first, int count);
     // Overload selection among the constructors, called through the class
     // table's __call (the class table already removed from the arguments).
     int ConstructorCallDispatcher(CHost* host, lua_State* L);
@@ -74,9 +168,33 @@ public:
 private:
     using Path = std::vector<GenericClass*>;
 
+    // The overloads of one method name, as a method value reaches them.
+    struct MethodRun
+    {
+        const char* name;
+        GenericClass* klass;
+        uint32_t first;
+        uint32_t count;
+    };
+
+    const MethodRun* FindMethodRun(const char* name) const;
+    // visit(target class, object converted to it) for each converter, in
+    // converter order, until one returns true; whether one did.
+    template <class Visit>
+    bool AnyConverterTarget(CHost& host, void* object, Visit visit);
+    // The class (this or one reached through converters, searched depth
+    // first in converter order) that declares the method, with the object
+    // pointer converted to it.
+    const MethodRun* FindMethod(CHost& host, const char* name, void*& object);
+    bool PushMemberOrConstant(CHost& host, lua_State* L, const char* name, void* object, bool isConst);
+    bool AssignMember(CHost& host, lua_State* L, const char* name, void* object);
+    ClassConvertAdapter* FindConverter(const Loki::TypeInfo& type) const;
+    int RunMethodValue(CHost* host, lua_State* L);
+
     std::map<Loki::TypeInfo, ClassConvertAdapter*> m_Converters;
     Loki::TypeInfo m_Type;
     lua_CFunction m_Destructor;
+    ObjectLifetime m_Lifetime;
     std::vector<std::pair<ConstCharString, GenericMethod*>> m_Methods;
     std::vector<GenericConstructor*> m_Constructors;
     std::vector<std::pair<ConstCharString, GenericMember*>> m_Members;
@@ -85,6 +203,10 @@ private:
     // For every class reached through converters: the chain of classes on the
     // way, ending with this one (the first element converts straight to it).
     std::map<Loki::TypeInfo, Path> m_ReachableClasses;
+    // Built with the cache: one entry per method name, sorted by name.
+    std::vector<MethodRun> m_MethodRuns;
+    // The metatable, once built, as a reference in the registry.
+    int m_MetatableRef = LUA_NOREF;
 };
 
 } // namespace mluabind::i

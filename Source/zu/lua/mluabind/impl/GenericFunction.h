@@ -5,14 +5,10 @@
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/lua/mluabind/impl/Policy.h"
 
-#include <tuple>
 #include <type_traits>
 #include <utility>
 
 namespace mluabind::i {
-
-using MatcherFunction = int (*)(lua_State* L, int _start_from, int _amount, bool allowImplicit);
-using VerboseParametersFunction = SimpleString (*)(CHost* host);
 
 class GenericFunction : public DeclaratedClass
 {
@@ -49,24 +45,10 @@ public:
 
     int PerformCallV(CHost* host, lua_State* L) override
     {
-        return Call(host, L, std::index_sequence_for<A...>());
+        return CallAndPush<R, A...>(host, L, 1, 0, m_Function);
     }
 
 private:
-    template <size_t... I>
-    int Call(CHost* host, lua_State* L, std::index_sequence<I...>)
-    {
-        // Braced initialisation extracts the arguments left to right.
-        std::tuple<decltype(Param<A>::Extract(host, L, 1))...> arguments{
-            Param<A>::Extract(host, L, static_cast<int>(I) + 1)...};
-        if constexpr (std::is_void_v<R>) {
-            std::apply(m_Function, std::move(arguments));
-            return 0;
-        } else {
-            return CreateCustomLuaVariable<R>(host, L, std::apply(m_Function, std::move(arguments)));
-        }
-    }
-
     Function m_Function;
 };
 

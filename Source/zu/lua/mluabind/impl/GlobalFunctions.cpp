@@ -1,6 +1,8 @@
 #include "zu/lua/mluabind/impl/GlobalFunctions.h"
 
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 
 #include <lua.hpp>
@@ -64,6 +66,89 @@ int LuaGetType(lua_State* L)
 int LuaGetTypeEx(lua_State* L)
 {
     return PushTypeText(L, TypeText::Extended);
+}
+
+namespace {
+
+// The class named by argument 2 (a full class name, or a class table); null
+// after reporting, as `who`, that there is no name.
+const char* CastTargetName(CHost* host, lua_State* L, const char* who)
+{
+    const char* name = nullptr;
+    const int type = lua_type(L, 2);
+    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
+        name = lua_tostring(L, 2);
+    } else if (type == LUA_TTABLE) {
+        lua_getfield(L, 2, g_LuaNamespaceDescriptionTag);
+        name = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+        lua_pop(L, 1); // the class table keeps the string alive
+    }
+    if (!name)
+        host->Error("%s: can't retreive target type name", who);
+    return name;
+}
+
+// Pushes a non-owned view of the object as the target class (nil for none),
+// keeping a script-owned argument 1 alive.
+int PushCastView(lua_State* L, GenericClass* target, void* object, bool isConst)
+{
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    target->PushObject(L, object, false, isConst);
+    AnchorToSource(L, -1, 1);
+    return 1;
+}
+
+} // namespace
+
+int LuaCast(lua_State* L)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "LuaCast");
+    CHost::CallStateScope callState(host, L);
+    LuaCustomVariable* record = lua_gettop(L) >= 2 ? ToCustomVariable(L, 1) : nullptr;
+    if (!record) {
+        host->Error("LuaCast: missings parameters");
+        return 0;
+    }
+    const char* name = CastTargetName(host, L, "LuaCast");
+    if (!name)
+        return 0;
+    GenericClass* target = host->FindLuaGenericClass(name);
+    if (!target) {
+        host->Error("LuaCast: can't target generic class for %s", name);
+        return 0;
+    }
+    return PushCastView(L, target, record->klass->SafeCastToType(*host, target->GetTypeID(), record->value),
+                        record->isConst != 0);
+}
+
+int LuaCastUnsafe(lua_State* L)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "LuaCastUnsafe");
+    CHost::CallStateScope callState(host, L);
+    const bool isRaw = lua_type(L, 1) == LUA_TLIGHTUSERDATA;
+    LuaCustomVariable* record = isRaw ? nullptr : ToCustomVariable(L, 1);
+    if (lua_gettop(L) < 2 || (!isRaw && !record)) {
+        host->Error("LuaCastUnsafe: missings parameters");
+        return 0;
+    }
+    const char* name = CastTargetName(host, L, "LuaCastUnsafe");
+    if (!name)
+        return 0;
+    GenericClass* target = host->FindLuaGenericClass(name);
+    if (!target) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (isRaw)
+        return PushCastView(L, target, lua_touserdata(L, 1), false);
+    return PushCastView(L, target, record->value, record->isConst != 0);
 }
 
 int LuaMakeConst(lua_State* L)

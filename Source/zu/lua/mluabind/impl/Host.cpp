@@ -303,7 +303,9 @@ void CHost::RegisterCommons()
     lua_register(m_L, "__get_rtti_type", i::LuaGetRTTIType);
     lua_register(m_L, "__get_type", i::LuaGetType);
     lua_register(m_L, "__get_typeex", i::LuaGetTypeEx);
+    lua_register(m_L, "__cast_unsafe", i::LuaCastUnsafe);
     lua_register(m_L, "__const", i::LuaMakeConst);
+    lua_register(m_L, "__cast", i::LuaCast);
 }
 
 } // namespace mluabind

@@ -10,6 +10,7 @@
 // process-wide stack m_LuaCalls: whoever calls into Lua pushes its host first
 // (binding phases, script runs, calls from the engine into Lua). The stack has
 // a fixed depth; a call that would go deeper is refused with a script error.
+#include "zu/lua/mluabind/impl/MethodValueCache.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
 
@@ -124,6 +125,7 @@ public:
     void RollBackImplicitCreated(unsigned long count);
 
     lua_State* GetLuaState() const { return m_L; }
+    i::MethodValueCache& GetMethodValueCache() { return m_MethodValues; }
     static CHost* GetCurrentHost() { return m_LuaCalls.Top(); }
 
     // Reports through Error that a call was refused for the depth of m_LuaCalls.
@@ -175,6 +177,7 @@ private:
     lua_State* m_L;
     void* m_HostMemory = nullptr;
     lua_State* m_CallState = nullptr;
+    i::MethodValueCache m_MethodValues;
 };
 
 } // namespace mluabind

@@ -3,9 +3,11 @@
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/GenericFunction.h"
 #include "zu/lua/mluabind/impl/Host.h"
+#include "zu/lua/mluabind/impl/OverloadSelection.h"
 
 #include <cassert>
 #include <cstring>
+#include <string>
 #include <lua.hpp>
 
 namespace mluabind {
@@ -17,41 +19,17 @@ constexpr int kMaxListedCandidates = 19;
 // The candidate list of a report is cut to this size, terminator included.
 constexpr size_t kCandidateTextSize = 4096;
 
-// Appends text to a fixed buffer, cutting what does not fit.
-void AppendCut(char* buffer, size_t capacity, size_t& used, const char* text, size_t length)
-{
-    const size_t room = capacity - 1 - used;
-    const size_t taken = length < room ? length : room;
-    std::memcpy(buffer + used, text, taken);
-    used += taken;
-    buffer[used] = '\0';
-}
-
-// With no host on m_LuaCalls nobody can report: the call fails as a plain Lua error.
-int FailWithoutHost(lua_State* L, const char* who)
-{
-    lua_pushfstring(L, "%s: panic - no binding host serves this call", who);
-    return lua_error(L);
-}
+using FunctionSelection = i::OverloadSelection<i::GenericFunction, kMaxListedCandidates>;
 
 // Kept out of the dispatcher so that its frame stays small on the hot path.
-__attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, i::GenericFunction* const* candidates,
-                                                   int candidateCount, int lowest)
+__attribute__((noinline)) void ReportNoSingleMatch(CHost* host, lua_State* L, const FunctionSelection& selection)
 {
-    char list[kCandidateTextSize];
-    size_t used = 0;
-    list[0] = '\0';
-    for (int index = 0; index < candidateCount; ++index) {
-        const i::SimpleString verbose = candidates[index]->GetVerboseName(L);
-        AppendCut(list, sizeof list, used, verbose.c_str(), verbose.size());
-        AppendCut(list, sizeof list, used, "\n", 1);
-    }
+    const std::string list = selection.CandidateText(L, kCandidateTextSize);
     const char* name = lua_tostring(L, lua_upvalueindex(1));
     name = name ? name : "";
     const i::SimpleString parameters = i::GetParametersInfo(L, 1);
-    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name, list,
-                parameters.c_str(),
-                lowest == i::ParameterMatcherBase::CantBeConverted ? "no one can be used" : "ambiguity");
+    host->Error("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
+                list.c_str(), parameters.c_str(), selection.Cause());
 }
 
 } // namespace
@@ -60,33 +38,21 @@ int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
 {
     CHost* host = GetCurrentHost();
     if (!host)
-        return FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
+        return i::FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
     CallStateScope callState(host, L);
 
     const FunctionSet* set = host->FindFunctionSet(L);
     if (!set)
         return 0;
 
-    int lowest = i::ParameterMatcherBase::CantBeConverted;
-    i::GenericFunction* candidates[kMaxListedCandidates];
-    int candidateCount = 0;
-    for (i::GenericFunction* overload : *set) {
-        const int cost = overload->MatchParams(L);
-        if (cost < lowest) {
-            lowest = cost;
-            candidates[0] = overload;
-            candidateCount = 1;
-        } else if (cost == lowest && candidateCount < kMaxListedCandidates) {
-            candidates[candidateCount++] = overload;
-        }
-    }
-
-    if (lowest < i::ParameterMatcherBase::CantBeConverted && candidateCount == 1) {
+    FunctionSelection selection;
+    for (i::GenericFunction* overload : *set)
+        selection.Score(overload, overload->MatchParams(L));
+    if (i::GenericFunction* chosen = selection.Single()) {
         i::HostImplicitCreatedStackFrameGuard temporaries(host);
-        return candidates[0]->PerformCall(host, L);
+        return chosen->PerformCall(host, L);
     }
-
-    ReportNoSingleMatch(host, L, candidates, candidateCount, lowest);
+    ReportNoSingleMatch(host, L, selection);
     return 0;
 }
 
@@ -112,7 +78,7 @@ int CHost::LuaGlobalConstructorsDispatcher(lua_State* L)
 {
     CHost* host = GetCurrentHost();
     if (!host)
-        return FailWithoutHost(L, "LuaGlobalConstructorsDispatcher");
+        return i::FailWithoutHost(L, "LuaGlobalConstructorsDispatcher");
     CallStateScope callState(host, L);
     assert(lua_islightuserdata(L, lua_upvalueindex(1)) && "the upvalue of a class table's __call is its class");
     auto* klass = static_cast<i::GenericClass*>(lua_touserdata(L, lua_upvalueindex(1)));

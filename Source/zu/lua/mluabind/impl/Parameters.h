@@ -7,16 +7,20 @@
 //   static SimpleString Describe(CHost*)                         the type as error texts spell it
 // and every pushable type a ValuePusher with
 //   static int Push(CHost*, lua_State*, value)                   values pushed
+// Extraction stores what Extract gives; IsUsable tells whether the stored
+// value can be passed (a class reference whose object could not be had) and
+// Pass turns it into the argument.
+//
 // This file holds the fundamental types. Class types (by value, reference or
-// pointer) take the primary templates, which the generic-class machinery
-// defines; they score 1 for their own class, 2 for a class that reaches it
-// and 3 for an implicit construction.
+// pointer) are in ClassParameters.h; they score 1 for their own class, 2 for
+// a class that reaches it and 3 for an implicit construction.
 #include "zu/lua/mluabind/impl/Conversions.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 #include <lua.hpp>
 #include <type_traits>
 #include <utility>
@@ -59,10 +63,30 @@ template <class T>
 using ParamKey = std::conditional_t<IsFundamental<T> || IsTextPointer<T>, RemoveCVRef<T>, T>;
 
 template <class T, class Enable = void>
-struct ParamTraits; // class types: see the generic-class machinery
+struct ParamTraits; // class types: ClassParameters.h
 
 template <class T, class Enable = void>
-struct ValuePusher; // class types: see the generic-class machinery
+struct ValuePusher; // class types: ClassParameters.h
+
+// Fundamental arguments are stored and passed as they were extracted.
+struct PassExtracted
+{
+    template <class Stored>
+    static bool IsUsable(const Stored&)
+    {
+        return true;
+    }
+    template <class Stored>
+    static Stored Pass(Stored stored)
+    {
+        return stored;
+    }
+};
+
+// The cost of a signature against the stack window from _start_from: see MPM.
+using MatcherFunction = int (*)(lua_State* L, int _start_from, int _amount, bool allowImplicit);
+// The parameter list of a signature as error texts spell it.
+using VerboseParametersFunction = SimpleString (*)(CHost* host);
 
 // A Lua number as an integer type, truncated toward zero. Values outside the
 // type wrap like the integer conversions of the original 32-bit build (so
@@ -120,7 +144,7 @@ const char* FundamentalSpelling()
 }
 
 template <>
-struct ParamTraits<bool>
+struct ParamTraits<bool> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
@@ -140,7 +164,7 @@ struct ParamTraits<bool>
 };
 
 template <class T>
-struct ParamTraits<T, std::enable_if_t<IsNumberType<T> && std::is_same_v<T, RemoveCVRef<T>>>>
+struct ParamTraits<T, std::enable_if_t<IsNumberType<T> && std::is_same_v<T, RemoveCVRef<T>>>> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
@@ -163,7 +187,7 @@ struct ParamTraits<T, std::enable_if_t<IsNumberType<T> && std::is_same_v<T, Remo
 
 // char and wchar_t take a string of exactly one byte.
 template <class T>
-struct ParamTraits<T, std::enable_if_t<std::is_same_v<T, char> || std::is_same_v<T, wchar_t>>>
+struct ParamTraits<T, std::enable_if_t<std::is_same_v<T, char> || std::is_same_v<T, wchar_t>>> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
@@ -179,7 +203,7 @@ struct ParamTraits<T, std::enable_if_t<std::is_same_v<T, char> || std::is_same_v
 };
 
 template <>
-struct ParamTraits<const char*>
+struct ParamTraits<const char*> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
@@ -195,7 +219,7 @@ struct ParamTraits<const char*>
 };
 
 template <>
-struct ParamTraits<const wchar_t*>
+struct ParamTraits<const wchar_t*> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
@@ -368,4 +392,33 @@ int CreateCustomLuaVariable(CHost* host, lua_State* L, R&& value)
     return Pusher<R>::Push(host, L, std::forward<R>(value));
 }
 
+// Extracts the arguments of a signature, parameter k from stack index
+// first + k, and calls `call` with them. False, without calling, when a class
+// argument could not be had (the extraction has reported why).
+template <class... A>
+struct ArgumentList
+{
+    template <class Call>
+    static bool Apply(CHost* host, lua_State* L, int first, Call&& call)
+    {
+        return ApplyAt(host, L, first, std::forward<Call>(call), std::index_sequence_for<A...>());
+    }
+
+private:
+    template <class Call, size_t... I>
+    static bool ApplyAt([[maybe_unused]] CHost* host, [[maybe_unused]] lua_State* L, [[maybe_unused]] int first,
+                        Call&& call, std::index_sequence<I...>)
+    {
+        // Braced initialisation extracts the arguments left to right.
+        std::tuple<decltype(Param<A>::Extract(host, L, 1))...> stored{
+            Param<A>::Extract(host, L, first + static_cast<int>(I))...};
+        if (!(true && ... && Param<A>::IsUsable(std::get<I>(stored))))
+            return false;
+        call(Param<A>::Pass(std::get<I>(stored))...);
+        return true;
+    }
+};
+
 } // namespace mluabind::i
+
+#include "zu/lua/mluabind/impl/ClassParameters.h"

@@ -1,5 +1,6 @@
 #include "zu/lua/mluabind/impl/Policy.h"
 
+#include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 
 #include <cassert>
@@ -7,10 +8,11 @@
 
 namespace mluabind::i {
 
-void GenericMethodPolicy::RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst)
+void GenericMethodPolicy::RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
+                                          int firstArgument)
 {
     for (GenericMethodPolicy* listed : m_Policies)
-        listed->BeforePerformCallV(host, L, object, isConst);
+        listed->BeforePerformCallV(host, L, object, isConst, firstArgument);
 }
 
 int GenericMethodPolicy::RunAfterListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
@@ -26,16 +28,17 @@ AdoptPolicy::AdoptPolicy(int _ind) : m_Index(_ind)
     assert(_ind >= -1 && "_ind >= -1");
 }
 
-void AdoptPolicy::BeforePerformCallV(CHost*, lua_State* L, LuaCustomVariable* object, bool)
+void AdoptPolicy::BeforePerformCallV(CHost*, lua_State* L, LuaCustomVariable* object, bool, int firstArgument)
 {
     if (m_Index == 0) {
         if (object)
-            object->owned = 0;
+            GenericClass::GiveUpOwnership(*object);
         return;
     }
-    if (m_Index > 0 && lua_gettop(L) >= m_Index)
-        if (LuaCustomVariable* record = ToCustomVariable(L, m_Index))
-            record->owned = 0;
+    const int index = firstArgument + m_Index - 1;
+    if (m_Index > 0 && lua_gettop(L) >= index)
+        if (LuaCustomVariable* record = ToCustomVariable(L, index))
+            GenericClass::GiveUpOwnership(*record);
 }
 
 int AdoptPolicy::AfterPerformCallV(CHost*, lua_State* L, LuaCustomVariable*, bool, int results)

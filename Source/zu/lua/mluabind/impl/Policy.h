@@ -32,7 +32,12 @@ public:
     bool IsEmpty() const { return m_Policies.empty(); }
     const std::vector<GenericMethodPolicy*>& GetPolicies() const { return m_Policies; }
 
-    virtual void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst) {}
+    // firstArgument: the stack index of the call's parameter 1 (an implicit
+    // construction runs on one value somewhere inside another call's arguments).
+    virtual void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
+                                    int firstArgument)
+    {
+    }
     virtual int AfterPerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results)
     {
         return results;
@@ -41,10 +46,10 @@ public:
     // Runs every listed policy: the Before hooks in list order, and the After
     // hooks in list order, each one given the previous one's result count.
     static void RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L, LuaCustomVariable* object,
-                          bool isConst)
+                          bool isConst, int firstArgument = 1)
     {
         if (policy)
-            policy->RunBeforeListed(host, L, object, isConst);
+            policy->RunBeforeListed(host, L, object, isConst, firstArgument);
     }
     static int RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L, LuaCustomVariable* object,
                         bool isConst, int results)
@@ -59,7 +64,7 @@ public:
     }
 
 private:
-    void RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst);
+    void RunBeforeListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int firstArgument);
     int RunAfterListed(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results);
 
     std::vector<GenericMethodPolicy*> m_Policies;
@@ -68,12 +73,18 @@ private:
 // Index 0: the object of a method call passes to the engine. Index n > 0:
 // argument n passes to the engine. Index -1: the returned object passes to
 // the script.
+//
+// A script-owned object of a reference-counted class that passes to the
+// engine is not left to the engine alone: its record keeps one counted
+// reference until it is collected, so the object outlives both the script's
+// last use and the engine's last holder, whichever comes later.
 class AdoptPolicy : public GenericMethodPolicy
 {
 public:
     explicit AdoptPolicy(int _ind);
 
-    void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst) override;
+    void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
+                            int firstArgument) override;
     int AfterPerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results) override;
 
 private:

@@ -29,11 +29,7 @@ protected:
     // Pushes a record of the class and stores it in the global `name`.
     LuaCustomVariable* NewObject(const char* name, bool owned, bool isConst)
     {
-        auto* record = static_cast<LuaCustomVariable*>(lua_newuserdata(L(), sizeof(LuaCustomVariable)));
-        *record = LuaCustomVariable{&m_Gadget, &m_Class, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst)};
-        lua_newtable(L());
-        MarkRecordMetatable(L(), -1);
-        lua_setmetatable(L(), -2);
+        LuaCustomVariable* record = m_Class.PushObject(L(), &m_Gadget, owned, isConst);
         lua_setglobal(L(), name);
         return record;
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zu::test {
@@ -33,6 +34,13 @@ protected:
         return Global("result");
     }
 
+    // Each expression (the right side of `result = `) evaluates to its value, as Global spells it.
+    void ExpectValues(const std::vector<std::pair<const char*, const char*>>& rows)
+    {
+        for (const auto& [expression, value] : rows)
+            EXPECT_EQ(value, Eval(std::string("result = ") + expression)) << expression;
+    }
+
     // A global as text: "nil", "true", "false", a number or string, or the type name.
     std::string Global(const char* name)
     {
@@ -55,6 +63,23 @@ protected:
         for (const auto& box : m_Boxes.Boxes())
             texts.push_back(box.caption + ": " + box.text);
         return texts;
+    }
+
+    // Runs code and returns the reports it caused ("Lua Error: " and the text each).
+    std::vector<std::string> ReportsOf(const std::string& code)
+    {
+        const size_t before = m_Boxes.Boxes().size();
+        m_Lua.Run(code);
+        std::vector<std::string> texts = ErrorTexts();
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(before));
+        return texts;
+    }
+    // The first report code causes, "" when none (a report gives the script
+    // nil, on which it may fail again).
+    std::string FirstReportOf(const std::string& code)
+    {
+        const std::vector<std::string> reports = ReportsOf(code);
+        return reports.empty() ? std::string() : reports.front();
     }
 
     MessageRecorder m_Boxes;

@@ -1,0 +1,127 @@
+#pragma once
+// Script classes for recurring kinds of native types, each built in one call
+// inside a binding phase and returned for the caller to add to a declarator:
+//
+//   BindBoostIntrusivePtr<CWidget>("CWidgetPtrT")   an intrusive pointer to an engine object
+//   BindGenericIterator<WidgetList>(zu::misc::CGenericIterator<WidgetList>(), "WidgetIteratorT")
+//   BindPair<bool, float>("BoolFloatPair")           a standard pair
+//
+// Iterators check their end: Get and Next on an iterator that is at its end
+// report a script error instead of reaching past the container.
+#include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/misc/GenericIterator.h"
+
+#include <boost/intrusive_ptr.hpp>
+#include <type_traits>
+#include <utility>
+
+namespace zu::lua {
+
+namespace binding {
+
+template <class T>
+void* PointeeOf(void* pointer)
+{
+    return static_cast<boost::intrusive_ptr<T>*>(pointer)->get();
+}
+template <class T>
+T* GetPointee(const boost::intrusive_ptr<T>& pointer)
+{
+    return pointer.get();
+}
+template <class T>
+void SwapPointers(boost::intrusive_ptr<T>& pointer, boost::intrusive_ptr<T>& other)
+{
+    pointer.swap(other);
+}
+
+template <class Iterator, class Reference>
+mluabind::i::ElementResult<Reference> GetElement(Iterator& iterator)
+{
+    if (iterator.IsEnd()) {
+        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Get");
+        return {};
+    }
+    return mluabind::i::ToElementResult<Reference>(iterator.Get());
+}
+template <class Iterator>
+mluabind::i::ElementResult<const typename Iterator::Element&> GetConstElement(const Iterator& iterator)
+{
+    return GetElement<const Iterator, const typename Iterator::Element&>(iterator);
+}
+template <class Iterator>
+mluabind::i::ElementResult<typename Iterator::Reference> GetMutableElement(Iterator& iterator)
+{
+    return GetElement<Iterator, typename Iterator::Reference>(iterator);
+}
+template <class Iterator>
+Iterator& NextElement(Iterator& iterator)
+{
+    if (iterator.IsEnd()) {
+        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Next");
+        return iterator;
+    }
+    return iterator.Next();
+}
+template <class Iterator>
+bool IsAtEnd(const Iterator& iterator)
+{
+    return iterator.IsEnd();
+}
+
+} // namespace binding
+
+// The class of the intrusive pointer to T, conventionally named after T's
+// class with "PtrT" appended. T's class must be inserted before it. A pointer
+// is accepted wherever a T is expected; building one from a script-owned T
+// hands the object over to the count (the T's userdata is no longer owned).
+template <class T>
+mluabind::i::CCl<boost::intrusive_ptr<T>>& BindBoostIntrusivePtr(const char* name)
+{
+    using Pointer = boost::intrusive_ptr<T>;
+    auto& adopt = mluabind::i::NewInHostMemory<mluabind::i::AdoptPolicy>(1);
+    auto& klass = mluabind::Class<Pointer>(name);
+    klass.InsertConverter(
+        &mluabind::i::NewInHostMemory<mluabind::i::ClassUpCastConvertAdapter>(typeid(T), &binding::PointeeOf<T>));
+    klass.template Constructor<T*>(adopt, false)
+        .Method("get", &binding::GetPointee<T>)
+        .Method("swap", &binding::SwapPointers<T>);
+    return klass;
+}
+
+// The class of a const iterator over C: Next, Get (a const view), IsEnd.
+template <class C>
+mluabind::i::CCl<zu::misc::CConstGenericIterator<C>>& BindGenericIterator(const zu::misc::CConstGenericIterator<C>&,
+                                                                           const char* name)
+{
+    using Iterator = zu::misc::CConstGenericIterator<C>;
+    return mluabind::Class<Iterator>(name)
+        .Method("Next", &binding::NextElement<Iterator>)
+        .Method("Get", &binding::GetConstElement<Iterator>)
+        .Method("IsEnd", &binding::IsAtEnd<Iterator>);
+}
+
+// The class of an iterator over C: Get twice (const and mutable views), Next, IsEnd.
+template <class C>
+mluabind::i::CCl<zu::misc::CGenericIterator<C>>& BindGenericIterator(const zu::misc::CGenericIterator<C>&,
+                                                                      const char* name)
+{
+    using Iterator = zu::misc::CGenericIterator<C>;
+    return mluabind::Class<Iterator>(name)
+        .Method("Get", &binding::GetConstElement<Iterator>)
+        .Method("Get", &binding::GetMutableElement<Iterator>)
+        .Method("Next", &binding::NextElement<Iterator>)
+        .Method("IsEnd", &binding::IsAtEnd<Iterator>);
+}
+
+// The class of std::pair<A, B>: a default constructor, the members first and second.
+template <class A, class B>
+mluabind::i::CCl<std::pair<A, B>>& BindPair(const char* name)
+{
+    using Pair = std::pair<A, B>;
+    return mluabind::Class<Pair>(name).template Constructor<>().Member("first", &Pair::first).Member("second",
+                                                                                                   &Pair::second);
+}
+
+} // namespace zu::lua

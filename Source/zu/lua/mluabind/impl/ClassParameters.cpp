@@ -1,0 +1,112 @@
+#include "zu/lua/mluabind/impl/ClassParameters.h"
+
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/Host.h"
+
+namespace mluabind::i {
+
+namespace {
+
+// The record at index when it can stand for the parameter as it is (costs 1
+// and 2): a live object of the class or of one that reaches it, and not const
+// unless the parameter accepts const.
+LuaCustomVariable* UsableRecord(lua_State* L, int index, const Loki::TypeInfo& type, bool acceptsConst, int& cost)
+{
+    LuaCustomVariable* record = ToCustomVariable(L, index);
+    if (!record || !record->value || (record->isConst && !acceptsConst))
+        return nullptr;
+    if (record->klass->GetTypeID() == type) {
+        cost = 1;
+        return record;
+    }
+    if (record->klass->CanBeUpCastedTo(type)) {
+        cost = 2;
+        return record;
+    }
+    return nullptr;
+}
+
+GenericClass* ParameterClass(CHost* host, const std::type_info& type)
+{
+    GenericClass* klass = host ? host->FindCPPGenericClass(Loki::TypeInfo(type)) : nullptr;
+    if (!klass && host)
+        host->Error("ParameterMatcherForClasses::MatchParam: panic - can't find generic class for '%s'.", type.name());
+    return klass;
+}
+
+} // namespace
+
+int MatchClassParameter(lua_State* L, int index, bool allowImplicit, const std::type_info& type, bool acceptsConst,
+                        bool isPointer)
+{
+    const int luaType = lua_type(L, index);
+    if (luaType == LUA_TNIL && isPointer)
+        return 2;
+    int cost = ParameterMatcherBase::CantBeConverted;
+    if (luaType == LUA_TUSERDATA && UsableRecord(L, index, Loki::TypeInfo(type), acceptsConst, cost))
+        return cost;
+    CHost* host = CHost::GetCurrentHost();
+    GenericClass* klass = ParameterClass(host, type);
+    if (klass && allowImplicit && klass->CanBeImplicityConstructedFrom(*host, L, index))
+        return 3;
+    return ParameterMatcherBase::CantBeConverted;
+}
+
+void* ExtractClassParameter(CHost* host, lua_State* L, int index, const std::type_info& type, bool acceptsConst,
+                            bool isPointer)
+{
+    const int luaType = lua_type(L, index);
+    if (luaType == LUA_TNIL && isPointer)
+        return nullptr;
+    const Loki::TypeInfo target(type);
+    int cost = 0;
+    if (LuaCustomVariable* record = UsableRecord(L, index, target, acceptsConst, cost)) {
+        void* object = cost == 1 ? record->value : record->klass->UpCastToType(*host, target, record->value);
+        // An empty smart pointer leads to no object.
+        if (!object && !isPointer)
+            ReportNullObject(host, "PM::ExtractParam", record->klass);
+        return object;
+    }
+    GenericClass* klass = host->FindCPPGenericClass(target);
+    if (klass && klass->CanBeImplicityConstructedFrom(*host, L, index)) {
+        void* temporary = klass->ConstructObjectFrom(*host, L, index);
+        if (temporary)
+            host->PushImplicitCreated(temporary, klass->GetDestroyFunction());
+        return temporary;
+    }
+    if (luaType != LUA_TUSERDATA)
+        host->Error("PM::ExtractParam: panic - CPP object is not a userdata!\n");
+    else
+        host->Error("PM::ExtractParam: panic - MLuaBind internal error: trying to extract an unconvertable parameter!");
+    return nullptr;
+}
+
+SimpleString DescribeClassParameter(CHost* host, const std::type_info& type, bool isConst, const char* suffix)
+{
+    SimpleString text = host ? GetVerboseClassName(host, Loki::TypeInfo(type), isConst)
+                             : SimpleString(isConst ? "const unknown type" : "unknown type");
+    text += suffix;
+    return text;
+}
+
+GenericClass* FindResultClass(CHost* host, const std::type_info& type, bool byValue)
+{
+    if (!host)
+        host = CHost::GetCurrentHost();
+    GenericClass* klass = host ? host->FindCPPGenericClass(Loki::TypeInfo(type)) : nullptr;
+    if (!klass && host) {
+        if (byValue)
+            host->Error("CreateCustomLuaVariable<ByVal> can't find GenericClass for %s!\n", type.name());
+        else
+            host->Error("CreateCustomLuaVariable<ByPtr> can't find GenericClass for %s!\n", type.name());
+    }
+    return klass;
+}
+
+void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned, bool isConst)
+{
+    klass->PushObject(L, object, owned, isConst);
+}
+
+} // namespace mluabind::i

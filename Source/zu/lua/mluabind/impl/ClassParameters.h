@@ -1,0 +1,223 @@
+#pragma once
+// Class types as parameters and results of bound calls.
+//
+// A class parameter (T, T&, const T&, T*, const T*) costs 1 for a userdata of
+// that very class, 2 for one of a class that reaches it through converters
+// (a derived class, a smart pointer to it), 2 for nil when it is a pointer,
+// and 3 for any value a one-parameter, non-explicit constructor of the class
+// accepts (a temporary is built and released when the call ends). A const
+// object only binds to const references and pointers to const. Objects that
+// were destroyed (null records) match nothing.
+//
+// A class result by value becomes a new owned userdata holding the object; by
+// reference or pointer a non-owned view of the object (nil for null), const
+// when the pointee is const.
+#include "zu/lua/mluabind/impl/LuaCustomVariable.h"
+#include "zu/lua/mluabind/impl/Parameters.h"
+
+#include <optional>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace zu::misc {
+template <class Container>
+class CGenericIterator;
+template <class Container>
+class CConstGenericIterator;
+} // namespace zu::misc
+
+namespace mluabind::i {
+
+class GenericClass;
+
+// The parts of a class parameter or result type.
+template <class T>
+struct ClassShape
+{
+    using Bare = std::remove_reference_t<T>;
+    static constexpr bool isPointer = std::is_pointer_v<Bare>;
+    static constexpr bool isReference = std::is_reference_v<T>;
+    using Pointee = std::conditional_t<isPointer, std::remove_pointer_t<Bare>, Bare>;
+    using Class = std::remove_cv_t<Pointee>;
+    static constexpr bool isConst = std::is_const_v<Pointee>;
+};
+
+template <class T>
+constexpr bool IsOptional = false;
+template <class T>
+constexpr bool IsOptional<std::optional<T>> = true;
+
+template <class T>
+constexpr bool IsClassParameter =
+    std::is_class_v<typename ClassShape<T>::Class> && !IsTextPointer<T> && !IsOptional<std::remove_cv_t<T>>;
+
+// Results of these types refer to the object they were obtained from (an
+// iterator over a container) although they are returned by value: they keep
+// a script-owned source alive like a view does.
+template <class T>
+struct IsViewOfSource : std::false_type
+{
+};
+template <class C>
+struct IsViewOfSource<zu::misc::CGenericIterator<C>> : std::true_type
+{
+};
+template <class C>
+struct IsViewOfSource<zu::misc::CConstGenericIterator<C>> : std::true_type
+{
+};
+
+// Non-template halves of class matching, extraction and pushing.
+int MatchClassParameter(lua_State* L, int index, bool allowImplicit, const std::type_info& type, bool acceptsConst,
+                        bool isPointer);
+// The object converted to the type, a temporary built from the value, or
+// null (nil for a pointer, or a failure that has been reported).
+void* ExtractClassParameter(CHost* host, lua_State* L, int index, const std::type_info& type, bool acceptsConst,
+                            bool isPointer);
+SimpleString DescribeClassParameter(CHost* host, const std::type_info& type, bool isConst, const char* suffix);
+// The class for a result type (by value or by pointer); null after reporting it missing.
+GenericClass* FindResultClass(CHost* host, const std::type_info& type, bool byValue);
+// Pushes a record of the object with the class's metatable.
+void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned, bool isConst);
+
+template <class T>
+struct ParamTraits<T, std::enable_if_t<IsClassParameter<T>>>
+{
+    using Shape = ClassShape<T>;
+    using Class = typename Shape::Class;
+    // By value and plain references and pointers refuse const objects.
+    static constexpr bool acceptsConst = Shape::isConst && (Shape::isPointer || Shape::isReference);
+
+    static int Match(lua_State* L, int index, bool allowImplicit)
+    {
+        return MatchClassParameter(L, index, allowImplicit, typeid(Class), acceptsConst, Shape::isPointer);
+    }
+    static Class* Extract(CHost* host, lua_State* L, int index)
+    {
+        return static_cast<Class*>(
+            ExtractClassParameter(host, L, index, typeid(Class), acceptsConst, Shape::isPointer));
+    }
+    static bool IsUsable(Class* object) { return Shape::isPointer || object != nullptr; }
+    static decltype(auto) Pass(Class* object)
+    {
+        if constexpr (Shape::isPointer)
+            return object;
+        else
+            return (*object);
+    }
+    static SimpleString Describe(CHost* host)
+    {
+        return DescribeClassParameter(host, typeid(Class), Shape::isConst,
+                                      Shape::isPointer ? "*" : (Shape::isReference ? "&" : ""));
+    }
+};
+
+template <class T>
+struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
+{
+    using Shape = ClassShape<T>;
+    using Class = typename Shape::Class;
+
+    template <class Value>
+    static int Push(CHost* host, lua_State* L, Value&& value)
+    {
+        if constexpr (!Shape::isPointer && !Shape::isReference) {
+            GenericClass* klass =
+                FindResultClass(host, typeid(Class), true);
+            if (!klass)
+                return 0;
+            PushClassObject(L, klass, new Class(std::forward<Value>(value)), true, Shape::isConst);
+        } else {
+            Class* object;
+            if constexpr (Shape::isPointer)
+                object = const_cast<Class*>(value);
+            else
+                object = const_cast<Class*>(&value);
+            if (!object) {
+                lua_pushnil(L);
+                return 1;
+            }
+            GenericClass* klass =
+                FindResultClass(host, typeid(Class), false);
+            if (!klass)
+                return 0;
+            PushClassObject(L, klass, object, false, Shape::isConst);
+        }
+        return 1;
+    }
+};
+
+// A result a checked operation may not have (it reported why): nil then.
+template <class T>
+struct ValuePusher<std::optional<T>>
+{
+    static int Push(CHost* host, lua_State* L, const std::optional<T>& value)
+    {
+        if (!value) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return Pusher<T>::Push(host, L, *value);
+    }
+};
+
+// How a binding returns a reference to an element it may not have: a class
+// element as a view (nil when absent), a fundamental one by value (nil when absent).
+template <class Reference>
+using ElementResult = std::conditional_t<std::is_class_v<std::remove_cv_t<std::remove_reference_t<Reference>>>,
+                                         std::remove_reference_t<Reference>*,
+                                         std::optional<std::remove_cv_t<std::remove_reference_t<Reference>>>>;
+
+template <class Reference>
+ElementResult<Reference> ToElementResult(Reference&& element)
+{
+    if constexpr (std::is_pointer_v<ElementResult<Reference>>)
+        return &element;
+    else
+        return element;
+}
+
+// Whether a result of type R refers into the object it was obtained from.
+template <class R>
+constexpr bool ResultRefersToSource = [] {
+    if constexpr (std::is_void_v<R>)
+        return false;
+    else if constexpr (IsOptional<std::remove_cv_t<R>>)
+        return ResultRefersToSource<typename std::remove_cv_t<R>::value_type>;
+    else if constexpr (!IsClassParameter<R>)
+        return false;
+    else
+        return ClassShape<R>::isPointer || ClassShape<R>::isReference ||
+               IsViewOfSource<typename ClassShape<R>::Class>::value;
+}();
+
+// Pushes the result of a call on the object whose userdata is at sourceIndex
+// (0: none). A result that refers into the object keeps a script-owned
+// object alive for as long as the result is reachable.
+template <class R, class Value>
+int PushResult(CHost* host, lua_State* L, Value&& value, [[maybe_unused]] int sourceIndex)
+{
+    const int pushed = CreateCustomLuaVariable<R>(host, L, std::forward<Value>(value));
+    if constexpr (ResultRefersToSource<R>) {
+        if (sourceIndex != 0 && pushed == 1)
+            AnchorToSource(L, -1, sourceIndex);
+    }
+    return pushed;
+}
+
+// Calls `function` with the extracted arguments and pushes what it returns.
+template <class R, class... A, class Function>
+int CallAndPush(CHost* host, lua_State* L, int first, int sourceIndex, Function&& function)
+{
+    int results = 0;
+    ArgumentList<A...>::Apply(host, L, first, [&](auto&&... arguments) {
+        if constexpr (std::is_void_v<R>)
+            function(std::forward<decltype(arguments)>(arguments)...);
+        else
+            results = PushResult<R>(host, L, function(std::forward<decltype(arguments)>(arguments)...), sourceIndex);
+    });
+    return results;
+}
+
+} // namespace mluabind::i

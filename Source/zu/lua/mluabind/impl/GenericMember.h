@@ -1,0 +1,128 @@
+#pragma once
+// Fields of bound objects, read as obj.Name and assigned as obj.Name = value:
+// MbC (a data member) and FPC (a property: a getter and an optional setter,
+// free functions of the object).
+#include "zu/lua/mluabind/impl/GenericMethod.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace mluabind::i {
+
+class GenericMember
+{
+public:
+    virtual ~GenericMember() = default;
+    // Pushes the field of the object (already converted to the declaring
+    // class); objectIndex is where its userdata is. Returns the values pushed.
+    virtual int PerformIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int objectIndex);
+    // Assigns the value at valueIndex to the field. Returns 0.
+    virtual int PerformNewIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int valueIndex);
+};
+
+// Reports for MbC, out of line.
+void ReportConstMemberAssignment(CHost* host);
+void ReportUnconvertibleMemberValue(CHost* host);
+
+// A data member M of class C, a base of T (or T itself).
+template <class T, class C, class M>
+class MbC : public GenericMember
+{
+public:
+    explicit MbC(M C::*member) : m_Member(member) {}
+
+    int PerformIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int objectIndex) override
+    {
+        M& field = static_cast<T*>(object)->*m_Member;
+        if constexpr (IsClassParameter<M>) {
+            // A view into the object; const when the object is.
+            if (isConst)
+                return PushResult<const M&>(host, L, static_cast<const M&>(field), objectIndex);
+            return PushResult<M&>(host, L, field, objectIndex);
+        } else {
+            return Pusher<M>::Push(host, L, field);
+        }
+    }
+
+    // Text pointers are not assigned: the script's text would not outlive the
+    // call, and the object would keep a pointer into freed memory.
+    static constexpr bool kAssignable = std::is_copy_assignable_v<M> && !std::is_const_v<M> && !IsTextPointer<M>;
+    using Assigned = std::conditional_t<IsClassParameter<M>, const M&, M>;
+
+    int PerformNewIndexOperator(CHost* host, lua_State* L, void* object, bool, int valueIndex) override
+    {
+        if constexpr (!kAssignable) {
+            ReportConstMemberAssignment(host);
+        } else {
+            if (Param<Assigned>::Match(L, valueIndex, true) >= ParameterMatcherBase::CantBeConverted) {
+                ReportUnconvertibleMemberValue(host);
+                return 0;
+            }
+            HostImplicitCreatedStackFrameGuard temporaries(host);
+            T* target = static_cast<T*>(object);
+            ArgumentList<Assigned>::Apply(host, L, valueIndex, [&](auto&& value) {
+                target->*m_Member = std::forward<decltype(value)>(value);
+            });
+        }
+        return 0;
+    }
+
+private:
+    M C::*m_Member;
+};
+
+// Reports for FPC, out of line.
+void ReportMissingSetter(CHost* host);
+void ReportConstPropertyAssignment(CHost* host);
+void ReportUnconvertibleSetterValue(CHost* host, lua_State* L, int valueIndex);
+
+// A property of T: Getter is R(*)(Object), Setter void(*)(Object, V) or
+// std::nullptr_t for a read-only property.
+template <class T, class Getter, class Setter>
+class FPC;
+
+template <class T, class R, class GetObject, class Setter>
+class FPC<T, R (*)(GetObject), Setter> : public GenericMember
+{
+public:
+    FPC(R (*getter)(GetObject), Setter setter) : m_Getter(getter), m_Setter(setter) {}
+
+    int PerformIndexOperator(CHost* host, lua_State* L, void* object, bool, int objectIndex) override
+    {
+        return PushResult<R>(host, L, m_Getter(ObjectArgument<GetObject>(static_cast<T*>(object))), objectIndex);
+    }
+
+    int PerformNewIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int valueIndex) override
+    {
+        if constexpr (std::is_same_v<Setter, std::nullptr_t>) {
+            ReportMissingSetter(host);
+        } else {
+            Assign(host, L, object, isConst, valueIndex, m_Setter);
+        }
+        return 0;
+    }
+
+private:
+    template <class SetObject, class V>
+    void Assign(CHost* host, lua_State* L, void* object, bool isConst, int valueIndex, void (*setter)(SetObject, V))
+    {
+        if (isConst) {
+            ReportConstPropertyAssignment(host);
+            return;
+        }
+        if (Param<V>::Match(L, valueIndex, true) >= ParameterMatcherBase::CantBeConverted) {
+            ReportUnconvertibleSetterValue(host, L, valueIndex);
+            return;
+        }
+        HostImplicitCreatedStackFrameGuard temporaries(host);
+        T* target = static_cast<T*>(object);
+        ArgumentList<V>::Apply(host, L, valueIndex, [&](auto&& value) {
+            setter(ObjectArgument<SetObject>(target), std::forward<decltype(value)>(value));
+        });
+    }
+
+    R (*m_Getter)(GetObject);
+    Setter m_Setter;
+};
+
+} // namespace mluabind::i

@@ -1,0 +1,339 @@
+#pragma once
+// Container binding templates: the methods every standard container shares
+// (BindBasicSTLContainer), an iterator class (BindBasicSTLBidirectionalIterator)
+// and a whole list type with its iterator classes (mluabind::BindList).
+//
+// Every operation checks what a script gives it before the container sees it:
+// iterators of this container at valid positions, ranges in order, a list
+// that is not empty for front, back and the pops, and counts the container
+// can hold. Misuse is a script error; nothing reaches undefined behaviour or
+// a thrown exception.
+#include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/lua/mluabind/impl/STLIterators.h"
+
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace mluabind::i {
+
+template <class C>
+struct ContainerOperations
+{
+    template <IteratorKind K>
+    using Holder = STLIteratorHolder<C, K>;
+    using Iterator = Holder<IteratorKind::Forward>;
+    using Element = typename C::value_type;
+
+    template <IteratorKind K>
+    static Holder<K> BeginOf(typename IteratorKindTraits<C, K>::Container& container)
+    {
+        return Holder<K>(container, IteratorKindTraits<C, K>::Begin(container));
+    }
+    template <IteratorKind K>
+    static Holder<K> EndOf(typename IteratorKindTraits<C, K>::Container& container)
+    {
+        return Holder<K>(container, IteratorKindTraits<C, K>::End(container));
+    }
+
+    static size_t Size(const C& container) { return container.size(); }
+    static bool Empty(const C& container) { return container.empty(); }
+    static void Clear(C& container) { container.clear(); }
+    static void Swap(C& container, C& other) { container.swap(other); }
+
+    // True for an iterator of this container at a valid position.
+    static bool IsOwnPosition(const C& container, const Iterator& position, const char* who, bool needsElement)
+    {
+        if (!position.BelongsTo(container)) {
+            ReportForeignIterator(who);
+            return false;
+        }
+        return position.Check(who, needsElement);
+    }
+
+    // The element after the erased one; nil when nothing was erased.
+    static std::optional<Iterator> Erase(C& container, const Iterator& position)
+    {
+        if (!IsOwnPosition(container, position, "erase", true))
+            return std::nullopt;
+        return Iterator(container, container.erase(position.Get()));
+    }
+    static std::optional<Iterator> EraseRange(C& container, const Iterator& first, const Iterator& last)
+    {
+        if (!IsOwnPosition(container, first, "erase", false) || !IsRange(first, last, "erase"))
+            return std::nullopt;
+        return Iterator(container, container.erase(first.Get(), last.Get()));
+    }
+
+    // The elements of a checked range; copied first when they are this
+    // container's own, which the container's range operations do not allow.
+    template <IteratorKind K, class Use>
+    static void WithRange(const C& container, const Holder<K>& first, const Holder<K>& last, const char* who, Use use)
+    {
+        if (!IsRange(first, last, who))
+            return;
+        if (first.GetContainer() == &container) {
+            const std::vector<Element> copy(first.Get(), last.Get());
+            use(copy.begin(), copy.end());
+        } else {
+            use(first.Get(), last.Get());
+        }
+    }
+
+    template <IteratorKind K>
+    static void InsertRange(C& container, const Iterator& position, const Holder<K>& first, const Holder<K>& last)
+    {
+        if (!IsOwnPosition(container, position, "insert", false))
+            return;
+        WithRange(container, first, last, "insert",
+                  [&](auto begin, auto end) { container.insert(position.Get(), begin, end); });
+    }
+
+    // A count of elements the container can hold; reports others.
+    static bool IsHoldable(const C& container, size_t count, const char* who)
+    {
+        if (count <= container.max_size())
+            return true;
+        ReportTooManyElements(who, static_cast<unsigned long>(count));
+        return false;
+    }
+};
+
+// The shared part of a container class: constructors () and an explicit copy,
+// begin, _end, rbegin, rend, size, empty, clear, erase, insert of ranges, swap.
+template <class C>
+CCl<C>& BindBasicSTLContainer(const char* name)
+{
+    using Ops = ContainerOperations<C>;
+    using K = IteratorKind;
+    return Class<C>(name)
+        .template Constructor<>()
+        .template Constructor<const C&>(NoPolicy(), true)
+        .Method("begin", &Ops::template BeginOf<K::Forward>)
+        .Method("begin", &Ops::template BeginOf<K::ConstForward>)
+        .Method("_end", &Ops::template EndOf<K::Forward>)
+        .Method("_end", &Ops::template EndOf<K::ConstForward>)
+        .Method("rbegin", &Ops::template BeginOf<K::Reverse>)
+        .Method("rbegin", &Ops::template BeginOf<K::ConstReverse>)
+        .Method("rend", &Ops::template EndOf<K::Reverse>)
+        .Method("rend", &Ops::template EndOf<K::ConstReverse>)
+        .Method("size", &Ops::Size)
+        .Method("empty", &Ops::Empty)
+        .Method("clear", &Ops::Clear)
+        .Method("erase", &Ops::Erase)
+        .Method("erase", &Ops::EraseRange)
+        .Method("insert", &Ops::template InsertRange<K::Forward>)
+        .Method("insert", &Ops::template InsertRange<K::ConstForward>)
+        .Method("insert", &Ops::template InsertRange<K::Reverse>)
+        .Method("insert", &Ops::template InsertRange<K::ConstReverse>)
+        .Method("swap", &Ops::Swap);
+}
+
+template <class C, IteratorKind K>
+struct IteratorOperations
+{
+    using Holder = STLIteratorHolder<C, K>;
+
+    static void Inc(Holder& iterator) { iterator.Increment(); }
+    static void Dec(Holder& iterator) { iterator.Decrement(); }
+
+    // The element at the iterator: a view of a class element (nil at the
+    // end), a fundamental element by value.
+    static ElementResult<typename Holder::Reference> Value(const Holder& iterator)
+    {
+        if (!iterator.Check("iterator.value", true))
+            return {};
+        return ToElementResult<typename Holder::Reference>(*iterator.Get());
+    }
+    static void SetValue(Holder& iterator, const typename Holder::Element& value)
+    {
+        if (iterator.Check("iterator.value", true))
+            *iterator.Get() = value;
+    }
+};
+
+// An iterator class of one kind: inc, dec and "__eq"; the caller adds `value`.
+template <class C, IteratorKind K>
+struct BindBasicSTLBidirectionalIterator
+{
+    static CCl<STLIteratorHolder<C, K>>& Do(const char* name)
+    {
+        using Ops = IteratorOperations<C, K>;
+        return Class<STLIteratorHolder<C, K>>(name)
+            .Method("inc", &Ops::Inc)
+            .Method("dec", &Ops::Dec)
+            .Operator(mluabind::self == mluabind::self);
+    }
+};
+
+// The property `value`: with a setter for the mutable kinds, without for the const ones.
+template <class C, IteratorKind K>
+CCl<STLIteratorHolder<C, K>>& WithValue(CCl<STLIteratorHolder<C, K>>& klass)
+{
+    using Ops = IteratorOperations<C, K>;
+    if constexpr (IteratorKindTraits<C, K>::isConst)
+        return klass.Property("value", &Ops::Value);
+    else
+        return klass.Property("value", &Ops::Value, &Ops::SetValue);
+}
+
+template <class T, class = void>
+constexpr bool HasLess = false;
+template <class T>
+constexpr bool HasLess<T, std::void_t<decltype(std::declval<const T&>() < std::declval<const T&>())>> = true;
+template <class T, class = void>
+constexpr bool HasEqual = false;
+template <class T>
+constexpr bool HasEqual<T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>> = true;
+
+template <class L>
+struct ListOperations : ContainerOperations<L>
+{
+    using Base = ContainerOperations<L>;
+    using Iterator = typename Base::Iterator;
+    using Element = typename Base::Element;
+    template <IteratorKind K>
+    using Holder = typename Base::template Holder<K>;
+
+    static L* MakeWithCount(size_t count)
+    {
+        return Base::IsHoldable(L(), count, "list") ? new L(count) : nullptr;
+    }
+    static L* MakeFilled(size_t count, const Element& element)
+    {
+        return Base::IsHoldable(L(), count, "list") ? new L(count, element) : nullptr;
+    }
+
+    static void AssignCount(L& list, size_t count, const Element& element)
+    {
+        if (Base::IsHoldable(list, count, "assign"))
+            list.assign(count, element);
+    }
+    template <IteratorKind K>
+    static void AssignRange(L& list, const Holder<K>& first, const Holder<K>& last)
+    {
+        Base::WithRange(list, first, last, "assign", [&](auto begin, auto end) { list.assign(begin, end); });
+    }
+
+    static ElementResult<Element&> Front(L& list)
+    {
+        if (list.empty()) {
+            ReportEmptyContainer("front");
+            return {};
+        }
+        return ToElementResult<Element&>(list.front());
+    }
+    static ElementResult<const Element&> FrontConst(const L& list)
+    {
+        return Front(const_cast<L&>(list));
+    }
+    static ElementResult<Element&> Back(L& list)
+    {
+        if (list.empty()) {
+            ReportEmptyContainer("back");
+            return {};
+        }
+        return ToElementResult<Element&>(list.back());
+    }
+    static ElementResult<const Element&> BackConst(const L& list)
+    {
+        return Back(const_cast<L&>(list));
+    }
+
+    static void InsertCount(L& list, const Iterator& position, size_t count, const Element& element)
+    {
+        if (Base::IsOwnPosition(list, position, "insert", false) && Base::IsHoldable(list, count, "insert"))
+            list.insert(position.Get(), count, element);
+    }
+    static std::optional<Iterator> InsertOne(L& list, const Iterator& position, const Element& element)
+    {
+        if (!Base::IsOwnPosition(list, position, "insert", false))
+            return std::nullopt;
+        return Iterator(list, list.insert(position.Get(), element));
+    }
+
+    static size_t MaxSize(const L& list) { return list.max_size(); }
+    static void Merge(L& list, L& other) { list.merge(other); }
+    static void PopBack(L& list)
+    {
+        if (list.empty())
+            ReportEmptyContainer("pop_back");
+        else
+            list.pop_back();
+    }
+    static void PopFront(L& list)
+    {
+        if (list.empty())
+            ReportEmptyContainer("pop_front");
+        else
+            list.pop_front();
+    }
+    static void PushBack(L& list, const Element& element) { list.push_back(element); }
+    static void PushFront(L& list, const Element& element) { list.push_front(element); }
+    static void Remove(L& list, const Element& element) { list.remove(element); }
+    static void Reverse(L& list) { list.reverse(); }
+    static void ResizeFilled(L& list, size_t count, const Element& element)
+    {
+        if (Base::IsHoldable(list, count, "resize"))
+            list.resize(count, element);
+    }
+    static void Resize(L& list, size_t count)
+    {
+        if (Base::IsHoldable(list, count, "resize"))
+            list.resize(count);
+    }
+};
+
+} // namespace mluabind::i
+
+namespace mluabind {
+
+// A list type L for scripts: a declaration scope holding the list class
+// `name` and, nested under it, its classes "iterator", "const_iterator",
+// "reverse_iterator" and "const_reverse_iterator" (each with `value`). The
+// list's merge and remove are declared when its elements can be ordered and
+// compared.
+template <class L>
+i::DeclaratorClass& BindList(const char* name)
+{
+    using i::IteratorKind;
+    using Ops = i::ListOperations<L>;
+    i::DeclaratorClass& iterators =
+        *Declare(name) +
+        i::WithValue(i::BindBasicSTLBidirectionalIterator<L, IteratorKind::Forward>::Do("iterator")) +
+        i::WithValue(i::BindBasicSTLBidirectionalIterator<L, IteratorKind::ConstForward>::Do("const_iterator")) +
+        i::WithValue(i::BindBasicSTLBidirectionalIterator<L, IteratorKind::Reverse>::Do("reverse_iterator")) +
+        i::WithValue(
+            i::BindBasicSTLBidirectionalIterator<L, IteratorKind::ConstReverse>::Do("const_reverse_iterator"));
+
+    i::CCl<L>& list = i::BindBasicSTLContainer<L>(name)
+                          .template ConstructorWith<&Ops::MakeWithCount>()
+                          .template ConstructorWith<&Ops::MakeFilled>()
+                          .Method("assign", &Ops::AssignCount)
+                          .Method("assign", &Ops::template AssignRange<IteratorKind::Forward>)
+                          .Method("assign", &Ops::template AssignRange<IteratorKind::ConstForward>)
+                          .Method("assign", &Ops::template AssignRange<IteratorKind::Reverse>)
+                          .Method("assign", &Ops::template AssignRange<IteratorKind::ConstReverse>)
+                          .Method("back", &Ops::Back)
+                          .Method("back", &Ops::BackConst)
+                          .Method("front", &Ops::Front)
+                          .Method("front", &Ops::FrontConst)
+                          .Method("insert", &Ops::InsertCount)
+                          .Method("insert", &Ops::InsertOne)
+                          .Method("max_size", &Ops::MaxSize)
+                          .Method("pop_back", &Ops::PopBack)
+                          .Method("pop_front", &Ops::PopFront)
+                          .Method("push_back", &Ops::PushBack)
+                          .Method("push_front", &Ops::PushFront)
+                          .Method("reverse", &Ops::Reverse)
+                          .Method("resize", &Ops::ResizeFilled)
+                          .Method("resize", &Ops::Resize);
+    if constexpr (i::HasLess<typename L::value_type>)
+        list.Method("merge", &Ops::Merge);
+    if constexpr (i::HasEqual<typename L::value_type>)
+        list.Method("remove", &Ops::Remove);
+    return *Declare("") + list + iterators;
+}
+
+} // namespace mluabind

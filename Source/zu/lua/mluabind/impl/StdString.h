@@ -1,0 +1,503 @@
+#pragma once
+// The standard string classes for scripts (std.string, std.wstring): the
+// container vocabulary, the string methods and operators, and four
+// random-access iterator classes.
+//
+// The standard operations throw on a position beyond the length and read past
+// a text given with a count longer than it; an exception would end the
+// engine, which catches nothing. So every position, count, text and iterator
+// a script passes is checked first, and misuse is a script error: the call
+// yields nil and changes nothing.
+#include "zu/lua/mluabind/impl/STLContainers.h"
+
+#include <optional>
+#include <string>
+
+namespace mluabind::i {
+
+template <class S>
+struct StringOperations : ContainerOperations<S>
+{
+    using Base = ContainerOperations<S>;
+    using C = typename S::value_type;
+    using Text = const C*;
+    using Iterator = typename Base::Iterator;
+    using Traits = std::char_traits<C>;
+    template <IteratorKind K>
+    using Holder = typename Base::template Holder<K>;
+
+    // The not-found result of the find methods: the largest size value of
+    // the 32-bit build scripts were written for.
+    static constexpr double kScriptNpos = 4294967295.0;
+
+    static bool IsText(Text text, const char* who)
+    {
+        if (!text)
+            ReportNilText(who);
+        return text != nullptr;
+    }
+    // A position inside the string or at its end.
+    static bool IsPosition(const S& string, size_t position, const char* who)
+    {
+        if (position <= string.size())
+            return true;
+        ReportPositionOutOfRange(who, static_cast<unsigned long>(position), string.size());
+        return false;
+    }
+    // A text with at least `count` characters.
+    static bool IsTextWithCount(Text text, size_t count, const char* who)
+    {
+        if (!IsText(text, who))
+            return false;
+        const size_t length = Traits::length(text);
+        if (count <= length)
+            return true;
+        ReportPositionOutOfRange(who, static_cast<unsigned long>(count), length);
+        return false;
+    }
+    // Room for `extra` more characters.
+    static bool HasRoom(const S& string, size_t extra, const char* who)
+    {
+        if (extra <= string.max_size() - string.size())
+            return true;
+        ReportTooManyElements(who, static_cast<unsigned long>(extra));
+        return false;
+    }
+    static double Found(size_t position) { return position == S::npos ? kScriptNpos : static_cast<double>(position); }
+
+    // Constructors beyond the container's.
+    static S* FromText(Text text) { return IsText(text, "string") ? new S(text) : nullptr; }
+    static S* FromTextCount(Text text, size_t count)
+    {
+        return IsTextWithCount(text, count, "string") ? new S(text, count) : nullptr;
+    }
+    static S* FromPart(const S& other, size_t position)
+    {
+        return IsPosition(other, position, "string") ? new S(other, position) : nullptr;
+    }
+    static S* FromPartCount(const S& other, size_t position, size_t count)
+    {
+        return IsPosition(other, position, "string") ? new S(other, position, count) : nullptr;
+    }
+    static S* Filled(size_t count, C character)
+    {
+        return HasRoom(S(), count, "string") ? new S(count, character) : nullptr;
+    }
+
+    // append and assign: the same overloads; results S& are the string itself.
+    struct Append
+    {
+        static constexpr const char* kName = "append";
+        template <class... A>
+        static void Do(S& string, A&&... arguments)
+        {
+            string.append(std::forward<A>(arguments)...);
+        }
+    };
+    struct Assign
+    {
+        static constexpr const char* kName = "assign";
+        template <class... A>
+        static void Do(S& string, A&&... arguments)
+        {
+            string.assign(std::forward<A>(arguments)...);
+        }
+    };
+    template <class Op>
+    static S* AddText(S& string, Text text)
+    {
+        if (!IsText(text, Op::kName) || !HasRoom(string, Traits::length(text), Op::kName))
+            return nullptr;
+        Op::Do(string, text);
+        return &string;
+    }
+    template <class Op>
+    static S* AddTextCount(S& string, Text text, size_t count)
+    {
+        if (!IsTextWithCount(text, count, Op::kName) || !HasRoom(string, count, Op::kName))
+            return nullptr;
+        Op::Do(string, text, count);
+        return &string;
+    }
+    template <class Op>
+    static S* AddPart(S& string, const S& other, size_t position, size_t count)
+    {
+        if (!IsPosition(other, position, Op::kName))
+            return nullptr;
+        const S part = other.substr(position, count); // other may be the string itself
+        if (!HasRoom(string, part.size(), Op::kName))
+            return nullptr;
+        Op::Do(string, part);
+        return &string;
+    }
+    template <class Op>
+    static S* AddString(S& string, const S& other)
+    {
+        if (!HasRoom(string, other.size(), Op::kName))
+            return nullptr;
+        Op::Do(string, S(other));
+        return &string;
+    }
+    template <class Op>
+    static S* AddFilled(S& string, size_t count, C character)
+    {
+        if (!HasRoom(string, count, Op::kName))
+            return nullptr;
+        Op::Do(string, count, character);
+        return &string;
+    }
+    template <class Op, IteratorKind K>
+    static void AddRange(S& string, const Holder<K>& first, const Holder<K>& last)
+    {
+        Base::WithRange(string, first, last, Op::kName, [&](auto begin, auto end) { Op::Do(string, begin, end); });
+    }
+
+    static std::optional<C> At(const S& string, size_t position)
+    {
+        if (position < string.size())
+            return string[position];
+        ReportPositionOutOfRange("at", static_cast<unsigned long>(position), string.size());
+        return std::nullopt;
+    }
+    static std::optional<C> AtMutable(S& string, size_t position) { return At(string, position); }
+    static Text CStr(const S& string) { return string.c_str(); }
+    static size_t Capacity(const S& string) { return string.capacity(); }
+    static size_t Length(const S& string) { return string.length(); }
+    static size_t MaxSize(const S& string) { return string.max_size(); }
+
+    static int CompareString(const S& string, const S& other) { return string.compare(other); }
+    static std::optional<int> ComparePartString(const S& string, size_t position, size_t count, const S& other)
+    {
+        if (!IsPosition(string, position, "compare"))
+            return std::nullopt;
+        return string.compare(position, count, other);
+    }
+    static std::optional<int> CompareText(const S& string, Text text)
+    {
+        if (!IsText(text, "compare"))
+            return std::nullopt;
+        return string.compare(text);
+    }
+    static std::optional<int> ComparePartText(const S& string, size_t position, size_t count, Text text)
+    {
+        if (!IsText(text, "compare") || !IsPosition(string, position, "compare"))
+            return std::nullopt;
+        return string.compare(position, count, text);
+    }
+
+    static S* ErasePart(S& string, size_t position, size_t count)
+    {
+        if (!IsPosition(string, position, "erase"))
+            return nullptr;
+        string.erase(position, count);
+        return &string;
+    }
+
+    // The find family: Search is one of the standard searches.
+    template <size_t (S::*Search)(const C*, size_t, size_t) const noexcept>
+    static std::optional<double> FindText(const S& string, Text text, size_t position)
+    {
+        if (!IsText(text, "find"))
+            return std::nullopt;
+        return Found((string.*Search)(text, position, Traits::length(text)));
+    }
+    template <size_t (S::*Search)(const C*, size_t, size_t) const noexcept>
+    static std::optional<double> FindTextCount(const S& string, Text text, size_t position, size_t count)
+    {
+        if (!IsTextWithCount(text, count, "find"))
+            return std::nullopt;
+        return Found((string.*Search)(text, position, count));
+    }
+    template <size_t (S::*Search)(const C*, size_t, size_t) const noexcept>
+    static double FindString(const S& string, const S& other, size_t position)
+    {
+        return Found((string.*Search)(other.data(), position, other.size()));
+    }
+    static double FindCharacterBackwards(const S& string, C character, size_t position)
+    {
+        return Found(string.rfind(character, position));
+    }
+
+    static S* InsertText(S& string, size_t position, Text text)
+    {
+        if (!IsText(text, "insert") || !IsPosition(string, position, "insert") ||
+            !HasRoom(string, Traits::length(text), "insert"))
+            return nullptr;
+        string.insert(position, text);
+        return &string;
+    }
+    static S* InsertTextCount(S& string, size_t position, Text text, size_t count)
+    {
+        if (!IsTextWithCount(text, count, "insert") || !IsPosition(string, position, "insert") ||
+            !HasRoom(string, count, "insert"))
+            return nullptr;
+        string.insert(position, text, count);
+        return &string;
+    }
+    static S* InsertString(S& string, size_t position, const S& other)
+    {
+        if (!IsPosition(string, position, "insert") || !HasRoom(string, other.size(), "insert"))
+            return nullptr;
+        string.insert(position, S(other));
+        return &string;
+    }
+    static S* InsertPart(S& string, size_t position, const S& other, size_t otherPosition, size_t count)
+    {
+        if (!IsPosition(string, position, "insert") || !IsPosition(other, otherPosition, "insert"))
+            return nullptr;
+        const S part = other.substr(otherPosition, count);
+        if (!HasRoom(string, part.size(), "insert"))
+            return nullptr;
+        string.insert(position, part);
+        return &string;
+    }
+    static S* InsertFilled(S& string, size_t position, size_t count, C character)
+    {
+        if (!IsPosition(string, position, "insert") || !HasRoom(string, count, "insert"))
+            return nullptr;
+        string.insert(position, count, character);
+        return &string;
+    }
+    static void InsertFilledAt(S& string, const Iterator& at, size_t count, C character)
+    {
+        if (Base::IsOwnPosition(string, at, "insert", false) && HasRoom(string, count, "insert"))
+            string.insert(at.Get(), count, character);
+    }
+    static std::optional<Iterator> InsertCharacterAt(S& string, const Iterator& at, C character)
+    {
+        if (!Base::IsOwnPosition(string, at, "insert", false) || !HasRoom(string, 1, "insert"))
+            return std::nullopt;
+        return Iterator(string, string.insert(at.Get(), character));
+    }
+
+    static void PushBack(S& string, C character)
+    {
+        if (HasRoom(string, 1, "push_back"))
+            string.push_back(character);
+    }
+
+    static S* ReplaceText(S& string, size_t position, size_t count, Text text)
+    {
+        if (!IsText(text, "replace") || !IsPosition(string, position, "replace") ||
+            !HasRoom(string, Traits::length(text), "replace"))
+            return nullptr;
+        string.replace(position, count, text);
+        return &string;
+    }
+    static S* ReplaceString(S& string, size_t position, size_t count, const S& other)
+    {
+        if (!IsPosition(string, position, "replace") || !HasRoom(string, other.size(), "replace"))
+            return nullptr;
+        string.replace(position, count, S(other));
+        return &string;
+    }
+    static S* ReplaceTextCount(S& string, size_t position, size_t count, Text text, size_t textCount)
+    {
+        if (!IsTextWithCount(text, textCount, "replace") || !IsPosition(string, position, "replace") ||
+            !HasRoom(string, textCount, "replace"))
+            return nullptr;
+        string.replace(position, count, text, textCount);
+        return &string;
+    }
+    static S* ReplaceFilled(S& string, size_t position, size_t count, size_t fillCount, C character)
+    {
+        if (!IsPosition(string, position, "replace") || !HasRoom(string, fillCount, "replace"))
+            return nullptr;
+        string.replace(position, count, fillCount, character);
+        return &string;
+    }
+
+    static void Reserve(S& string, size_t count)
+    {
+        if (count <= string.max_size())
+            string.reserve(count);
+        else
+            ReportTooManyElements("reserve", static_cast<unsigned long>(count));
+    }
+    static void Resize(S& string, size_t count, C character)
+    {
+        if (count <= string.max_size())
+            string.resize(count, character);
+        else
+            ReportTooManyElements("resize", static_cast<unsigned long>(count));
+    }
+    static std::optional<S> Substring(const S& string, size_t position, size_t count)
+    {
+        if (!IsPosition(string, position, "substr"))
+            return std::nullopt;
+        return string.substr(position, count);
+    }
+
+    // Operators.
+    static S Concatenated(const S& left, const S& right) { return left + right; }
+    static std::optional<S> ConcatenatedText(const S& left, Text right)
+    {
+        if (!IsText(right, "__concat"))
+            return std::nullopt;
+        return left + right;
+    }
+    static std::optional<S> TextConcatenated(Text left, const S& right)
+    {
+        if (!IsText(left, "__concat"))
+            return std::nullopt;
+        return left + right;
+    }
+    static bool Equal(const S& left, const S& right) { return left == right; }
+    static bool EqualText(const S& left, Text right) { return right && left == right; }
+    static bool TextEqual(Text left, const S& right) { return left && left == right; }
+};
+
+template <class S, IteratorKind K>
+struct RandomAccessIteratorOperations
+{
+    using Holder = STLIteratorHolder<S, K>;
+
+    static bool Less(const Holder& left, const Holder& right)
+    {
+        return left.GetContainer() == right.GetContainer() && left.Offset() < right.Offset();
+    }
+    static bool LessOrEqual(const Holder& left, const Holder& right)
+    {
+        return left.GetContainer() == right.GetContainer() && left.Offset() <= right.Offset();
+    }
+    static std::optional<Holder> Plus(const Holder& iterator, long steps)
+    {
+        return iterator.MovedBy(steps, "iterator.__add");
+    }
+    static std::optional<Holder> Minus(const Holder& iterator, long steps)
+    {
+        return iterator.MovedBy(-steps, "iterator.__sub");
+    }
+};
+
+// A random-access iterator class of a string: the bidirectional one with
+// "__lt", "__le", "__add" and "__sub" (a number of steps) and `value`.
+template <class S, IteratorKind K>
+CCl<STLIteratorHolder<S, K>>& BindRandomAccessIterator(const char* name)
+{
+    using Ops = RandomAccessIteratorOperations<S, K>;
+    return WithValue(BindBasicSTLBidirectionalIterator<S, K>::Do(name)
+                         .Operator(OperatorLt, &Ops::Less)
+                         .Operator(OperatorLe, &Ops::LessOrEqual)
+                         .Operator(OperatorAdd, &Ops::Plus)
+                         .Operator(OperatorSub, &Ops::Minus));
+}
+
+} // namespace mluabind::i
+
+namespace mluabind {
+
+template <class S>
+i::CCl<i::STLIteratorHolder<S, i::IteratorKind::Forward>>& BindIterator(const char* name)
+{
+    return i::BindRandomAccessIterator<S, i::IteratorKind::Forward>(name);
+}
+template <class S>
+i::CCl<i::STLIteratorHolder<S, i::IteratorKind::ConstForward>>& BindConstIterator(const char* name)
+{
+    return i::BindRandomAccessIterator<S, i::IteratorKind::ConstForward>(name);
+}
+template <class S>
+i::CCl<i::STLIteratorHolder<S, i::IteratorKind::Reverse>>& BindReverseIterator(const char* name)
+{
+    return i::BindRandomAccessIterator<S, i::IteratorKind::Reverse>(name);
+}
+template <class S>
+i::CCl<i::STLIteratorHolder<S, i::IteratorKind::ConstReverse>>& BindConstReverseIterator(const char* name)
+{
+    return i::BindRandomAccessIterator<S, i::IteratorKind::ConstReverse>(name);
+}
+
+// A string type S for scripts: a declaration scope holding the class `name`
+// and, nested under it, its four iterator classes.
+template <class S>
+i::DeclaratorClass& BindBasicString(const char* name)
+{
+    using Ops = i::StringOperations<S>;
+    using K = i::IteratorKind;
+    using Append = typename Ops::Append;
+    using Assign = typename Ops::Assign;
+    using C = typename Ops::C;
+
+    i::CCl<S>& klass = i::BindBasicSTLContainer<S>(name)
+                           .template ConstructorWith<&Ops::FromText>()
+                           .template ConstructorWith<&Ops::FromTextCount>()
+                           .template ConstructorWith<&Ops::FromPart>()
+                           .template ConstructorWith<&Ops::FromPartCount>()
+                           .template ConstructorWith<&Ops::Filled>();
+    auto addFamily = [&klass](auto op, const char* methodName) {
+        using Op = decltype(op);
+        klass.Method(methodName, &Ops::template AddText<Op>)
+            .Method(methodName, &Ops::template AddTextCount<Op>)
+            .Method(methodName, &Ops::template AddPart<Op>)
+            .Method(methodName, &Ops::template AddString<Op>)
+            .Method(methodName, &Ops::template AddFilled<Op>)
+            .Method(methodName, &Ops::template AddRange<Op, K::Forward>)
+            .Method(methodName, &Ops::template AddRange<Op, K::ConstForward>)
+            .Method(methodName, &Ops::template AddRange<Op, K::Reverse>)
+            .Method(methodName, &Ops::template AddRange<Op, K::ConstReverse>);
+    };
+    addFamily(Append(), "append");
+    addFamily(Assign(), "assign");
+
+    auto addFind = [&klass](auto search, const char* methodName) {
+        constexpr auto Search = decltype(search)::value;
+        klass.Method(methodName, &Ops::template FindText<Search>)
+            .Method(methodName, &Ops::template FindTextCount<Search>)
+            .Method(methodName, &Ops::template FindString<Search>);
+    };
+    using Search = size_t (S::*)(const C*, size_t, size_t) const noexcept;
+    addFind(std::integral_constant<Search, &S::find>(), "find");
+    addFind(std::integral_constant<Search, &S::find_first_of>(), "find_first_of");
+    addFind(std::integral_constant<Search, &S::find_first_not_of>(), "find_first_not_of");
+    addFind(std::integral_constant<Search, &S::find_last_of>(), "find_last_of");
+    addFind(std::integral_constant<Search, &S::find_last_not_of>(), "find_last_not_of");
+    klass.Method("rfind", &Ops::FindCharacterBackwards);
+    addFind(std::integral_constant<Search, &S::rfind>(), "rfind");
+
+    klass.Method("at", &Ops::AtMutable)
+        .Method("at", &Ops::At)
+        .Method("c_str", &Ops::CStr)
+        .Method("capacity", &Ops::Capacity)
+        .Method("length", &Ops::Length)
+        .Method("max_size", &Ops::MaxSize)
+        .Method("compare", &Ops::CompareString)
+        .Method("compare", &Ops::ComparePartString)
+        .Method("compare", &Ops::CompareText)
+        .Method("compare", &Ops::ComparePartText)
+        .Method("erase", &Ops::ErasePart)
+        .Method("insert", &Ops::InsertText)
+        .Method("insert", &Ops::InsertTextCount)
+        .Method("insert", &Ops::InsertString)
+        .Method("insert", &Ops::InsertPart)
+        .Method("insert", &Ops::InsertFilled)
+        .Method("insert", &Ops::InsertFilledAt)
+        .Method("insert", &Ops::InsertCharacterAt)
+        .Method("push_back", &Ops::PushBack)
+        .Method("replace", &Ops::ReplaceText)
+        .Method("replace", &Ops::ReplaceString)
+        .Method("replace", &Ops::ReplaceTextCount)
+        .Method("replace", &Ops::ReplaceFilled)
+        .Method("reserve", &Ops::Reserve)
+        .Method("resize", &Ops::Resize)
+        .Method("substr", &Ops::Substring)
+        .Operator(i::OperatorToString, &Ops::CStr)
+        .Operator(i::OperatorAdd, &Ops::Concatenated)
+        .Operator(i::OperatorEq, &Ops::Equal)
+        .Operator(i::OperatorEq, &Ops::EqualText)
+        .Operator(i::OperatorEq, &Ops::TextEqual)
+        .Operator(i::OperatorConcat, &Ops::Concatenated)
+        .Operator(i::OperatorConcat, &Ops::ConcatenatedText)
+        .Operator(i::OperatorConcat, &Ops::TextConcatenated)
+        .Constant("npos", Ops::kScriptNpos);
+
+    return *Declare("") + klass +
+           (*Declare(name) + BindIterator<S>("iterator") + BindConstIterator<S>("const_iterator") +
+            BindReverseIterator<S>("reverse_iterator") + BindConstReverseIterator<S>("const_reverse_iterator"));
+}
+
+// The namespace std: the string classes and the C library's mathematical and
+// conversion functions. Runs inside a binding phase of the host; true.
+bool BindStdLibrary(CHost* host);
+
+} // namespace mluabind

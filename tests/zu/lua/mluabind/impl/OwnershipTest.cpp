@@ -1,0 +1,122 @@
+// Who deletes an object: the script (owned userdata), the engine, or the
+// reference count; and how policies and smart pointers move it between them.
+#include "ClassFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using zu::test::ClassFixture;
+using zu::test::Counted;
+
+class Ownership : public ClassFixture
+{
+};
+
+TEST_F(Ownership, AnOwnedObjectIsDeletedOnceWhenCollected)
+{
+    m_Lua.Run("c = t.Counted(5)");
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+    m_Lua.Run("c = nil");
+    Collect();
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted);
+}
+
+TEST_F(Ownership, ANonOwnedObjectIsNeverDeleted)
+{
+    EXPECT_EQ("t.Counted", Eval("result = __get_typeex(t.Borrow())"));
+    EXPECT_EQ("99", Eval("local b = t.Borrow() result = b.Get() b = nil"));
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+}
+
+TEST_F(Ownership, AdoptingAResultMakesItOwned)
+{
+    EXPECT_EQ("t.Counted own", Eval("made = t.Make(3) result = __get_typeex(made)"));
+    EXPECT_EQ("t.Counted", Eval("leaked = t.MakeUnowned(4) result = __get_typeex(leaked)"));
+    Eval("made = nil");
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted);
+    lua_getglobal(L(), "leaked");
+    std::unique_ptr<Counted> unowned(static_cast<Counted*>(mluabind::i::ToCustomVariable(L(), -1)->value));
+    lua_pop(L(), 1);
+}
+
+TEST_F(Ownership, APointerBuiltFromAScriptObjectTakesItOver)
+{
+    EXPECT_EQ("t.Counted", Eval("c = t.Counted(7) p = t.CountedPtrT(c) result = __get_typeex(c)"));
+    EXPECT_EQ("t.CountedPtrT own", Eval("result = __get_typeex(p)"));
+    EXPECT_EQ("7", Eval("result = p.get().Get()"));
+    EXPECT_EQ("7", Eval("result = p.Get()")) << "the pointee's methods are reached through the pointer";
+    EXPECT_EQ("7", Eval("result = t.ValueThroughPointer(p)")) << "a pointer stands for its pointee";
+
+    // Either holder keeps the object: the pointer across a collection of the
+    // object's own userdata, and the object's userdata across the pointer's.
+    Eval("c = nil");
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+    EXPECT_EQ("7", Eval("result = p.get().Get()"));
+    Eval("c = p.get() p = nil");
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+    EXPECT_EQ("7", Eval("result = c.Get()"));
+    Eval("c = nil");
+    Collect();
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted);
+}
+
+TEST_F(Ownership, IntrusivePointersKeepObjectsAliveAcrossACollection)
+{
+    Eval("t.Keep(t.CountedPtrT(t.Counted(8)))");
+    Collect();
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+    ASSERT_EQ(1u, m_Engine.kept.size());
+    EXPECT_EQ(8, m_Engine.kept[0]->value);
+    m_Engine.kept.clear();
+    EXPECT_EQ(1, Counted::s_Deleted);
+}
+
+TEST_F(Ownership, AnImplicitConversionToAPointerAdoptsTheConvertedArgument)
+{
+    EXPECT_EQ("1", Eval("a = t.Counted(1) b = t.Counted(2) result = t.KeepSecond(a, b)"));
+    EXPECT_EQ("t.Counted own", Eval("result = __get_typeex(a)"));
+    EXPECT_EQ("t.Counted", Eval("result = __get_typeex(b)"));
+    Eval("a = nil b = nil");
+    Collect();
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted) << "a went with its userdata; b lives on in the engine";
+    ASSERT_EQ(1u, m_Engine.kept.size());
+    EXPECT_EQ(2, m_Engine.kept[0]->value);
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(Ownership, AScriptObjectTheEngineHoldsSurvivesItsUserdata)
+{
+    // No adopting policy: the engine keeps a counted pointer all the same.
+    EXPECT_EQ("t.Counted own", Eval("c = t.Counted(4) t.KeepRaw(c) result = __get_typeex(c)"));
+    Eval("c = nil");
+    Collect();
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+    ASSERT_EQ(1u, m_Engine.kept.size());
+    EXPECT_EQ(4, m_Engine.kept[0]->value);
+    m_Engine.kept.clear();
+    EXPECT_EQ(1, Counted::s_Deleted);
+}
+
+TEST_F(Ownership, AViewKeepsTheScriptObjectItWasTakenFrom)
+{
+    EXPECT_EQ("9", Eval("local p = t.CountedPtrT(t.Counted(9)) view = p.get() p = nil"
+                        " collectgarbage() collectgarbage() result = view.Get()"));
+    EXPECT_EQ(0, Counted::s_Deleted);
+    Eval("view = nil");
+    Collect();
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted);
+}
+
+} // namespace

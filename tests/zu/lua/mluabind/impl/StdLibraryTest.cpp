@@ -1,0 +1,151 @@
+// The namespace std: mathematical functions and the string classes, with
+// the checks that keep a script's positions and texts from ending the engine.
+#include "zu/lua/mluabind/impl/StdString.h"
+
+#include "ScriptFixture.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+using zu::test::ScriptFixture;
+
+std::string Greeting(const std::string& name)
+{
+    return "hello " + name;
+}
+
+class StdLibrary : public ScriptFixture
+{
+protected:
+    StdLibrary()
+    {
+        Bind([&] {
+            mluabind::BindStdLibrary(&m_Lua);
+            m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("Greeting", &Greeting));
+        });
+    }
+};
+
+TEST_F(StdLibrary, MathematicalFunctions)
+{
+    ExpectValues({
+        {"string.format('%.8f', std.sqrt(2))", "1.41421356"},
+        {"std.pow(2, 10)", "1024"},
+        {"std.atof('2.5')", "2.5"},
+        {"std.floor(-0.5)", "-1"},
+        {"std.ceil(0.5)", "1"},
+        {"std.abs(-3.5)", "3.5"},
+        {"std.atan2(0, 1)", "0"},
+        {"(function() local r = std.rand() return r == math.floor(r) end)()", "true"},
+        {"std.srand(7)", "nil"},
+    });
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(StdLibrary, StringsConvertAndConcatenate)
+{
+    ExpectValues({
+        {"tostring(std.string('abc'))", "abc"},
+        {"tostring(std.string('abc') .. 'd')", "abcd"},
+        {"tostring('x' .. std.string('abc'))", "xabc"},
+        {"tostring(std.string('ab') .. std.string('cd'))", "abcd"},
+        {"tostring(std.string('ab') + std.string('cd'))", "abcd"},
+        {"__get_typeex(std.string('ab') .. 'c')", "std.string own"},
+        {"std.string('ab') == std.string('ab')", "true"},
+        {"std.string('ab') == 'ab'", "false"}, // values of different types are never equal in Lua
+        {"std.string('ab').compare('ab')", "0"},
+        {"std.wstring('abc').c_str()", "abc"},
+        {"tostring(std.wstring('ab') .. 'c')", "abc"},
+        {"tostring(std.string(3, 'x'))", "xxx"},
+        {"tostring(std.string('abcdef', 2))", "ab"},
+        {"tostring(std.string(std.string('abcdef'), 2, 3))", "cde"},
+    });
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(StdLibrary, StringMethods)
+{
+    m_Lua.Run("s = std.string('abc')");
+    ExpectValues({
+        {"s.length()", "3"},
+        {"s.find('b', 0)", "1"},
+        {"s.find('z', 0) == std.string.npos", "true"},
+        {"std.string.npos", "4294967295"},
+        {"s.at(1)", "b"},
+        {"tostring(s.substr(1, 1))", "b"},
+        {"__get_typeex(s.substr(1, 1))", "std.string own"},
+        {"tostring(s)", "abc"},
+        {"s.rfind('bc', 3)", "1"},
+        {"s.find_first_of('cb', 0)", "1"},
+        {"s.find(std.string('c'), 0)", "2"},
+        {"__get_typeex(s.append('d'))", "std.string"}, // the string itself, not owned
+        {"tostring(s)", "abcd"},
+        {"tostring(s.insert(0, 'x').replace(1, 2, 'AB'))", "xABcd"},
+        {"tostring(s.erase(0, 1))", "ABcd"},
+        {"s.empty()", "false"},
+    });
+    EXPECT_TRUE(ErrorTexts().empty());
+    EXPECT_EQ("nil", Eval("result = s.rfind('c', 3)")) << "character and text overloads tie";
+    ASSERT_EQ(1u, ErrorTexts().size());
+    EXPECT_NE(std::string::npos, ErrorTexts()[0].find("Caused by: ambiguity."));
+}
+
+TEST_F(StdLibrary, StringIterators)
+{
+    EXPECT_EQ("a b c true", Eval("local s = std.string('abc') local it, seen = s.begin(), {} for i = 1, 3 do "
+                                 "seen[i] = it.value it.inc() end result = table.concat(seen, ' ') .. ' ' .. "
+                                 "tostring(it == s._end())"));
+    EXPECT_EQ("cba", Eval("local s = std.string('abc') local it, text = s.rbegin(), '' while not (it == s.rend()) do "
+                          "text = text .. it.value it.inc() end result = text"));
+    EXPECT_EQ("true true c", Eval("local s = std.string('abc') local b = s.begin() result = tostring(b < s._end()) .. "
+                                  "' ' .. tostring(b <= b) .. ' ' .. (b + 2).value"));
+    EXPECT_EQ("xbc", Eval("local s = std.string('abc') s.begin().value = 'x' result = tostring(s)"));
+    EXPECT_EQ("abc", Eval("local s = std.string('abc') __const(s).begin().value = 'x' result = tostring(s)"));
+    ASSERT_EQ(1u, ErrorTexts().size());
+    EXPECT_NE(std::string::npos, ErrorTexts()[0].find("can't assign - no setter available"));
+    EXPECT_EQ("cab", Eval("local s = std.string('ab') s.insert(s.begin(), 'c') result = tostring(s)"));
+}
+
+TEST_F(StdLibrary, PositionsAndTextsAreChecked)
+{
+    const std::vector<std::pair<const char*, const char*>> rows = {
+        {"s.at(3)", "at: error - position 3 is beyond the length 3.\n"},
+        {"s.substr(4, 1)", "substr: error - position 4 is beyond the length 3.\n"},
+        {"s.erase(9, 1)", "erase: error - position 9 is beyond the length 3.\n"},
+        {"s.insert(4, 'x')", "insert: error - position 4 is beyond the length 3.\n"},
+        {"s.replace(5, 1, 'x')", "replace: error - position 5 is beyond the length 3.\n"},
+        {"s.compare(7, 1, 'x')", "compare: error - position 7 is beyond the length 3.\n"},
+        {"s.append('ab', 5)", "append: error - position 5 is beyond the length 2.\n"},
+        {"s.append(std.string('ab'), 3, 1)", "append: error - position 3 is beyond the length 2.\n"},
+        {"s.assign(nil)", "assign: error - the text is nil.\n"},
+        {"std.string(nil)", "string: error - the text is nil.\n"},
+        {"std.string('ab', 3)", "string: error - position 3 is beyond the length 2.\n"},
+        {"std.atof(nil)", "std.atof: error - the text is nil.\n"},
+        {"s._end().value", "iterator.value: error - the iterator is at its end.\n"},
+        {"s.begin() - 1", "iterator.__sub: error - position 18446744073709551615 is beyond the length 3.\n"},
+        {"s.erase(std.string('x').begin())", "erase: error - the iterator belongs to another container.\n"},
+        {"s.reserve(-1)", "reserve: error - 18446744073709551615 elements are more than the container can hold.\n"},
+        {"std.string(-1, 'x')", "string: error - 18446744073709551615 elements are more than the container can "
+                                "hold.\n"},
+    };
+    for (const auto& [code, report] : rows) {
+        m_Lua.Run("s = std.string('abc') result = 0");
+        EXPECT_EQ(std::string("Lua Error: ") + report, FirstReportOf(std::string("result = ") + code)) << code;
+        EXPECT_EQ("nil", Global("result")) << code;
+        EXPECT_EQ("abc", Eval("result = tostring(s)")) << code;
+    }
+}
+
+TEST_F(StdLibrary, TextsPassWhereStringsAreExpectedAndBack)
+{
+    EXPECT_EQ("hello you", Eval("result = tostring(Greeting('you'))"));
+    EXPECT_EQ("hello me", Eval("result = tostring(Greeting(std.string('me')))"));
+    m_Lua.Run("function Name() return 'lua' end");
+    EXPECT_EQ("lua", (mluabind::i::CallLuaFunction<std::string>::Do(&m_Lua, "Name", 0)));
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+} // namespace
