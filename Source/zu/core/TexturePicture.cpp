@@ -13,7 +13,8 @@ bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& heig
 {
     bool read = false;
     format = zu::graphics::SurfaceFormatBGRA8888;
-    if (std::strstr(path, ".pvr") != nullptr) {
+    const bool pvr = std::strstr(path, ".pvr") != nullptr;
+    if (pvr) {
         int pvrWidth = 0;
         int pvrHeight = 0;
         read = zu::graphics::PVRImageContainer_GetImageInfo(path, &pvrWidth, &pvrHeight, &format);
@@ -27,7 +28,9 @@ bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& heig
     zu::diag::g_Log::Instance().LogA("texman", zu::diag::LogError, "Cannot load surface dimensions: \"%s\"", path);
     width = 0;
     height = 0;
-    format = 0;
+    // Only a PVR header tells the format; other pictures decode to format 1.
+    if (pvr)
+        format = 0;
     return false;
 }
 

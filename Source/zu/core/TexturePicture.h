@@ -7,7 +7,7 @@
 namespace zu::core {
 
 // False, logged on "texman" as "Cannot load surface dimensions", with
-// 0 × 0 and format 0, when the header cannot be read.
+// 0 × 0, when the header cannot be read (format 0 for a PVR header, else 1).
 bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& height, int& format);
 
 } // namespace zu::core

@@ -170,8 +170,10 @@ TEST(TextureManagerLocalized, ALocalizedPictureGivesOneFrameHalvedFor2xPictures)
         GTEST_SKIP() << "the game pack of this process was made with another language or a pack";
     zu::test::WritePng(dir, "tex/hud_2!.png", 100, 100, 0xFF0000FFu);
     zu::test::WritePng(dir, "tex/plain.png", 16, 16, 0xFF0000FFu);
+    dir.Write("!langs/de/tex/bad.png", "not a picture");
     dir.Write("properties/resources.xml",
               zu::test::ResourcesXml("<surfaces><surface path='tex/hud_2!.png' width='100' height='100'/>"
+                                     "<surface path='tex/bad.png' width='8' height='8'/>"
                                      "<surface path='tex/plain.png' width='16' height='16'/></surfaces><group id='g'>"
                                      "<image id='hud' path='tex/hud_2!.png' cols='2' rows='1' anim_type='loop'/>"
                                      "<image id='plain' path='tex/plain.png'/></group>"));
@@ -188,6 +190,11 @@ TEST(TextureManagerLocalized, ALocalizedPictureGivesOneFrameHalvedFor2xPictures)
     EXPECT_EQ(hud->EnumFrames(), 1u);
     EXPECT_STREQ(manager.GetItemId(*hud), "");
     EXPECT_STREQ(manager.GetItemId(*manager.GetItem("plain")), "plain");
+    // An unreadable localized picture that is not PVR is 0 × 0 but keeps format 1.
+    const CSurface* const bad = manager.GetSurfacesPool().FindSurfaceByPath("tex/bad.png");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(bad->GetWidth(), 0u);
+    EXPECT_EQ(bad->GetFormat(), zu::graphics::SurfaceFormatBGRA8888);
 }
 
 // Restorable 4 × 4 pictures in the global pool (64 bytes of video memory
