@@ -49,12 +49,6 @@ void Log(zu::diag::LogLevel level, const char* format, Args... args)
     zu::diag::g_Log::Instance().LogA(kChannel, level, format, args...);
 }
 
-bool IsName(const UberXMLStringTag& name, const char* expected)
-{
-    const size_t length = std::strlen(expected);
-    return name.length == length && std::memcmp(name.text, expected, length) == 0;
-}
-
 struct Part
 {
     int16_t x;
@@ -204,7 +198,7 @@ void EndSurface(Builder& builder)
 void SurfaceAttribute(Builder& builder, const UberXMLStringTag& name, const char* value)
 {
     SurfaceDesc& record = builder.Surfaces()[builder.surfaceCount - 1];
-    if (IsName(name, "path")) {
+    if (UberXMLIsText(name, "path")) {
         if (std::strlen(value) > zu::String<char, 120>::kMaxLength) {
             Log(zu::diag::LogError, "Surface path longer than %lu characters in %s refused: \"%s\"",
                 zu::String<char, 120>::kMaxLength, builder.path, value);
@@ -217,9 +211,9 @@ void SurfaceAttribute(Builder& builder, const UberXMLStringTag& name, const char
         int format = 0;
         if (record.path.find(".pvr") >= 0 && zu::graphics::PVRImageContainer_GetImageInfo(value, nullptr, nullptr, &format))
             record.format = uint16_t(format);
-    } else if (IsName(name, "width")) {
+    } else if (UberXMLIsText(name, "width")) {
         record.width = uint16_t(ReadNumber(builder, "width", value));
-    } else if (IsName(name, "height")) {
+    } else if (UberXMLIsText(name, "height")) {
         record.height = uint16_t(ReadNumber(builder, "height", value));
     }
 }
@@ -250,7 +244,7 @@ void StartGroup(Builder& builder, UberXMLNodeTag& node)
 void GroupAttribute(Builder& builder, const UberXMLStringTag& name, const char* value)
 {
     GroupDesc& record = *builder.GroupAt(builder.OpenGroup());
-    if (IsName(name, "id")) {
+    if (UberXMLIsText(name, "id")) {
         if (std::strlen(value) > zu::String<char, 88>::kMaxLength) {
             Log(zu::diag::LogError, "Group id longer than %lu characters in %s left empty: \"%s\"",
                 zu::String<char, 88>::kMaxLength, builder.path, value);
@@ -258,7 +252,7 @@ void GroupAttribute(Builder& builder, const UberXMLStringTag& name, const char* 
         }
         record.id = value;
         record.id.Hash(1);
-    } else if (IsName(name, "flags")) {
+    } else if (UberXMLIsText(name, "flags")) {
         record.flags = std::strstr(value, "load_on_demand") != nullptr ? TextureDesc::FlagLoadOnDemand : 0;
     }
 }
@@ -288,7 +282,7 @@ uint32_t FindSurface(Builder& builder, const char* path)
 void ImageAttribute(Builder& builder, const UberXMLStringTag& name, const char* value)
 {
     ImageScratch& image = builder.image;
-    if (IsName(name, "id")) {
+    if (UberXMLIsText(name, "id")) {
         if (std::strlen(value) > zu::String<char, 88>::kMaxLength) {
             image.id = value;
             RefuseImage(builder, "id longer than 87 characters");
@@ -296,20 +290,20 @@ void ImageAttribute(Builder& builder, const UberXMLStringTag& name, const char* 
         }
         image.id = value;
         image.id.Hash(1);
-    } else if (IsName(name, "anim_type")) {
+    } else if (UberXMLIsText(name, "anim_type")) {
         if (const uint32_t type = AnimationType(value))
             image.animationType = type;
-    } else if (IsName(name, "cols")) {
+    } else if (UberXMLIsText(name, "cols")) {
         image.columns = uint8_t(ReadNumber(builder, "cols", value));
-    } else if (IsName(name, "rows")) {
+    } else if (UberXMLIsText(name, "rows")) {
         image.rows = uint8_t(ReadNumber(builder, "rows", value));
-    } else if (IsName(name, "frame_map")) {
+    } else if (UberXMLIsText(name, "frame_map")) {
         if (!ReadList(builder, "frame_map", value, image.frameMap, image.frameMapCount))
             RefuseImage(builder, "frame_map longer than 32 entries");
-    } else if (IsName(name, "frame_delay")) {
+    } else if (UberXMLIsText(name, "frame_delay")) {
         if (!ReadList(builder, "frame_delay", value, image.delays, image.delayCount))
             RefuseImage(builder, "frame_delay longer than 32 entries");
-    } else if (IsName(name, "path")) {
+    } else if (UberXMLIsText(name, "path")) {
         image.path = value;
         image.surfaceOffset = FindSurface(builder, value);
     }
@@ -329,13 +323,13 @@ void StartPart(Builder& builder)
 void PartAttribute(Builder& builder, const UberXMLStringTag& name, const char* value)
 {
     Part& part = builder.parts[builder.openPart];
-    if (IsName(name, "rect_x"))
+    if (UberXMLIsText(name, "rect_x"))
         part.x = int16_t(ReadNumber(builder, "rect_x", value));
-    else if (IsName(name, "rect_y"))
+    else if (UberXMLIsText(name, "rect_y"))
         part.y = int16_t(ReadNumber(builder, "rect_y", value));
-    else if (IsName(name, "rect_w"))
+    else if (UberXMLIsText(name, "rect_w"))
         part.w = int16_t(ReadNumber(builder, "rect_w", value));
-    else if (IsName(name, "rect_h"))
+    else if (UberXMLIsText(name, "rect_h"))
         part.h = int16_t(ReadNumber(builder, "rect_h", value));
 }
 
@@ -493,14 +487,14 @@ void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
 {
     Builder& builder = *static_cast<Builder*>(user);
     const UberXMLStringTag& name = nodes[index].name;
-    if (IsName(name, "surface")) {
-        if (index == 2 && IsName(nodes[1].name, "surfaces"))
+    if (UberXMLIsText(name, "surface")) {
+        if (index == 2 && UberXMLIsText(nodes[1].name, "surfaces"))
             StartSurface(builder);
-    } else if (IsName(name, "group")) {
+    } else if (UberXMLIsText(name, "group")) {
         StartGroup(builder, nodes[index]);
-    } else if (IsName(name, "image")) {
+    } else if (UberXMLIsText(name, "image")) {
         StartImage(builder);
-    } else if (IsName(name, "part")) {
+    } else if (UberXMLIsText(name, "part")) {
         if (builder.imageOpen)
             StartPart(builder);
     }
@@ -511,11 +505,11 @@ void OnAttribute(void* user, UberXMLNodeTag* nodes, unsigned long index, const U
 {
     Builder& builder = *static_cast<Builder*>(user);
     const UberXMLStringTag& element = nodes[index].name;
-    const bool surface = builder.surfaceOpen && index == 2 && IsName(element, "surface");
-    const bool group = builder.groupDepth > 0 && !builder.imageOpen && IsName(element, "group") &&
+    const bool surface = builder.surfaceOpen && index == 2 && UberXMLIsText(element, "surface");
+    const bool group = builder.groupDepth > 0 && !builder.imageOpen && UberXMLIsText(element, "group") &&
                        nodes[index].user[0] == 1;
-    const bool image = builder.imageOpen && IsName(element, "image");
-    const bool part = builder.imageOpen && builder.openPart >= 0 && IsName(element, "part");
+    const bool image = builder.imageOpen && UberXMLIsText(element, "image");
+    const bool part = builder.imageOpen && builder.openPart >= 0 && UberXMLIsText(element, "part");
     if (!surface && !group && !image && !part)
         return;
 
@@ -546,20 +540,20 @@ void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
 {
     Builder& builder = *static_cast<Builder*>(user);
     const UberXMLStringTag& name = nodes[index].name;
-    if (IsName(name, "surface")) {
+    if (UberXMLIsText(name, "surface")) {
         if (index == 2)
             EndSurface(builder);
-    } else if (IsName(name, "surfaces")) {
+    } else if (UberXMLIsText(name, "surfaces")) {
         std::qsort(builder.Surfaces(), builder.surfaceCount, sizeof(SurfaceDesc), &CompareSurfacePaths);
-    } else if (IsName(name, "group")) {
+    } else if (UberXMLIsText(name, "group")) {
         if (nodes[index].user[0] == 1 && builder.groupDepth > 0)
             --builder.groupDepth;
-    } else if (IsName(name, "image")) {
+    } else if (UberXMLIsText(name, "image")) {
         if (builder.imageOpen)
             FinishImage(builder);
         builder.imageOpen = false;
         builder.openPart = -1;
-    } else if (IsName(name, "part")) {
+    } else if (UberXMLIsText(name, "part")) {
         builder.openPart = -1;
     }
 }

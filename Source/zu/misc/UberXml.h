@@ -17,6 +17,7 @@
 //
 // Depends on nothing but the C library.
 #include <cstdint>
+#include <string_view>
 
 // A text inside the document or inside the reader's scratch buffer; not
 // NUL-terminated unless said otherwise.
@@ -25,6 +26,12 @@ struct UberXMLStringTag
     const char* text;
     uint32_t length;
 };
+
+// Whether a name or value handed to a callback is exactly this text.
+inline bool UberXMLIsText(const UberXMLStringTag& tag, std::string_view text)
+{
+    return std::string_view(tag.text, tag.length) == text;
+}
 
 // One record per open element; the element at depth d uses record d.
 struct UberXMLNodeTag

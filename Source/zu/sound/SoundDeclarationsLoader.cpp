@@ -80,20 +80,14 @@ struct ParseContext
     std::vector<int32_t> groupFlags;
 };
 
-bool IsName(const UberXMLStringTag& name, const char* expected)
-{
-    const size_t length = std::strlen(expected);
-    return name.length == length && std::memcmp(name.text, expected, length) == 0;
-}
-
 void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
 {
     ParseContext& context = *static_cast<ParseContext*>(user);
-    if (IsName(nodes[index].name, "sound")) {
+    if (UberXMLIsText(nodes[index].name, "sound")) {
         context.records.push_back(DefaultRecord());
         context.current = static_cast<long>(context.records.size()) - 1;
         context.currentRefused = false;
-    } else if (IsName(nodes[index].name, "sound_group")) {
+    } else if (UberXMLIsText(nodes[index].name, "sound_group")) {
         context.groupFlags.push_back(0);
     }
 }
@@ -134,7 +128,7 @@ void OnAttribute(void* user, UberXMLNodeTag*, unsigned long, const UberXMLString
 
     if (context.current < 0) {
         // Any element between sounds may carry the open group's flags.
-        if (IsName(*name, "flags") && !context.groupFlags.empty())
+        if (UberXMLIsText(*name, "flags") && !context.groupFlags.empty())
             context.groupFlags.back() = std::strstr(buffer, "load_on_demand") ? 1 : 0;
         return;
     }
@@ -147,27 +141,27 @@ void OnAttribute(void* user, UberXMLNodeTag*, unsigned long, const UberXMLString
     }
 
     SoundDesc& record = context.records[static_cast<size_t>(context.current)];
-    if (IsName(*name, "id")) {
+    if (UberXMLIsText(*name, "id")) {
         AssignText(context, record.id, "id", buffer);
-    } else if (IsName(*name, "file")) {
+    } else if (UberXMLIsText(*name, "file")) {
         for (char* c = buffer; *c; ++c)
             *c = *c == '\\' ? '/' : (*c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c);
         AssignText(context, record.file, "file", buffer);
-    } else if (IsName(*name, "group_template")) {
+    } else if (UberXMLIsText(*name, "group_template")) {
         AssignText(context, record.group, "group_template", buffer);
-    } else if (IsName(*name, "balance")) {
+    } else if (UberXMLIsText(*name, "balance")) {
         AssignNumber(context, record.balance, &ReadReal, "balance", buffer);
-    } else if (IsName(*name, "volume")) {
+    } else if (UberXMLIsText(*name, "volume")) {
         AssignNumber(context, record.volume, &ReadReal, "volume", buffer);
-    } else if (IsName(*name, "priority")) {
+    } else if (UberXMLIsText(*name, "priority")) {
         AssignNumber(context, record.priority, &ReadInteger, "priority", buffer);
-    } else if (IsName(*name, "repeat")) {
+    } else if (UberXMLIsText(*name, "repeat")) {
         AssignNumber(context, record.repeat, &ReadInteger, "repeat", buffer);
-    } else if (IsName(*name, "max_concurrent_sound_play")) {
+    } else if (UberXMLIsText(*name, "max_concurrent_sound_play")) {
         AssignNumber(context, record.maxConcurrent, &ReadInteger, "max_concurrent_sound_play", buffer);
-    } else if (IsName(*name, "concurrent_sound_play_delay")) {
+    } else if (UberXMLIsText(*name, "concurrent_sound_play_delay")) {
         AssignNumber(context, record.concurrentDelay, &ReadReal, "concurrent_sound_play_delay", buffer);
-    } else if (IsName(*name, "speed")) {
+    } else if (UberXMLIsText(*name, "speed")) {
         AssignNumber(context, record.speed, &ReadReal, "speed", buffer);
     }
 }
@@ -175,7 +169,7 @@ void OnAttribute(void* user, UberXMLNodeTag*, unsigned long, const UberXMLString
 void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
 {
     ParseContext& context = *static_cast<ParseContext*>(user);
-    if (IsName(nodes[index].name, "sound")) {
+    if (UberXMLIsText(nodes[index].name, "sound")) {
         if (context.current < 0)
             return;
         if (context.currentRefused) {
@@ -188,7 +182,7 @@ void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
         }
         context.current = -1;
         context.currentRefused = false;
-    } else if (IsName(nodes[index].name, "sound_group")) {
+    } else if (UberXMLIsText(nodes[index].name, "sound_group")) {
         if (!context.groupFlags.empty())
             context.groupFlags.pop_back();
     }

@@ -75,11 +75,6 @@ struct ParseContext
     }
 };
 
-bool IsName(const UberXMLStringTag& name, std::string_view expected)
-{
-    return std::string_view(name.text, name.length) == expected;
-}
-
 void Refuse(ParseContext& context, const char* reason)
 {
     diag::g_Log::Instance().LogA(kChannel, diag::LogError, "Clip '%s' in '%s' refused: %s",
@@ -123,15 +118,15 @@ void StartClip(ParseContext& context)
 
 int32_t ObjectTypeOf(const UberXMLStringTag& name)
 {
-    if (IsName(name, "image"))
+    if (UberXMLIsText(name, "image"))
         return CClipsLoader::ObjectTypeImage;
-    if (IsName(name, "particle"))
+    if (UberXMLIsText(name, "particle"))
         return CClipsLoader::ObjectTypeParticle;
-    if (IsName(name, "clip"))
+    if (UberXMLIsText(name, "clip"))
         return CClipsLoader::ObjectTypeClip;
-    if (IsName(name, "text"))
+    if (UberXMLIsText(name, "text"))
         return CClipsLoader::ObjectTypeText;
-    if (IsName(name, "path"))
+    if (UberXMLIsText(name, "path"))
         return CClipsLoader::ObjectTypePath;
     return 0;
 }
@@ -226,7 +221,7 @@ void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
 {
     ParseContext& context = *static_cast<ParseContext*>(user);
     const UberXMLStringTag& name = nodes[index].name;
-    if (IsName(name, "Clip")) {
+    if (UberXMLIsText(name, "Clip")) {
         StartClip(context);
         return;
     }
@@ -242,11 +237,11 @@ void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
     // Points outside an object, or path points of another kind, mean nothing.
     if (context.object == kNone)
         return;
-    if (IsName(name, "kp"))
+    if (UberXMLIsText(name, "kp"))
         StartKeyPoint(context);
-    else if (IsName(name, "sd"))
+    else if (UberXMLIsText(name, "sd"))
         StartSoundPoint(context);
-    else if (IsName(name, "p") && context.Object().type == CClipsLoader::ObjectTypePath)
+    else if (UberXMLIsText(name, "p") && context.Object().type == CClipsLoader::ObjectTypePath)
         StartPathPoint(context);
 }
 
@@ -532,7 +527,7 @@ void OnAttribute(void* user, UberXMLNodeTag* nodes, unsigned long index, const U
         return;
     const std::string_view name(nameTag->text, nameTag->length);
     const std::string_view value(valueTag->text, valueTag->length);
-    if (IsName(nodes[index].name, "Clip")) {
+    if (UberXMLIsText(nodes[index].name, "Clip")) {
         OnClipAttribute(context, name, value);
         return;
     }
@@ -589,7 +584,7 @@ void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
 {
     ParseContext& context = *static_cast<ParseContext*>(user);
     const UberXMLStringTag& name = nodes[index].name;
-    if (IsName(name, "Clip")) {
+    if (UberXMLIsText(name, "Clip")) {
         if (context.clipOpen)
             EndClip(context);
         return;
@@ -604,9 +599,9 @@ void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
         }
         return;
     }
-    if ((IsName(name, "kp") && context.child == Child::KeyPoint) ||
-        (IsName(name, "sd") && context.child == Child::SoundPoint) ||
-        (IsName(name, "p") && context.child == Child::PathPoint))
+    if ((UberXMLIsText(name, "kp") && context.child == Child::KeyPoint) ||
+        (UberXMLIsText(name, "sd") && context.child == Child::SoundPoint) ||
+        (UberXMLIsText(name, "p") && context.child == Child::PathPoint))
         context.child = Child::None;
 }
 
