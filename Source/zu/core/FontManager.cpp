@@ -32,6 +32,13 @@ CFontManager::CFontManager() : m_Textures(g_TextureManager::Instance()) {}
 
 CFontManager::CFontManager(CTextureManager& textures) : m_Textures(textures) {}
 
+CFontManager::~CFontManager()
+{
+    for (const auto& entry : m_PropertiesFiles)
+        if (entry.second.built == 0)
+            g_GamePack::Instance().ReadOnlyMemUnmap(entry.second.blob);
+}
+
 bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont& font)
 {
     font.SetId(zu::String<char, 88>(declaration.m_Id.c_str()));
@@ -45,9 +52,9 @@ bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont&
     }
     // Glyph rectangles are pixels of the whole surface: a texture cut into
     // frames would put them in the wrong place.
-    if (texture->EnumFrames() > 1) {
+    if (texture->GetUVCount() > 1) {
         log.LogA(kChannel, diag::LogError, "Font '%s' texture '%s' has %lu frames; a font atlas has one",
-                 declaration.m_Id.c_str(), declaration.m_Image.c_str(), texture->EnumFrames());
+                 declaration.m_Id.c_str(), declaration.m_Image.c_str(), texture->GetUVCount());
         return false;
     }
     font.SetTexture(texture);

@@ -50,6 +50,8 @@ public:
     // Textures are looked up in the given manager (the global one by default).
     CFontManager();
     explicit CFontManager(CTextureManager& textures);
+    // Unmaps the mapped dumps: fonts of this manager must not outlive it.
+    ~CFontManager() override;
 
     // Fills the font from its declaration: id, colour, atlas texture and the
     // blob of its property file. False (logged) without the texture, with a
