@@ -14,6 +14,8 @@
 #include <boost/algorithm/string/split.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
@@ -49,22 +51,26 @@ int ReadInteger(std::string_view text)
     return value;
 }
 
-// Up to `count` blank-separated integers in the C notation of scanf's %i,
-// the first ones found; the rest of values is left as it was.
-template <typename T>
-void ReadIntegers(std::string_view text, T* values, size_t count)
+// As sscanf reads "%i %i %i %i" into ints: C integer literals separated
+// by blanks, written in order until one cannot be read; the rest keep what
+// they held.
+void ScanIntegers(std::string_view text, int32_t* values, size_t count)
 {
-    size_t found = 0;
-    while (found < count) {
-        const size_t start = text.find_first_not_of(" \t\r\n");
+    for (size_t found = 0; found < count; ++found) {
+        const size_t start = text.find_first_not_of(" \t\r\n\v\f");
         if (start == std::string_view::npos)
             return;
         text.remove_prefix(start);
-        const size_t end = std::min(text.find_first_of(" \t\r\n"), text.size());
-        long value = 0;
-        if (!misc::ParseCInteger(text.substr(0, end), value))
+        const size_t sign = text[0] == '+' || text[0] == '-' ? 1 : 0;
+        if (sign >= text.size() || !std::isdigit(static_cast<unsigned char>(text[sign])))
             return;
-        values[found++] = static_cast<T>(value);
+        const size_t end = std::min(text.find_first_of(" \t\r\n\v\f"), text.size());
+        long value = 0;
+        const bool clean = misc::ParseCInteger(text.substr(0, end), value);
+        values[found] = static_cast<int32_t>(std::clamp<long>(value, INT32_MIN, INT32_MAX));
+        // Text glued to a number ends the reading there.
+        if (!clean)
+            return;
         text.remove_prefix(end);
     }
 }
@@ -117,7 +123,7 @@ void CFontManager::FontParseContext::OnFontAttribute(const UberXMLStringTag& nam
     if (UberXMLIsKeywordPrefix(name, "Padding")) {
         int32_t padding[4] = {metrics[graphics::FontPaddingLeft], metrics[graphics::FontPaddingTop],
                               metrics[graphics::FontPaddingRight], metrics[graphics::FontPaddingBottom]};
-        ReadIntegers(value, padding, 4);
+        ScanIntegers(value, padding, 4);
         metrics[graphics::FontPaddingLeft] = padding[0];
         metrics[graphics::FontPaddingTop] = padding[1];
         metrics[graphics::FontPaddingRight] = padding[2];
@@ -146,7 +152,7 @@ void CFontManager::FontParseContext::OnCharAttribute(const UberXMLStringTag& nam
         // x1 y1 x2 y2, both rows counted: the picture is y2 - y1 + 1 high.
         int16_t corners[4] = {current.x, current.y, int16_t(current.x + current.width),
                               int16_t(current.y + current.height - 1)};
-        ReadIntegers(value, corners, 4);
+        misc::ScanCIntegers(value, corners, 4);
         current.x = corners[0];
         current.y = corners[1];
         current.width = int16_t(corners[2] - corners[0]);

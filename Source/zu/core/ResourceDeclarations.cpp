@@ -149,10 +149,9 @@ bool FontDeclaration::LoadValue(const UberXMLStringTag& name, const UberXMLStrin
     } else if (UberXMLIsKeywordPrefix(name, "file")) {
         m_File = text;
     } else if (UberXMLIsKeywordPrefix(name, "color")) {
-        // One integer as the C library's atoi reads it; no number reads as 0.
-        int argb = 0;
-        zu::misc::ParseNumber(text, argb);
-        const uint32_t bits = static_cast<uint32_t>(argb);
+        // One decimal integer split as 0xAARRGGBB; no number reads as 0.
+        uint32_t bits = 0;
+        zu::misc::ParsePackedWord(text, bits);
         m_Color = graphics::Color(int16_t((bits >> 16) & 0xFF), int16_t((bits >> 8) & 0xFF), int16_t(bits & 0xFF),
                                   int16_t(bits >> 24));
     }
