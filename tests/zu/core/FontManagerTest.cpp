@@ -30,14 +30,6 @@ namespace {
 using zu::graphics::CFont;
 using zu::graphics::FontGlyph;
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 const char* const kCatalogue = "<surfaces><surface path='fonts/atlas.png' width='64' height='32'/>"
                                "<surface path='fonts/other.png' width='128' height='128'/>"
                                "<surface path='fonts/strip.png' width='64' height='32'/></surfaces>"
@@ -226,7 +218,7 @@ TEST_F(FontManagerTest, DeclarationsGroupsColoursAndDuplicates)
          "<font id='minus' image='other' file='fonts/small.xml' color='-1'/>"
          "<font id='white' image='other' file='fonts/small.xml'/>"
          "<fontx id='ignored'/><other><font id='nested'/></other>");
-    EXPECT_EQ(Count(m_Log.Text(), "Resource declaration \"white\" already loaded."), 2u) << m_Log.Text();
+    EXPECT_EQ(m_Log.Count("Resource declaration \"white\" already loaded."), 2u) << m_Log.Text();
 
     const GroupDeclarations<FontDeclaration>& root = m_Declarations.GetGroupFontDeclarations();
     ASSERT_EQ(root.m_Declarations.size(), 2u) << "white and minus; the later whites are dropped";
