@@ -39,11 +39,22 @@ int RoundCoordinate(float value, int previous)
     return zu::misc::TruncateToInt(std::round(value));
 }
 
+// The node is the root or lies in the root's subtree.
+bool IsWithin(const CBaseWidget& node, const CBaseWidget& root)
+{
+    if (&node == &root)
+        return true;
+    for (CBaseWidget::ConstWidgetIterator it = root.GetWidgets(); !it.IsEnd(); it.Next())
+        if (IsWithin(node, *it.Get()))
+            return true;
+    return false;
+}
+
 bool HasFocusWithin(const CWidget& widget)
 {
     if (widget.IsFocused())
         return true;
-    for (zu::misc::CConstGenericIterator<CBaseWidget::Widgets> it = widget.GetWidgets(); !it.IsEnd(); it.Next())
+    for (CBaseWidget::ConstWidgetIterator it = widget.GetWidgets(); !it.IsEnd(); it.Next())
         if (HasFocusWithin(*it.Get()))
             return true;
     return false;
@@ -191,15 +202,13 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
 {
     if (!widget || FindChild(widget.get()) != m_Children.end())
         return;
-    // A widget inside its own subtree would make every pass over the tree endless.
-    for (const CBaseWidget* node = this; node;) {
-        if (node == widget.get()) {
-            zu::diag::g_Log::Instance().LogA(kLogChannel, zu::diag::LogError,
-                                             "Widget \"%s\" cannot be added inside itself", widget->m_Id.c_str());
-            return;
-        }
-        const CWidget* asChild = dynamic_cast<const CWidget*>(node);
-        node = asChild ? asChild->GetParentWidget() : nullptr;
+    // A widget inside its own subtree would make every pass over the tree
+    // endless. Parent links alone do not tell (a widget may be listed by two
+    // parents), so the widget's subtree is searched.
+    if (IsWithin(*this, *widget)) {
+        zu::diag::g_Log::Instance().LogA(kLogChannel, zu::diag::LogError, "Widget \"%s\" cannot be added inside itself",
+                                         widget->m_Id.c_str());
+        return;
     }
     if (widget->GetLayer() == CWidget::LayerTop) {
         uint32_t layer = 1;
@@ -305,7 +314,9 @@ CBaseWidget::ConstWidgetPtr CBaseWidget::GetWidget(const IdString& id, bool recu
 
 void CBaseWidget::LayChildWidgetInFront(CWidget* child, CWidget* sibling)
 {
-    if (!child || child == sibling)
+    // A widget that is not a child is not taken in: it was never told OnAdd,
+    // and it could be an ancestor.
+    if (!child || child == sibling || FindChild(child) == m_Children.end())
         return;
     const WidgetPtr held(child);
     child->SetLayer(sibling ? sibling->GetLayer() : child->GetLayer());

@@ -196,7 +196,8 @@ public:
     WidgetIterator GetWidgets() { return WidgetIterator(m_Children); }
     ConstWidgetIterator GetWidgets() const { return ConstWidgetIterator(m_Children); }
     // Gives the child the sibling's layer and puts it right in front of the
-    // sibling (at the back when the sibling is not a child).
+    // sibling (at the back when the sibling is not a child). Nothing when the
+    // child is not a child of this node.
     void LayChildWidgetInFront(CWidget* child, CWidget* sibling);
     // Stable sort by layer, when forced or when a layer changed.
     void SortChildByLayer(bool force);

@@ -76,6 +76,12 @@ TEST(WidgetTreeTest, AddingIgnoresNullDuplicatesAndRefusesCycles)
     child->AddWidget(child);
     EXPECT_TRUE(ChildIds(*child).empty()) << "a widget inside its own subtree would make every pass endless";
     EXPECT_TRUE(log.Contains("\"root\" cannot be added inside itself"));
+
+    // Listed by two parents, the child's parent link names only the second.
+    const ProbePtr second = Probe("second");
+    second->AddWidget(child);
+    child->AddWidget(root);
+    EXPECT_TRUE(ChildIds(*child).empty());
 }
 
 TEST(WidgetTreeTest, ALayerChangeIsSortedAtTheNextUpdateKeepingTheOrderOfEquals)
@@ -99,6 +105,8 @@ TEST(WidgetTreeTest, ALayerChangeIsSortedAtTheNextUpdateKeepingTheOrderOfEquals)
     EXPECT_EQ(ChildIds(*root), (std::vector<std::string>{"a", "c", "b"})) << "the stable sort keeps the order made";
 
     ProbePtr loose = Probe("loose");
+    root->LayChildWidgetInFront(loose.get(), a.get());
+    EXPECT_EQ(ChildIds(*root), (std::vector<std::string>{"a", "c", "b"})) << "not a child: not taken in";
     loose->SetLayer(7);
     EXPECT_EQ(loose->GetLayer(), 7u) << "without a parent the layer is only stored";
 }
