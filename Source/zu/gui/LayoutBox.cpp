@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace zu::gui {
 
@@ -24,6 +25,22 @@ Size Max(const Size& a, const Size& b)
 bool IsLayoutTag(const char* tag)
 {
     return std::strcmp(tag, "hbox") == 0 || std::strcmp(tag, "vbox") == 0 || std::strcmp(tag, "spacer") == 0;
+}
+
+// The position of the attribute's text among the choices; any other text,
+// or none, leaves value as it was.
+void ReadChoice(const zu::core::CSettingsGroup& node, const char* key, std::initializer_list<const char*> choices,
+                int& value)
+{
+    const std::string& text = node.GetValue(key);
+    int index = 0;
+    for (const char* choice : choices) {
+        if (text == choice) {
+            value = index;
+            return;
+        }
+        ++index;
+    }
 }
 
 } // namespace
@@ -76,28 +93,12 @@ void CLayoutBox::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
     SetMinSize(minimum.x, minimum.y);
     if (node.IsValue("abs_pos"))
         m_AbsPos = node.GetValue("abs_pos") == "true";
-    const std::string& orient = node.GetValue("orient");
-    if (orient == "horizontal")
-        m_Horizontal = true;
-    else if (orient == "vertical")
-        m_Horizontal = false;
+    int horizontal = m_Horizontal ? 1 : 0;
+    ReadChoice(node, "orient", {"vertical", "horizontal"}, horizontal);
+    m_Horizontal = horizontal != 0;
     ReadNumber(node, "flex", m_Flex);
-    const std::string& align = node.GetValue("align");
-    if (align == "stretch")
-        m_Align = AlignStretch;
-    else if (align == "start")
-        m_Align = AlignStart;
-    else if (align == "center")
-        m_Align = AlignCenter;
-    else if (align == "end")
-        m_Align = AlignEnd;
-    const std::string& pack = node.GetValue("pack");
-    if (pack == "start")
-        m_Pack = PackStart;
-    else if (pack == "center")
-        m_Pack = PackCenter;
-    else if (pack == "end")
-        m_Pack = PackEnd;
+    ReadChoice(node, "align", {"stretch", "start", "center", "end"}, m_Align);
+    ReadChoice(node, "pack", {"start", "center", "end"}, m_Pack);
     if (const zu::core::CSettingsGroup* insetsNode = node.GetNamedChildRef("insets", false)) {
         FloatInsets insets;
         ReadNumber(*insetsNode, "left", insets.Left);

@@ -7,18 +7,6 @@ namespace zu::gui {
 
 namespace {
 
-float Now(const zu::core::CTimerWrapper& timer)
-{
-    return static_cast<float>(timer.Get()->GetTime());
-}
-
-// The share of the way from start to target at time now, for a run that
-// begins at startTime and lasts duration (not 0).
-float Progress(float now, float startTime, float duration)
-{
-    return (now - startTime) / duration;
-}
-
 int16_t BlendChannel(int16_t from, int16_t to, float progress)
 {
     const float value = float(from) + float(to - from) * progress;
@@ -27,13 +15,33 @@ int16_t BlendChannel(int16_t from, int16_t to, float progress)
 
 } // namespace
 
-CPositionChangeEffect::CPositionChangeEffect(const zu::misc::Vector<float>& target, float duration, float delay,
-                                             zu::core::CGroupTimer* group)
-    : m_Target(target)
-    , m_Delay(delay)
+CEffectSchedule::CEffectSchedule(float duration, float delay, zu::core::CGroupTimer* group)
+    : m_Delay(delay)
     , m_StartTime(delay)
     , m_Duration(duration)
     , m_Timer(zu::core::g_TimeManager::Instance().AttachTimer(group))
+{
+}
+
+void CEffectSchedule::Start()
+{
+    m_StartTime = static_cast<float>(m_Timer.Get()->GetTime()) + m_Delay;
+}
+
+CEffectSchedule::Phase CEffectSchedule::GetPhase(float& progress) const
+{
+    const float now = static_cast<float>(m_Timer.Get()->GetTime());
+    if (now >= m_StartTime + m_Duration)
+        return Finished;
+    if (m_Duration == 0 || now < m_StartTime)
+        return Waiting;
+    progress = (now - m_StartTime) / m_Duration;
+    return Running;
+}
+
+CPositionChangeEffect::CPositionChangeEffect(const zu::misc::Vector<float>& target, float duration, float delay,
+                                             zu::core::CGroupTimer* group)
+    : m_Target(target), m_Schedule(duration, delay, group)
 {
 }
 
@@ -41,20 +49,24 @@ void CPositionChangeEffect::InitWidget(CBaseWidget* widget)
 {
     CEffect::InitWidget(widget);
     m_Start = widget->GetOffset();
-    m_StartTime = Now(m_Timer) + m_Delay;
+    m_Schedule.Start();
 }
 
 void CPositionChangeEffect::UpdateWidget(CBaseWidget* widget)
 {
     CEffect::UpdateWidget(widget);
-    const float now = Now(m_Timer);
-    if (now >= m_StartTime + m_Duration) {
+    float progress = 0;
+    switch (m_Schedule.GetPhase(progress)) {
+    case CEffectSchedule::Finished:
         widget->SetOffset(m_Target.x, m_Target.y);
         DoRelease(widget);
-    } else if (m_Duration != 0 && now >= m_StartTime) {
-        const float progress = Progress(now, m_StartTime, m_Duration);
+        break;
+    case CEffectSchedule::Running:
         widget->SetOffset(m_Start.x + (m_Target.x - m_Start.x) * progress,
                           m_Start.y + (m_Target.y - m_Start.y) * progress);
+        break;
+    case CEffectSchedule::Waiting:
+        break;
     }
 }
 
@@ -65,11 +77,7 @@ void CPositionChangeEffect::DoRelease(CBaseWidget*)
 
 CColorChangeEffect::CColorChangeEffect(const zu::graphics::Color& target, float duration, float delay,
                                        zu::core::CGroupTimer* group)
-    : m_Target(target)
-    , m_Delay(delay)
-    , m_StartTime(delay)
-    , m_Duration(duration)
-    , m_Timer(zu::core::g_TimeManager::Instance().AttachTimer(group))
+    : m_Target(target), m_Schedule(duration, delay, group)
 {
 }
 
@@ -77,43 +85,45 @@ void CColorChangeEffect::InitWidget(CBaseWidget* widget)
 {
     CEffect::InitWidget(widget);
     m_Start = widget->GetColor();
-    m_StartTime = Now(m_Timer) + m_Delay;
+    m_Schedule.Start();
 }
 
 void CColorChangeEffect::UpdateWidget(CBaseWidget* widget)
 {
     CEffect::UpdateWidget(widget);
-    const float now = Now(m_Timer);
-    if (now >= m_StartTime + m_Duration) {
+    float progress = 0;
+    switch (m_Schedule.GetPhase(progress)) {
+    case CEffectSchedule::Finished:
         widget->SetColor(m_Target);
         SetDead(true);
-    } else if (m_Duration != 0 && now >= m_StartTime) {
-        const float progress = Progress(now, m_StartTime, m_Duration);
+        break;
+    case CEffectSchedule::Running:
+        // Each channel in floating point, truncated and held in 0..255.
         widget->SetColor(zu::graphics::Color(
             BlendChannel(m_Start.r, m_Target.r, progress), BlendChannel(m_Start.g, m_Target.g, progress),
             BlendChannel(m_Start.b, m_Target.b, progress), BlendChannel(m_Start.a, m_Target.a, progress)));
+        break;
+    case CEffectSchedule::Waiting:
+        break;
     }
 }
 
 CFlagsChangeEffect::CFlagsChangeEffect(int flags, bool set, float delay, zu::core::CGroupTimer* group)
-    : m_Flags(flags)
-    , m_Set(set)
-    , m_Delay(delay)
-    , m_FireTime(delay)
-    , m_Timer(zu::core::g_TimeManager::Instance().AttachTimer(group))
+    : m_Flags(flags), m_Set(set), m_Schedule(0, delay, group)
 {
 }
 
 void CFlagsChangeEffect::InitWidget(CBaseWidget* widget)
 {
     CEffect::InitWidget(widget);
-    m_FireTime = Now(m_Timer) + m_Delay;
+    m_Schedule.Start();
 }
 
 void CFlagsChangeEffect::UpdateWidget(CBaseWidget* widget)
 {
     CEffect::UpdateWidget(widget);
-    if (Now(m_Timer) < m_FireTime)
+    float progress = 0;
+    if (m_Schedule.GetPhase(progress) != CEffectSchedule::Finished)
         return;
     const int flags = widget->GetFlags();
     widget->SetFlags(m_Set ? flags | m_Flags : flags & ~m_Flags);

@@ -13,6 +13,33 @@
 
 namespace zu::gui {
 
+// When a timed effect acts: a private timer, the delay before the run
+// (counted from Start) and the length of the run.
+class CEffectSchedule
+{
+public:
+    enum Phase
+    {
+        Waiting,
+        Running,
+        Finished,
+    };
+
+    CEffectSchedule(float duration, float delay, zu::core::CGroupTimer* group);
+
+    // The run begins once the delay has passed from now.
+    void Start();
+    // Where the run stands; while Running, progress is the share of the
+    // run done (0 to 1). A run of length 0 goes from Waiting to Finished.
+    Phase GetPhase(float& progress) const;
+
+private:
+    float m_Delay;
+    float m_StartTime;
+    float m_Duration;
+    zu::core::CTimerWrapper m_Timer;
+};
+
 // Moves the widget's offset in a straight line from where it was when the
 // effect was added to the target.
 class CPositionChangeEffect : public CEffect
@@ -31,10 +58,7 @@ public:
 private:
     zu::misc::Vector<float> m_Target;
     zu::misc::Vector<float> m_Start;
-    float m_Delay;
-    float m_StartTime;
-    float m_Duration;
-    zu::core::CTimerWrapper m_Timer;
+    CEffectSchedule m_Schedule;
 };
 
 // Fades the widget's colour, channel by channel, from what it was when the
@@ -51,10 +75,7 @@ public:
 private:
     zu::graphics::Color m_Target;
     zu::graphics::Color m_Start = zu::graphics::Color(255, 255, 255, 255);
-    float m_Delay;
-    float m_StartTime;
-    float m_Duration;
-    zu::core::CTimerWrapper m_Timer;
+    CEffectSchedule m_Schedule;
 };
 
 // Sets (or clears) flag bits once the delay is over, through SetFlags, so
@@ -70,9 +91,7 @@ public:
 private:
     int m_Flags;
     bool m_Set;
-    float m_Delay;
-    float m_FireTime;
-    zu::core::CTimerWrapper m_Timer;
+    CEffectSchedule m_Schedule;
 };
 
 } // namespace zu::gui
