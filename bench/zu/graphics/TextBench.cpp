@@ -1,8 +1,8 @@
 // CPU cost of text per frame: 1,000 characters of wrapped, kerned text laid
 // out and drawn through the renderer's text walker, against the floor of
 // drawing the same number of textured quads one by one through the
-// renderer. Both end in a flush and glFinish; glyphs are one pixel in size
-// to keep the rasteriser's share small, so the difference is the layout.
+// renderer. Both are timed up to the flush that hands the batch to OpenGL;
+// the rasteriser's glFinish after it is left out of the time.
 #include "platform/gl/GLFunctions.h"
 #include "platform/gl/Window.h"
 #include "platform/gl/WindowView.h"
@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ constexpr int kWindowSize = 64;
 // Lines wrap at this width: about forty characters each.
 constexpr int kWrapWidth = 40;
 
+struct Scene;
+void DrawText(Scene& scene);
+void DrawQuads(Scene& scene);
+
 struct Scene
 {
     zu::platform::gl::CWindowView view;
@@ -43,6 +48,11 @@ struct Scene
 
     Scene()
     {
+        // The software rasteriser frees a large block at the top of the heap
+        // every frame; trimming and growing the heap again then costs ten
+        // times the drawing. Keeping the heap lets the measure see the drawing.
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        mallopt(M_TOP_PAD, 64 << 20);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         if (zu::platform::gl::CWindow::Open("bench", kWindowSize, kWindowSize, false) == nullptr)
             return;
@@ -85,9 +95,48 @@ struct Scene
             for (int letter = 0; letter < 1 + word * 7 % 9 && int(text.size()) < kCharacters; ++letter)
                 text.push_back(wchar_t(L'a' + (word + letter) % 26));
         }
+        // The software rasteriser compiles its code for each new state on
+        // first use, which would land on whichever benchmark runs first.
+        for (int frame = 0; frame < 200; ++frame) {
+            DrawText(*this);
+            DrawQuads(*this);
+            glFinish();
+        }
         ready = true;
     }
 };
+
+void DrawText(Scene& scene)
+{
+    const zu::misc::Rect<int> area(0, 0, kWrapWidth, kWindowSize);
+    const Color white(255, 255, 255, 255);
+    const Color none(0, 0, 0, 0);
+    scene.renderer->RenderText(scene.font, scene.text, area, zu::graphics::TextWrap, 0, white, none, none, none, -1,
+                               -1);
+    scene.renderer->Flush();
+}
+
+// The same number of one-pixel quads, each its own draw call of the renderer.
+void DrawQuads(Scene& scene)
+{
+    const Color white(255, 255, 255, 255);
+    const zu::graphics::UVRect uv{0, 0, 1, 1};
+    for (int i = 0; i < kCharacters; ++i) {
+        const float x = float(i % kWrapWidth);
+        const float y = float(i / kWrapWidth);
+        scene.renderer->RenderTexture(scene.atlas.get(), CRenderer::RectF(x, y, 1, 1), uv, white);
+    }
+    scene.renderer->Flush();
+}
+
+// The rasteriser's work happens at glFinish; it is the same for both and
+// varies with the machine's load, so it stays out of the measured time.
+void FinishUntimed(benchmark::State& state)
+{
+    state.PauseTiming();
+    glFinish();
+    state.ResumeTiming();
+}
 
 Scene& TheScene()
 {
@@ -102,19 +151,14 @@ void BM_TextLayoutAndDraw(benchmark::State& state)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    const zu::misc::Rect<int> area(0, 0, kWrapWidth, kWindowSize);
-    const Color white(255, 255, 255, 255);
-    const Color none(0, 0, 0, 0);
     for (auto _ : state) {
-        scene.renderer->RenderText(scene.font, scene.text, area, zu::graphics::TextWrap, 0, white, none, none, none,
-                                   -1, -1);
-        scene.renderer->Flush();
-        glFinish();
+        DrawText(scene);
+        FinishUntimed(state);
     }
     state.counters["characters"] = double(scene.text.size());
 }
 
-// The floor: the same number of one-pixel quads, each its own draw call of the renderer.
+// The floor.
 void BM_FloorQuadsThroughTheRenderer(benchmark::State& state)
 {
     Scene& scene = TheScene();
@@ -122,16 +166,9 @@ void BM_FloorQuadsThroughTheRenderer(benchmark::State& state)
         state.SkipWithError("no OpenGL context");
         return;
     }
-    const Color white(255, 255, 255, 255);
-    const zu::graphics::UVRect uv{0, 0, 1, 1};
     for (auto _ : state) {
-        for (int i = 0; i < kCharacters; ++i) {
-            const float x = float(i % kWrapWidth);
-            const float y = float(i / kWrapWidth);
-            scene.renderer->RenderTexture(scene.atlas.get(), CRenderer::RectF(x, y, 1, 1), uv, white);
-        }
-        scene.renderer->Flush();
-        glFinish();
+        DrawQuads(scene);
+        FinishUntimed(state);
     }
     state.counters["characters"] = kCharacters;
 }
