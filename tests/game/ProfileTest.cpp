@@ -54,6 +54,8 @@ CProfile FullProfile()
     profile.SetSaveGameType(CProfile::SaveGameTypeBase);
     profile.SetVariableValue("z", 1);
     profile.SetVariableValue("a\"b<c&d>'\n", -2);
+    profile.SetVariableValue("caf\xC3\xA9\xFF", 4); // bytes that are not UTF-8 ...
+    profile.SetVariableValue("\xE0", 5);              // ... must not take the closing quote
     profile.SetComicsStepAvailable("c&1");
     profile.SetLevelStepAvailable("l<2");
     profile.SetLevelStepAvailable("l1");
@@ -78,7 +80,9 @@ TEST(ProfileTest, FullProfileWritesEveryPartInOrderWithEveryValueEscaped)
                   "<aditional_levels_info index=\"1\" step=\"b\xC3\xA9\" level_state=\"2\" step_type=\"1\" "
                   "save_game_CRC=\"-1\" />\n"
                   "<var name=\"a&quot;b&lt;c&amp;d&gt;&apos;&#x0A;\" value=\"-2\" />\n"
+                  "<var name=\"caf\xC3\xA9&#xFF;\" value=\"4\" />\n"
                   "<var name=\"z\" value=\"1\" />\n"
+                  "<var name=\"&#xE0;\" value=\"5\" />\n"
                   "<step id=\"c&amp;1\" type=\"comics\" />\n"
                   "<step id=\"l1\" type=\"level\" />\n"
                   "<step id=\"l&lt;2\" type=\"level\" />\n"
@@ -98,6 +102,8 @@ TEST(ProfileTest, EverythingWrittenReadsBackTheSame)
     EXPECT_EQ(ProfileElementText(loaded), text);
     EXPECT_EQ(loaded.GetGUID(), Wide(kGUID));
     EXPECT_EQ(loaded.GetVariableValue("a\"b<c&d>'\n"), -2);
+    EXPECT_EQ(loaded.GetVariableValue("caf\xC3\xA9\xFF"), 4);
+    EXPECT_EQ(loaded.GetVariableValue("\xE0"), 5);
     EXPECT_TRUE(loaded.IsComicsStepAvailable("c&1"));
     EXPECT_TRUE(loaded.IsLevelStepAvailable("l<2"));
     EXPECT_FALSE(loaded.IsLevelStepAvailable("c&1"));
