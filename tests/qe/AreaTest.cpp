@@ -201,17 +201,13 @@ TEST(Area, TheAreaElementCarriesItsPointsInFullModeOnly)
 
 TEST(Area, LoadThenSaveIsAFixedPoint)
 {
-    const ParsedXml xml("<area object_flags='1' id='exit' hint='Exit' ud='to hall' editor_flags='8' s1='go()' "
-                        "s2='' s3='' s4=''><point offset='1.25 2'/><point offset='30 2'/>"
-                        "<point offset='30 40.5'/></area>");
-    CArea first;
-    ASSERT_TRUE(first.Load(xml.Element(), false));
-    const std::string saved = SavedText(first, false);
-    const ParsedXml again(saved.substr(saved.find("<area")));
-    CArea second;
-    ASSERT_TRUE(second.Load(again.Element(), false));
-    EXPECT_EQ(SavedText(second, false), saved);
-    EXPECT_EQ(second.EnumPoints(), 3u);
+    std::string saved;
+    EXPECT_TRUE(qe::test::LoadSaveIsFixedPoint(
+        [] { return new CArea(); },
+        "<area object_flags='1' id='exit' hint='Exit' ud='to hall' editor_flags='8' s1='go()' s2='' s3='' s4=''>"
+        "<point offset='1.25 2'/><point offset='30 2'/><point offset='30 40.5'/></area>",
+        &saved));
+    EXPECT_NE(saved.find("<point offset=\"30 40.500\" />"), std::string::npos);
 }
 
 class AreaDrawingTest : public testing::Test

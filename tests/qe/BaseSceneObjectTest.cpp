@@ -374,18 +374,14 @@ TEST(BaseSceneObjectXml, AnOverlongIdIsCutWithALogLine)
 
 TEST(BaseSceneObjectXml, LoadThenSaveIsAFixedPoint)
 {
-    const ParsedXml xml("<object object_flags='9' id='k&amp;y' hint='\xc3\xa9t\xc3\xa9 &lt;1&gt;' "
-                        "ud='caf\xc3\xa9 C:\\dir\\u00e9' editor_flags='14' "
-                        "s1='x = \"\\\\\"' s2='b()' s3='' s4='\xc3\xa9'/>");
-    BareObject first;
-    ASSERT_TRUE(first.Load(xml.Element(), false));
-    const std::string saved = SavedText(first, false);
-    const ParsedXml again(saved);
-    BareObject second;
-    ASSERT_TRUE(second.Load(again.Element(), false));
-    EXPECT_EQ(SavedText(second, false), saved);
-    EXPECT_EQ(second.GetUserData(), first.GetUserData());
-    EXPECT_EQ(second.GetHint(), first.GetHint());
+    // User data and scripts with bytes beyond ASCII and backslashes come back as they were.
+    std::string saved;
+    EXPECT_TRUE(qe::test::LoadSaveIsFixedPoint(
+        [] { return new BareObject(); },
+        "<object object_flags='9' id='k&amp;y' hint='\xc3\xa9t\xc3\xa9 &lt;1&gt;' ud='caf\xc3\xa9 C:\\dir\\u00e9' "
+        "editor_flags='14' s1='x = \"\\\\\"' s2='b()' s3='' s4='\xc3\xa9'/>",
+        &saved));
+    EXPECT_NE(saved.find("ud=\"caf\xc3\xa9 C:\\dir\\u00e9\""), std::string::npos) << saved;
 }
 
 TEST(BaseSceneObject, ACloneKeepsEveryFieldAndBelongsToItsTaker)

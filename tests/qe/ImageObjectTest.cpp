@@ -84,15 +84,7 @@ TEST_F(ImageObjectTest, WithoutATextureNothingIsShownOrHit)
 // "half" is opaque in its left four columns only.
 TEST_F(ImageObjectTest, HitsOnlyOpaquePixelsWhereverTheImageIsTurnedAndScaled)
 {
-    struct Case
-    {
-        const char* name;
-        Vector<float> size;
-        float angle;
-        Vector<float> point;
-        bool hit;
-    };
-    const Case cases[] = {
+    const qe::test::HitCase cases[] = {
         {"opaque column", {8, 4}, 0, {97, 100}, true},
         {"last opaque column", {8, 4}, 0, {99.5f, 100}, true},
         {"first clear column", {8, 4}, 0, {100.5f, 100}, false},
@@ -109,7 +101,7 @@ TEST_F(ImageObjectTest, HitsOnlyOpaquePixelsWhereverTheImageIsTurnedAndScaled)
         {"mirrored by a negative width", {-8, 4}, 0, {103, 100}, true},
         {"mirrored, clear", {-8, 4}, 0, {97, 100}, false},
     };
-    for (const Case& row : cases) {
+    for (const qe::test::HitCase& row : cases) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Image("half", row.size, row.angle).IsContains(row.point), row.hit);
     }
@@ -229,15 +221,12 @@ TEST_F(ImageObjectTest, TheObjectElementInBothModes)
 
 TEST_F(ImageObjectTest, LoadThenSaveIsAFixedPoint)
 {
-    const ParsedXml xml("<object object_flags='34' id='vase' hint='Vase' ud='u' editor_flags='2' s1='a()' s2='' "
-                        "s3='' s4='' offset='10.5 20' angle='0.250' size='16 8' type='image' color='-16776961' "
-                        "image_id='flip'/>");
-    ASSERT_TRUE(m_Image.Load(xml.Element(), false));
-    const std::string saved = SavedText(m_Image, false);
-    CImageObject again;
-    const ParsedXml reread(saved.substr(saved.find("<object")));
-    ASSERT_TRUE(again.Load(reread.Element(), false));
-    EXPECT_EQ(SavedText(again, false), saved);
+    std::string saved;
+    EXPECT_TRUE(qe::test::LoadSaveIsFixedPoint(
+        [] { return new CImageObject(); },
+        "<object object_flags='34' id='vase' hint='Vase' ud='u' editor_flags='2' s1='a()' s2='' s3='' s4='' "
+        "offset='10.5 20' angle='0.250' size='16 8' type='image' color='-16776961' image_id='flip'/>",
+        &saved));
     EXPECT_NE(saved.find("color=\"-16776961\""), std::string::npos);
     EXPECT_NE(saved.find("image_id=\"flip\""), std::string::npos);
 }

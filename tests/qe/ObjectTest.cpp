@@ -15,15 +15,7 @@ using zu::misc::Vector;
 
 TEST(PlacedObject, HitsStrictlyInsideItsTurnedRectangle)
 {
-    struct Case
-    {
-        const char* name;
-        Vector<float> size;
-        float angle;
-        Vector<float> point;
-        bool hit;
-    };
-    const Case cases[] = {
+    const qe::test::HitCase cases[] = {
         {"centre", {4, 2}, 0, {10, 10}, true},
         {"right border", {4, 2}, 0, {12, 10}, false},
         {"just inside the right border", {4, 2}, 0, {11.99f, 10}, true},
@@ -38,7 +30,7 @@ TEST(PlacedObject, HitsStrictlyInsideItsTurnedRectangle)
         {"quarter turn: the long side stands", {4, 2}, 1.5707963f, {10, 11.9f}, true},
         {"quarter turn: the short side lies", {4, 2}, 1.5707963f, {11.5f, 10}, false},
     };
-    for (const Case& row : cases) {
+    for (const qe::test::HitCase& row : cases) {
         SCOPED_TRACE(row.name);
         ProbeObject object;
         object.SetPos(Vector<float>(10, 10));
@@ -61,9 +53,9 @@ ProbeObject PlacedProbe()
 TEST(PlacedObject, FullModeWritesThePlacementAfterTheSharedAttributes)
 {
     ProbeObject object = PlacedProbe();
-    EXPECT_EQ(SavedText(object, false), "<root object_flags=\"0\" id=\"p\" hint=\"\" ud=\"\" editor_flags=\"0\" s1=\"\" "
-                                        "s2=\"\" s3=\"\" s4=\"\" offset=\"512 384.250\" angle=\"0.500\" "
-                                        "size=\"100 50\" />\n");
+    EXPECT_EQ(SavedText(object, false),
+              "<root object_flags=\"0\" id=\"p\" hint=\"\" ud=\"\" editor_flags=\"0\" s1=\"\" s2=\"\" s3=\"\" "
+              "s4=\"\" offset=\"512 384.250\" angle=\"0.500\" size=\"100 50\" />\n");
 }
 
 TEST(PlacedObject, StateModeWritesTheOffsetOnlyWhenThePositionIsKept)

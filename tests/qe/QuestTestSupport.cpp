@@ -8,6 +8,8 @@
 #include "zu/graphics/TexturesAlphaMask.h"
 #include "zu/misc/XmlWriter.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdlib>
 
 namespace qe::test {
@@ -66,6 +68,29 @@ std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save)
 std::string SavedText(CBaseSceneObject& object, bool stateMode)
 {
     return SavedText([&](zu::misc::CXmlElement& root) { object.Save(root, stateMode); });
+}
+
+::testing::AssertionResult LoadSaveIsFixedPoint(const std::function<CBaseSceneObject*()>& make,
+                                                const std::string& xml, std::string* saved)
+{
+    const ParsedXml source(xml);
+    const boost::intrusive_ptr<CBaseSceneObject> first(make());
+    if (!first->Load(source.Element(), false))
+        return ::testing::AssertionFailure() << "the element does not load: " << xml;
+    const std::string firstText = SavedText(*first, false);
+    // Kinds that write an element of their own write it under the root.
+    const ParsedXml reread(firstText);
+    const zu::core::CSettingsGroup* root = reread.Element();
+    const zu::core::CSettingsGroup* element = root && root->GetFirstChildRef() ? root->GetFirstChildRef() : root;
+    const boost::intrusive_ptr<CBaseSceneObject> second(make());
+    if (!second->Load(element, false))
+        return ::testing::AssertionFailure() << "the saved text does not load: " << firstText;
+    const std::string secondText = SavedText(*second, false);
+    if (saved)
+        *saved = firstText;
+    if (secondText != firstText)
+        return ::testing::AssertionFailure() << "saved\n" << firstText << "then\n" << secondText;
+    return ::testing::AssertionSuccess();
 }
 
 void ProbeObject::Draw(zu::graphics::CRenderer* renderer) const

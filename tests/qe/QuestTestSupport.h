@@ -33,6 +33,23 @@ std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save);
 // The object's Save in that mode, as text.
 std::string SavedText(CBaseSceneObject& object, bool stateMode);
 
+// Loads the element in full mode into a new object, saves that, loads the
+// saved text into another new object and saves again: both saves must give
+// the same text. The saved text is handed out when asked for.
+::testing::AssertionResult LoadSaveIsFixedPoint(const std::function<CBaseSceneObject*()>& make,
+                                                const std::string& xml, std::string* saved = nullptr);
+
+// A row of a hit-test table: an object of that size and angle at a known
+// position, the point asked and whether it hits.
+struct HitCase
+{
+    const char* name;
+    zu::misc::Vector<float> size;
+    float angle;
+    zu::misc::Vector<float> point;
+    bool hit;
+};
+
 // A placed object that draws nothing but records the renderer's colour and
 // matrix each time it is asked to draw.
 class ProbeObject : public CObject
