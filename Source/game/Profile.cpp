@@ -193,6 +193,20 @@ bool CProfile::operator==(const std::wstring& name) const
     return NamesMatch(m_Name, name);
 }
 
+template <class Profile, class Visit>
+void CProfile::VisitCounters(Profile& profile, Visit visit)
+{
+    auto& base = profile.m_LevelsInfo[SaveGameTypeBase];
+    visit("points_count", profile.m_PointsCount);
+    visit("hints_count", profile.m_HintsCount);
+    visit("thermometer_points", profile.m_ThermometerPoints);
+    visit("alpha_thermometer_points", profile.m_AlphaThermometerPoints);
+    visit("step_type", base.stepType);
+    visit("level_state", base.levelState);
+    visit("hints_use_count", profile.m_HintsUseCount);
+    visit("hints_use_flag", profile.m_HintsUseFlag);
+}
+
 void CProfile::Save(zu::misc::CXmlElement& element) const
 {
     const LevelsInfo& base = m_LevelsInfo[SaveGameTypeBase];
@@ -201,14 +215,7 @@ void CProfile::Save(zu::misc::CXmlElement& element) const
     WriteIntAttribute(element, "save_game_CRC", base.saveFileCRC);
     element.Attr("game_guid", m_GameGUID.c_str());
     element.Attr("step", base.step.c_str());
-    WriteIntAttribute(element, "points_count", m_PointsCount);
-    WriteIntAttribute(element, "hints_count", m_HintsCount);
-    WriteIntAttribute(element, "thermometer_points", m_ThermometerPoints);
-    WriteIntAttribute(element, "alpha_thermometer_points", m_AlphaThermometerPoints);
-    WriteIntAttribute(element, "step_type", base.stepType);
-    WriteIntAttribute(element, "level_state", base.levelState);
-    WriteIntAttribute(element, "hints_use_count", m_HintsUseCount);
-    WriteIntAttribute(element, "hints_use_flag", m_HintsUseFlag);
+    VisitCounters(*this, [&element](const char* name, int value) { WriteIntAttribute(element, name, value); });
 
     const LevelsInfo& bonus = m_LevelsInfo[SaveGameTypeBonus];
     if (bonus.valid) {
@@ -265,14 +272,7 @@ void CProfile::Load(const zu::core::CSettingsGroup& group)
 
     LevelsInfo& base = m_LevelsInfo[SaveGameTypeBase];
     LoadSlot(group, base);
-    ReadIntAttribute(group, "points_count", m_PointsCount);
-    ReadIntAttribute(group, "hints_count", m_HintsCount);
-    ReadIntAttribute(group, "thermometer_points", m_ThermometerPoints);
-    ReadIntAttribute(group, "alpha_thermometer_points", m_AlphaThermometerPoints);
-    ReadIntAttribute(group, "step_type", base.stepType);
-    ReadIntAttribute(group, "level_state", base.levelState);
-    ReadIntAttribute(group, "hints_use_count", m_HintsUseCount);
-    ReadIntAttribute(group, "hints_use_flag", m_HintsUseFlag);
+    VisitCounters(*this, [&group](const char* name, int& field) { ReadIntAttribute(group, name, field); });
     // Written as UTF-8 like every wide text, so read as UTF-8 too.
     if (group.IsValue("game_guid"))
         m_GameGUID = ReadWideAttribute(group, "game_guid");

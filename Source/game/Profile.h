@@ -159,6 +159,10 @@ private:
     LevelsInfo& CurrentSlot() { return m_LevelsInfo[m_SaveGameType]; }
     const LevelsInfo& CurrentSlot() const { return m_LevelsInfo[m_SaveGameType]; }
     void LoadSlot(const zu::core::CSettingsGroup& group, LevelsInfo& slot);
+    // Calls visit(attribute, field) for the integer attributes from
+    // points_count to hints_use_flag, in the order the element holds them.
+    template <class Profile, class Visit>
+    static void VisitCounters(Profile& profile, Visit visit);
 
     std::wstring m_Name;
     std::wstring m_GUID;
