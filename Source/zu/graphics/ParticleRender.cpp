@@ -105,12 +105,19 @@ void CParticleSystem::Render(CRenderer* renderer) const
         // Not-a-number sizes are not drawn either.
         if (!(particle.size >= kSmallestDrawnSize))
             continue;
-        const float x = particle.position.x;
-        const float y = particle.position.y;
-        const float left = x - halfWidth * particle.size;
-        const float right = x + halfWidth * particle.size;
-        const float top = y - halfHeight * particle.size;
-        const float bottom = y + halfHeight * particle.size;
+        // The corners about the particle, turned by its spin (the same as a
+        // rotation matrix about its position, for a fraction of the work).
+        const float halfW = halfWidth * particle.size;
+        const float halfH = halfHeight * particle.size;
+        VectorF across(halfW, 0);
+        VectorF down(0, halfH);
+        if (std::fabs(particle.angle) > kSmallestDrawnAngle) {
+            const float cosine = std::cos(particle.angle);
+            const float sine = std::sin(particle.angle);
+            across = VectorF(halfW * cosine, halfW * sine);
+            down = VectorF(-halfH * sine, halfH * cosine);
+        }
+        const VectorF& centre = particle.position;
 
         const UVRect* uv = &m_Texture->GetSurfaceRect();
         if (animated) {
@@ -119,20 +126,17 @@ void CParticleSystem::Render(CRenderer* renderer) const
                 uv = &m_Texture->GetFrameSurfaceRect(static_cast<unsigned long>(frame));
         }
         const uint32_t colour = ParticleColour(particle, stateColour);
-        const FloatMatrix matrix = std::fabs(particle.angle) > kSmallestDrawnAngle
-                                       ? zu::misc::MatrixRotation(particle.angle, x, y) * transform
-                                       : transform;
 
         RENDERVERTEX* quad = vertices + gathered;
-        const RENDERVERTEX topLeft = Vertex(VectorF(left, top), matrix, colour, uv->u1, uv->v1);
-        const RENDERVERTEX topRight = Vertex(VectorF(right, top), matrix, colour, uv->u2, uv->v1);
-        const RENDERVERTEX bottomLeft = Vertex(VectorF(left, bottom), matrix, colour, uv->u1, uv->v2);
+        const RENDERVERTEX topLeft = Vertex(centre - across - down, transform, colour, uv->u1, uv->v1);
+        const RENDERVERTEX topRight = Vertex(centre + across - down, transform, colour, uv->u2, uv->v1);
+        const RENDERVERTEX bottomLeft = Vertex(centre - across + down, transform, colour, uv->u1, uv->v2);
         quad[0] = topLeft;
         quad[1] = topRight;
         quad[2] = bottomLeft;
         quad[3] = bottomLeft;
         quad[4] = topRight;
-        quad[5] = Vertex(VectorF(right, bottom), matrix, colour, uv->u2, uv->v2);
+        quad[5] = Vertex(centre + across + down, transform, colour, uv->u2, uv->v2);
         unsigned long count = kVerticesPerParticle;
         state.ClipVerts(quad, count);
         gathered += count;
