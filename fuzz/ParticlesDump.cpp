@@ -107,9 +107,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::remove(kXml);
     WriteFile(kDump, data, size);
     Require(loader.LoadParticles());
-    Require(loader.IsBuilt() == !accepted);
-    CheckLookups(loader);
-    RunSystems(loader);
+    // An empty file cannot be mapped, so it counts as no dump at all.
+    uint32_t magic = 0;
+    if (size >= sizeof(magic))
+        std::memcpy(&magic, data, sizeof(magic));
+    if (size != 0 && magic != CParticlesLoader::kMagic) {
+        // Another version: no declarations, and no XML in their place.
+        Require(loader.GetImage() == nullptr && !loader.IsBuilt());
+    } else {
+        Require(loader.IsBuilt() == !accepted);
+        CheckLookups(loader);
+        RunSystems(loader);
+    }
 
     // As the XML.
     std::remove(kDump);

@@ -26,7 +26,6 @@ constexpr float kEllipseTurn = 6.29f;
 constexpr float kEllipseHalfTurn = 3.145f;
 // Tries at a point inside the ellipse before one is taken on its outline.
 constexpr int kEllipseTries = 3;
-constexpr float kTiny = 0.0001f;
 // The live count is 16 bits wide: the pool never holds more.
 constexpr int32_t kLiveCountLimit = UINT16_MAX;
 
@@ -107,7 +106,7 @@ void CParticleSystem::EmitParticle(Particle& particle, unsigned step, float frac
     // along the emitter's path by the share of the step it came early.
     const VectorF offset = EmitterOffset();
     const float length = zu::misc::CalculateFloatVectorModule(offset);
-    const VectorF unit = (std::fabs(offset.x) > kTiny || std::fabs(offset.y) > kTiny) ? offset / length : offset;
+    const VectorF unit = IsNegligible(offset) ? offset : offset / length;
     const float theta = params.emitterAngle - m_FollowAngle - m_ExtraAngle;
     const float cosine = std::cos(theta);
     const float sine = std::sin(theta);

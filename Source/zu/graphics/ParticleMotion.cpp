@@ -12,8 +12,6 @@ namespace zu::graphics {
 
 namespace {
 
-// Below this a radius counts as none and is not normalised.
-constexpr float kTiny = 0.0001f;
 // Sizes below this neither scale nor divide gravity and wind.
 constexpr float kSmallestScalingSize = 0.00001f;
 
@@ -55,7 +53,7 @@ void CParticleSystem::UpdateParticles(unsigned step)
 
         const VectorF centre = aboutEmitter ? params.pos : VectorF(particle.centre.x, particle.centre.y);
         VectorF radius = particle.position - centre;
-        if (std::fabs(radius.x) > kTiny || std::fabs(radius.y) > kTiny)
+        if (!IsNegligible(radius))
             radius = radius / zu::misc::CalculateFloatVectorModule(radius);
         VectorF acceleration = radius * particle.radialAcceleration +
                                VectorF(-radius.y, radius.x) * particle.tangentialAcceleration;

@@ -22,8 +22,6 @@ constexpr const char* kChannel = "particle";
 constexpr float kPoolHeadroom = 1.5f;
 // The turn the data's degree setters were made with (not quite 2 pi).
 constexpr float kDataTurn = 6.29f;
-// Below this a movement or a vector counts as none.
-constexpr float kTiny = 0.0001f;
 
 } // namespace
 
@@ -235,7 +233,7 @@ void CParticleSystem::SetLocation(const VectorF& location)
     // Emission points back along the movement: direction 0 (up) turns to
     // face away from where the emitter is heading.
     m_FollowAngle = 0;
-    if ((m_Params.flags & FlagFollowAngle) != 0 && (std::fabs(shift.x) > kTiny || std::fabs(shift.y) > kTiny)) {
+    if ((m_Params.flags & FlagFollowAngle) != 0 && !IsNegligible(shift)) {
         const float length = zu::misc::CalculateFloatVectorModule(shift);
         const float cosine = std::clamp(shift.y / length, -1.0f, 1.0f);
         m_FollowAngle = std::acos(cosine);
@@ -329,8 +327,10 @@ float VectorMultiply(const zu::misc::Vector<float>& a, const zu::misc::Vector<fl
 
 float VectorTangleCos(const zu::misc::Vector<float>& a, const zu::misc::Vector<float>& b)
 {
+    // Vectors this short have no direction to speak of.
+    constexpr float kShortest = 0.0001f;
     const float lengths = zu::misc::CalculateFloatVectorModule(a) * zu::misc::CalculateFloatVectorModule(b);
-    if (lengths < kTiny)
+    if (lengths < kShortest)
         return 0;
     return a.Dot(b) / lengths;
 }

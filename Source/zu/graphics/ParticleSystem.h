@@ -21,6 +21,7 @@
 #include "zu/misc/String.h"
 #include "zu/misc/Vector.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -256,6 +257,10 @@ public:
     const CTexture* GetTexture() const { return m_Texture; }
 
 private:
+    // Below this a movement, an offset or a radius counts as none.
+    static constexpr float kNegligible = 0.0001f;
+    static bool IsNegligible(const VectorF& v) { return std::fabs(v.x) <= kNegligible && std::fabs(v.y) <= kNegligible; }
+
     void UpdateParticles(unsigned step);
     void CreateNewParticles(unsigned step);
     // Fills a new particle born `fraction` of the way through a step of `step` ms.

@@ -2,6 +2,7 @@
 
 #include "zu/diag/Log.h"
 #include "zu/misc/BinarySearch.h"
+#include "zu/misc/DumpAdoption.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ReplaceFile.h"
 #include "zu/misc/sys/Files.h"
@@ -44,6 +45,29 @@ const ParticleStaticParams* Records(const void* image)
     return reinterpret_cast<const ParticleStaticParams*>(static_cast<const uint8_t*>(image) + sizeof(Header));
 }
 
+bool LacksHashes(const void* image, size_t)
+{
+    const uint32_t count = ReadHeader(image).count;
+    for (uint32_t i = 0; i < count; ++i)
+        if (Records(image)[i].id.m_Hash == 0 || Records(image)[i].textureId.m_Hash == 0)
+            return true;
+    return false;
+}
+
+void StoreHashes(const void* image, size_t)
+{
+    const uint32_t count = ReadHeader(image).count;
+    for (uint32_t i = 0; i < count; ++i) {
+        Records(image)[i].id.Hash(CParticleSystem::Id::kCharSize);
+        Records(image)[i].textureId.Hash(CParticleSystem::Id::kCharSize);
+    }
+}
+
+const zu::misc::DumpFormat kDumpFormat = {
+    kDumpPath, kChannel, CParticlesLoader::kMagic, alignof(ParticleStaticParams), &CParticlesLoader::FindDumpFault,
+    &LacksHashes, &StoreHashes,
+};
+
 } // namespace
 
 CParticlesLoader::CParticlesLoader() : m_Image(nullptr), m_Size(0), m_Built(false) {}
@@ -66,7 +90,7 @@ void CParticlesLoader::Release()
 
 uint8_t* CParticlesLoader::AllocateOwned(size_t size)
 {
-    m_Owned.assign((size + sizeof(uint32_t) - 1) / sizeof(uint32_t), 0);
+    m_Owned.assign((size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), std::max_align_t{});
     return reinterpret_cast<uint8_t*>(m_Owned.data());
 }
 
@@ -85,7 +109,10 @@ bool CParticlesLoader::LoadParticles()
     Release();
     unsigned long size = 0;
     const void* dump = g_GamePack::Instance().ReadOnlyMemMap(kDumpPath, &size);
-    if (dump != nullptr && AdoptDump(dump, size))
+    // A dump of another version leaves no declarations: no XML that may be
+    // just as stale stands in for it.
+    const zu::misc::DumpUse use = dump != nullptr ? AdoptDump(dump, size) : zu::misc::DumpUse::Damaged;
+    if (use != zu::misc::DumpUse::Damaged)
         return true;
 
     std::vector<ParticleStaticParams> records;
@@ -103,63 +130,16 @@ bool CParticlesLoader::LoadParticles()
     return true;
 }
 
-bool CParticlesLoader::AdoptDump(const void* mapping, unsigned long size)
+zu::misc::DumpUse CParticlesLoader::AdoptDump(const void* mapping, unsigned long size)
 {
-    const CGamePack& pack = g_GamePack::Instance();
-    diag::CLog& log = diag::g_Log::Instance();
-    uint32_t magic = 0;
-    if (size >= sizeof(magic))
-        std::memcpy(&magic, mapping, sizeof(magic));
-    if (magic != kMagic) {
-        log.LogA(kChannel, diag::LogError,
-                 "'%s' has wrong format version or is corrupted. Supported format: %i, format in bindump: %i; "
-                 "the XML declarations are used instead",
-                 kDumpPath, static_cast<int>(kFormatVersion), static_cast<int>(magic >> 24));
-        pack.ReadOnlyMemUnmap(mapping);
-        return false;
+    const uint8_t* image = nullptr;
+    const zu::misc::DumpUse use = zu::misc::AdoptMappedDump(mapping, size, kDumpFormat, m_Owned, image);
+    if (use == zu::misc::DumpUse::Adopted) {
+        m_Image = image;
+        m_Size = static_cast<uint32_t>(size);
+        m_Built = false;
     }
-
-    const uint8_t* image = static_cast<const uint8_t*>(mapping);
-    auto useCopy = [&] {
-        if (!m_Owned.empty())
-            return;
-        uint8_t* copy = AllocateOwned(size);
-        std::memcpy(copy, mapping, size);
-        pack.ReadOnlyMemUnmap(mapping);
-        image = copy;
-    };
-    // A pack made by another tool may not align its entries: such a dump is
-    // read from an aligned copy.
-    if (reinterpret_cast<uintptr_t>(mapping) % alignof(ParticleStaticParams) != 0 && size <= UINT32_MAX)
-        useCopy();
-    if (const char* fault = FindDumpFault(image, size)) {
-        log.LogA(kChannel, diag::LogError, "'%s' is damaged (%s); the XML declarations are used instead", kDumpPath,
-                 fault);
-        if (m_Owned.empty())
-            pack.ReadOnlyMemUnmap(mapping);
-        Release();
-        return false;
-    }
-
-    // Comparing an id without a stored hash stores one, which a read-only
-    // mapping does not allow: such a dump is used from a copy with the
-    // hashes filled in.
-    const uint32_t count = ReadHeader(image).count;
-    const auto missingHash = [&] {
-        for (uint32_t i = 0; i < count; ++i)
-            if (Records(image)[i].id.m_Hash == 0)
-                return true;
-        return false;
-    };
-    if (missingHash()) {
-        useCopy();
-        for (uint32_t i = 0; i < count; ++i)
-            Records(image)[i].id.Hash(CParticleSystem::Id::kCharSize);
-    }
-    m_Image = image;
-    m_Size = static_cast<uint32_t>(size);
-    m_Built = false;
-    return true;
+    return use;
 }
 
 const char* CParticlesLoader::FindDumpFault(const void* data, size_t size)

@@ -3,7 +3,9 @@
 // image of fixed 384-byte records sorted by id, which particle systems search
 // when they load a declaration. The image is the dump
 // properties/particles.bindump mapped in place through the game pack (checked
-// first; a damaged dump is logged and the XML used instead), or it is built
+// first: a dump of another format version is shown in a message box and
+// leaves no declarations; a damaged one is logged and the XML used instead),
+// or it is built
 // at start-up from the XML read straight from disk: properties/particle.xml,
 // or when that file is missing every properties/particles/*.xml. Dump mode
 // writes a built image out as the dump. Logs on channel "particle". Main
@@ -17,6 +19,7 @@
 //   8        384 n   CParticleSystem::ParticleStaticParams records, ids ascending
 //                    in RawCompare order (bytes as unsigned)
 #include "zu/graphics/ParticleSystem.h"
+#include "zu/misc/DumpAdoption.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +48,8 @@ public:
     CParticlesLoader& operator=(const CParticlesLoader&) = delete;
 
     // Replaces the image: the dump when the game pack has one that checks
-    // out, else the XML declarations. Always true.
+    // out, nothing for a dump of another version, else the XML declarations.
+    // Always true.
     bool LoadParticles();
     // Appends the declarations of one XML file of the disk to out; false
     // when the file cannot be read.
@@ -74,7 +78,7 @@ public:
 private:
     void Release();
     // Takes a mapped dump as the image when it checks out, else releases it.
-    bool AdoptDump(const void* mapping, unsigned long size);
+    zu::misc::DumpUse AdoptDump(const void* mapping, unsigned long size);
     void BuildImage(const std::vector<ParticleStaticParams>& records);
     uint8_t* AllocateOwned(size_t size);
 
@@ -82,7 +86,7 @@ private:
     uint32_t m_Size;
     bool m_Built;
     // The image when it is not a mapping: built from XML or copied from a dump.
-    std::vector<uint32_t> m_Owned;
+    std::vector<std::max_align_t> m_Owned;
 };
 
 // The one loader of the game, made empty on first use and never destroyed.

@@ -3,6 +3,8 @@
 // dump round trip, and damaged dumps falling back to the XML.
 #include "ParticleTestSupport.h"
 
+#include "support/MessageRecorder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -104,25 +106,30 @@ TEST_F(ParticlesLoaderTest, ARecordWithoutAttributesKeepsTheDefaults)
         ExpectColor(*colour, 255, 255, 255, 255);
 }
 
-TEST_F(ParticlesLoaderTest, MalformedNumbersKeepWhatWasThere)
+TEST_F(ParticlesLoaderTest, NumbersAreReadAsTheCLibraryReadsThem)
 {
-    Declare("<particle id='m' pos='7' emiter_size='1 x' emission='lots' flags='0x10' start_color='red'"
-            " max_life_particles='99999999999' size='1 2'/>");
+    Declare("<particle id='m' pos='7' emiter_size='1 x' emission='lots' direction=' 1.5rad' flags='0x10'"
+            " start_color='red' mid_color='4278190335' max_life_particles='99999999999' size='1 2'/>");
     const ParticleStaticParams* record = Find("m");
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(record->pos.x, 7.0f) << "the numbers present are read";
+    // A scan of "%f %f" stores the numbers it reads and leaves the rest.
+    EXPECT_EQ(record->pos.x, 7.0f);
     EXPECT_EQ(record->pos.y, 0.0f);
     EXPECT_EQ(record->emitterSize.x, 1.0f);
     EXPECT_EQ(record->emitterSize.y, 0.0f);
     EXPECT_EQ(record->size.start, 1.0f);
     EXPECT_EQ(record->size.middle, 2.0f);
     EXPECT_EQ(record->size.end, 0.0f);
+    // atof and atoi: the leading number, 0 without one; too large saturates.
     EXPECT_EQ(record->emission, 0.0f);
+    EXPECT_EQ(record->direction, 1.5f);
     EXPECT_EQ(record->flags, 0);
-    EXPECT_EQ(record->maxLifeParticles, 0);
-    ExpectColor(record->startColor, 255, 255, 255, 255);
-    EXPECT_TRUE(m_Log.Contains("Malformed number \"lots\" of \"emission\""));
+    EXPECT_EQ(record->maxLifeParticles, 2147483647);
+    ExpectColor(record->startColor, 0, 0, 0, 0);
+    ExpectColor(record->midColor, 0, 0, 255, 255); // the unsigned form of a packed word
+    EXPECT_TRUE(m_Log.Contains("Malformed number \"lots\" of \"emission\" in 'properties/particle.xml'"));
     EXPECT_TRUE(m_Log.Contains("Malformed number \"99999999999\" of \"max_life_particles\""));
+    EXPECT_TRUE(m_Log.Contains("Malformed number \"1 x\" of \"emiter_size\""));
 }
 
 TEST_F(ParticlesLoaderTest, RecordsAreSortedByIdAndFoundByIt)
@@ -249,8 +256,6 @@ TEST_F(ParticlesLoaderTest, DamagedDumpsAreRefusedForTheXml)
         change(bytes);
         cases.push_back({name, bytes, logged});
     };
-    damaged("version 2", "Supported format: 1, format in bindump: 2", [](std::string& b) { b[3] = 2; });
-    damaged("not a dump", "format in bindump: 0", [](std::string& b) { b = "PA"; });
     damaged("one record more than the file holds", "the record count does not match the file size",
             [](std::string& b) { Put32(b, 4, 3); });
     damaged("a huge count", "the record count does not match", [](std::string& b) { Put32(b, 4, 0xFFFFFFFFu); });
@@ -274,6 +279,38 @@ TEST_F(ParticlesLoaderTest, DamagedDumpsAreRefusedForTheXml)
     }
     EXPECT_TRUE(m_Log.Contains("'properties/particles.bindump' is damaged ("));
     EXPECT_TRUE(m_Log.Contains("the XML declarations are used instead"));
+}
+
+TEST_F(ParticlesLoaderTest, ADumpOfAnotherVersionIsShownAndLeavesNoDeclarations)
+{
+    Declare(kTwoDeclarations);
+    const std::string good = Image();
+    struct Row
+    {
+        const char* name;
+        std::string dump;
+        int version;
+    };
+    const std::vector<Row> rows = {
+        {"version 2", good.substr(0, 3) + "\x02" + good.substr(4), 2},
+        {"another magic", "XYZ\x07" + good.substr(4), 7},
+        {"too short for a magic", "PA", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteDump(row.dump);
+        MessageRecorder messages;
+        ASSERT_TRUE(Loader().LoadParticles());
+        EXPECT_EQ(Loader().GetImage(), nullptr);
+        EXPECT_FALSE(Loader().IsBuilt());
+        EXPECT_EQ(Find("fire"), nullptr) << "the XML is not read in its place";
+        ASSERT_EQ(messages.Boxes().size(), 1u);
+        EXPECT_EQ(messages.Boxes()[0].caption, "Error");
+        EXPECT_EQ(messages.Boxes()[0].text, "'properties/particles.bindump' has wrong format version or is "
+                                            "corrupted.\nSupported format: 1, format in bindump: " +
+                                                std::to_string(row.version));
+        EXPECT_FALSE(Loader().WriteBinaryDump()) << "nothing built, nothing to write";
+    }
 }
 
 TEST_F(ParticlesLoaderTest, DumpsWithTrailingBytesOrWithoutHashesAreTaken)
