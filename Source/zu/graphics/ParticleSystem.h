@@ -259,7 +259,10 @@ public:
 private:
     // Below this a movement, an offset or a radius counts as none.
     static constexpr float kNegligible = 0.0001f;
-    static bool IsNegligible(const VectorF& v) { return std::fabs(v.x) <= kNegligible && std::fabs(v.y) <= kNegligible; }
+    static bool IsNegligible(const VectorF& v)
+    {
+        return std::fabs(v.x) <= kNegligible && std::fabs(v.y) <= kNegligible;
+    }
 
     void UpdateParticles(unsigned step);
     void CreateNewParticles(unsigned step);

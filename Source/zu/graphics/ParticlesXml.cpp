@@ -17,7 +17,6 @@
 #include "zu/misc/sys/MemMap.h"
 #include "zu/misc/unicode.h"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -55,14 +54,15 @@ void ReadLifeValues(const CDeclarationValues& values, std::string_view name, std
     out = FloatLifeValues{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
 }
 
-// The attributes read with one plain number each.
-struct FloatField
+// The attributes that fill one field each, by the field's type.
+template <typename T>
+struct Field
 {
     const char* name;
-    float ParticleStaticParams::*field;
+    T ParticleStaticParams::*member;
 };
 
-const FloatField kFloatFields[] = {
+const Field<float> kFloatFields[] = {
     {"emiter_angle", &ParticleStaticParams::emitterAngle},
     {"emission", &ParticleStaticParams::emission},
     {"direction", &ParticleStaticParams::direction},
@@ -83,25 +83,13 @@ const FloatField kFloatFields[] = {
     {"system_life_time", &ParticleStaticParams::systemLifeTime},
 };
 
-struct IntegerField
-{
-    const char* name;
-    int32_t ParticleStaticParams::*field;
-};
-
-const IntegerField kIntegerFields[] = {
+const Field<int32_t> kIntegerFields[] = {
     {"emiter_type", &ParticleStaticParams::emitterType},
     {"flags", &ParticleStaticParams::flags},
     {"max_life_particles", &ParticleStaticParams::maxLifeParticles},
 };
 
-struct ColorField
-{
-    const char* name;
-    Color ParticleStaticParams::*field;
-};
-
-const ColorField kColorFields[] = {
+const Field<Color> kColorFields[] = {
     {"start_color", &ParticleStaticParams::startColor},
     {"mid_color", &ParticleStaticParams::midColor},
     {"end_color", &ParticleStaticParams::endColor},
@@ -125,21 +113,15 @@ void ReadAttribute(const CDeclarationValues& values, ParticleStaticParams& recor
     } else if (name == "spin") {
         ReadLifeValues(values, name, value, record.spin);
     } else {
-        for (const FloatField& field : kFloatFields)
-            if (name == field.name) {
-                values.ReadFloat(name, value, record.*field.field);
-                return;
-            }
-        for (const IntegerField& field : kIntegerFields)
-            if (name == field.name) {
-                values.ReadInteger(name, value, record.*field.field);
-                return;
-            }
-        for (const ColorField& field : kColorFields)
-            if (name == field.name) {
-                values.ReadColor(name, value, record.*field.field);
-                return;
-            }
+        for (const Field<float>& field : kFloatFields)
+            if (name == field.name)
+                return values.ReadFloat(name, value, record.*field.member);
+        for (const Field<int32_t>& field : kIntegerFields)
+            if (name == field.name)
+                return values.ReadInteger(name, value, record.*field.member);
+        for (const Field<Color>& field : kColorFields)
+            if (name == field.name)
+                return values.ReadColor(name, value, record.*field.member);
     }
 }
 
