@@ -246,7 +246,8 @@ void ReadTrackDuration(TheoraTrack& track, uint32_t& duration, uint32_t& frameCo
         ogg_sync_wrote(&track.sync, long(window));
         // The last page of the Theora stream that ends a frame: the first one
         // of a window may lie many frames before the end, or be the very
-        // first page of a small file.
+        // first page of a small file. Its granule time is the end of the
+        // last frame, and so the video's length.
         ogg_int64_t last = -1;
         int found;
         while ((found = ogg_sync_pageout(&track.sync, &track.page)) != 0)
@@ -260,13 +261,6 @@ void ReadTrackDuration(TheoraTrack& track, uint32_t& duration, uint32_t& frameCo
         }
         if (duration != 0 || window == track.size)
             break;
-    }
-    const uint32_t numerator = track.info.fps_numerator;
-    const uint32_t denominator = track.info.fps_denominator;
-    if (numerator != 0 && denominator != 0) {
-        const uint32_t frame = TruncateMilliseconds(float(denominator) * (1000.0f / float(numerator)));
-        duration = duration > std::numeric_limits<uint32_t>::max() - frame ? std::numeric_limits<uint32_t>::max()
-                                                                           : duration + frame;
     }
 }
 
@@ -301,6 +295,13 @@ double DecodedTime(TheoraTrack& track)
     if (!track.decoderReady)
         return 0.0;
     return theora_granule_time(&track.decoder, track.decoder.granulepos) * 1000.0;
+}
+
+double FrameLength(const TheoraTrack& track)
+{
+    const uint32_t numerator = track.info.fps_numerator;
+    const uint32_t denominator = track.info.fps_denominator;
+    return numerator != 0 && denominator != 0 ? double(denominator) * 1000.0 / double(numerator) : 0.0;
 }
 
 bool FetchPicture(TheoraTrack& track)

@@ -66,9 +66,9 @@ enum PacketResult
 // The next packet of the Theora stream, handed to the decoder.
 PacketResult TakePacket(TheoraTrack& track, uint32_t chunk);
 
-// The length of the video in ms and its frame count, read from the Theora
-// pages at the end of the file; both 0 when no window of up to 64 KB at the
-// end holds one with a granule position.
+// The length of the video in ms and its frame count, read from the last
+// Theora page with a granule position in a window at the end of the file
+// (4 KB, growing to 64 KB until one holds such a page); both 0 when none does.
 void ReadTrackDuration(TheoraTrack& track, uint32_t& duration, uint32_t& frameCount);
 
 // The sync state starts over at the start of the file.
@@ -77,8 +77,11 @@ void RewindTrack(TheoraTrack& track);
 // Frees what is live and zeroes the track. The memory map is the caller's.
 void ClearTrack(TheoraTrack& track);
 
-// The decoder's granule position as a time in ms.
+// The decoder's granule position as a time in ms: libtheora gives the time
+// at which the last decoded frame ends (its successor is due).
 double DecodedTime(TheoraTrack& track);
+// The length of one frame in ms; 0 without a frame rate.
+double FrameLength(const TheoraTrack& track);
 
 // Fills track.picture with the decoder's current picture; false when the
 // decoder has none yet (no frame decoded since it started).

@@ -211,7 +211,10 @@ void CTheoraVideo::Update()
     if (context.pauseCount != 0 || !context.loaded)
         return;
     context.time += uint32_t(zu::core::g_TimeManager::Instance().GetRootDelta());
-    if (double(context.time) > DecodedTime(context.tracks[0]) && !context.ended)
+    // The picture decoded ahead is due once the clock passes its start, a
+    // frame before the time at which it ends.
+    TheoraTrack& colour = context.tracks[0];
+    if (double(context.time) > DecodedTime(colour) - FrameLength(colour) && !context.ended)
         context.frameDue = 1;
 }
 
@@ -255,6 +258,9 @@ void CTheoraVideo::MoveToTime(unsigned ms)
         return;
     if (context.sound != 0)
         zu::core::g_AudioManager::Instance().SetPosition(context.sound, float(ms) / 1000.0f);
+    // Cleared before decoding (a video that ended is seeking back into its
+    // data), so that the flag tells when the data runs out on the way.
+    context.ended = 0;
     if (ms > context.time) {
         context.time = ms;
         if (ms != 0)
