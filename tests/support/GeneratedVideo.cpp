@@ -56,7 +56,7 @@ VideoPages EncodeVideo(const Spec& spec)
     info.colorspace = TH_CS_UNSPECIFIED;
     info.pixel_fmt = TH_PF_420;
     info.target_bitrate = 0;
-    info.quality = 63;
+    info.quality = spec.quality;
     th_enc_ctx* encoder = th_encode_alloc(&info);
     if (encoder == nullptr) {
         th_info_clear(&info);

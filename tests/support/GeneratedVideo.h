@@ -35,6 +35,8 @@ struct Spec
     int frames = 10;
     // A key frame at least this often.
     int keyframeInterval = 64;
+    // The encoder's quality, 0..63: the highest keeps flat colours exact.
+    int quality = 63;
     PixelFunction pixel;
     // Interleaved sound; no track when audioChannels is 0.
     int audioChannels = 0;

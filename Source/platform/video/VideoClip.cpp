@@ -182,10 +182,11 @@ void CVideoClip::DoWork(WorkOrder& order)
     }
     if (order.frame != nullptr)
         order.frameDecoded = m_Decoder->DecodeFrame(m_Mode, order.frame->GetBuffer(), order.frameNumber);
-    if (m_DecodesAudio)
-        m_Decoder->DecodeAudio(order.audioUntil, order.audio);
+    // Sound that stops short of what was asked has nothing more to give:
+    // asking again would only spin.
+    const bool reached = !m_DecodesAudio || m_Decoder->DecodeAudio(order.audioUntil, order.audio);
     order.videoEnded = m_Decoder->VideoEnded();
-    order.audioEnded = m_Decoder->AudioEnded();
+    order.audioEnded = m_Decoder->AudioEnded() || !reached;
     order.audioTime = m_Decoder->GetAudioTime();
 }
 

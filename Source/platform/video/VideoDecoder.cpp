@@ -332,12 +332,16 @@ void CVideoDecoder::Deliver(float** pcm, int count, PlanarAudio& out)
     m_AudioSamples += count;
 }
 
-void CVideoDecoder::DecodeAudio(double seconds, PlanarAudio& out)
+int64_t CVideoDecoder::ToSamples(double seconds) const
 {
-    if (!m_AudioReady || !(seconds > 0.0))
-        return;
-    const double rate = double(m_VorbisInfo.rate);
-    const int64_t wanted = int64_t(std::min(std::ceil(seconds * rate), 9.0e18));
+    return int64_t(std::clamp(std::floor(seconds * double(m_VorbisInfo.rate) + 0.5), 0.0, 9.0e18));
+}
+
+bool CVideoDecoder::DecodeAudio(double seconds, PlanarAudio& out)
+{
+    if (!m_AudioReady)
+        return false;
+    const int64_t wanted = ToSamples(seconds);
     while (m_AudioSamples < wanted) {
         float** pcm = nullptr;
         const int ready = vorbis_synthesis_pcmout(&m_Dsp, &pcm);
@@ -348,7 +352,7 @@ void CVideoDecoder::DecodeAudio(double seconds, PlanarAudio& out)
         }
         if (m_VorbisEnded) {
             // Silence after the sound, up to the end of the picture.
-            const int64_t end = std::min<int64_t>(wanted, int64_t(std::min(GetDuration() * rate, 9.0e18)));
+            const int64_t end = std::min(wanted, ToSamples(GetDuration()));
             while (m_AudioSamples < end)
                 Deliver(nullptr, int(std::min(end - m_AudioSamples, kSilencePiece)), out);
             break;
@@ -363,6 +367,7 @@ void CVideoDecoder::DecodeAudio(double seconds, PlanarAudio& out)
         if (packet.e_o_s)
             m_VorbisEnded = true;
     }
+    return m_AudioSamples >= wanted;
 }
 
 double CVideoDecoder::GetAudioTime() const
@@ -372,7 +377,7 @@ double CVideoDecoder::GetAudioTime() const
 
 bool CVideoDecoder::AudioEnded() const
 {
-    return !m_AudioReady || (m_VorbisEnded && GetAudioTime() >= GetDuration());
+    return !m_AudioReady || (m_VorbisEnded && m_AudioSamples >= ToSamples(GetDuration()));
 }
 
 void CVideoDecoder::Seek(unsigned frame, double seconds, PlanarAudio& out)
@@ -381,7 +386,7 @@ void CVideoDecoder::Seek(unsigned frame, double seconds, PlanarAudio& out)
     if (m_VideoEnded)
         return;
     if (m_AudioReady)
-        m_AudioSkipUntil = int64_t(std::min(std::max(seconds, 0.0) * double(m_VorbisInfo.rate), 9.0e18));
+        m_AudioSkipUntil = ToSamples(seconds);
     // Pictures are skipped undecoded, but those since the last key frame
     // are kept: the target frame is built on them.
     std::vector<std::vector<unsigned char>> sinceKeyframe;

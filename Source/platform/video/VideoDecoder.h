@@ -60,8 +60,9 @@ public:
     bool DecodeFrame(OutputMode mode, uint8_t* out, unsigned& frameNumber);
     bool VideoEnded() const { return m_VideoEnded; }
 
-    // Appends the sound up to `seconds` from the start (or to its end) to `out`.
-    void DecodeAudio(double seconds, PlanarAudio& out);
+    // Appends the sound up to `seconds` from the start to `out`; false when
+    // the sound (with its silent tail) ends before.
+    bool DecodeAudio(double seconds, PlanarAudio& out);
     // Seconds of sound decoded so far, counted from the start.
     double GetAudioTime() const;
     // No sound track, or all of it decoded.
@@ -88,6 +89,8 @@ private:
     // less those before the seek target.
     void Deliver(float** pcm, int count, PlanarAudio& out);
     double FrameTime(unsigned frame) const { return frame * m_FrameDuration; }
+    // Seconds as a count of samples, rounded, never below 0.
+    int64_t ToSamples(double seconds) const;
 
     CDataSource& m_Source;
     ogg_sync_state m_Sync;

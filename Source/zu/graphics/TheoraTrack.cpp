@@ -205,6 +205,7 @@ bool StartDecoder(TheoraTrack& track)
 {
     if (!track.headersReady || track.decoderReady)
         return false;
+    track.hasPicture = false;
     if (theora_decode_init(&track.decoder, &track.info) != 0)
         return false;
     track.decoderReady = true;
@@ -226,7 +227,10 @@ PacketResult TakePacket(TheoraTrack& track, uint32_t chunk)
             return PacketNoData;
         ogg_stream_pagein(&track.stream, &track.page);
     }
-    return theora_decode_packetin(&track.decoder, &track.packet) == OC_BADPACKET ? PacketRefused : PacketDecoded;
+    const int result = theora_decode_packetin(&track.decoder, &track.packet);
+    if (result == 0)
+        track.hasPicture = true;
+    return result == OC_BADPACKET ? PacketRefused : PacketDecoded;
 }
 
 void ReadTrackDuration(TheoraTrack& track, uint32_t& duration, uint32_t& frameCount)
@@ -306,7 +310,7 @@ double FrameLength(const TheoraTrack& track)
 
 bool FetchPicture(TheoraTrack& track)
 {
-    if (!track.decoderReady || theora_decode_YUVout(&track.decoder, &track.picture) != 0)
+    if (!track.decoderReady || !track.hasPicture || theora_decode_YUVout(&track.decoder, &track.picture) != 0)
         return false;
     return track.picture.y != nullptr && track.picture.u != nullptr && track.picture.v != nullptr &&
            track.picture.y_width > 0 && track.picture.y_height > 0;

@@ -34,6 +34,9 @@ struct TheoraTrack
     bool streamReady;
     bool headersReady; // comment and info initialised
     bool decoderReady;
+    // The decoder has decoded a frame since it started: before that the
+    // library's picture pointers are not set, and must not be read.
+    bool hasPicture;
 };
 
 // Chunk size for a file of `fileSize` bytes: 32,768 above 65,535 bytes,
@@ -84,7 +87,7 @@ double DecodedTime(TheoraTrack& track);
 double FrameLength(const TheoraTrack& track);
 
 // Fills track.picture with the decoder's current picture; false when the
-// decoder has none yet (no frame decoded since it started).
+// decoder has none (no frame decoded since it started).
 bool FetchPicture(TheoraTrack& track);
 
 // 4:2:0 pictures to BGRA with the integer BT.601 tables. Opaque writes only

@@ -206,9 +206,6 @@ private:
 bool g_ManagerMoved = false;
 uint32_t g_ManagerMovedAt = 0;
 
-// A byte of a BGRA word.
-constexpr uint32_t kAlphaShift = 24;
-
 // Converts the packed Y, U, V frame into the surface's pixel copy
 // (surfaceWidth × surfaceHeight BGRA words), writing no more than the copy
 // holds. Alpha comes from the lower half of a double-height frame, or from
@@ -224,23 +221,34 @@ void ConvertFrame(const CVideoFrame& frame, bool doubleHeight, bool hasAlphaClip
     const int height = std::min(pictureHeight, surfaceHeight);
     const uint8_t* const yuv = frame.GetBuffer();
     for (int row = 0; row < height; ++row) {
-        const uint8_t* source = yuv + size_t(row) * size_t(frameWidth) * 3;
-        const uint8_t* const alphaSource =
-            doubleHeight ? yuv + size_t(row + pictureHeight) * size_t(frameWidth) * 3 : nullptr;
-        uint32_t* target = pixels + size_t(row) * size_t(surfaceWidth);
-        for (int column = 0; column < width; ++column, source += 3, ++target) {
+        const uint8_t* const source = yuv + size_t(row) * size_t(frameWidth) * 3;
+        uint32_t* const target = pixels + size_t(row) * size_t(surfaceWidth);
+        if (hasAlphaClip && alpha == nullptr) {
+            for (int column = 0; column < width; ++column) {
+                uint8_t red, green, blue;
+                zu::platform::video::YuvToRgb(source[column * 3], source[column * 3 + 1], source[column * 3 + 2],
+                                              red, green, blue);
+                target[column] = (target[column] & 0xFF000000u) | uint32_t(blue) | uint32_t(green) << 8 |
+                                 uint32_t(red) << 16;
+            }
+            continue;
+        }
+        // Opaque first, in a loop of its own that the compiler can keep tight.
+        for (int column = 0; column < width; ++column) {
             uint8_t red, green, blue;
-            zu::platform::video::YuvToRgb(source[0], source[1], source[2], red, green, blue);
-            uint32_t opacity = 255;
-            if (alphaSource != nullptr)
-                opacity = LumaToAlpha(alphaSource[size_t(column) * 3]);
-            else if (alpha != nullptr)
-                opacity = row < alpha->GetHeight() && column < alpha->GetWidth()
-                              ? alpha->GetBuffer()[(size_t(row) * size_t(alpha->GetWidth()) + size_t(column)) * 4]
-                              : 255;
-            else if (hasAlphaClip)
-                opacity = *target >> kAlphaShift;
-            *target = uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16 | opacity << kAlphaShift;
+            zu::platform::video::YuvToRgb(source[column * 3], source[column * 3 + 1], source[column * 3 + 2], red,
+                                          green, blue);
+            target[column] = 0xFF000000u | uint32_t(blue) | uint32_t(green) << 8 | uint32_t(red) << 16;
+        }
+        if (doubleHeight) {
+            const uint8_t* const lower = yuv + size_t(row + pictureHeight) * size_t(frameWidth) * 3;
+            for (int column = 0; column < width; ++column)
+                target[column] = (target[column] & 0xFFFFFFu) | uint32_t(LumaToAlpha(lower[column * 3])) << 24;
+        } else if (alpha != nullptr && row < alpha->GetHeight()) {
+            const uint8_t* const red = alpha->GetBuffer() + size_t(row) * size_t(alpha->GetWidth()) * 4;
+            const int covered = std::min(width, alpha->GetWidth());
+            for (int column = 0; column < covered; ++column)
+                target[column] = (target[column] & 0xFFFFFFu) | uint32_t(red[column * 4]) << 24;
         }
     }
 }
