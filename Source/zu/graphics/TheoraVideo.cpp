@@ -298,6 +298,9 @@ void CTheoraVideo::Pause()
 
 void CTheoraVideo::Resume()
 {
+    // Resuming what is not paused would leave the video paused the other way round.
+    if (m_Context->pauseCount == 0)
+        return;
     if (--m_Context->pauseCount == 0 && m_Context->sound != 0)
         zu::core::g_AudioManager::Instance().Pause(m_Context->sound, false);
 }

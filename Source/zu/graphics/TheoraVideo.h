@@ -54,7 +54,8 @@ public:
     void Draw(CRenderer* renderer, float x, float y) { Draw(renderer, x, y, -1, -1); }
     // Seeks; times beyond the duration, or equal to the clock, are ignored.
     void MoveToTime(unsigned ms);
-    // Counted; the attached sound pauses with the first and resumes with the last.
+    // Counted; the attached sound pauses with the first and resumes with the
+    // last. Resuming a video that is not paused does nothing.
     void Pause();
     void Resume();
     void CycleAfterEnd(bool loop);

@@ -219,16 +219,19 @@ TEST_F(TheoraVideoTest, PausesAreCountedAndHoldTheAttachedSound)
     ASSERT_TRUE(video.LoadFromFile("steps.ogv"));
     ASSERT_TRUE(video.AttachSound("music"));
     EXPECT_GT(zu::test::Peak(Pull(441), 0), 0.1f);
+    video.Resume(); // not paused: nothing to resume
+    Step(video, 100);
+    EXPECT_EQ(100u, video.GetTime());
 
     video.Pause();
     video.Pause();
     video.Resume();
     Step(video, 100);
-    EXPECT_EQ(0u, video.GetTime());
+    EXPECT_EQ(100u, video.GetTime());
     EXPECT_EQ(0.0f, zu::test::Peak(Pull(441), 0));
     video.Resume();
     Step(video, 100);
-    EXPECT_EQ(100u, video.GetTime());
+    EXPECT_EQ(200u, video.GetTime());
     EXPECT_GT(zu::test::Peak(Pull(441), 0), 0.1f);
 }
 
