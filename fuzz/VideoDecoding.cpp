@@ -4,13 +4,13 @@
 // main-thread videos' tracks (headers, length, every packet and its
 // conversion). The input is copied to an exactly sized heap block so that
 // AddressSanitizer sees any read past its end.
+#include "platform/video/MemoryDataSource.h"
 #include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoManager.h"
 #include "zu/graphics/TheoraTrack.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,29 +21,6 @@ using namespace zu::platform::video;
 // Enough work per input to reach deep into a file, little enough to keep runs fast.
 constexpr int kMaxFrames = 120;
 constexpr int kMaxSteps = 40;
-
-class BytesSource final : public CDataSource
-{
-public:
-    explicit BytesSource(std::vector<uint8_t> bytes) : m_Bytes(std::move(bytes)) {}
-    int Read(void* destination, int bytes) override
-    {
-        if (bytes <= 0 || m_Position >= m_Bytes.size())
-            return 0;
-        const size_t count = std::min(size_t(bytes), m_Bytes.size() - m_Position);
-        std::memcpy(destination, m_Bytes.data() + m_Position, count);
-        m_Position += count;
-        return int(count);
-    }
-    void Seek(unsigned long position) override { m_Position = position; }
-    unsigned long Size() const override { return m_Bytes.size(); }
-    unsigned long Tell() const override { return m_Position; }
-    std::string Describe() const override { return "fuzz"; }
-
-private:
-    std::vector<uint8_t> m_Bytes;
-    size_t m_Position = 0;
-};
 
 // Takes the sound and drops it.
 class Sink final : public CAudioInterface
@@ -70,7 +47,7 @@ public:
 
 void Decoder(const std::vector<uint8_t>& input)
 {
-    BytesSource source(input);
+    CMemoryDataSource source(input.data(), uint32_t(input.size()));
     CVideoDecoder decoder(source);
     std::string error;
     if (!decoder.Open(error))
@@ -95,7 +72,8 @@ void Clip(const std::vector<uint8_t>& input)
         made->SetAudioInterfaceFactory(&factory);
         return made;
     }();
-    CVideoClip* const clip = manager->CreateVideoClip(new BytesSource(input), OutputPackedYuv);
+    CVideoClip* const clip = manager->CreateVideoClip(new CMemoryDataSource(input.data(), uint32_t(input.size())),
+                                                               OutputPackedYuv);
     if (clip == nullptr)
         return;
     for (int step = 0; step < kMaxSteps; ++step) {

@@ -1,5 +1,6 @@
 #include "zu/graphics/VideoPlayer.h"
 
+#include "platform/video/MemoryDataSource.h"
 #include "platform/video/VideoManager.h"
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
@@ -28,7 +29,7 @@ namespace {
 const char* const kLogChannel = "video";
 
 // A game-pack memory map read as the kit's data source.
-class CMemMapDataSource final : public zu::platform::video::CDataSource
+class CMemMapDataSource final : public zu::platform::video::CMemoryDataSource
 {
 public:
     CMemMapDataSource() = default;
@@ -41,41 +42,19 @@ public:
         const void* const map = zu::g_GamePack::Instance().ReadOnlyMemMap(path != nullptr ? path : "", &size);
         if (map == nullptr)
             return false;
-        m_Map = static_cast<const uint8_t*>(map);
-        m_Size = uint32_t(size);
-        m_Position = 0;
+        SetMemory(map, uint32_t(size));
         return true;
     }
 
-    int Read(void* destination, int bytes) override
-    {
-        // A position past the end (a seek there) has nothing left to read.
-        const uint32_t left = m_Position < m_Size ? m_Size - m_Position : 0;
-        const uint32_t count = bytes > 0 ? std::min(uint32_t(bytes), left) : 0;
-        if (count == 0)
-            return 0;
-        std::memcpy(destination, m_Map + m_Position, count);
-        m_Position += count;
-        return int(count);
-    }
-    void Seek(unsigned long position) override { m_Position = uint32_t(std::min<unsigned long>(position, m_Size)); }
-    unsigned long Size() const override { return m_Size; }
-    unsigned long Tell() const override { return m_Position; }
     std::string Describe() const override { return "memmap"; }
 
 private:
     void Unmap()
     {
-        if (m_Map != nullptr)
-            zu::g_GamePack::Instance().ReadOnlyMemUnmap(m_Map);
-        m_Map = nullptr;
-        m_Size = 0;
-        m_Position = 0;
+        if (Memory() != nullptr)
+            zu::g_GamePack::Instance().ReadOnlyMemUnmap(Memory());
+        SetMemory(nullptr, 0);
     }
-
-    uint32_t m_Size = 0;
-    uint32_t m_Position = 0;
-    const uint8_t* m_Map = nullptr;
 };
 
 // Takes a clip's decoded sound into a push stream of the audio library, and

@@ -6,16 +6,6 @@
 
 namespace zu::test::video {
 
-int MemoryDataSource::Read(void* destination, int bytes)
-{
-    if (bytes <= 0 || m_Position >= m_Bytes.size())
-        return 0;
-    const size_t count = std::min(size_t(bytes), m_Bytes.size() - m_Position);
-    std::memcpy(destination, m_Bytes.data() + m_Position, count);
-    m_Position += count;
-    return int(count);
-}
-
 void RecordingAudio::InsertData(float** channelData, int samples)
 {
     received.resize(size_t(m_Channels));

@@ -3,7 +3,7 @@
 // sound sink that records what a clip hands it, and the colours that tell
 // frames apart.
 #include "platform/video/AudioInterface.h"
-#include "platform/video/DataSource.h"
+#include "platform/video/MemoryDataSource.h"
 #include "support/GeneratedVideo.h"
 
 #include <string>
@@ -11,20 +11,19 @@
 
 namespace zu::test::video {
 
-class MemoryDataSource final : public zu::platform::video::CDataSource
+// Bytes of its own, read as a kit data source.
+struct OwnedBytes
+{
+    std::string bytes;
+};
+class MemoryDataSource final : private OwnedBytes, public zu::platform::video::CMemoryDataSource
 {
 public:
-    explicit MemoryDataSource(std::string bytes) : m_Bytes(std::move(bytes)) {}
-
-    int Read(void* destination, int bytes) override;
-    void Seek(unsigned long position) override { m_Position = position; }
-    unsigned long Size() const override { return m_Bytes.size(); }
-    unsigned long Tell() const override { return m_Position; }
-    std::string Describe() const override { return "memory"; }
-
-private:
-    std::string m_Bytes;
-    unsigned long m_Position = 0;
+    explicit MemoryDataSource(std::string file)
+        : OwnedBytes{std::move(file)}
+        , CMemoryDataSource(bytes.data(), uint32_t(bytes.size()))
+    {
+    }
 };
 
 // Keeps every sample handed to it, channel by channel.
