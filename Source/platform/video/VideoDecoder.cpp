@@ -252,8 +252,9 @@ void CVideoDecoder::ReadFrameCount()
         ogg_sync_init(&sync);
         m_Source.Seek(size - window);
         for (unsigned long left = window; left > 0;) {
-            char* const buffer = ogg_sync_buffer(&sync, kReadSize);
-            const int read = buffer != nullptr ? m_Source.Read(buffer, int(std::min<unsigned long>(left, kReadSize))) : 0;
+            const int wanted = int(std::min<unsigned long>(left, kReadSize));
+            char* const buffer = ogg_sync_buffer(&sync, wanted);
+            const int read = buffer != nullptr ? m_Source.Read(buffer, wanted) : 0;
             if (read <= 0)
                 break;
             ogg_sync_wrote(&sync, read);

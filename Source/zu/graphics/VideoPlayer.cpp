@@ -269,9 +269,9 @@ bool CVideoPlayer::Load(const char* path, bool doubleHeight)
     }
     std::string error;
     m_Clip = m_Manager->CreateVideoClip(source, zu::platform::video::OutputPackedYuv, &error);
-    const unsigned long width = m_Clip != nullptr ? static_cast<unsigned long>(m_Clip->GetWidth()) : 0;
-    const unsigned long height =
-        m_Clip != nullptr ? static_cast<unsigned long>(doubleHeight ? m_Clip->GetHeight() / 2 : m_Clip->GetHeight()) : 0;
+    m_DoubleHeight = doubleHeight ? 1 : 0;
+    const unsigned long width = GetWidth();
+    const unsigned long height = GetHeight();
     if (m_Clip != nullptr && height == 0)
         error = "a double-height picture needs at least two rows";
     if (height == 0) {
@@ -285,7 +285,6 @@ bool CVideoPlayer::Load(const char* path, bool doubleHeight)
     m_Surface->CommitExternalBuffer(black.data());
     m_Texture = CTexture(m_Surface);
     m_Surface->AddReference();
-    m_DoubleHeight = doubleHeight ? 1 : 0;
     return true;
 }
 
