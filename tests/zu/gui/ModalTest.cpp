@@ -62,6 +62,20 @@ protected:
         return dialog;
     }
 
+    // An outer dialog whose ok button runs an inner one laid over it (both
+    // buttons at the same place) and notes what the inner run returned.
+    void MakeNestedDialogs(ProbeWindowPtr& outer, ProbeWindowPtr& inner)
+    {
+        outer = MakeDialog("outer");
+        inner = MakeDialog("inner");
+        inner->SetOffset(0, 0);
+        CBaseWindow* const host = outer.get();
+        const ProbeWindowPtr shown = inner;
+        Button(*outer, ".ok").onMouseDown = [this, host, shown](ProbeWidget&) {
+            m_Journal.push_back("inner returned " + std::to_string(host->DoModal(shown)));
+        };
+    }
+
     static ProbeWidget& Button(CBaseWindow& dialog, const char* suffix)
     {
         const std::string id = std::string(dialog.GetId().c_str()) + suffix;
@@ -96,12 +110,9 @@ TEST_F(ModalTest, EndModalFromAClickHandlerEndsTheLoopAfterItsTurnWithTheResult)
 
 TEST_F(ModalTest, NestedRunsEndInnermostFirstAndTheOuterLoopRunsOn)
 {
-    const ProbeWindowPtr outer = MakeDialog("outer");
-    const ProbeWindowPtr inner = MakeDialog("inner");
-    inner->SetOffset(0, 0); // on top of the outer dialog, which sits at (200, 200)
-    Button(*outer, ".ok").onMouseDown = [&](ProbeWidget&) {
-        m_Journal.push_back("inner returned " + std::to_string(outer->DoModal(inner)));
-    };
+    ProbeWindowPtr outer;
+    ProbeWindowPtr inner;
+    MakeNestedDialogs(outer, inner);
     Button(*inner, ".ok").onMouseDown = [&](ProbeWidget&) { inner->EndModal(2); };
     Button(*outer, ".other").onMouseDown = [&](ProbeWidget&) { outer->EndModal(1); };
 
@@ -121,12 +132,9 @@ TEST_F(ModalTest, NestedRunsEndInnermostFirstAndTheOuterLoopRunsOn)
 
 TEST_F(ModalTest, EndingAnOuterRunEndsTheRunsInsideItFirst)
 {
-    const ProbeWindowPtr outer = MakeDialog("outer");
-    const ProbeWindowPtr inner = MakeDialog("inner");
-    inner->SetOffset(0, 0);
-    Button(*outer, ".ok").onMouseDown = [&](ProbeWidget&) {
-        m_Journal.push_back("inner returned " + std::to_string(outer->DoModal(inner)));
-    };
+    ProbeWindowPtr outer;
+    ProbeWindowPtr inner;
+    MakeNestedDialogs(outer, inner);
     // The inner dialog closes the outer one (say, a "quit to menu").
     Button(*inner, ".ok").onMouseDown = [&](ProbeWidget&) { outer->EndModal(5); };
     ClickOk();
@@ -194,12 +202,9 @@ TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
     m_Main->RemoveChildWindow();
 
     // Taken out while a run of its own child runs: both loops end, innermost first.
-    const ProbeWindowPtr outer = MakeDialog("outer");
-    const ProbeWindowPtr inner = MakeDialog("inner");
-    inner->SetOffset(0, 0);
-    Button(*outer, ".ok").onMouseDown = [&](ProbeWidget&) {
-        m_Journal.push_back("inner returned " + std::to_string(outer->DoModal(inner)));
-    };
+    ProbeWindowPtr outer;
+    ProbeWindowPtr inner;
+    MakeNestedDialogs(outer, inner);
     Button(*inner, ".ok").onMouseDown = [&](ProbeWidget&) { m_Main->RemoveChildWindow(); };
     ClickOk();
     m_App.platform.QueueBreak();

@@ -42,25 +42,25 @@ TEST(WindowDrawTest, AChildWindowIsDrawnOverItsParentWhichMayBeHidden)
     manager.SetMainWindow(main);
     manager.Update();
 
-    manager.Draw(&context.Renderer());
-    std::vector<Rgba> frame = context.Frame();
+    // Black over the last frame, then the manager's drawing.
+    const auto Redraw = [&] {
+        context.Renderer().RenderFilledPoly4(zu::misc::Poly4FromRect(zu::misc::Rect<float>(0, 0, 32, 32)),
+                                             Color(0, 0, 0, 255));
+        manager.Draw(&context.Renderer());
+        return context.Frame();
+    };
+    std::vector<Rgba> frame = Redraw();
     EXPECT_EQ(context.At(frame, 2, 2), kRed);
     EXPECT_EQ(context.At(frame, 10, 10), kGreen);
 
     main->AddFlags(CBaseWidget::FlagHidden);
-    context.Renderer().RenderFilledPoly4(zu::misc::Poly4FromRect(zu::misc::Rect<float>(0, 0, 32, 32)),
-                                         Color(0, 0, 0, 255));
-    manager.Draw(&context.Renderer());
-    frame = context.Frame();
+    frame = Redraw();
     EXPECT_EQ(context.At(frame, 2, 2), kBlack) << "the hidden window's own content is not drawn";
     EXPECT_EQ(context.At(frame, 10, 10), kGreen) << "its child window is";
 
     main->RemFlags(CBaseWidget::FlagHidden);
     main->AddFlags(CBaseWidget::FlagDisabled);
-    context.Renderer().RenderFilledPoly4(zu::misc::Poly4FromRect(zu::misc::Rect<float>(0, 0, 32, 32)),
-                                         Color(0, 0, 0, 255));
-    manager.Draw(&context.Renderer());
-    frame = context.Frame();
+    frame = Redraw();
     EXPECT_EQ(context.At(frame, 10, 10), kBlack) << "the manager draws no disabled main window";
 }
 
