@@ -221,8 +221,9 @@ TEST_F(WidgetManagerEventTest, MouseEventsGoThroughAHitPassThenABroadcastPass)
         Mouse(c.type, 30, 40);
         ASSERT_FALSE(m_Journal.empty()) << "type " << c.type;
         EXPECT_EQ(m_Journal.front(), c.call) << "type " << c.type;
-        if (c.button >= 0)
+        if (c.button >= 0) {
             EXPECT_EQ(m_Probe->buttons.back(), c.button) << "type " << c.type;
+        }
     }
 
     for (const uint32_t ignored : {uint32_t(zu::core::EventRightMouseDragged), uint32_t(zu::core::EventScrollWheel),
