@@ -111,6 +111,11 @@ void ReportIteratorAtEnd(const char* who)
     ReportMisuse("%s: error - the iterator is at its end.\n", who);
 }
 
+void ReportIteratorAtBeginning(const char* who)
+{
+    ReportMisuse("%s: error - the iterator is at its beginning.\n", who);
+}
+
 void ReportInvalidIterator(const char* who)
 {
     ReportMisuse("%s: error - the iterator is not at a position of its container.\n", who);

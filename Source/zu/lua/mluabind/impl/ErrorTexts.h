@@ -42,6 +42,7 @@ void ReportNotAnObject(CHost* host, const char* who);
 // current host instead of reaching undefined behaviour; `who` names the
 // operation ("std.string.at"). The caller then returns a neutral result.
 void ReportIteratorAtEnd(const char* who);
+void ReportIteratorAtBeginning(const char* who);
 void ReportInvalidIterator(const char* who);
 void ReportForeignIterator(const char* who);
 void ReportEmptyContainer(const char* who);
