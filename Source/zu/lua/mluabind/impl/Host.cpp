@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <lua.hpp>
+#include <vector>
 
 namespace mluabind {
 
@@ -29,8 +30,16 @@ namespace {
 constexpr unsigned long kHostMemoryChunkSize = 32768;
 // Error texts of the plain host are cut to this size, terminator included.
 constexpr size_t kErrorBufferSize = 4096;
-// Whether the running binding phase got its place on m_LuaCalls.
-bool g_BindingEntered = false;
+// The binding phases in progress, innermost last. Phases nest (a binding
+// function may bind another state), so each one records whether it got its
+// place on m_LuaCalls and which binding host it interrupted, and its end
+// undoes exactly that.
+struct BindingPhase
+{
+    bool entered;
+    CHost* interrupted;
+};
+std::vector<BindingPhase> g_BindingPhases;
 
 } // namespace
 
@@ -125,18 +134,25 @@ unsigned long CHost::GetLuaMemoryConsumpion()
 
 void CHost::StartBinding()
 {
+    const bool entered = m_LuaCalls.Push(this);
+    g_BindingPhases.push_back(BindingPhase{entered, m_CurrentBindingHost});
     m_CurrentBindingHost = this;
-    g_BindingEntered = m_LuaCalls.Push(this);
-    if (!g_BindingEntered)
+    if (!entered)
         ReportNestingLimit("StartBinding");
 }
 
 void CHost::FinishBinding()
 {
-    if (g_BindingEntered)
+    assert(!g_BindingPhases.empty() && "FinishBinding ends a phase that StartBinding began");
+    if (g_BindingPhases.empty()) {
+        m_CurrentBindingHost = nullptr;
+        return;
+    }
+    const BindingPhase phase = g_BindingPhases.back();
+    g_BindingPhases.pop_back();
+    if (phase.entered)
         m_LuaCalls.Pop();
-    g_BindingEntered = false;
-    m_CurrentBindingHost = nullptr;
+    m_CurrentBindingHost = phase.interrupted;
 }
 
 void* CHost::AllocateHostMemory(unsigned long bytes)

@@ -97,7 +97,9 @@ public:
     static void SetLuaMemoryBufferSize(unsigned long bytes);
     static unsigned long GetLuaMemoryConsumpion();
 
-    // Brackets every registration: makes this host the binding host and the current host.
+    // Brackets every registration: makes this host the binding host and the
+    // current host. Phases may nest; each FinishBinding ends the innermost
+    // one and brings back the hosts that were current before it.
     void StartBinding();
     static void FinishBinding();
     // Memory for a declaration object, from the binding host's chunks (32 KiB

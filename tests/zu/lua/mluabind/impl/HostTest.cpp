@@ -74,6 +74,20 @@ TEST_F(Host, BindingPhaseMakesTheHostCurrentUntilItEnds)
     CHost::FinishBinding();
     EXPECT_EQ(&other, CHost::GetCurrentHost());
     EXPECT_EQ(nullptr, CHost::m_CurrentBindingHost);
+
+    // Nested phases: each end brings back what its start found, so a host
+    // deleted after its phase is never reached again.
+    auto* inner = new zu::lua::CLua("", false);
+    m_Lua.StartBinding();
+    inner->StartBinding();
+    EXPECT_EQ(inner, CHost::GetCurrentHost());
+    CHost::FinishBinding();
+    EXPECT_EQ(&m_Lua, CHost::GetCurrentHost());
+    EXPECT_EQ(&m_Lua, CHost::m_CurrentBindingHost);
+    CHost::FinishBinding();
+    delete inner;
+    EXPECT_EQ(&other, CHost::GetCurrentHost());
+    EXPECT_EQ(nullptr, CHost::m_CurrentBindingHost);
 }
 
 TEST_F(Host, CallStackRefusesPushesPastItsDepth)
