@@ -2,6 +2,7 @@
 
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/GenericConstant.h"
 #include "zu/lua/mluabind/impl/GenericFunction.h"
@@ -40,6 +41,27 @@ struct BindingPhase
     CHost* interrupted;
 };
 std::vector<BindingPhase> g_BindingPhases;
+
+// What RunProtected hands to the runner. Only the body RunProtected is
+// about to run is accepted: scripts can reach the runner through the
+// registry and call it with any value.
+struct ProtectedBody
+{
+    void (*body)(lua_State* L, void* context);
+    void* context;
+};
+ProtectedBody* g_PendingBody = nullptr;
+
+int RunPendingBody(lua_State* L)
+{
+    auto* pending = static_cast<ProtectedBody*>(lua_touserdata(L, 1));
+    if (!pending || pending != g_PendingBody)
+        return 0;
+    g_PendingBody = nullptr;
+    lua_settop(L, 0);
+    pending->body(L, pending->context);
+    return 0;
+}
 
 } // namespace
 
@@ -120,6 +142,19 @@ void CHost::Error(const char* format, ...)
 void CHost::ReportNestingLimit(const char* what)
 {
     Error("%s: error - calls into Lua nested deeper than %d levels.", what, LuaCallStack::kCapacity);
+}
+
+int CHost::RunProtected(void (*body)(lua_State* L, void* context), void* context)
+{
+    ProtectedBody pending{body, context};
+    ProtectedBody* const outer = g_PendingBody;
+    g_PendingBody = &pending;
+    // Neither push allocates; lua_pcall allocates only inside its protection.
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ProtectedRunner);
+    lua_pushlightuserdata(m_L, &pending);
+    const int status = lua_pcall(m_L, 1, 0, 0);
+    g_PendingBody = outer;
+    return status;
 }
 
 void CHost::SetLuaMemoryBufferSize(unsigned long bytes)
@@ -294,10 +329,28 @@ i::GenericClass* CHost::FindLuaGenericClass(const char* fullName) const
 
 bool CHost::IsLuaFunctionExist(const char* path) const
 {
-    if (!path || !i::FindLuaFunction(m_L, path))
+    if (!path)
         return false;
-    lua_pop(m_L, 1);
-    return true;
+    // Engine objects on the path answer through their __index, which serves
+    // the current host: this one, as for a call by the same name.
+    CHost* self = const_cast<CHost*>(this);
+    LuaCallScope scope(self);
+    if (!scope.Entered())
+        return false;
+    struct Lookup
+    {
+        const char* path;
+        bool found;
+    } lookup{path, false};
+    const auto find = [](lua_State* L, void* context) {
+        auto* wanted = static_cast<Lookup*>(context);
+        wanted->found = i::FindLuaFunction(L, wanted->path);
+    };
+    if (self->RunProtected(find, &lookup) != 0) {
+        i::ReportErrorValue(self, m_L);
+        return false;
+    }
+    return lookup.found;
 }
 
 void CHost::PushImplicitCreated(void* object, void (*release)(void*))
@@ -322,6 +375,8 @@ void CHost::RegisterCommons()
     lua_register(m_L, "__cast_unsafe", i::LuaCastUnsafe);
     lua_register(m_L, "__const", i::LuaMakeConst);
     lua_register(m_L, "__cast", i::LuaCast);
+    lua_pushcfunction(m_L, RunPendingBody);
+    m_ProtectedRunner = luaL_ref(m_L, LUA_REGISTRYINDEX);
 }
 
 } // namespace mluabind

@@ -133,6 +133,15 @@ public:
     // Reports through Error that a call was refused for the depth of m_LuaCalls.
     void ReportNestingLimit(const char* what);
 
+    // Runs body(L, context) in protected mode on this host's state, in a stack
+    // frame of its own, and leaves the stack as it was. Returns 0, or Lua's
+    // error status with the error value pushed. Whatever the engine does in
+    // Lua outside a script call goes through here: any allocation may run the
+    // collector, and a script's finaliser may raise an error there, which
+    // unprotected would end the process. The body may raise errors; it must
+    // not keep objects with destructors alive across Lua calls that may.
+    int RunProtected(void (*body)(lua_State* L, void* context), void* context);
+
     // Behind every bound free function: picks the cheapest overload and calls it.
     static int LuaGlobalFunctionDispatcher(lua_State* L);
     // The __call of every class table with constructors.
@@ -180,6 +189,9 @@ private:
     void* m_HostMemory = nullptr;
     lua_State* m_CallState = nullptr;
     i::MethodValueCache m_MethodValues;
+    // The C function behind RunProtected, made once so that entering
+    // protected mode allocates nothing (a registry reference).
+    int m_ProtectedRunner = -2; // LUA_NOREF
 };
 
 } // namespace mluabind
