@@ -1,6 +1,7 @@
 #include "zu/lua/Lua.h"
 
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
 
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
@@ -226,6 +227,13 @@ TEST(Lua, AFinaliserThatRaisesIsAScriptErrorWhereverTheCollectorRuns)
          [&](CLua& lua) {
              restart(lua);
              EXPECT_FALSE(lua.IsLuaFunctionExist("f.g"));
+         }},
+        {"a binding",
+         [&](CLua& lua) {
+             restart(lua);
+             lua.StartBinding();
+             lua.Insert(*mluabind::Declare("bound") + mluabind::Constant("c", 1));
+             mluabind::CHost::FinishBinding();
          }},
     };
     for (const Row& row : rows) {

@@ -232,26 +232,67 @@ void CHost::InsertRec(int table, std::string_view path, Item& item, Leaf leaf)
 
 void CHost::Insert(i::DeclaratorClass& declarator)
 {
-    for (i::GenericClass* klass : declarator.GetClasses())
-        Insert(*klass);
-    for (i::GenericFunction* function : declarator.GetFunctions())
-        Insert(*function);
-    for (i::GenericConstant* constant : declarator.GetConstants())
-        Insert(*constant);
+    InsertProtected(declarator, &CHost::InsertDeclarations);
+    // Its lists go also when an error cut the insertion short.
     declarator.~DeclaratorClass();
 }
 
 void CHost::Insert(i::GenericClass& klass)
 {
-    InsertRec(LUA_GLOBALSINDEX, klass.GetFullName().View(), klass, &CHost::InsertClassAt);
+    InsertProtected(klass, &CHost::InsertClass);
 }
 
 void CHost::Insert(i::GenericFunction& function)
 {
-    InsertRec(LUA_GLOBALSINDEX, function.GetFullName().View(), function, &CHost::InsertFunctionAt);
+    InsertProtected(function, &CHost::InsertFunction);
 }
 
 void CHost::Insert(i::GenericConstant& constant)
+{
+    InsertProtected(constant, &CHost::InsertConstant);
+}
+
+// Binding allocates in Lua, and a state that has run scripts may have a
+// finaliser pending that raises: the insertion runs protected, and such an
+// error is reported as a script error.
+template <class Item>
+void CHost::InsertProtected(Item& item, void (CHost::*insert)(Item&))
+{
+    struct Insertion
+    {
+        CHost* host;
+        Item* item;
+        void (CHost::*insert)(Item&);
+    } insertion{this, &item, insert};
+    const auto run = [](lua_State*, void* context) {
+        const auto* pending = static_cast<Insertion*>(context);
+        (pending->host->*pending->insert)(*pending->item);
+    };
+    if (RunProtected(run, &insertion) != 0)
+        i::ReportErrorValue(this, m_L);
+}
+
+void CHost::InsertDeclarations(i::DeclaratorClass& declarator)
+{
+    for (i::GenericClass* klass : declarator.GetClasses())
+        InsertClass(*klass);
+    for (i::GenericFunction* function : declarator.GetFunctions())
+        InsertFunction(*function);
+    for (i::GenericConstant* constant : declarator.GetConstants())
+        InsertConstant(*constant);
+}
+
+void CHost::InsertClass(i::GenericClass& klass)
+{
+    InsertRec(LUA_GLOBALSINDEX, klass.GetFullName().View(), klass, &CHost::InsertClassAt);
+}
+
+void CHost::InsertFunction(i::GenericFunction& function)
+{
+    InsertRec(LUA_GLOBALSINDEX, function.GetFullName().View(), function, &CHost::InsertFunctionAt);
+}
+
+void CHost::InsertConstant(i::GenericConstant& constant)
 {
     InsertRec(LUA_GLOBALSINDEX, constant.GetFullName().View(), constant, &CHost::InsertConstantAt);
 }

@@ -175,6 +175,12 @@ private:
     // The overloads a bound function's closure stands for; null after reporting.
     const FunctionSet* FindFunctionSet(lua_State* L);
 
+    template <class Item>
+    void InsertProtected(Item& item, void (CHost::*insert)(Item&));
+    void InsertDeclarations(i::DeclaratorClass& declarator);
+    void InsertClass(i::GenericClass& klass);
+    void InsertFunction(i::GenericFunction& function);
+    void InsertConstant(i::GenericConstant& constant);
     void InsertClassAt(lua_State* L, int table, const char* key, i::GenericClass& klass);
     void InsertFunctionAt(lua_State* L, int table, const char* key, i::GenericFunction& function);
     void InsertConstantAt(lua_State* L, int table, const char* key, i::GenericConstant& constant);
