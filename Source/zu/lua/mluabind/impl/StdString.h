@@ -190,38 +190,26 @@ struct StringOperations : ContainerOperations<S>
     }
 
     // The find family: Op names one of the standard searches and the method
-    // scripts call it by, which reports name.
+    // scripts call it by, which its reports carry.
     using SearchFunction = size_t (S::*)(const C*, size_t, size_t) const noexcept;
-    struct Find
+    template <SearchFunction Search, const char* Name>
+    struct SearchOperation
     {
-        static constexpr const char* kName = "find";
-        static constexpr SearchFunction kSearch = &S::find;
+        static constexpr SearchFunction kSearch = Search;
+        static constexpr const char* kName = Name;
     };
-    struct FindFirstOf
-    {
-        static constexpr const char* kName = "find_first_of";
-        static constexpr SearchFunction kSearch = &S::find_first_of;
-    };
-    struct FindFirstNotOf
-    {
-        static constexpr const char* kName = "find_first_not_of";
-        static constexpr SearchFunction kSearch = &S::find_first_not_of;
-    };
-    struct FindLastOf
-    {
-        static constexpr const char* kName = "find_last_of";
-        static constexpr SearchFunction kSearch = &S::find_last_of;
-    };
-    struct FindLastNotOf
-    {
-        static constexpr const char* kName = "find_last_not_of";
-        static constexpr SearchFunction kSearch = &S::find_last_not_of;
-    };
-    struct FindBackwards
-    {
-        static constexpr const char* kName = "rfind";
-        static constexpr SearchFunction kSearch = &S::rfind;
-    };
+    static constexpr char kFindName[] = "find";
+    static constexpr char kFindFirstOfName[] = "find_first_of";
+    static constexpr char kFindFirstNotOfName[] = "find_first_not_of";
+    static constexpr char kFindLastOfName[] = "find_last_of";
+    static constexpr char kFindLastNotOfName[] = "find_last_not_of";
+    static constexpr char kFindBackwardsName[] = "rfind";
+    using Find = SearchOperation<&S::find, kFindName>;
+    using FindFirstOf = SearchOperation<&S::find_first_of, kFindFirstOfName>;
+    using FindFirstNotOf = SearchOperation<&S::find_first_not_of, kFindFirstNotOfName>;
+    using FindLastOf = SearchOperation<&S::find_last_of, kFindLastOfName>;
+    using FindLastNotOf = SearchOperation<&S::find_last_not_of, kFindLastNotOfName>;
+    using FindBackwards = SearchOperation<&S::rfind, kFindBackwardsName>;
     template <class Op>
     static std::optional<double> FindText(const S& string, Text text, size_t position)
     {
