@@ -71,6 +71,7 @@ TEST_F(Faults, AViewOutlivesWhatAScriptDoesToItsOwner)
         {"a cast view", "o = t.Derived() v = __cast(o, t.BaseA)", "v.a", "10", 0},
         {"a pointer's pointee", "o = t.CountedPtrT(t.Counted(9)) v = o.get()", "v.Get()", "9", 1},
         {"a string iterator", "o = std.string('abc') v = o.begin() v.inc()", "v.value", "b", 0},
+        {"an iterator moved by an operator", "o = std.string('abc') v = o.begin() + 2", "v.value", "c", 0},
         {"a list iterator", "o = t.VecList(1, t.Vec(7, 8)) v = o.begin()", "v.value.x", "7", 0},
         {"an element through a collected iterator", "o = t.VecList(1, t.Vec(7, 8)) v = o.begin().value", "v.y",
          "8", 0},
