@@ -24,6 +24,10 @@ zu::core::CTimeManager& Time()
     return zu::core::g_TimeManager::Instance();
 }
 
+// Longer than any sound a key point starts, ms: a loop passed later than
+// this starts nothing, and its whole cycles need not be walked.
+constexpr int64_t kLongestSound = 600000;
+
 // Removes entry i by moving the last entry into its place.
 void RemovePlayedSound(size_t index)
 {
@@ -58,6 +62,76 @@ int64_t FloorMod(int64_t value, int64_t divisor)
     const int64_t remainder = value % divisor;
     return remainder < 0 ? remainder + divisor : remainder;
 }
+
+// A walk along the key points in travel order, each passed at its walk
+// time. At the end a loop continues at its first key point without adding
+// time; ping-pong turns and walks back (the end is passed once); a play-once
+// walk ends.
+struct KeyPointWalk
+{
+    KeyPointWalk(const CClipObject::KeyPoint* keys_, int count, int type_, bool backward)
+        : keys(keys_), type(type_), first(backward ? count - 1 : 0), end(backward ? 0 : count - 1),
+          step(backward ? -1 : 1), current(first)
+    {
+    }
+
+    // False when a play-once walk has passed its end.
+    bool Advance()
+    {
+        if (current == end) {
+            if (type == CClipObject::AnimationTypeOnce)
+                return false;
+            if (type == CClipObject::AnimationTypeLoop) {
+                previous = current;
+                current = first;
+                return true;
+            }
+            std::swap(first, end);
+            step = -step;
+        }
+        const int next = current + step;
+        time += (int64_t{keys[next].time} - keys[current].time) * step;
+        previous = current;
+        current = next;
+        return true;
+    }
+
+    // Moves a loop or ping-pong walk on by whole cycles that lie entirely at
+    // or before `before`, as walking them would: after one cycle the walk is
+    // back in the state it left, one cycle's time later. Key times close
+    // together could otherwise make such cycles number in the millions.
+    void SkipCyclesBefore(int64_t before)
+    {
+        if (type == CClipObject::AnimationTypeOnce)
+            return;
+        KeyPointWalk probe = *this;
+        int64_t highest = probe.time;
+        do {
+            probe.Advance();
+            highest = std::max(highest, probe.time);
+        } while (!probe.IsInStateOf(*this));
+        const int64_t cycle = probe.time - time;
+        const int64_t reach = highest - time;
+        if (cycle > 0 && before - time > reach)
+            time += (before - time - reach) / cycle * cycle;
+    }
+
+    // At the same key point, going on the same way: at either end of a
+    // ping-pong walk the way on is the same whichever way it arrived.
+    bool IsInStateOf(const KeyPointWalk& other) const
+    {
+        return current == other.current && (step == other.step || current == first || current == end);
+    }
+
+    const CClipObject::KeyPoint* keys;
+    int type;
+    int first;
+    int end;
+    int step;
+    int current;
+    int previous = -1;
+    int64_t time = 0;
+};
 
 CClipObject::KeyPoint InitialState()
 {
@@ -478,61 +552,40 @@ void CClipObject::WalkKeyPoints(int now)
     if (type != AnimationTypeOnce && (lastKeyTime <= 0 || lastKeyTime - keys[0].time <= 0))
         type = AnimationTypeOnce;
 
-    const bool backward = m_AnimationDirection == AnimationDirectionBackward;
-    int first = backward ? count - 1 : 0;
-    int end = backward ? 0 : count - 1;
-    int step = backward ? -1 : 1;
-
-    int64_t walkTime = 0;
+    KeyPointWalk walk(keys, count, type, m_AnimationDirection == AnimationDirectionBackward);
     if (last != -1 && type != AnimationTypeOnce) {
         const int64_t period = type == AnimationTypeLoop ? lastKeyTime : 2 * lastKeyTime;
-        walkTime = last - FloorMod(last, period);
+        walk.time = last - FloorMod(last, period);
+        walk.SkipCyclesBefore(last);
     }
-    int current = first;
-    int previous = -1;
 
-    // False when a play-once walk has passed its end.
-    const auto advance = [&]() {
-        if (current == end) {
-            if (type == AnimationTypeOnce)
-                return false;
-            if (type == AnimationTypeLoop) {
-                // The first key point shares the last one's walk time.
-                previous = current;
-                current = first;
-                return true;
-            }
-            std::swap(first, end);
-            step = -step;
-        }
-        const int next = current + step;
-        walkTime += (int64_t{keys[next].time} - keys[current].time) * step;
-        previous = current;
-        current = next;
-        return true;
-    };
-
-    while (walkTime <= last)
-        if (!advance())
+    while (walk.time <= last)
+        if (!walk.Advance())
             return;
 
-    while (walkTime <= now) {
+    // Passes later than any sound lasts would start nothing: whole cycles of
+    // them are skipped.
+    walk.SkipCyclesBefore(int64_t{now} - kLongestSound);
+    while (walk.time <= now) {
         // Measured from this pass of the key point, so that a sound of a
         // later period starts where it would be by now, not periods late.
-        ApplyState(keys[current], keys[current].time, Saturate<int32_t>(now - walkTime));
-        if (!advance()) {
+        const KeyPoint& passed = keys[walk.current];
+        ApplyState(passed, passed.time, Saturate<int32_t>(now - walk.time));
+        if (!walk.Advance()) {
             m_LastTime = now;
             return;
         }
     }
 
-    if (previous >= 0) {
-        const int64_t span = std::llabs(int64_t{keys[current].time} - keys[previous].time);
-        const int64_t previousWalkTime = walkTime - span;
-        if (now != previousWalkTime && keys[previous].interpolate && span > 0) {
-            m_Previous = &keys[previous];
-            m_Next = &keys[current];
-            DoInterpolateState(float(double(now - previousWalkTime) / double(span)), m_State);
+    if (walk.previous >= 0) {
+        const KeyPoint& from = keys[walk.previous];
+        const KeyPoint& to = keys[walk.current];
+        const int64_t span = std::llabs(int64_t{to.time} - from.time);
+        const int64_t fromTime = walk.time - span;
+        if (now != fromTime && from.interpolate && span > 0) {
+            m_Previous = &from;
+            m_Next = &to;
+            DoInterpolateState(float(double(now - fromTime) / double(span)), m_State);
             ApplyValues(m_State);
         }
     }

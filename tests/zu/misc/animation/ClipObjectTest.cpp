@@ -304,6 +304,27 @@ TEST_F(ClipObjectTest, KeyPointTimesThatDoNotIncreaseMakeALoopPlayOnce)
     }
 }
 
+TEST_F(ClipObjectTest, ALoopRepeatsAtThePaceOfItsKeyPoints)
+{
+    // Key points 100 ms apart starting at 900: the walk passes them every
+    // 100 ms from the start, many times within one period of 1000.
+    struct Case
+    {
+        int type;
+        int time;
+        float x;
+    };
+    const Case cases[] = {{1, 975, 75}, {1, 1025, 25}, {1, 1550, 50}, {2, 975, 25}, {2, 1150, 50}};
+    for (const Case& c : cases) {
+        Declare(Track(c.type, 0, Kp(900, 0) + Kp(1000, 100)));
+        RecordingObject object;
+        LoadRecording(object, "track");
+        m_Now = 0;
+        RunTo(object, c.time, 25);
+        EXPECT_NEAR(object.m_Pos.x, c.x, 1e-3f) << "type " << c.type << " at " << c.time;
+    }
+}
+
 TEST_F(ClipObjectTest, EditedKeyPointsArePrivateToTheObject)
 {
     Declare(Track(0, 0, ThreeKeys()));
@@ -439,6 +460,22 @@ TEST_F(ClipObjectSoundTest, SetTimeStartsOnlyTheSoundsAtItsTimeAndMoveTimeAllTho
     LoadRecording(object, "track");
     object.MoveTime(2000, true);
     EXPECT_EQ(PlayedTypes(), (std::vector<std::string>{"s0", "s500", "s1000", "s0", "s500", "s1000", "s0"}));
+}
+
+TEST_F(ClipObjectSoundTest, MovingFarAheadStartsOnlyTheSoundsThatWouldStillBePlaying)
+{
+    m_Sounds.Declare("hum", 5000);
+    Declare(Track(1, 0, ThreeKeys() + "<sd k=\"0\" id=\"hum\"/>"));
+    RecordingObject object;
+    LoadRecording(object, "track");
+    object.MoveTime(1000000250, true);
+    EXPECT_NEAR(object.m_Pos.x, 50, 1e-3f);
+    // The passes 250, 1250, ... 4250 ms ago.
+    EXPECT_EQ(m_Sounds.Calls("Play").size(), 5u);
+    const std::vector<float> positions = Positions();
+    ASSERT_EQ(positions.size(), 5u);
+    EXPECT_NEAR(positions.front(), 4.25f, 1e-6f);
+    EXPECT_NEAR(positions.back(), 0.25f, 1e-6f);
 }
 
 TEST_F(ClipObjectSoundTest, AKeyPointStartsTheFirstSoundOfItsTimeThatHasAnId)
