@@ -11,9 +11,23 @@ namespace zu::test::audio {
 // play one source frame per output frame.
 constexpr uint32_t kRate = 44100;
 
-// A RIFF WAVE file of PCM values (interleaved, -1..1) at 8 or 16 bits.
+// How a generated WAVE file stores its values.
+struct WavForm
+{
+    uint16_t channels = 1;
+    uint16_t bits = 16;       // integer PCM: 8, 16, 24 or 32
+    bool isFloat = false;     // 32-bit float instead (with the "fact" chunk float writers add)
+    bool extensible = false;  // the extensible header, carrying `channelMask`
+    uint32_t channelMask = 0;
+    uint32_t rate = kRate;
+};
+
+// A RIFF WAVE file of the values (interleaved, -1..1; float files take any value).
+std::string MakeWav(const WavForm& form, const std::vector<float>& values);
+// Plain integer PCM at 8 or 16 bits.
 std::string MakeWav(uint16_t channels, uint32_t rate, uint16_t bits, const std::vector<float>& values);
 // The values as the library reads them back from such a file.
+std::vector<float> Quantise(const WavForm& form, const std::vector<float>& values);
 std::vector<float> Quantise(uint16_t bits, const std::vector<float>& values);
 
 // A sine of `frequency` Hz; stereo repeats it on both sides.

@@ -10,8 +10,9 @@
  * while they play; push streams fed with 32-bit float frames by the caller.
  * Every playing thing is a channel with frequency, volume and pan attributes,
  * play / pause / stop, looping, and a position and length in bytes or seconds.
- * Files may be RIFF WAVE (PCM, 8 or 16 bits, mono or stereo) or Ogg Vorbis
- * (mono or stereo).
+ * Files may be RIFF WAVE (integer PCM of 8, 16, 24 or 32 bits, or 32-bit
+ * float, with the plain or the extensible header; more than two channels are
+ * mixed down to stereo) or Ogg Vorbis (mono or stereo).
  *
  * Everything is mixed in float to stereo at the rate given to ZA_Init and sent
  * to an SDL2 audio device; when none opens, SDL's "dummy" driver takes the
@@ -97,7 +98,7 @@ enum
 typedef struct ZA_SampleInfo
 {
     uint32_t frequency;   /* the file's own rate, Hz */
-    uint32_t channels;    /* 1 or 2 */
+    uint32_t channels;    /* 1 or 2 (as played, after any mixing down) */
     int64_t length;       /* bytes, see ZA_POSITION_BYTE */
     uint32_t maxPlays;    /* simultaneous playbacks */
     uint32_t flags;       /* ZA_FLAG_* given at load */
