@@ -6,6 +6,7 @@
 //
 // Checks: nothing reads or writes out of bounds, no arithmetic overflows,
 // every walk ends, and a copy has as many objects as its source.
+#include "../tests/support/ManualTimeClock.h"
 #include "FuzzWorkFolder.h"
 #include "zu/core/TimeManager.h"
 #include "zu/diag/Message.h"
@@ -24,16 +25,6 @@ namespace {
 using namespace zu::fuzz;
 using zu::misc::anim::CClip;
 using zu::misc::anim::CClipsLoader;
-
-class SteppedClock : public zu::core::IClock
-{
-public:
-    double Now() const override { return m_Now; }
-    void Advance(double ms) { m_Now += ms; }
-
-private:
-    double m_Now = 0;
-};
 
 // Every type plays, 300 ms long; sounds die when the frame count says so.
 class CountingPlayer : public zu::misc::anim::IClipSoundPlayer
@@ -54,7 +45,7 @@ private:
     uint32_t m_Next = 0;
 };
 
-SteppedClock g_Clock;
+zu::test::ManualTimeClock g_Clock;
 CountingPlayer g_Player;
 
 const int kAwkwardTimes[] = {0, -1, 1, 499, 1000, -100000, INT_MAX, INT_MIN};

@@ -471,10 +471,7 @@ void CClipObject::SetTime(int ms, bool apply)
 {
     if (KeyPointCount() == 0)
         return;
-    if (m_Timer)
-        m_Timer->SetTime(ms);
-    else
-        m_StartTime = Saturate<int32_t>(int64_t{Time().GetTime()} - ms);
+    SetObjectTime(ms);
     m_LastTime = Saturate<int32_t>(int64_t{ObjectTime()} - 1);
     if (apply)
         InterpolateState();
@@ -484,12 +481,17 @@ void CClipObject::MoveTime(int ms, bool apply)
 {
     if (KeyPointCount() == 0)
         return;
+    SetObjectTime(ms);
+    if (apply)
+        InterpolateState();
+}
+
+void CClipObject::SetObjectTime(int ms)
+{
     if (m_Timer)
         m_Timer->SetTime(ms);
     else
         m_StartTime = Saturate<int32_t>(int64_t{Time().GetTime()} - ms);
-    if (apply)
-        InterpolateState();
 }
 
 void CClipObject::InterpolateState()

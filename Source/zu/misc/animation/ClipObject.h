@@ -180,6 +180,7 @@ private:
     int KeyPointCount() const;
     // The timer's time, or the time manager's since the start time.
     int ObjectTime() const;
+    void SetObjectTime(int ms);
     void CopyFrom(const CClipObject& other);
     void ReleaseTimer();
     // Points m_KeyPoints, m_Previous and m_Next at the private copy.

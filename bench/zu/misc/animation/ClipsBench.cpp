@@ -9,9 +9,9 @@
 // Clips instantiated by id per second from the mapped dump of 100 clip
 // declarations (each Load builds the clip's 10 objects), against the floor of
 // looking the same ids up in the dump.
+#include "../../../../tests/support/ManualTimeClock.h"
 #include "platform/gl/GLFunctions.h"
-#include "platform/gl/Window.h"
-#include "platform/gl/WindowView.h"
+#include "support/OffscreenRenderer.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
@@ -35,23 +35,12 @@ namespace {
 
 using zu::misc::anim::CClip;
 using zu::misc::anim::CClipsLoader;
-using zu::platform::gl::CWindow;
 
 constexpr int kDeclarations = 100;
 constexpr int kClips = 200;
 constexpr int kObjectsPerClip = 10;
 constexpr int kWindowSize = 64;
 constexpr double kFrameMs = 16;
-
-class SteppedClock : public zu::core::IClock
-{
-public:
-    double Now() const override { return m_Now; }
-    void Advance(double ms) { m_Now += ms; }
-
-private:
-    double m_Now = 0;
-};
 
 bool WriteText(const std::string& path, const std::string& text)
 {
@@ -93,10 +82,9 @@ struct Stage
 {
     std::string folder;
     std::vector<CClip::Id> ids;
-    zu::platform::gl::CWindowView view;
-    std::unique_ptr<zu::graphics::CRenderer> renderer;
+    zu::bench::OffscreenRenderer window;
     zu::core::CTextureDeclarationsLoader textures;
-    SteppedClock clock;
+    zu::test::ManualTimeClock clock;
     bool ready = false;
 
     Stage()
@@ -134,14 +122,7 @@ struct Stage
         zu::core::g_TextureManager::Instance().CreateTextures(textures);
         zu::core::g_TimeManager::Instance().SetClock(&clock);
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (CWindow::Open("bench", kWindowSize, kWindowSize, false) == nullptr)
-            return;
-        zu::platform::gl::SetCurrentView(&view);
-        renderer = std::make_unique<zu::graphics::CRenderer>();
-        renderer->SetSourceResolution(kWindowSize, kWindowSize);
-        renderer->InitWindow(false, true, kWindowSize, kWindowSize);
-        ready = true;
+        ready = window.Open(kWindowSize);
     }
     ~Stage()
     {
@@ -167,21 +148,24 @@ struct Stage
     }
 };
 
-Stage& TheStage()
+// The stage, or null (the benchmark skipped) when it could not be set up.
+Stage* ReadyStage(benchmark::State& state)
 {
     static Stage* const stage = new Stage();
-    return *stage;
+    if (stage->ready)
+        return stage;
+    state.SkipWithError("no clip folder or OpenGL context");
+    return nullptr;
 }
 
 void BM_ClipsFrame(benchmark::State& state)
 {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("no clip folder or OpenGL context");
+    Stage* const ready = ReadyStage(state);
+    if (!ready)
         return;
-    }
+    Stage& stage = *ready;
     std::vector<CClip> clips = stage.MakeClips();
-    zu::graphics::CRenderer& renderer = *stage.renderer;
+    zu::graphics::CRenderer& renderer = stage.window.Renderer();
     for (auto _ : state) {
         stage.Step();
         for (CClip& clip : clips)
@@ -198,11 +182,10 @@ void BM_ClipsFrame(benchmark::State& state)
 // The floor: the same quads, placed once, drawn straight through the renderer.
 void BM_FloorSameQuads(benchmark::State& state)
 {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("no clip folder or OpenGL context");
+    Stage* const ready = ReadyStage(state);
+    if (!ready)
         return;
-    }
+    Stage& stage = *ready;
     std::vector<CClip> clips = stage.MakeClips();
     stage.Step();
     std::vector<zu::misc::Poly<4>> quads;
@@ -213,7 +196,7 @@ void BM_FloorSameQuads(benchmark::State& state)
     }
     const zu::graphics::CTexture* const texture = zu::core::g_TextureManager::Instance().GetItem("sprite");
     const zu::graphics::Color white(255, 255, 255, 255);
-    zu::graphics::CRenderer& renderer = *stage.renderer;
+    zu::graphics::CRenderer& renderer = stage.window.Renderer();
     for (auto _ : state) {
         stage.Step();
         renderer.BeginScene();
@@ -227,11 +210,10 @@ void BM_FloorSameQuads(benchmark::State& state)
 
 void BM_InstantiateFromDump(benchmark::State& state)
 {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("no clip folder");
+    Stage* const ready = ReadyStage(state);
+    if (!ready)
         return;
-    }
+    Stage& stage = *ready;
     CClip clip;
     size_t next = 0;
     for (auto _ : state) {
@@ -249,11 +231,10 @@ void BM_InstantiateFromDump(benchmark::State& state)
 // The floor: finding the same declarations in the dump.
 void BM_FloorFindById(benchmark::State& state)
 {
-    Stage& stage = TheStage();
-    if (!stage.ready) {
-        state.SkipWithError("no clip folder");
+    Stage* const ready = ReadyStage(state);
+    if (!ready)
         return;
-    }
+    Stage& stage = *ready;
     const CClipsLoader& loader = *zu::misc::anim::g_ClipsLoader::Instance();
     size_t next = 0;
     for (auto _ : state) {

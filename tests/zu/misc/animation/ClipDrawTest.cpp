@@ -40,6 +40,17 @@ protected:
         ASSERT_TRUE(m_Context.IsReady());
     }
 
+    // Loads the clip and places it: by default filling the window.
+    ::testing::AssertionResult Place(CClip& clip, const char* id, const V& position = V(16, 16),
+                                     const V& size = V(32, 32))
+    {
+        if (!clip.Load(CClip::Id(id), true))
+            return ::testing::AssertionFailure() << "no clip " << id;
+        clip.SetPos(position);
+        clip.SetSize(size);
+        return ::testing::AssertionSuccess();
+    }
+
     // The clip alone on a black window, read back.
     std::vector<Rgba> Draw(const CClip& clip)
     {
@@ -63,9 +74,7 @@ TEST_F(ClipDrawTest, FlipsMirrorTheClipAndTheObject)
 {
     Declare(kPicture);
     CClip clip;
-    ASSERT_TRUE(clip.Load(CClip::Id("pic"), true));
-    clip.SetPos(V(16, 16));
-    clip.SetSize(V(32, 32));
+    ASSERT_TRUE(Place(clip, "pic"));
     struct Case
     {
         int flips;
@@ -98,10 +107,8 @@ TEST_F(ClipDrawTest, ANestedClipIsPlacedByItsParentsTransform)
     Declare(std::string(kPicture) + "<Clip id=\"outer\" w=\"16\" h=\"16\"><clip id=\"v\" clip_id=\"pic\" "
                                     "vis=\"true\" p=\"4 4\" py=\"-4 -4 4 -4 4 4 -4 4\"/></Clip>");
     CClip clip;
-    ASSERT_TRUE(clip.Load(CClip::Id("outer"), true));
+    ASSERT_TRUE(Place(clip, "outer"));
     // Twice the size: the nested 8 × 8 at (0, 0) of the parent covers the window's top left 16 × 16.
-    clip.SetPos(V(16, 16));
-    clip.SetSize(V(32, 32));
     std::vector<Rgba> image = Draw(clip);
     const struct
     {
@@ -133,10 +140,8 @@ TEST_F(ClipDrawTest, TheViewRectangleIsTheClipsEdgeAndItsColourTintsTheObjects)
     Declare(std::string(kPicture) + "<Clip id=\"wide\" w=\"8\" h=\"8\"><image id=\"i\" i_id=\"red\" vis=\"true\" "
                                     "p=\"8 4\" py=\"-4 -4 4 -4 4 4 -4 4\"/></Clip>");
     CClip wide;
-    ASSERT_TRUE(wide.Load(CClip::Id("wide"), true));
+    ASSERT_TRUE(Place(wide, "wide", V(12, 16), V(16, 16)));
     // The view spans window x 4..20; the image would span 12..28.
-    wide.SetPos(V(12, 16));
-    wide.SetSize(V(16, 16));
     std::vector<Rgba> image = Draw(wide);
     EXPECT_TRUE(ColorNear(m_Context.At(image, 14, 16), kRed));
     EXPECT_TRUE(ColorNear(m_Context.At(image, 18, 16), kRed));
@@ -144,9 +149,7 @@ TEST_F(ClipDrawTest, TheViewRectangleIsTheClipsEdgeAndItsColourTintsTheObjects)
     EXPECT_TRUE(ColorNear(m_Context.At(image, 8, 16), kBlack));
 
     CClip picture;
-    ASSERT_TRUE(picture.Load(CClip::Id("pic"), true));
-    picture.SetPos(V(16, 16));
-    picture.SetSize(V(32, 32));
+    ASSERT_TRUE(Place(picture, "pic"));
     picture.SetColor(Color(0, 255, 0, 255));
     ExpectQuadrants(Draw(picture), {kBlack, kBlack, kGreen, kGreen});
 
@@ -154,9 +157,7 @@ TEST_F(ClipDrawTest, TheViewRectangleIsTheClipsEdgeAndItsColourTintsTheObjects)
     Declare("<Clip id=\"flat\" w=\"0\" h=\"8\"><image id=\"i\" i_id=\"red\" vis=\"true\" p=\"0 4\" "
             "py=\"-4 -4 4 -4 4 4 -4 4\"/></Clip>");
     CClip flat;
-    ASSERT_TRUE(flat.Load(CClip::Id("flat"), true));
-    flat.SetPos(V(16, 16));
-    flat.SetSize(V(32, 32));
+    ASSERT_TRUE(Place(flat, "flat"));
     ExpectQuadrants(Draw(flat), {kBlack, kBlack, kBlack, kBlack});
 }
 
@@ -165,9 +166,7 @@ TEST_F(ClipDrawTest, AnImagesFrameAnimationRunsOnTheFrameTimeAndRestartsOnPlay)
     Declare("<Clip id=\"blinker\" w=\"4\" h=\"4\"><image id=\"i\" i_id=\"blink\" vis=\"true\" p=\"2 2\" "
             "py=\"-2 -2 2 -2 2 2 -2 2\"/></Clip>");
     CClip clip;
-    ASSERT_TRUE(clip.Load(CClip::Id("blinker"), true));
-    clip.SetPos(V(16, 16));
-    clip.SetSize(V(32, 32));
+    ASSERT_TRUE(Place(clip, "blinker"));
     const auto centre = [&] { return m_Context.At(Draw(clip), 16, 16); };
     EXPECT_TRUE(ColorNear(centre(), kRed));
     Run(clip, 100);
