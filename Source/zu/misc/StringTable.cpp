@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
-#include <strings.h>
 #include <vector>
 
 // Blocks are read and written in place as little-endian words.
@@ -134,7 +133,7 @@ int ReadId(const UberXMLStringTag& value)
 // compared over its own length.
 bool IsIdAttribute(const UberXMLStringTag& name)
 {
-    return name.length >= 1 && name.length <= 2 && strncasecmp(name.text, "id", name.length) == 0;
+    return UberXMLIsKeywordPrefix(name, "id");
 }
 
 struct XmlText
