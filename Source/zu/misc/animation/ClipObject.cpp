@@ -386,10 +386,15 @@ void CClipObject::MakeStatesMutable()
     RebaseOnPrivateKeyPoints(from);
 }
 
-CClipObject::KeyPoint* CClipObject::FindMutableKeyState(int time)
+std::vector<CClipObject::KeyPoint>& CClipObject::MutableKeyPoints()
 {
     MakeStatesMutable();
-    for (KeyPoint& keyPoint : m_PrivateKeyPoints)
+    return m_PrivateKeyPoints;
+}
+
+CClipObject::KeyPoint* CClipObject::FindMutableKeyState(int time)
+{
+    for (KeyPoint& keyPoint : MutableKeyPoints())
         if (keyPoint.time == time)
             return &keyPoint;
     return nullptr;

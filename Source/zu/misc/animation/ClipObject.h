@@ -176,6 +176,10 @@ public:
     // Every sound a key point started and that is still registered, of all objects.
     static const std::vector<PlayedSound>& GetPlayedSounds();
 
+protected:
+    // MakeStatesMutable, then the private copy, for a kind that edits every key point.
+    std::vector<KeyPoint>& MutableKeyPoints();
+
 private:
     int KeyPointCount() const;
     // The timer's time, or the time manager's since the start time.

@@ -2,9 +2,12 @@
 
 #include "support/TempDir.h"
 #include "support/TextureFixtures.h"
+#include "zu/core/FontManager.h"
+#include "zu/core/ResourceDeclarations.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
+#include "zu/misc/StringTable.h"
 
 #include <algorithm>
 #include <sstream>
@@ -22,13 +25,26 @@ const char* const kCatalogue = "<surfaces>"
                                "<surface path='tex/red.png' width='4' height='4'/>"
                                "<surface path='tex/corners.png' width='8' height='8'/>"
                                "<surface path='tex/blink.png' width='8' height='4'/>"
+                               "<surface path='tex/font.png' width='16' height='16'/>"
                                "</surfaces>"
                                "<group id='clips' flags='load_on_demand'>"
                                "<image id='red' path='tex/red.png'/>"
                                "<image id='corners' path='tex/corners.png'/>"
                                "<image id='blink' path='tex/blink.png' cols='2' rows='1' anim_type='loop' "
                                "frame_delay='100'/>"
+                               "<image id='font_atlas' path='tex/font.png'/>"
                                "</group>";
+
+// Every capital letter is a white block 8 wide and 10 high, advancing 10;
+// lines are 14 apart.
+std::string BlockFont()
+{
+    std::string font = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Font Padding=\"0 0 0 0\" Space=\"10\" "
+                       "PixHeight=\"10\" Baseline=\"8\" SymbolGap=\"0\" LineGap=\"4\">";
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        font += std::string("<Char Code=\"") + letter + "\" Rect=\"0 0 8 10\" Width=\"10\"/>";
+    return font + "</Font>";
+}
 
 std::vector<uint32_t> Quadrants(uint32_t size, uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
                                 uint32_t bottomRight)
@@ -55,12 +71,22 @@ const TempDir& ClipFolder()
             for (int x = 0; x < 8; ++x)
                 blink.push_back(x < 4 ? kRed : kGreen);
         WritePng(folder, "tex/blink.png", 8, 4, blink);
+        WritePng(folder, "tex/font.png", 16, 16, kWhite);
         folder.Write("properties/resources.xml", ResourcesXml(kCatalogue));
+        folder.Write("fonts/block.xml", BlockFont());
+        folder.Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"
+                                             "<font id='block' image='font_atlas' file='fonts/block.xml'/></fonts>");
+        folder.Write("properties/strings.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings>"
+                                               "<s id='7'>III</s><s id='8'>IIIIIIIIIIIIIII</s></strings>");
         WorkingDirectory here(folder.Path());
         static zu::core::CTextureDeclarationsLoader loader;
         const bool loaded = loader.LoadData();
         zu::core::g_TextureManager::Instance().CreateTextures(loader);
-        return loaded;
+        static zu::core::CResourceDeclarations declarations;
+        declarations.LoadFonts("properties/fonts.xml", nullptr);
+        zu::core::g_FontManager::Instance().Load(declarations.GetGroupFontDeclarations());
+        zu::misc::g_StringTable::Instance().Load();
+        return loaded && zu::core::g_FontManager::Instance().GetItem("block") != nullptr;
     }();
     EXPECT_TRUE(created) << "the clip tests' texture catalogue";
     return folder;

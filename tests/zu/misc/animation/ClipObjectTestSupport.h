@@ -33,6 +33,8 @@ using V = zu::misc::Vector<float>;
 //   "red"     4 × 4 opaque red
 //   "corners" 8 × 8: red top left, blue top right, green bottom left, white bottom right
 //   "blink"   two 4 × 4 frames, red then green, 100 ms each, looping
+// The font "block" draws every capital letter as a white block 8 wide and 10
+// high, advancing 10, lines 14 apart. Strings: 7 "III", 8 fifteen I's.
 const TempDir& ClipFolder();
 
 // Records the sounds a timeline starts. Types are declared with a length;

@@ -111,8 +111,9 @@ TEST_F(ClipTest, KindsThisBuildCannotShowAreLeftOutWithALogLine)
             "<image id=\"i\" vis=\"true\"/></Clip>");
     CClip clip;
     ASSERT_TRUE(clip.Load(CClip::Id("c"), true));
-    EXPECT_EQ(clip.GetObjectsCount(), 1u);
-    EXPECT_TRUE(m_Log.Contains("object 'label' of type 5")) << m_Log.Text();
+    EXPECT_EQ(clip.GetObjectsCount(), 2u);
+    EXPECT_NE(clip.FindObject("label"), nullptr);
+    EXPECT_FALSE(m_Log.Contains("object 'label'")) << m_Log.Text();
     EXPECT_TRUE(m_Log.Contains("object 'sparks' of type 3")) << m_Log.Text();
 }
 
