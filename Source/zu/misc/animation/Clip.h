@@ -27,7 +27,7 @@ class CClip
 public:
     typedef CClipsLoader::Id Id;
 
-    enum FlipFlags
+    enum FlipFlags : int
     {
         FlipHorizontal = 1,
         FlipVertical = 2,

@@ -40,20 +40,22 @@ public:
     typedef ClipObjectBase::KeyPoint KeyPoint;
     typedef ClipObjectBase::SoundPoint SoundPoint;
 
-    enum AnimationTypes
+    // With an underlying type, so that any number data or a script gives
+    // is a value the setters can look at and refuse.
+    enum AnimationTypes : int
     {
         AnimationTypeOnce = 0,
         AnimationTypeLoop = 1,
         AnimationTypePingPong = 2,
     };
 
-    enum AnimationDirections
+    enum AnimationDirections : int
     {
         AnimationDirectionForward = 0,
         AnimationDirectionBackward = 1,
     };
 
-    enum AnimationStates
+    enum AnimationStates : int
     {
         AnimationStatePlaying = 0,
         AnimationStatePaused = 1,
