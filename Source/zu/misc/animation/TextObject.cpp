@@ -31,6 +31,32 @@ bool HasArea(float width, float height)
     return std::fabs(width) > kNoArea && std::fabs(height) > kNoArea;
 }
 
+// One axis of CTextObject::Scale over an axis-aligned contour: the size
+// (corner 2 less corner 0) times the factor, keeping the start edge, the
+// centre or the end edge, whichever `keep` names first (none keeps the
+// size). The start edge is read at corner 0, the end edge at `endEdge`.
+void ResizeAxis(Vector<float>* corners, float Vector<float>::*axis, const int (&start)[2], const int (&end)[2],
+                int endEdge, float factor, uint32_t keep, uint32_t keepStart, uint32_t keepCenter)
+{
+    const float size = corners[2].*axis - corners[0].*axis;
+    const float newSize = factor * size;
+    const auto place = [&](const int (&edge)[2], float value) {
+        for (int corner : edge)
+            corners[corner].*axis = value;
+    };
+    if (keep & keepStart) {
+        place(end, corners[0].*axis + newSize);
+    } else if (keep & keepCenter) {
+        const float grow = (newSize - size) / 2;
+        const float startValue = corners[0].*axis - grow;
+        const float endValue = corners[endEdge].*axis + grow;
+        place(start, startValue);
+        place(end, endValue);
+    } else if (keep != 0) {
+        place(start, corners[endEdge].*axis - newSize);
+    }
+}
+
 } // namespace
 
 CTextObject::CTextObject() : CClipObject(nullptr) {}
@@ -86,32 +112,14 @@ void CTextObject::Scale(Location& location, const Vector<float>& factors, uint32
 {
     const Vector<float> local = Poly4ConvertToLocalPos(location.GetPoly(), location.Pos);
     Vector<float>* const c = location.Contour.Points;
-    const float width = c[2].x - c[0].x;
-    const float height = c[2].y - c[0].y;
-    const float newWidth = factors.x * width;
-    const float newHeight = factors.y * height;
-    if (textFlags & ScaleKeepLeft) {
-        c[1].x = c[2].x = c[0].x + newWidth;
-    } else if (textFlags & ScaleKeepHorizontalCenter) {
-        const float grow = (newWidth - width) / 2;
-        const float left = c[0].x - grow;
-        const float right = c[1].x + grow;
-        c[0].x = c[3].x = left;
-        c[1].x = c[2].x = right;
-    } else if (textFlags & ScaleKeepRight) {
-        c[0].x = c[3].x = c[1].x - newWidth;
-    }
-    if (textFlags & ScaleKeepTop) {
-        c[2].y = c[3].y = c[0].y + newHeight;
-    } else if (textFlags & ScaleKeepVerticalCenter) {
-        const float grow = (newHeight - height) / 2;
-        const float top = c[0].y - grow;
-        const float bottom = c[2].y + grow;
-        c[0].y = c[1].y = top;
-        c[2].y = c[3].y = bottom;
-    } else if (textFlags & ScaleKeepBottom) {
-        c[0].y = c[1].y = c[2].y - newHeight;
-    }
+    // Left and right: corners 0, 3 and 1, 2, the right edge read at corner 1.
+    ResizeAxis(c, &Vector<float>::x, {0, 3}, {1, 2}, 1, factors.x,
+               textFlags & (ScaleKeepLeft | ScaleKeepHorizontalCenter | ScaleKeepRight), ScaleKeepLeft,
+               ScaleKeepHorizontalCenter);
+    // Top and bottom: corners 0, 1 and 2, 3, the bottom edge read at corner 2.
+    ResizeAxis(c, &Vector<float>::y, {0, 1}, {2, 3}, 2, factors.y,
+               textFlags & (ScaleKeepTop | ScaleKeepVerticalCenter | ScaleKeepBottom), ScaleKeepTop,
+               ScaleKeepVerticalCenter);
     // The position keeps its place in the contour; the corners stay relative to it.
     const Vector<float> position = Poly4ConvertToAbsPos(location.GetPoly(), local);
     const Vector<float> shift = location.Pos - position;
