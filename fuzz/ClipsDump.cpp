@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the clip declarations, twice:
 // - as the dump properties/clips.bindump, checked in a heap block of exactly
 //   its size (the address sanitizer sees any read past its end), then loaded
-//   the way the game does (through the game pack's loose-file fallback);
+//   the way the game does (through the game pack's loose-file fallback); one
+//   of another version leaves the loader without clips;
 // - as properties/clips.xml, built into a block.
 //
 // Checks: a block the check accepts can be walked record by record and every
@@ -135,9 +136,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         CClipsLoader loader;
         Require(loader.LoadClips());
-        Require(loader.IsBuilt() == !accepted);
-        Require(Walk(loader.GetStorage()));
-        FindAll(loader);
+        // An empty file cannot be mapped, so it counts as no dump at all.
+        uint32_t magic = 0;
+        if (size >= sizeof(magic))
+            std::memcpy(&magic, data, sizeof(magic));
+        if (size != 0 && magic != CClipsLoader::kMagic) {
+            // Another version: no clips, and no XML in its place.
+            Require(loader.GetStorage() == nullptr && !loader.IsBuilt());
+        } else {
+            Require(loader.IsBuilt() == !accepted);
+            Require(Walk(loader.GetStorage()));
+            FindAll(loader);
+        }
     }
 
     // As the XML.

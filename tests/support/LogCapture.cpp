@@ -16,4 +16,13 @@ std::string LogCapture::Text() const
     return ReadFile(m_Path);
 }
 
+size_t LogCapture::Count(const std::string& text) const
+{
+    const std::string log = Text();
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+        ++count;
+    return count;
+}
+
 } // namespace zu::test

@@ -18,6 +18,8 @@ public:
     std::string Text() const;
     // Whether some line holds the text.
     bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
+    // How many times the log holds the text.
+    size_t Count(const std::string& text) const;
 
 private:
     TempDir m_Dir;

@@ -49,7 +49,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.screenshot = argv[i];
         } else if (options.folder.empty()) {
             options.folder = argv[i];
-        } else if (!haveSeconds && zu::misc::ParseNumber(argv[i], options.seconds) && options.seconds >= 0) {
+        } else if (!haveSeconds && zu::misc::ParseExactNumber(argv[i], options.seconds) && options.seconds >= 0) {
             haveSeconds = true;
         } else {
             return false;

@@ -40,13 +40,18 @@ std::string Reduce(const std::string& locale)
 
     const size_t split = name.find_first_of("_-");
     const std::string language = Lower(name.substr(0, split));
-    const std::string territory =
-        split == std::string::npos ? std::string() : Lower(name.substr(split + 1));
+    // What follows the language: a territory ("zh_TW"), or a script and maybe
+    // a territory after it ("zh-Hans", "zh_Hant_HK").
+    const std::string rest = split == std::string::npos ? std::string() : name.substr(split + 1);
+    const std::string next = Lower(rest.substr(0, rest.find_first_of("_-")));
 
     if (language == "zh") {
-        if (territory == "cn" || territory == "sg")
+        // A named script decides, as the system's own language list keeps it.
+        if (next == "hans" || next == "hant")
+            return "zh-" + next;
+        if (next == "cn" || next == "sg")
             return "zh-hans";
-        if (territory == "tw" || territory == "hk" || territory == "mo")
+        if (next == "tw" || next == "hk" || next == "mo")
             return "zh-hant";
     }
     return language;

@@ -8,7 +8,8 @@ namespace platform::sys {
 
 // Looks at the first set, non-empty one of LANGUAGE (its first colon-separated
 // entry), LC_ALL, LC_MESSAGES and LANG. "de_DE.UTF-8" gives "de"; zh_CN and
-// zh_SG give "zh-hans", zh_TW, zh_HK and zh_MO give "zh-hant". "C", "POSIX" or
+// zh_SG give "zh-hans", zh_TW, zh_HK and zh_MO give "zh-hant", and a script
+// named after zh ("zh-Hans", "zh_Hant_HK") gives that script. "C", "POSIX" or
 // nothing set gives the empty text.
 std::string PreferredLanguage();
 

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <cwchar>
 #include <list>
-#include <strings.h>
 
 namespace zu::core {
 
@@ -25,12 +24,6 @@ enum UserWord
     kGroupWord = 0, // the element's group; null for a named_object
     kKeyWord = 1,   // a named_object's key (interned name attribute); null while it has none
 };
-
-bool EqualsNoCase(const UberXMLStringTag& text, const char* word)
-{
-    const size_t length = std::strlen(word);
-    return text.length == length && strncasecmp(text.text, word, length) == 0;
-}
 
 // Identifiers hold at most 87 characters; longer names are cut there.
 CSettingsGroup::IdString ToId(const UberXMLStringTag& text)
@@ -59,7 +52,7 @@ void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
     // Records are reused by later siblings: every word is written afresh.
     node.user[kGroupWord] = 0;
     node.user[kKeyWord] = 0;
-    if (EqualsNoCase(node.name, "named_object"))
+    if (UberXMLIsTextNoCase(node.name, "named_object"))
         return;
 
     boost::shared_ptr<CSettingsGroup> group(new CSettingsGroup(ToId(node.name)));
@@ -97,7 +90,7 @@ void OnAttribute(void*, UberXMLNodeTag* nodes, unsigned long index, const UberXM
     }
     // A decoded value lives in the reader's scratch buffer only during this
     // call, so the key is kept as an interned copy.
-    if (EqualsNoCase(*name, "name"))
+    if (UberXMLIsTextNoCase(*name, "name"))
         node.user[kKeyWord] = reinterpret_cast<uintptr_t>(CSettingsGroup::IdPtr(ToId(*value)).Get());
 }
 

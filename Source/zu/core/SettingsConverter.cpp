@@ -23,7 +23,7 @@ void LogMalformedSettingsValue(const char* key, const std::string& text)
 template <typename T>
 bool NumberConverter<T>::ConvertFrom(const std::string& text, T& out)
 {
-    return misc::ParseNumber(text, out);
+    return misc::ParseExactNumber(text, out);
 }
 
 template struct NumberConverter<int>;
@@ -46,38 +46,16 @@ bool IsAscii(const std::string& text)
     return true;
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// "#a r g b": the components the text gives, in that order, over a colour
-// preset to 255. False at the first component that is not a 16-bit integer.
+// "#%hi %hi %hi %hi" as sscanf reads it into alpha, red, green and blue
+// over a colour preset to 255: up to four C integer literals, stopping at the
+// first place where none can be read.
 bool ReadHashColor(std::string_view text, zu::graphics::Color& out)
 {
-    out = zu::graphics::Color(255, 255, 255, 255);
-    int16_t* const components[] = {&out.a, &out.r, &out.g, &out.b};
-    size_t position = 1; // after the '#'
-    for (int16_t* component : components) {
-        // As scanf reads numbers, blanks before each are skipped.
-        while (position < text.size() && IsBlank(text[position]))
-            ++position;
-        if (position >= text.size())
-            return true;
-        size_t end = position;
-        while (end < text.size() && !IsBlank(text[end]))
-            ++end;
-        long value = 0;
-        if (!misc::ParseCInteger(text.substr(position, end - position), value) || value < INT16_MIN ||
-            value > INT16_MAX)
-            return false;
-        *component = static_cast<int16_t>(value);
-        position = end;
-    }
-    // Text after the fourth number is not part of the colour.
-    while (position < text.size() && IsBlank(text[position]))
-        ++position;
-    return position == text.size();
+    int16_t components[4] = {255, 255, 255, 255};
+    bool clean = false;
+    misc::ScanCIntegers(text.substr(1), components, 4, &clean);
+    out = zu::graphics::Color(components[1], components[2], components[3], components[0]);
+    return clean;
 }
 
 } // namespace
@@ -116,11 +94,9 @@ bool CSettingsConverter<zu::graphics::Color>::ConvertFrom(const std::string& tex
     }
     if (text[0] == '#')
         return ReadHashColor(text, out);
-    int packed = 0;
-    const bool wellFormed = misc::ParseNumber(text, packed);
-    const uint32_t bits = wellFormed ? static_cast<uint32_t>(packed) : 0u;
-    out = zu::graphics::Color(static_cast<int16_t>((bits >> 16) & 0xFF), static_cast<int16_t>((bits >> 8) & 0xFF),
-                              static_cast<int16_t>(bits & 0xFF), static_cast<int16_t>(bits >> 24));
+    uint32_t packed = 0;
+    const bool wellFormed = misc::ParsePackedWord(text, packed);
+    out = zu::graphics::Color::FromPackedARGB(packed);
     return wellFormed;
 }
 

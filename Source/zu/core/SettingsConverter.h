@@ -4,8 +4,8 @@
 // - ConvertFrom(text) returns the value;
 // - ConvertFrom(text, out) writes the value into out and tells whether the
 //   text was well formed. A malformed number leaves out as it was (the
-//   caller's default); a malformed colour gives what the colour rules give
-//   for the part that could be read;
+//   caller's default); a colour is read as the C library reads it, so a
+//   malformed one gives what that reading makes of it;
 // - OnMissing(out) is what CSettingsGroup::GetValue does to out when the
 //   attribute is absent.
 // Malformed values are logged (channel "core"), never fatal: one bad value in
@@ -25,7 +25,9 @@ namespace detail {
 // Logs a value that is not what its reader expects; key may be null.
 void LogMalformedSettingsValue(const char* key, const std::string& text);
 
-// Shared by the number instances: parse with the engine's number rules.
+// Shared by the number instances. The readers of typed values (widget
+// layouts, quest data) want a whole number, nothing around it: anything
+// else is malformed and keeps the default (ParseExactNumber).
 template <typename T>
 struct NumberConverter
 {
@@ -79,13 +81,18 @@ struct CSettingsConverter<zu::String<char, 88>>
     static void OnMissing(zu::String<char, 88>& out) { out = ""; }
 };
 
-// The settings colour form:
+// The settings colour form, read as the C library reads it, because colour
+// texts in content are written for those rules:
 // - the empty text: all four components 0;
-// - '#' and up to four blank-separated integers (decimal, 0x hexadecimal or
-//   0 octal): alpha, red, green and blue in that order; components not given
-//   stay 255; reading stops at the first malformed number;
-// - any other text: a decimal 32-bit integer taken as 0xAARRGGBB (so an
-//   opaque colour is a negative number); a malformed one gives all 0.
+// - '#' and up to four integers read as sscanf("#%hi %hi %hi %hi") reads
+//   them (decimal, 0x hexadecimal or 0 octal, blanks before each skipped):
+//   alpha, red, green and blue in that order; reading stops where no number
+//   can be read, and components not read stay 255;
+// - any other text: the leading decimal number as atoi reads it (0 when
+//   there is none), taken as the 32-bit word 0xAARRGGBB, so an opaque colour
+//   is a negative number; its unsigned form gives the same word.
+// Ignored text and numbers beyond their range (which saturate) make the
+// colour malformed: logged, and the value is still what the reading gave.
 template <>
 struct CSettingsConverter<zu::graphics::Color>
 {

@@ -112,20 +112,15 @@ struct Builder
     }
 };
 
-// Numbers as the data gives them, blanks around them allowed; a value that
-// is not a whole decimal number is logged and read as 0.
-long ReadNumber(const Builder& builder, const char* name, std::string_view text)
+// Numbers are read as atoi reads them, which the declarations in content are
+// written for: leading blanks skipped, the leading number taken, 0 when there
+// is none. Ignored text is worth a warning; the value stays atoi's.
+int ReadNumber(const Builder& builder, const char* name, std::string_view text)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    long value = 0;
-    if (!zu::misc::ParseNumber(text, value)) {
-        Log(zu::diag::LogWarning, "Malformed number \"%.*s\" of \"%s\" in %s, 0 used", int(text.size()),
-            text.data(), name, builder.path);
-        return 0;
-    }
+    int value = 0;
+    if (!zu::misc::ParseNumber(text, value))
+        Log(zu::diag::LogWarning, "Malformed number \"%.*s\" of \"%s\" in %s, read as far as it is a number",
+            int(text.size()), text.data(), name, builder.path);
     return value;
 }
 
@@ -358,10 +353,12 @@ float Ratio(float x, float size)
 std::vector<uint8_t> DefaultSequence(uint32_t type, int n)
 {
     std::vector<uint8_t> sequence;
-    const bool backward = type == TextureDesc::AnimBackwardLoop || type == TextureDesc::AnimBackwardPingPong;
+    const bool pingpong = type == TextureDesc::AnimPingPong || type == TextureDesc::AnimBackwardPingPong;
+    // Two frames are too few to turn round in: both pingpongs play them forward.
+    const bool backward =
+        type == TextureDesc::AnimBackwardLoop || (type == TextureDesc::AnimBackwardPingPong && n > 2);
     for (int i = 0; i < n; ++i)
         sequence.push_back(uint8_t(backward ? n - 1 - i : i));
-    const bool pingpong = type == TextureDesc::AnimPingPong || type == TextureDesc::AnimBackwardPingPong;
     if (pingpong && n > 2) {
         if (type == TextureDesc::AnimBackwardPingPong) {
             for (int i = 1; i <= n - 2; ++i)

@@ -81,7 +81,11 @@ float CTimeManager::GetSysTime() const
 
 CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 {
+    // Under another manager's group, the timer is that manager's.
+    if (group && group->GetManager() != this)
+        return group->GetManager()->AttachTimer(group);
     CTimer* timer = new CTimer();
+    timer->m_Manager = this;
     timer->SetParent(group ? group : m_Root);
     m_Timers.insert(timer);
     return timer;
@@ -89,7 +93,10 @@ CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 
 CGroupTimer* CTimeManager::AttachGroupTimer(const Name& name, CGroupTimer* parent)
 {
+    if (parent && parent->GetManager() != this)
+        return parent->GetManager()->AttachGroupTimer(name, parent);
     CGroupTimer* group = new CGroupTimer(name);
+    group->m_Manager = this;
     group->SetParent(parent ? parent : m_Root);
     if (!name.empty())
         m_Names[name] = group;

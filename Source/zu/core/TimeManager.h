@@ -54,10 +54,13 @@ public:
     // The root group's step of the last Update: what the whole tree moved this frame.
     int GetRootDelta() const { return m_RootDelta; }
 
-    // A new timer under `group`, or under the root when null.
+    // A new timer under `group`, or under the root when null. Timers belong
+    // to the manager of their group: under another manager's group, that
+    // manager makes it.
     CTimer* AttachTimer(CGroupTimer* group);
-    // A new group under `parent`, or under the root when null. A non-empty
-    // name is entered in the name map, replacing an earlier group of that name.
+    // A new group under `parent`, or under the root when null (under another
+    // manager's group, that manager makes it). A non-empty name is entered
+    // in the name map, replacing an earlier group of that name.
     CGroupTimer* AttachGroupTimer(const Name& name, CGroupTimer* parent);
     // The group entered under that name; null for an empty or unknown name.
     CGroupTimer* GetTimer(const Name& name) const;

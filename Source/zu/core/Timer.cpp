@@ -7,6 +7,10 @@ namespace zu::core {
 
 void CTimer::SetParent(CGroupTimer* parent)
 {
+    // A group of another manager would step, and could outlive or delete,
+    // a timer it does not own.
+    if (parent && parent->GetManager() != m_Manager)
+        return;
     if (m_Parent)
         m_Parent->RemoveChildTimer(this);
     m_Parent = parent;
@@ -16,12 +20,12 @@ void CTimer::SetParent(CGroupTimer* parent)
 
 void CTimer::Destroy()
 {
-    g_TimeManager::Instance().RemoveTimer(this);
+    m_Manager->RemoveTimer(this);
 }
 
 CTimer* CTimer::Copy(CGroupTimer* parent) const
 {
-    CTimer* copy = g_TimeManager::Instance().AttachTimer(parent ? parent : m_Parent);
+    CTimer* copy = m_Manager->AttachTimer(parent ? parent : m_Parent);
     copy->CopyStateFrom(*this);
     return copy;
 }

@@ -12,8 +12,9 @@ class CTimer : public CTimerBase
 {
 public:
     // Moves this timer from its group's child timers to `parent`'s (null detaches).
+    // A group of another manager is refused: the timer stays where it is.
     void SetParent(CGroupTimer* parent);
-    // CTimeManager::RemoveTimer(this).
+    // RemoveTimer(this) of the manager that made it.
     void Destroy();
     // A new timer under `parent` (this timer's group when null) with this
     // timer's pause count, time, frame delta and factor.

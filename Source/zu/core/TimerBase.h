@@ -42,6 +42,7 @@ T TruncateSaturate(double value)
 } // namespace detail
 
 class CGroupTimer;
+class CTimeManager;
 
 class CTimerBase
 {
@@ -62,6 +63,8 @@ public:
     int GetTime() const { return m_Time; }
     void SetTime(int time) { m_Time = time; }
     int GetFrameDelta() const { return m_FrameDelta; }
+    // The manager that made this timer.
+    CTimeManager* GetManager() const { return m_Manager; }
 
 protected:
     CTimerBase() = default;
@@ -79,6 +82,10 @@ protected:
     int8_t m_SpeedFactor = 1;
     // The owning group; not an owning reference, may be null.
     CGroupTimer* m_Parent = nullptr;
+    // The manager that made this timer and alone may delete it: copies,
+    // children and removals go through it, not through the global one, so a
+    // timer of a second manager is never freed while that manager holds it.
+    CTimeManager* m_Manager = nullptr;
 };
 
 } // namespace zu::core

@@ -18,17 +18,17 @@ void CGroupTimer::AddFrameTime(int delta)
 
 CTimer* CGroupTimer::AttachTimer()
 {
-    return g_TimeManager::Instance().AttachTimer(this);
+    return m_Manager->AttachTimer(this);
 }
 
 CGroupTimer* CGroupTimer::AttachGroupTimer(const Name& name)
 {
-    return g_TimeManager::Instance().AttachGroupTimer(name, this);
+    return m_Manager->AttachGroupTimer(name, this);
 }
 
 void CGroupTimer::Destroy()
 {
-    g_TimeManager::Instance().RemoveGroupTimer(this);
+    m_Manager->RemoveGroupTimer(this);
 }
 
 unsigned CGroupTimer::GetTotalPauseCount() const
@@ -57,7 +57,7 @@ CGroupTimer* CGroupTimer::Copy(CGroupTimer* parent) const
     const std::vector<CTimer*> timers(m_ChildTimers.begin(), m_ChildTimers.end());
     const std::vector<CGroupTimer*> groups(m_ChildGroups.begin(), m_ChildGroups.end());
 
-    CGroupTimer* copy = g_TimeManager::Instance().AttachGroupTimer(Name(), parent ? parent : m_Parent);
+    CGroupTimer* copy = m_Manager->AttachGroupTimer(Name(), parent ? parent : m_Parent);
     for (const CTimer* timer : timers)
         timer->Copy(copy);
     for (const CGroupTimer* group : groups)
@@ -68,6 +68,10 @@ CGroupTimer* CGroupTimer::Copy(CGroupTimer* parent) const
 
 void CGroupTimer::SetParent(CGroupTimer* parent)
 {
+    // A group of another manager would step, and could outlive or delete,
+    // a group it does not own.
+    if (parent && parent->GetManager() != m_Manager)
+        return;
     if (m_Parent)
         m_Parent->RemoveChildGroupTimer(this);
     m_Parent = parent;

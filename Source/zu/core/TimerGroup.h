@@ -25,11 +25,11 @@ public:
 
     const Name& GetId() const { return m_Name; }
 
-    // CTimeManager::AttachTimer(this).
+    // AttachTimer(this) of the manager that made this group.
     CTimer* AttachTimer();
-    // CTimeManager::AttachGroupTimer(name, this).
+    // AttachGroupTimer(name, this) of that manager.
     CGroupTimer* AttachGroupTimer(const Name& name);
-    // CTimeManager::RemoveGroupTimer(this).
+    // RemoveGroupTimer(this) of that manager.
     void Destroy();
 
     // This group's pause count plus that of every group above it: how many
@@ -45,6 +45,7 @@ public:
     CGroupTimer* Copy(CGroupTimer* parent) const;
 
     // Moves this group from its parent's child groups to `parent`'s (null detaches).
+    // A group of another manager is refused: the group stays where it is.
     void SetParent(CGroupTimer* parent);
 
     // These change the child sets only; the child's parent pointer stays.

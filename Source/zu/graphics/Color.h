@@ -16,6 +16,14 @@ struct Color
     constexpr Color() : r(0), g(0), b(0), a(0) {}
     constexpr Color(int16_t red, int16_t green, int16_t blue, int16_t alpha) : r(red), g(green), b(blue), a(alpha) {}
 
+    // A colour packed in one word as 0xAARRGGBB, the form data files write
+    // it in (as a decimal number, so opaque colours are negative).
+    static constexpr Color FromPackedARGB(uint32_t bits)
+    {
+        return Color(int16_t((bits >> 16) & 0xFF), int16_t((bits >> 8) & 0xFF), int16_t(bits & 0xFF),
+                     int16_t(bits >> 24));
+    }
+
     // A component result cut to 16 bits, then held in 0..255.
     static int16_t ClampComponent(int value)
     {

@@ -1,5 +1,5 @@
 // The renderer's window, mapping, frame and state operations; the draws are
-// in RendererDraw.cpp and RendererBox.cpp.
+// in RendererDraw.cpp, RendererBox.cpp and RendererText.cpp.
 #include "zu/graphics/Renderer.h"
 
 #include "platform/gl/View.h"
@@ -9,6 +9,7 @@
 #include "zu/graphics/RenderDevice.h"
 #include "zu/graphics/RendererState.h"
 #include "zu/graphics/Surface.h"
+#include "zu/graphics/TextRender.h"
 #include "zu/graphics/ViewHook.h"
 
 namespace zu::graphics {
@@ -24,12 +25,14 @@ constexpr float kAspectTolerance = 0.001f;
 
 CRenderer::CRenderer()
     : m_State(new CRendererState())
+    , m_TextRender(new CTextRender())
     , m_Device(new CRenderDevice())
 {
 }
 
 CRenderer::~CRenderer()
 {
+    m_TextRender.reset();
     ReleaseGraphics(false);
 }
 

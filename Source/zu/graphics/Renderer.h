@@ -24,13 +24,16 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 
 namespace zu::graphics {
 
+class CFont;
 class CPixelShader;
 class CRenderDevice;
 class CRendererState;
 class CSurface;
+class CTextRender;
 class CTexture;
 
 class CRenderer
@@ -132,9 +135,31 @@ public:
     void RenderLine(const VectorF& from, const VectorF& to, const Color& colour) const;
     void RenderRect(const RectF& rect, const Color& colour) const;
 
+    // One string anchored at (x, y), laid out in a 1000 × 1000 box.
+    // horizontal: 0 centres it on x, 1 puts its right end at x, anything else
+    // starts it at x; vertical: 0 centres it on y, 1 puts its bottom at y,
+    // anything else its top. The background fills behind each line when it
+    // is not all zero. Nothing for a null font or an empty text; the float
+    // argument is not used.
+    void RenderString(const CFont* font, const wchar_t* text, float x, float y, int horizontal, int vertical, float,
+                      const Color& colour, const Color& background) const;
+    void RenderString(const CFont* font, const std::wstring& text, float x, float y, int horizontal, int vertical,
+                      float unused, const Color& colour, const Color& background) const;
+    // Multi-line text through the text walker (TextRender.h gives the flags,
+    // the length and the colours); false when the walker refuses the arguments.
+    bool RenderText(const CFont& font, const wchar_t* text, const zu::misc::Rect<int>& area, unsigned flags,
+                    unsigned length, const Color& textColor, const Color& lineBackgroundColor,
+                    const Color& selectedTextColor, const Color& selectionBackgroundColor, int selectionFirst,
+                    int selectionLast) const;
+    bool RenderText(const CFont& font, const std::wstring& text, const zu::misc::Rect<int>& area, unsigned flags,
+                    unsigned length, const Color& textColor, const Color& lineBackgroundColor,
+                    const Color& selectedTextColor, const Color& selectionBackgroundColor, int selectionFirst,
+                    int selectionLast) const;
+
     CRendererState& GetState() { return *m_State; }
     const CRendererState& GetState() const { return *m_State; }
-    CRenderDevice& GetDevice() { return *m_Device; }
+    // Draws of the renderer and of the text walker's glyphs go to it.
+    CRenderDevice& GetDevice() const { return *m_Device; }
 
 private:
     // The mapping from source to window pixels, handed to the state and
@@ -154,6 +179,7 @@ private:
     bool m_Is32Bit = false;
     std::list<Resolution> m_Modes;
     std::unique_ptr<CRendererState> m_State;
+    std::unique_ptr<CTextRender> m_TextRender;
     // The device holds a 32 KB batch: kept off the stack.
     std::unique_ptr<CRenderDevice> m_Device;
     int32_t m_SourceWidth = 0;

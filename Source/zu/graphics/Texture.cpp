@@ -133,14 +133,16 @@ int CTexture::GetFrameByTime(int time) const
         return entry(0);
 
     const int total = int16_t(m_Desc->totalDuration);
-    // An animation declared without delays lasts no time: it shows its first entry.
+    // Played once, the animation rests on its last entry, also when it was
+    // declared without delays and so lasts no time at all.
+    if (time >= total && m_Desc->animationType == TextureDesc::AnimOnce)
+        return entry(length - 1);
+    // A repeating animation that lasts no time has no place to wrap round
+    // in: it shows its first entry.
     if (total == 0)
         return entry(0);
-    if (time >= total) {
-        if (m_Desc->animationType == TextureDesc::AnimOnce)
-            return entry(length - 1);
+    if (time >= total)
         time %= total;
-    }
     for (unsigned i = 0; i < length && i < unsigned(TextureDesc::kMaxFrames); ++i) {
         const int frame = entry(i);
         // Terminator entries (-1) index no delay.

@@ -19,12 +19,19 @@ namespace {
 constexpr int kTemporaryNameAttempts = 100;
 
 // Creates a new file beside target under a name no other file has, so the
-// final rename stays within one file system. The descriptor, or -1.
+// final rename stays within one file system. The name has a fixed, short
+// length whatever the target's (a name built from the target's would pass
+// the system's limit of 255 bytes for targets near it). The descriptor, or -1.
 int CreateFileBeside(const std::string& target, std::string& temporary)
 {
     static unsigned long s_Counter = 0;
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(++s_Counter);
+        char name[32];
+        std::snprintf(name, sizeof(name), ".zu%08x%08lx.tmp", static_cast<unsigned>(getpid()),
+                      ++s_Counter & 0xFFFFFFFFul);
+        temporary = folder + name;
         const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST)
             return descriptor;

@@ -4,6 +4,7 @@
 #include "zu/diag/Message.h"
 #include "zu/misc/ChunkBuffer.h"
 #include "zu/misc/GamePack.h"
+#include "zu/misc/ParseNumber.h"
 #include "zu/misc/ReplaceFile.h"
 #include "zu/misc/StringFormat.h"
 #include "zu/misc/UberXml.h"
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
-#include <strings.h>
 #include <vector>
 
 // Blocks are read and written in place as little-endian words.
@@ -123,19 +123,17 @@ const char* BlockFault(const void* data, unsigned long size, uint32_t magic)
 // stop at its limits.
 int ReadId(const UberXMLStringTag& value)
 {
-    char text[kMaxIdChars + 1];
     const size_t length = value.length < kMaxIdChars ? value.length : kMaxIdChars;
-    std::memcpy(text, value.text, length);
-    text[length] = 0;
-    const long id = std::strtol(text, nullptr, 10);
-    return static_cast<int>(std::clamp<long>(id, INT_MIN, INT_MAX));
+    int id = 0;
+    ParseNumber(std::string_view(value.text, length), id);
+    return id;
 }
 
 // An attribute called id in any letter case, or any prefix of it: the name is
 // compared over its own length.
 bool IsIdAttribute(const UberXMLStringTag& name)
 {
-    return name.length >= 1 && name.length <= 2 && strncasecmp(name.text, "id", name.length) == 0;
+    return UberXMLIsKeywordPrefix(name, "id");
 }
 
 struct XmlText

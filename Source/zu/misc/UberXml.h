@@ -18,6 +18,7 @@
 // Depends on nothing but the C library.
 #include <cstdint>
 #include <string_view>
+#include <strings.h>
 
 // A text inside the document or inside the reader's scratch buffer; not
 // NUL-terminated unless said otherwise.
@@ -31,6 +32,21 @@ struct UberXMLStringTag
 inline bool UberXMLIsText(const UberXMLStringTag& tag, std::string_view text)
 {
     return std::string_view(tag.text, tag.length) == text;
+}
+
+// The same in any letter case.
+inline bool UberXMLIsTextNoCase(const UberXMLStringTag& tag, std::string_view text)
+{
+    return tag.length == text.size() && strncasecmp(tag.text, text.data(), tag.length) == 0;
+}
+
+// Whether a name is the keyword or a beginning of it, in any letter case:
+// the declaration files compare names over the length found in the file, so
+// an abbreviated name selects the first keyword it begins. An empty name
+// matches nothing.
+inline bool UberXMLIsKeywordPrefix(const UberXMLStringTag& tag, std::string_view keyword)
+{
+    return tag.length != 0 && tag.length <= keyword.size() && strncasecmp(tag.text, keyword.data(), tag.length) == 0;
 }
 
 // One record per open element; the element at depth d uses record d.

@@ -91,8 +91,6 @@ bool CXmlWriter::GetContent(char*& data, unsigned long& size) const
 
 bool CXmlWriter::SaveToFile(const std::wstring& path) const
 {
-    if (TotalBytes() == 0)
-        return true;
     std::vector<FilePart> parts;
     parts.reserve(m_Chunks.size());
     for (size_t i = 0; i < m_Chunks.size(); ++i)

@@ -47,8 +47,7 @@ public:
     // disk and then renamed over the target, so a failed save (full disk,
     // unwritable folder) never costs the previous save. False, with a log
     // line, when the document could not be stored. A writer that holds no
-    // text writes nothing, leaves any existing file alone and returns true:
-    // there was nothing to lose.
+    // text saves an empty file: the document it holds is empty.
     bool SaveToFile(const std::wstring& path) const;
 
 private:

@@ -2,11 +2,10 @@
 
 #include "zu/diag/Log.h"
 #include "zu/misc/GamePack.h"
+#include "zu/misc/ParseNumber.h"
 #include "zu/misc/UberXml.h"
 #include "zu/misc/sys/Files.h"
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -42,31 +41,26 @@ SoundDesc DefaultRecord()
     return record;
 }
 
-// Numbers are read as the C library reads them (leading blanks skipped, the
-// reading stops at the first character that does not fit). A value where
-// nothing fits, an integer out of range or a real that is not finite is
-// refused so the default stays; a real too small to represent reads as the
-// library rounds it, towards 0.
+// Numbers are read as the C library reads them (atoi, atof: leading blanks
+// skipped, the leading number taken, 0 when there is none, an integer beyond
+// 32 bits saturated). A real that is not finite is refused and the default
+// stays: the mixer would carry a NaN or an infinity into every sample.
 bool ReadInteger(const char* text, int32_t& out)
 {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE || value < INT32_MIN || value > INT32_MAX)
-        return false;
-    out = static_cast<int32_t>(value);
-    return true;
+    int value = 0;
+    const bool clean = misc::ParseNumber(text, value);
+    out = value;
+    return clean;
 }
 
 bool ReadReal(const char* text, float& out)
 {
-    char* end = nullptr;
-    errno = 0;
-    const float value = std::strtof(text, &end);
-    if (end == text || !std::isfinite(value))
+    float value = 0;
+    const bool clean = misc::ParseNumber(text, value);
+    if (!std::isfinite(value))
         return false;
     out = value;
-    return true;
+    return clean;
 }
 
 struct ParseContext
@@ -113,8 +107,8 @@ void AssignNumber(ParseContext& context, T& field, bool (*read)(const char*, T&)
 {
     if (!read(value, field))
         diag::g_Log::Instance().LogA(kChannel, diag::LogWarning,
-                                     "Malformed number \"%s\" of \"%s\" in %s, default used", value, name,
-                                     context.path);
+                                     "Malformed number \"%s\" of \"%s\" in %s, read as far as it is a number",
+                                     value, name, context.path);
 }
 
 void OnAttribute(void* user, UberXMLNodeTag*, unsigned long, const UberXMLStringTag* name,

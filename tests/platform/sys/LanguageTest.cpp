@@ -34,6 +34,12 @@ TEST(LanguageTest, FirstSetVariableGivesTheLanguage)
         {unset, unset, unset, "zh_HK", "zh-hant"},
         {unset, unset, unset, "zh_MO", "zh-hant"},
         {unset, unset, unset, "zh", "zh"},
+        // A script tag names the script whatever the territory.
+        {"zh-Hans", unset, unset, "de_DE", "zh-hans"},
+        {"zh_Hans", unset, unset, unset, "zh-hans"},
+        {"zh-Hant:en", unset, unset, unset, "zh-hant"},
+        {unset, unset, unset, "zh_Hant_HK.UTF-8", "zh-hant"},
+        {unset, unset, unset, "zh-Hans-TW", "zh-hans"},
         {unset, unset, unset, "C", ""},
         {unset, unset, unset, "C.UTF-8", ""},
         {unset, "POSIX", unset, "de_DE", ""},

@@ -38,16 +38,26 @@ TEST(SettingsConverterTest, ColourTexts)
         {"-1", "255 255 255 255", true},
         {"16711680", "0 255 0 0", true},
         {"-16116706", "255 10 20 30", true},
-        // Malformed: reading stops at the bad number, or all 0 for the packed form.
+        // Blanks before and after a number are no fault.
+        {" -1", "255 255 255 255", true},
+        {"-1 ", "255 255 255 255", true},
+        {"# 10", "10 255 255 255", true},
+        // The unsigned form of a word is the same word.
+        {"4294967295", "255 255 255 255", true},
+        // Malformed: the reading stops where no number can be read, and
+        // what was read is the colour (0 for the packed form without digits).
         {"#ff 0 0", "255 255 255 255", false},
         {"#10 x 20", "10 255 255 255", false},
-        {"# 10", "10 255 255 255", true},
+        {"#1,2,3", "1 255 255 255", false},
+        {"#1 2x 3", "1 2 255 255", false},
         {"#1 2 3 4 5", "1 2 3 4", false},
-        {"#70000", "255 255 255 255", false},
         {"red", "0 0 0 0", false},
         {"0xFF000000", "0 0 0 0", false},
-        {"12abc", "0 0 0 0", false},
-        {"4294967295", "0 0 0 0", false},
+        {"12abc", "0 0 0 12", false},
+        // Beyond the range: saturated.
+        {"#70000", "32767 255 255 255", false},
+        {"4294967296", "255 255 255 255", false},
+        {"-2147483649", "128 0 0 0", false},
     };
     for (const Row& row : rows) {
         Color color(1, 2, 3, 4);

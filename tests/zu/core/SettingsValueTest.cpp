@@ -14,14 +14,6 @@ using zu::core::detail::SettingsPoolCharsUsed;
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& word)
-{
-    size_t count = 0;
-    for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
-        ++count;
-    return count;
-}
-
 TEST(SettingsValueTest, HandlesShareTextAndCompareByIt)
 {
     const CSettingsRefCountedConstString empty;
@@ -97,15 +89,15 @@ TEST(SettingsValueTest, ReleasingEnoughValuesRunsOneCollection)
     EXPECT_EQ(SettingsPoolCharsAllocated(), allocated - released * 30);
 
     const std::string text = log.Text();
-    EXPECT_EQ(Count(text, "[core][0]: CSettingsRefCountedConstString strings gc start. bytes: " +
+    EXPECT_EQ(log.Count("[core][0]: CSettingsRefCountedConstString strings gc start. bytes: " +
                               std::to_string(allocated)),
               1u)
         << text;
-    EXPECT_EQ(Count(text, "[core][0]: CSettingsRefCountedConstString strings gc end. bytes: " +
+    EXPECT_EQ(log.Count("[core][0]: CSettingsRefCountedConstString strings gc end. bytes: " +
                               std::to_string(allocated - released * 30)),
               1u)
         << text;
-    EXPECT_EQ(Count(text, "gc start"), 1u) << text;
+    EXPECT_EQ(log.Count("gc start"), 1u) << text;
     for (size_t i = released; i < handles.size(); ++i)
         EXPECT_EQ(handles[i]->Text().substr(0, 6), "value-");
 }

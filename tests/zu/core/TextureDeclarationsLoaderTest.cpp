@@ -20,6 +20,7 @@ namespace zu::core {
 namespace {
 
 typedef CTextureDeclarationsLoader::SingleStorageHead Head;
+typedef CTextureDeclarationsLoader::SurfaceDesc SurfaceDesc;
 typedef CTextureDeclarationsLoader::TextureDesc TextureDesc;
 typedef CTextureDeclarationsLoader::TextureTag TextureTag;
 using zu::test::ReadFile;
@@ -193,6 +194,11 @@ TEST_F(TextureDeclarationsTest, FrameTablesFollowTheAnimationType)
         {"cols='4' rows='1' anim_type='backward pingpong'", {0, 0, 0, 0}, {3, 2, 1, 0, 1, 2}, 0, 5},
         {"cols='4' rows='1' anim_type='backward loop'", {0, 0, 0, 0}, {3, 2, 1, 0}, 0, 4},
         {"cols='2' rows='1' anim_type='pingpong'", {0, 0}, {0, 1}, 0, 3},
+        // Two frames are too few to turn round in, backward or not.
+        {"cols='2' rows='1' anim_type='backward pingpong'", {0, 0}, {0, 1}, 0, 5},
+        {"cols='2' rows='1' anim_type='backward loop'", {0, 0}, {1, 0}, 0, 4},
+        // Numbers read as atoi reads them: the leading number of each value and list entry.
+        {"cols='4x' rows=' 1' anim_type='loop' frame_delay='10ms, 20'", {10, 20, 20, 20}, {0, 1, 2, 3}, 70, 2},
         {"cols='4' rows='1' anim_type='once' frame_delay=' 5 ,, 6 '", {5, 6, 6, 6}, {0, 1, 2, 3}, 23, 1},
         {"cols='4' rows='1' anim_type='Loop'", {0, 0, 0, 0}, {0, 1, 2, 3}, 0, 2},
         {"cols='4' rows='1' anim_type='LOOP'", {0, 0, 0, 0}, {0, 1, 2, 3}, 0, 2},
@@ -319,14 +325,21 @@ TEST_F(TextureDeclarationsTest, MissingFilesAndPicturesLeaveTheLoaderEmptyOrSize
     EXPECT_TRUE(m_Log.Contains("names no declared surface: \"undeclared.png\"")) << m_Log.Text();
 }
 
-TEST_F(TextureDeclarationsTest, MalformedNumbersAreLoggedAndReadAsZero)
+TEST_F(TextureDeclarationsTest, NumbersAreReadAsAtoiReadsThemAndIgnoredTextIsLogged)
 {
     WritePicture("p.png", 4, 4);
-    WriteXml("<surfaces><surface path='p.png' width='12px' height=' 7 '/></surfaces>");
+    WriteXml("<surfaces><surface path='a.png' width='12px' height=' 7 '/>"
+             "<surface path='b.png' width='wide' height='12.9'/></surfaces>");
     ASSERT_TRUE(Build());
-    EXPECT_EQ(m_Loader.GetData()->Surfaces()[0].width, 0);
-    EXPECT_EQ(m_Loader.GetData()->Surfaces()[0].height, 7);
-    EXPECT_TRUE(m_Log.Contains("Malformed number \"12px\" of \"width\"")) << m_Log.Text();
+    const SurfaceDesc* const surfaces = m_Loader.GetData()->Surfaces();
+    EXPECT_EQ(surfaces[0].width, 12);
+    EXPECT_EQ(surfaces[0].height, 7);
+    EXPECT_EQ(surfaces[1].width, 0);
+    EXPECT_EQ(surfaces[1].height, 12);
+    for (const char* line : {"Malformed number \"12px\" of \"width\"", "Malformed number \"wide\" of \"width\"",
+                             "Malformed number \"12.9\" of \"height\""})
+        EXPECT_TRUE(m_Log.Contains(line)) << line << "\n" << m_Log.Text();
+    EXPECT_FALSE(m_Log.Contains("\" 7 \"")) << "blanks around a number are clean";
 }
 
 TEST_F(TextureDeclarationsTest, DeclarationsPastTheLimitsAreRefusedWithALogLine)

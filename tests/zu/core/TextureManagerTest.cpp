@@ -28,14 +28,6 @@ namespace {
 using zu::graphics::CSurface;
 using zu::graphics::CTexture;
 
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // A working folder with a catalogue, a GL window for the textures, and the
 // log. Catalogue tests use a manager of their own; its surfaces still report
 // their memory to the global manager, as every surface does.
@@ -155,7 +147,7 @@ TEST_F(TextureManagerTest, APictureThatCannotBeLoadedLeavesNoTextureAndIsReadOnc
     EXPECT_EQ(surface->GetSurface(), 0u);
     EXPECT_FALSE(surface->IsValid());
     EXPECT_EQ(g_TextureManager::Instance().GetVideoMemoryInUse(), memory);
-    EXPECT_EQ(Count(m_Log.Text(), "Cannot load surface data with imagelib: \"tex/b.png\""), 1u) << m_Log.Text();
+    EXPECT_EQ(m_Log.Count("Cannot load surface data with imagelib: \"tex/b.png\""), 1u) << m_Log.Text();
     EXPECT_EQ(surface->GetFlags() & (CSurface::FlagRestorable | CSurface::FlagUnloaded), 0);
 }
 

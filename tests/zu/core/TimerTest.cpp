@@ -280,6 +280,58 @@ TEST_F(TimerTreeTest, ChildGroupsAreFoundByNameOneLevelDown)
     EXPECT_EQ(parent->GetChildGroupTimer("nobody"), nullptr);
 }
 
+TEST_F(TimerTreeTest, TimersBelongToTheManagerThatMadeThem)
+{
+    CTimeManager& global = zu::core::g_TimeManager::Instance();
+    const size_t globalTimers = global.GetTimersCount();
+    const size_t globalGroups = global.GetGroupTimersCount();
+    const size_t timers = m_Manager.GetTimersCount();
+    const size_t groups = m_Manager.GetGroupTimersCount();
+
+    CGroupTimer* scene = m_Manager.AttachGroupTimer("own scene", nullptr);
+    CTimer* timer = scene->AttachTimer();
+    CGroupTimer* effects = scene->AttachGroupTimer("own effects");
+    effects->AttachTimer();
+    Frame(10);
+    CTimer* copy = timer->Copy(nullptr);
+    CGroupTimer* sceneCopy = scene->Copy(nullptr);
+    for (const zu::core::CTimerBase* made : std::vector<const zu::core::CTimerBase*>{scene, timer, effects, copy, sceneCopy})
+        EXPECT_EQ(made->GetManager(), &m_Manager);
+    EXPECT_EQ(m_Manager.GetTimer("own effects"), effects);
+    EXPECT_EQ(global.GetTimer("own effects"), nullptr);
+    // The scene copy holds copies of timer, copy and the effects with its timer.
+    EXPECT_EQ(m_Manager.GetTimersCount(), timers + 6);
+    EXPECT_EQ(m_Manager.GetGroupTimersCount(), groups + 4);
+    EXPECT_EQ(global.GetTimersCount(), globalTimers);
+    EXPECT_EQ(global.GetGroupTimersCount(), globalGroups);
+
+    // The copy runs in this manager's tree, and goes when destroyed.
+    Frame(10);
+    EXPECT_EQ(copy->GetTime(), 20);
+    copy->Destroy();
+    sceneCopy->Destroy();
+    EXPECT_EQ(m_Manager.GetTimersCount(), timers + 2);
+    EXPECT_EQ(m_Manager.GetGroupTimersCount(), groups + 2);
+
+    // A group of another manager takes no child of this one: attaching under
+    // it is that manager's doing, and moving a timer under it is refused.
+    CGroupTimer* foreign = global.AttachGroupTimer("", nullptr);
+    CTimer* theirs = m_Manager.AttachTimer(foreign);
+    EXPECT_EQ(theirs->GetManager(), &global);
+    EXPECT_EQ(m_Manager.GetTimersCount(), timers + 2);
+    timer->SetParent(foreign);
+    effects->SetParent(foreign);
+    EXPECT_EQ(scene->GetChildGroupTimer("own effects"), effects);
+    foreign->Destroy();
+    Frame(10);
+    EXPECT_EQ(timer->GetTime(), 30) << "still under its own scene";
+    EXPECT_EQ(global.GetTimersCount(), globalTimers);
+    EXPECT_EQ(global.GetGroupTimersCount(), globalGroups);
+    scene->Destroy();
+    EXPECT_EQ(m_Manager.GetTimersCount(), timers);
+    EXPECT_EQ(m_Manager.GetGroupTimersCount(), groups);
+}
+
 // Copies go through the global manager, as scripts' copies do.
 class GlobalTimerTreeTest : public testing::Test
 {

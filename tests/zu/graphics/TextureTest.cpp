@@ -36,6 +36,8 @@ TEST(TextureTest, FrameByTime)
          {{0, 2}, {29, 2}, {30, 0}, {45, 1}, {60, 2}}},
         {"no delays declared: the first entry at any time", {0, 0, 0}, {1, 2, 0}, TextureDesc::AnimLoop,
          {{0, 1}, {50, 1}, {100000, 1}}},
+        {"once without delays: the last entry from the start", {0, 0, 0}, {1, 2, 0}, TextureDesc::AnimOnce,
+         {{0, 0}, {50, 0}, {-5, 1}}},
         {"one sequence entry", {100, 100}, {1}, TextureDesc::AnimLoop, {{0, 1}, {150, 1}}},
         {"empty sequence", {100, 100}, {}, TextureDesc::AnimLoop, {{0, -1}}},
         {"one frame", {100}, {0}, TextureDesc::AnimLoop, {{500, 0}}},

@@ -2,6 +2,7 @@
 
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/WorkingDirectory.h"
 #include "zu/misc/UberXml.h"
 
 #include <gtest/gtest.h>
@@ -259,14 +260,32 @@ TEST_F(XmlWriterSaveTest, BackslashesSeparateFoldersToo)
     EXPECT_EQ(zu::test::ReadFile(m_Dir.File("saves/a.xml")), kDeclaration + "<a />\n");
 }
 
-TEST_F(XmlWriterSaveTest, EmptyWriterWritesNothingAndLeavesTheOldFile)
+TEST_F(XmlWriterSaveTest, EmptyWriterSavesAnEmptyFile)
 {
     CXmlWriter empty(false, false);
     const std::string path = m_Dir.Write("options.xml", "old");
     EXPECT_TRUE(empty.SaveToFile(Wide(path)));
-    EXPECT_EQ(zu::test::ReadFile(path), "old");
+    EXPECT_EQ(zu::test::ReadFile(path), "");
     EXPECT_TRUE(empty.SaveToFile(Wide(m_Dir.File("new.xml"))));
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("new.xml")));
+    ASSERT_TRUE(std::filesystem::exists(m_Dir.File("new.xml")));
+    EXPECT_EQ(zu::test::ReadFile(m_Dir.File("new.xml")), "");
+    EXPECT_EQ(Listing(m_Dir.Path()), (std::vector<std::string>{"new.xml", "options.xml"}));
+}
+
+TEST_F(XmlWriterSaveTest, NamesUpToTheSystemsLimitAreSaved)
+{
+    // The temporary file beside such a name must not be longer than it.
+    const zu::test::WorkingDirectory here(m_Dir.Path());
+    FillDocument();
+    for (const size_t length : {241u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 4, 'n') + ".xml";
+        m_Dir.Write(name, "old");
+        ASSERT_TRUE(m_Writer.SaveToFile(Wide(name))) << m_Log.Text();
+        EXPECT_EQ(zu::test::ReadFile(m_Dir.File(name)), Content(m_Writer));
+        std::remove(m_Dir.File(name).c_str());
+    }
+    EXPECT_TRUE(Listing(m_Dir.Path()).empty()) << "no temporary file is left behind";
 }
 
 TEST_F(XmlWriterSaveTest, FolderThatCannotHoldFilesFailsTheSave)

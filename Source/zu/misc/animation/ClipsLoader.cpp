@@ -1,6 +1,7 @@
 #include "zu/misc/animation/ClipsLoader.h"
 
 #include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ReplaceFile.h"
 #include "zu/misc/animation/ClipBlob.h"
@@ -125,7 +126,11 @@ bool CClipsLoader::LoadClips()
     diag::CLog& log = diag::g_Log::Instance();
     unsigned long size = 0;
     const void* dump = g_GamePack::Instance().ReadOnlyMemMap(kDumpPath, &size);
-    if (!dump || !AdoptDump(dump, size)) {
+    // A dump of another version means the game's data and engine do not
+    // belong together: the player is told, and no XML that may be just as
+    // stale stands in for it.
+    const DumpUse use = dump ? AdoptDump(dump, size) : DumpUse::Damaged;
+    if (use == DumpUse::Damaged) {
         ClipBlobs clips;
         if (!LoadClipsFromXML(kXmlPath, clips)) {
             std::list<std::wstring> files;
@@ -141,7 +146,7 @@ bool CClipsLoader::LoadClips()
     return true;
 }
 
-bool CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
+CClipsLoader::DumpUse CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
 {
     const CGamePack& pack = g_GamePack::Instance();
     diag::CLog& log = diag::g_Log::Instance();
@@ -149,12 +154,12 @@ bool CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
     if (size >= sizeof(magic))
         std::memcpy(&magic, mapping, sizeof(magic));
     if (magic != kMagic) {
-        log.LogA(kChannel, diag::LogError,
-                 "'%s' has wrong format version or is corrupted. Supported format: %i, format in bindump: %i; "
-                 "the XML declarations are used instead",
-                 kDumpPath, static_cast<int>(kFormatVersion), static_cast<int>(magic >> 24));
+        diag::message::ShowFormatA("Error",
+                                   "'%s' has wrong format version or is corrupted.\nSupported format: %i, format "
+                                   "in bindump: %i",
+                                   kDumpPath, static_cast<int>(kFormatVersion), static_cast<int>(magic >> 24));
         pack.ReadOnlyMemUnmap(mapping);
-        return false;
+        return DumpUse::OtherVersion;
     }
 
     const uint8_t* block = Bytes(mapping);
@@ -176,7 +181,7 @@ bool CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
         if (m_Owned.empty())
             pack.ReadOnlyMemUnmap(mapping);
         Release();
-        return false;
+        return DumpUse::Damaged;
     }
 
     // A dump whose writer left hashes uncomputed would have them written on
@@ -189,7 +194,7 @@ bool CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
     m_Storage = block;
     m_StorageSize = static_cast<uint32_t>(size);
     m_Built = false;
-    return true;
+    return DumpUse::Adopted;
 }
 
 void CClipsLoader::BuildStorage(const ClipBlobs& clips)

@@ -3,7 +3,8 @@
 // that clips and their objects point into for the rest of the program. The
 // block is the dump properties/clips.bindump mapped in place through the game
 // pack (checked whole first; a damaged dump is logged and the XML used
-// instead), or it is built at start-up from the XML read straight from disk:
+// instead; a dump of another format version is shown in a message box and
+// leaves no clips at all), or it is built at start-up from the XML read straight from disk:
 // properties/clips.xml, or when that file is missing every clips/*.xml but
 // clips/groups.xml. Dump mode writes a built block out as the dump, so both
 // sources give the same bytes. Logs on channel "anim". Main thread only.
@@ -212,8 +213,9 @@ public:
     CClipsLoader(const CClipsLoader&) = delete;
     CClipsLoader& operator=(const CClipsLoader&) = delete;
 
-    // Replaces the block: the dump when the game pack has one that checks out,
-    // else the XML declarations. Always true.
+    // Replaces the block: the dump when the game pack has one that checks out;
+    // none after a dump of another version; else the XML declarations.
+    // Always true.
     bool LoadClips();
     // Parses one XML file of the disk into clips (a later clip replaces an
     // earlier one of the same id); false when the file cannot be read.
@@ -239,8 +241,14 @@ public:
 
 private:
     void Release();
+    enum class DumpUse
+    {
+        Adopted,      // the dump is the block
+        OtherVersion, // refused with a message box; no clips at all
+        Damaged,      // refused; the XML declarations stand in for it
+    };
     // Takes a mapped dump as the block when it checks out, else releases it.
-    bool AdoptDump(const void* mapping, unsigned long size);
+    DumpUse AdoptDump(const void* mapping, unsigned long size);
     void BuildStorage(const ClipBlobs& clips);
     // A block of its own for the loader, aligned for any record.
     uint8_t* AllocateOwned(size_t size);

@@ -253,95 +253,70 @@ int QuotedLength(std::string_view value)
     return value.size() > kQuotedValueLength ? kQuotedValueLength : static_cast<int>(value.size());
 }
 
+// Numbers are read as the C library reads them (atoi, atof, sscanf), which
+// the clips in content are written for; text that reading ignores is worth
+// a warning, but the value stays what the library would make of it.
 void LogMalformed(const ParseContext& context, std::string_view name, std::string_view value)
 {
-    diag::g_Log::Instance().LogA(kChannel, diag::LogWarning, "Malformed number \"%.*s\" of \"%.*s\" in '%s', default used",
-                                 QuotedLength(value), value.data(), static_cast<int>(name.size()), name.data(), context.path);
+    diag::g_Log::Instance().LogA(kChannel, diag::LogWarning,
+                                 "Malformed number \"%.*s\" of \"%.*s\" in '%s', read as far as it is a number",
+                                 QuotedLength(value), value.data(), static_cast<int>(name.size()), name.data(),
+                                 context.path);
 }
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-// Exactly `count` numbers separated by blanks into out; on any other text
-// nothing is written and the attribute is logged.
-template <typename T>
-bool ReadNumbers(const ParseContext& context, std::string_view name, std::string_view value, T* out, size_t count)
-{
-    T numbers[8];
-    size_t found = 0;
-    size_t position = 0;
-    for (;;) {
-        while (position < value.size() && IsBlank(value[position]))
-            ++position;
-        if (position == value.size())
-            break;
-        size_t end = position;
-        while (end < value.size() && !IsBlank(value[end]))
-            ++end;
-        if (found == count || !ParseNumber(value.substr(position, end - position), numbers[found])) {
-            found = count + 1;
-            break;
-        }
-        ++found;
-        position = end;
-    }
-    if (found != count) {
-        LogMalformed(context, name, value);
-        return false;
-    }
-    for (size_t i = 0; i < count; ++i)
-        out[i] = numbers[i];
-    return true;
-}
-
+// atoi
 void ReadInteger(const ParseContext& context, std::string_view name, std::string_view value, int32_t& out)
 {
     int number = 0;
-    if (ReadNumbers(context, name, value, &number, 1))
-        out = number;
+    if (!ParseNumber(value, number))
+        LogMalformed(context, name, value);
+    out = number;
 }
 
+// atof
 void ReadFloat(const ParseContext& context, std::string_view name, std::string_view value, float& out)
 {
-    ReadNumbers(context, name, value, &out, 1);
+    if (!ParseNumber(value, out))
+        LogMalformed(context, name, value);
+}
+
+// sscanf with `count` "%f" conversions: the numbers read go to out in order,
+// the others keep what they held.
+void ReadFloats(const ParseContext& context, std::string_view name, std::string_view value, float* out,
+                size_t count)
+{
+    bool clean = false;
+    if (ScanNumbers(value, out, count, &clean) != count || !clean)
+        LogMalformed(context, name, value);
 }
 
 void ReadVector(const ParseContext& context, std::string_view name, std::string_view value, Vector<float>& out)
 {
-    float numbers[2];
-    if (ReadNumbers(context, name, value, numbers, 2))
-        out = Vector<float>(numbers[0], numbers[1]);
+    float numbers[2] = {out.x, out.y};
+    ReadFloats(context, name, value, numbers, 2);
+    out = Vector<float>(numbers[0], numbers[1]);
 }
 
 void ReadPolygon(const ParseContext& context, std::string_view name, std::string_view value, Poly<4>& out)
 {
     float numbers[8];
-    if (ReadNumbers(context, name, value, numbers, 8))
-        for (int i = 0; i < 4; ++i)
-            out.Points[i] = Vector<float>(numbers[2 * i], numbers[2 * i + 1]);
+    for (int i = 0; i < 4; ++i) {
+        numbers[2 * i] = out.Points[i].x;
+        numbers[2 * i + 1] = out.Points[i].y;
+    }
+    ReadFloats(context, name, value, numbers, 8);
+    for (int i = 0; i < 4; ++i)
+        out.Points[i] = Vector<float>(numbers[2 * i], numbers[2 * i + 1]);
 }
 
-void ReadRect(const ParseContext& context, std::string_view name, std::string_view value, float* out)
-{
-    ReadNumbers(context, name, value, out, 4);
-}
-
-// A packed 0xAARRGGBB word: written as a signed decimal (alpha from 128 up
-// makes it negative), or as its unsigned value.
+// A packed 0xAARRGGBB word read with atoi (alpha from 128 up makes it
+// negative); its unsigned form gives the same word.
 void ReadColor(const ParseContext& context, std::string_view name, std::string_view value, graphics::Color& out)
 {
-    long packed = 0;
-    if (!ReadNumbers(context, name, value, &packed, 1))
-        return;
-    if (packed < INT32_MIN || packed > long{UINT32_MAX}) {
+    uint32_t packed = 0;
+    if (!ParsePackedWord(value, packed))
         LogMalformed(context, name, value);
-        return;
-    }
-    const uint32_t bits = static_cast<uint32_t>(packed);
-    out = graphics::Color(static_cast<int16_t>((bits >> 16) & 0xFF), static_cast<int16_t>((bits >> 8) & 0xFF),
-                          static_cast<int16_t>(bits & 0xFF), static_cast<int16_t>(bits >> 24));
+    out = graphics::Color::FromPackedARGB(packed);
 }
 
 uint8_t ReadFlag(std::string_view value)
@@ -417,7 +392,7 @@ void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_
             text->textFlags = static_cast<uint32_t>(flags);
         } else if (name == "bnd") {
             float bound[4] = {text->bound.x, text->bound.y, text->bound.width, text->bound.height};
-            ReadRect(context, name, value, bound);
+            ReadFloats(context, name, value, bound, 4);
             text->bound = Rect<float>(bound[0], bound[1], bound[2], bound[3]);
         } else if (name == "bk") {
             ReadId(context, name, value, text->backImageId);
@@ -425,7 +400,7 @@ void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_
             ReadColor(context, name, value, text->backColor);
         } else if (name == "ins") {
             float insets[4] = {text->insets.left, text->insets.top, text->insets.right, text->insets.bottom};
-            ReadRect(context, name, value, insets);
+            ReadFloats(context, name, value, insets, 4);
             text->insets = {insets[0], insets[1], insets[2], insets[3]};
         } else if (name == "tx") {
             // UTF-8 with every character above 127 dropped: the bytes of a

@@ -148,7 +148,6 @@ TEST_F(ClipsLoaderTest, DamagedDumpsAreRefusedForTheXml)
     const std::vector<Row> rows = {
         {"empty", [](std::string& b) { b.clear(); }, "shorter than its header"},
         {"header cut", [](std::string& b) { b.resize(6); }, "shorter than its header"},
-        {"another format version", [](std::string& b) { b[3] = 2; }, "wrong magic"},
         {"count beyond the tags", [](std::string& b) { Put32(b, 4, 1000); }, "tags beyond the end"},
         {"huge count", [](std::string& b) { Put32(b, 4, 0xFFFFFFFF); }, "tags beyond the end"},
         {"cut by one byte", [](std::string& b) { b.pop_back(); }, "clip size out of bounds"},
@@ -232,8 +231,42 @@ TEST_F(ClipsLoaderTest, DamagedDumpsAreRefusedForTheXml)
                                        "); the XML declarations are used instead"));
         }
     }
-    EXPECT_TRUE(m_Log.Contains("'properties/clips.bindump' has wrong format version or is corrupted. "
-                               "Supported format: 1, format in bindump: 2"));
+}
+
+TEST_F(ClipsLoaderTest, ADumpOfAnotherVersionIsRefusedWithAMessageAndNoXml)
+{
+    const std::string good = BuildEveryKind();
+    struct Row
+    {
+        const char* name;
+        std::string dump;
+        int version;
+    };
+    std::string version2 = good;
+    version2[3] = 2;
+    const std::vector<Row> rows = {
+        {"another format version", version2, 2},
+        {"version 0", good.substr(0, 3) + std::string(1, '\0') + good.substr(4), 0},
+        {"another magic", "XYZ\x07" + good.substr(4), 7},
+        {"too short for a magic", "CL", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_STREQ(row.dump.size() >= 8 ? "wrong magic" : "shorter than its header", FaultOf(row.dump));
+        m_Dir.Write("properties/clips.bindump", row.dump);
+        MessageRecorder messages;
+        CClipsLoader loader;
+        ASSERT_TRUE(loader.LoadClips());
+        EXPECT_EQ(nullptr, loader.GetStorage());
+        EXPECT_FALSE(loader.IsBuilt());
+        EXPECT_EQ(nullptr, Find(loader, "alpha")) << "the XML is not read in its place";
+        ASSERT_EQ(1u, messages.Boxes().size());
+        EXPECT_EQ("Error", messages.Boxes()[0].caption);
+        EXPECT_EQ("'properties/clips.bindump' has wrong format version or is corrupted.\nSupported format: 1, "
+                  "format in bindump: " + std::to_string(row.version),
+                  messages.Boxes()[0].text);
+        EXPECT_FALSE(loader.WriteBinaryDump()) << "nothing built, nothing to write";
+    }
 }
 
 TEST_F(ClipsLoaderTest, AClipLyingInsideAnotherIsRefused)

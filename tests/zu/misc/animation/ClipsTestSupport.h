@@ -3,6 +3,7 @@
 // runs (clip XML is read from disk, the dump through the game pack's loose
 // files), with the log captured.
 #include "support/LogCapture.h"
+#include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 #include "zu/misc/animation/ClipsLoader.h"

@@ -222,7 +222,12 @@ TEST_F(ClipsXmlTest, AttributeReadings)
         {"the unsigned form of a word", R"(c="4278190335")", 0, 0, 255, 255, 0},
         {"vis other than true is invisible", R"(c="0" vis="TRUE")", 0, 0, 0, 0, 0},
         {"vis 1 is invisible", R"(vis="1")", 255, 255, 255, 255, 0},
-        {"a colour beyond 32 bits keeps the default", R"(c="4294967296")", 255, 255, 255, 255, 0},
+        {"blanks before a colour are skipped", R"(c=" -1")", 255, 255, 255, 255, 0},
+        {"blanks after a colour are ignored", R"(c="-1 ")", 255, 255, 255, 255, 0},
+        {"text after a colour is ignored", R"(c="255px")", 0, 0, 255, 0, 0},
+        {"a colour without digits is 0", R"(c="red")", 0, 0, 0, 0, 0},
+        {"a colour beyond 32 bits saturates", R"(c="4294967296")", 255, 255, 255, 255, 0},
+        {"a negative colour beyond 32 bits saturates", R"(c="-2147483649")", 0, 0, 0, 128, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -234,44 +239,58 @@ TEST_F(ClipsXmlTest, AttributeReadings)
     }
 }
 
-TEST_F(ClipsXmlTest, MalformedNumbersAreLoggedAndDefaulted)
+TEST_F(ClipsXmlTest, MalformedNumbersAreLoggedAndReadAsTheCLibraryReadsThem)
 {
-    Load(R"(<Clip id="m" x="wide" y=" 7 " w="1e3" h="">
+    Load(R"(<Clip id="m" x="wide" y=" 7 " w="640px" h="">
               <image p="1" py="1 2 3 4 5 6 7" a="0.5rad" c="red" flip="2.5" at="99999999999" uflags="3">
-                <kp t="x" p="1 2 3" k="" c="-"/>
+                <kp t="x" p="10 20 30" k="" c="-"/>
               </image>
               <path closed="yes"><p a="1,2" p1="3 4"/></path>
             </Clip>)");
     const Clip* clip = Find(m_Loader, "m");
     ASSERT_NE(nullptr, clip);
+    // Nothing readable is 0; blanks around a number are fine; the leading
+    // number of a longer text is read.
     EXPECT_EQ(0.0f, clip->x);
-    // Blanks around a number are fine; an exponent is a number.
     EXPECT_EQ(7.0f, clip->y);
-    EXPECT_EQ(1000.0f, clip->width);
+    EXPECT_EQ(640.0f, clip->width);
     EXPECT_EQ(0.0f, clip->height);
     const auto objects = Objects(clip);
     ASSERT_EQ(2u, objects.size());
     const ClipObjectBase& image = *objects[0];
-    EXPECT_EQ(0.0f, image.position.x);
-    ExpectPolygon(image.polygon, {0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(0.0f, image.angle);
-    ExpectColor(image.color, 255, 255, 255, 255);
-    EXPECT_EQ(0, image.flipFlags);
-    EXPECT_EQ(0, image.animationType);
+    // A vector reads the numbers it has; the others keep their defaults.
+    EXPECT_EQ(1.0f, image.position.x);
+    EXPECT_EQ(0.0f, image.position.y);
+    ExpectPolygon(image.polygon, {1, 2, 3, 4, 5, 6, 7, 0});
+    EXPECT_EQ(0.5f, image.angle);
+    ExpectColor(image.color, 0, 0, 0, 0);
+    EXPECT_EQ(2, image.flipFlags);
+    // Beyond the range an integer saturates.
+    EXPECT_EQ(INT32_MAX, image.animationType);
     EXPECT_EQ(3, image.userFlags);
-    EXPECT_EQ(0, image.GetKeyPoints()[0].time);
-    EXPECT_EQ(0.0f, image.GetKeyPoints()[0].position.x);
-    ExpectColor(image.GetKeyPoints()[0].color, 0, 0, 0, 0);
+    const KeyPoint& point = image.GetKeyPoints()[0];
+    EXPECT_EQ(0, point.time);
+    // A third number is ignored.
+    EXPECT_EQ(10.0f, point.position.x);
+    EXPECT_EQ(20.0f, point.position.y);
+    EXPECT_EQ(0.0f, point.pathCoefficient);
+    ExpectColor(point.color, 0, 0, 0, 0);
     const auto* path = static_cast<const CClipsLoader::PathObject*>(objects[1]->GetPayload());
     EXPECT_EQ(0, path->closed);
-    EXPECT_EQ(0.0f, path->GetPoints()[0].a.x);
+    EXPECT_EQ(1.0f, path->GetPoints()[0].a.x);
+    EXPECT_EQ(0.0f, path->GetPoints()[0].a.y);
     EXPECT_EQ(3.0f, path->GetPoints()[0].p1.x);
+    EXPECT_EQ(4.0f, path->GetPoints()[0].p1.y);
 
     for (const char* line : {"Malformed number \"wide\" of \"x\"", "Malformed number \"\" of \"h\"",
+                             "Malformed number \"640px\" of \"w\"", "Malformed number \"10 20 30\" of \"p\"",
                              "Malformed number \"1 2 3 4 5 6 7\" of \"py\"", "Malformed number \"red\" of \"c\"",
                              "Malformed number \"99999999999\" of \"at\"", "Malformed number \"1,2\" of \"a\"",
                              "Malformed number \"yes\" of \"closed\""})
         EXPECT_TRUE(m_Log.Contains(line)) << line;
+    // Clean numbers are not reported.
+    EXPECT_FALSE(m_Log.Contains("of \"y\"")) << m_Log.Text();
+    EXPECT_FALSE(m_Log.Contains("of \"p1\"")) << m_Log.Text();
 }
 
 TEST_F(ClipsXmlTest, TheLaterOfTwoClipsWithOneIdReplacesTheEarlier)

@@ -19,6 +19,7 @@ TEST(LanguageTest, LanguageIsLowerCaseAsciiOfAtMost63Characters)
     const Row rows[] = {
         {"DE_de.UTF-8", "de"},
         {"zh_TW", "zh-hant"},
+        {"zh-Hans", "zh-hans"},
         {"C", ""},
         {std::string(80, 'Q'), std::string(63, 'q')},
         {"\xC3\xA9s_ES", ""}, // not ASCII
