@@ -1,0 +1,26 @@
+#include "qe/XmlAttributes.h"
+
+#include "zu/diag/Log.h"
+#include "zu/misc/ParseNumber.h"
+
+namespace qe {
+
+bool ReadVectorAttribute(const zu::core::CSettingsGroup& group, const char* name, zu::misc::Vector<float>& out)
+{
+    const zu::core::CSettingsGroup::KeyVal* const attribute =
+        group.FindAttribute(zu::core::CSettingsGroup::IdString(name));
+    if (!attribute)
+        return false;
+    const std::string& text = attribute->value.Text();
+    float numbers[2] = {0, 0};
+    bool clean = false;
+    zu::misc::ScanNumbers(text, numbers, 2, &clean);
+    if (!clean)
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogWarning,
+                                         "Value \"%s\" of \"%s\" is not two numbers; what cannot be read is 0",
+                                         text.c_str(), name);
+    out = zu::misc::Vector<float>(numbers[0], numbers[1]);
+    return true;
+}
+
+} // namespace qe

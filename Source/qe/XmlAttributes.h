@@ -1,0 +1,33 @@
+#pragma once
+// Reading the attributes of the quest file and of saved levels. The quest
+// file's numbers are whole-text decimal numbers; a malformed one is logged
+// and leaves its field as it was, so one bad value never stops the game.
+// Vectors ("x y") are read as sscanf reads "%f %f": a number that cannot be
+// read is 0.
+#include "zu/core/SettingsGroup.h"
+#include "zu/misc/Vector.h"
+
+namespace qe {
+
+// False when the attribute is absent (out untouched). An empty value gives
+// 0; a malformed one is logged and leaves out as it was.
+template <typename T>
+bool ReadNumberAttribute(const zu::core::CSettingsGroup& group, const char* name, T& out)
+{
+    const zu::core::CSettingsGroup::IdString key(name);
+    const zu::core::CSettingsGroup::KeyVal* const attribute = group.FindAttribute(key);
+    if (!attribute)
+        return false;
+    if (attribute->value.Text().empty())
+        out = T();
+    else
+        group.GetValue(key, out);
+    return true;
+}
+
+// False when the attribute is absent (out untouched); otherwise out holds
+// the two numbers read, 0 for each that could not be read (logged when the
+// text is not two clean numbers).
+bool ReadVectorAttribute(const zu::core::CSettingsGroup& group, const char* name, zu::misc::Vector<float>& out);
+
+} // namespace qe

@@ -1,0 +1,130 @@
+#include "QuestTestSupport.h"
+
+#include "support/TempDir.h"
+#include "support/TextureFixtures.h"
+#include "zu/core/TextureDeclarationsLoader.h"
+#include "zu/core/TextureManager.h"
+#include "zu/graphics/Renderer.h"
+#include "zu/graphics/TexturesAlphaMask.h"
+#include "zu/misc/XmlWriter.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include <cstdlib>
+
+namespace qe::test {
+
+namespace {
+
+constexpr uint32_t kClear = 0x00000000u;
+constexpr uint32_t kBlue = 0xFF0000FFu;
+constexpr uint32_t kGreen = 0xFF00FF00u;
+constexpr uint32_t kRed = 0xFFFF0000u;
+
+const char* const kCatalogue = "<surfaces><surface path='tex/half.png' width='8' height='4'/>"
+                               "<surface path='tex/flip.png' width='8' height='4'/>"
+                               "<surface path='tex/red.png' width='4' height='4'/></surfaces>"
+                               "<group id='quest'>"
+                               "<image id='half' path='tex/half.png'/>"
+                               "<image id='flip' path='tex/flip.png' cols='2' rows='1' anim_type='loop' "
+                               "frame_delay='100,100'/>"
+                               "<image id='red' path='tex/red.png'/>"
+                               "</group>";
+
+// Rows of `width` pixels, the first `opaqueColumns` of each in `colour`, the rest clear.
+std::vector<uint32_t> LeftColumns(uint32_t width, uint32_t height, uint32_t opaqueColumns, uint32_t colour)
+{
+    std::vector<uint32_t> pixels(size_t(width) * height, kClear);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < opaqueColumns; ++x)
+            pixels[size_t(y) * width + x] = colour;
+    return pixels;
+}
+
+} // namespace
+
+ParsedXml::ParsedXml(const std::string& xml)
+{
+    // The reader wants the declaration; the texts the tests write have none.
+    m_Settings.LoadXmlString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml);
+}
+
+std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save)
+{
+    zu::misc::CXmlWriter writer(false);
+    {
+        zu::misc::CXmlElement root(writer, "root");
+        save(root);
+    }
+    char* data = nullptr;
+    unsigned long size = 0;
+    if (!writer.GetContent(data, size))
+        return std::string();
+    const std::string text(data, size);
+    std::free(data);
+    return text;
+}
+
+std::string SavedText(CBaseSceneObject& object, bool stateMode)
+{
+    return SavedText([&](zu::misc::CXmlElement& root) { object.Save(root, stateMode); });
+}
+
+::testing::AssertionResult LoadSaveIsFixedPoint(const std::function<CBaseSceneObject*()>& make,
+                                                const std::string& xml, std::string* saved)
+{
+    const ParsedXml source(xml);
+    const boost::intrusive_ptr<CBaseSceneObject> first(make());
+    if (!first->Load(source.Element(), false))
+        return ::testing::AssertionFailure() << "the element does not load: " << xml;
+    const std::string firstText = SavedText(*first, false);
+    // Kinds that write an element of their own write it under the root.
+    const ParsedXml reread(firstText);
+    const zu::core::CSettingsGroup* root = reread.Element();
+    const zu::core::CSettingsGroup* element = root && root->GetFirstChildRef() ? root->GetFirstChildRef() : root;
+    const boost::intrusive_ptr<CBaseSceneObject> second(make());
+    if (!second->Load(element, false))
+        return ::testing::AssertionFailure() << "the saved text does not load: " << firstText;
+    const std::string secondText = SavedText(*second, false);
+    if (saved)
+        *saved = firstText;
+    if (secondText != firstText)
+        return ::testing::AssertionFailure() << "saved\n" << firstText << "then\n" << secondText;
+    return ::testing::AssertionSuccess();
+}
+
+void ProbeObject::Draw(zu::graphics::CRenderer* renderer) const
+{
+    colours.push_back(renderer->GetColor());
+    matrices.push_back(renderer->GetMatrix());
+}
+
+const std::string& QuestTexturesFolder()
+{
+    // Both live to the end of the program: the textures read their
+    // descriptors from the loader, and their pictures from the folder.
+    static zu::test::TempDir folder;
+    static zu::core::CTextureDeclarationsLoader loader;
+    static bool created = false;
+    if (!created) {
+        created = true;
+        zu::test::WritePng(folder, "tex/half.png", 8, 4, LeftColumns(8, 4, 4, kBlue));
+        zu::test::WritePng(folder, "tex/flip.png", 8, 4, LeftColumns(8, 4, 4, kGreen));
+        zu::test::WritePng(folder, "tex/red.png", 4, 4, kRed);
+        folder.Write("properties/resources.xml", zu::test::ResourcesXml(kCatalogue));
+        zu::test::WorkingDirectory here(folder.Path());
+        if (loader.LoadData())
+            zu::core::g_TextureManager::Instance().CreateTextures(loader);
+    }
+    return folder.Path();
+}
+
+void TexturedTest::SetUp()
+{
+    ASSERT_TRUE(m_Context.IsReady());
+    ASSERT_NE(zu::core::g_TextureManager::Instance().GetItem("half"), nullptr) << "the catalogue was not created";
+    // The folder holds no mask dump: this unloads any a test mapped.
+    zu::graphics::g_TexturesAlphaMask::Instance().LoadData();
+}
+
+} // namespace qe::test
