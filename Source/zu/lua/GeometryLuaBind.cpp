@@ -116,47 +116,39 @@ mluabind::i::CCl<Rect<T>>& BindRect(const char* name)
         .Operator(self == self);
 }
 
+// What IntVector and FloatVector share; Other is the other vector type.
+template <class T, class Other>
+mluabind::i::CCl<zu::misc::Vector<T>>& BindVector(const char* name)
+{
+    using V = zu::misc::Vector<T>;
+    return mluabind::Class<V>(name)
+        .template Constructor<T, T>()
+        .template Constructor<const V&>()
+        .Member("X", &V::x)
+        .Member("Y", &V::y)
+        .Operator(-self)
+        .Operator(self + self)
+        .Operator(self - self)
+        .Operator(self + other<const Other&>())
+        .Operator(self - other<const Other&>())
+        .Operator(self == self)
+        .Operator(self == other<const Other&>())
+        .Operator(self * other<const FloatMatrix&>())
+        .Operator(self * other<T>())
+        .Method("ModSqr", &V::ModSqr)
+        .Method("Dot", static_cast<T (V::*)(const V&) const>(&V::Dot))
+        .Method("Dot", static_cast<T (V::*)(const Other&) const>(&V::Dot));
+}
+
 mluabind::i::DeclaratorClass& DeclareVectors()
 {
     return *mluabind::Declare("") +
-           mluabind::Class<IntVector>("IntVector")
-               .Constructor<int, int>()
+           BindVector<int, FloatVector>("IntVector")
                .ConstructorWith<&IntVectorFromFloat>()
-               .Constructor<const IntVector&>()
-               .Member("X", &IntVector::x)
-               .Member("Y", &IntVector::y)
-               .Operator(-self)
-               .Operator(self + self)
-               .Operator(self - self)
-               .Operator(self + other<const FloatVector&>())
-               .Operator(self - other<const FloatVector&>())
-               .Operator(self == self)
-               .Operator(self == other<const FloatVector&>())
-               .Operator(self * other<const FloatMatrix&>())
-               .Operator(self * other<int>())
-               .Operator(mluabind::i::OperatorDiv, &DivideIntVector)
-               .Method("ModSqr", &IntVector::ModSqr)
-               .Method("Dot", static_cast<int (IntVector::*)(const IntVector&) const>(&IntVector::Dot))
-               .Method("Dot", static_cast<int (IntVector::*)(const FloatVector&) const>(&IntVector::Dot)) +
-           mluabind::Class<FloatVector>("FloatVector")
-               .Constructor<float, float>()
-               .Constructor<const FloatVector&>()
+               .Operator(mluabind::i::OperatorDiv, &DivideIntVector) +
+           BindVector<float, IntVector>("FloatVector")
                .ConstructorWith<&FloatVectorFromInt>()
-               .Member("X", &FloatVector::x)
-               .Member("Y", &FloatVector::y)
-               .Operator(-self)
-               .Operator(self + self)
-               .Operator(self - self)
-               .Operator(self + other<const IntVector&>())
-               .Operator(self - other<const IntVector&>())
-               .Operator(self == self)
-               .Operator(self == other<const IntVector&>())
-               .Operator(self * other<const FloatMatrix&>())
-               .Operator(self * other<float>())
-               .Operator(self / other<float>())
-               .Method("ModSqr", &FloatVector::ModSqr)
-               .Method("Dot", static_cast<float (FloatVector::*)(const IntVector&) const>(&FloatVector::Dot))
-               .Method("Dot", static_cast<float (FloatVector::*)(const FloatVector&) const>(&FloatVector::Dot));
+               .Operator(self / other<float>());
 }
 
 mluabind::i::DeclaratorClass& DeclareRectangles()
