@@ -86,7 +86,7 @@ void CObjectsBox::SetItemNextState(const IdString& fullId)
 
 bool CObjectsBox::FindInventCondition(BoxItem& item) const
 {
-    const boost::intrusive_ptr<CSceneObject> state = dynamic_cast<CSceneObject*>(FindObjectInventCondition(item.Item.get()));
+    CSceneObject* const state = dynamic_cast<CSceneObject*>(FindObjectInventCondition(item.Item.get()));
     if (!state)
         return false;
     item.InventState = state;

@@ -177,7 +177,8 @@ TEST(ObjectsBox, ItemsAScriptLetsGoLiveOnInTheBoxAndOnTheCursor)
 {
     qe::test::RecordingState state("inventory");
     state.Lua().StartBinding();
-    state.Lua().Insert(*mluabind::Declare("t") + mluabind::Class<ProbeObject>("Probe").Constructor<>().Base<CBaseSceneObject>() +
+    state.Lua().Insert(*mluabind::Declare("t") +
+                       mluabind::Class<ProbeObject>("Probe").Constructor<>().Base<CBaseSceneObject>() +
                        mluabind::Function("Collect", &Collect));
     mluabind::CHost::FinishBinding();
     state.Run("local item = t.Probe() t.Collect(item) item = nil collectgarbage('collect') collectgarbage('collect')");
