@@ -11,7 +11,12 @@ find_library(JPEG_LIB NAMES jpeg REQUIRED)
 pkg_check_modules(LZO REQUIRED IMPORTED_TARGET lzo2)
 pkg_check_modules(OGG REQUIRED IMPORTED_TARGET ogg)
 pkg_check_modules(THEORA REQUIRED IMPORTED_TARGET theoradec)
+# The compatibility interface (theora_decode_*) of the main-thread videos lives in libtheora itself.
+pkg_check_modules(THEORA_LEGACY REQUIRED IMPORTED_TARGET theora)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET vorbis vorbisfile)
+# Only tests and benchmarks encode: they make their videos and sounds themselves.
+pkg_check_modules(THEORAENC REQUIRED IMPORTED_TARGET theoraenc)
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 find_package(OpenGL REQUIRED)

@@ -18,4 +18,9 @@ void SetApplicationLink(CApplicationLink* link)
     g_ApplicationLink = link;
 }
 
+zu::core::CSystemIntegration* GetSystemIntegration()
+{
+    return g_ApplicationLink ? g_ApplicationLink->GetSystemIntegration() : nullptr;
+}
+
 } // namespace zu::gui

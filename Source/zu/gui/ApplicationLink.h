@@ -6,6 +6,10 @@
 // names the view hook to the renderer (zu/graphics/ViewHook.h).
 #include "zu/core/SettingsGroup.h"
 
+namespace zu::core {
+class CSystemIntegration;
+}
+
 namespace zu::gui {
 
 class CApplicationLink
@@ -14,6 +18,21 @@ public:
     virtual ~CApplicationLink() = default;
     // The root of the application's settings tree.
     virtual const zu::core::CSettingsGroup& GetSettings() const = 0;
+    // The platform object (modal loops, the client rectangle); null until
+    // the program handed one over.
+    virtual zu::core::CSystemIntegration* GetSystemIntegration() const = 0;
+
+    // What the platform drives through CSystemIntegration's support
+    // operations: the minimized flag and the system's activation flag as
+    // stored (not combined), the reaction to a change of either, and one
+    // frame's update and drawing.
+    virtual bool GetMinimizedFlag() const = 0;
+    virtual void SetMinimizedFlag(bool minimized) = 0;
+    virtual bool GetActiveFlag() const = 0;
+    virtual void SetActiveFlag(bool active) = 0;
+    virtual void Activate() = 0;
+    virtual void Update() = 0;
+    virtual void Draw() = 0;
 };
 
 // The link the toolkit asks; null until one is set (tests, tools).
@@ -22,5 +41,8 @@ CApplicationLink* GetApplicationLink();
 // Names the link; null withdraws it. The caller keeps ownership and withdraws
 // the link before destroying it.
 void SetApplicationLink(CApplicationLink* link);
+
+// The linked application's platform object; null without either.
+zu::core::CSystemIntegration* GetSystemIntegration();
 
 } // namespace zu::gui

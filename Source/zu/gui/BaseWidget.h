@@ -165,6 +165,8 @@ public:
     void SetFlags(int flags);
     void AddFlags(int flags) { SetFlags(m_Flags | flags); }
     void RemFlags(int flags) { SetFlags(m_Flags & ~flags); }
+    // Neither disabled nor dead: input may reach the node.
+    bool TakesInput() const { return !(m_Flags & (FlagDisabled | FlagDead)); }
 
     // The node's rectangle as four corners in the parent's coordinates:
     // (0, 0), (width, 0), (width, height), (0, height), each through the

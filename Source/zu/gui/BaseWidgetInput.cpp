@@ -7,12 +7,6 @@ namespace zu::gui {
 
 namespace {
 
-// Input never reaches a disabled or dead widget.
-bool TakesInput(const CWidget& child)
-{
-    return !(child.GetFlags() & (CBaseWidget::FlagDisabled | CBaseWidget::FlagDead));
-}
-
 // The point (in the parent's coordinates) lies inside the child's
 // transformed rectangle, clear of its edges.
 bool IsHit(const CWidget& child, const zu::misc::Vector<int>& position)
@@ -42,7 +36,7 @@ bool DispatchMouseMessage(const CBaseWidget& node,
     const CBaseWidget::ChildPass pass(node);
     bool taken = false;
     for (const CBaseWidget::WidgetPtr& child : pass.m_Children) {
-        if (!TakesInput(*child) || !pass.IsListed(child.get()))
+        if (!child->TakesInput() || !pass.IsListed(child.get()))
             continue;
         CWidget& widget = *child;
         if (!broadcast) {
@@ -71,7 +65,7 @@ void BroadcastKey(const CBaseWidget& node, CWidget::BroadcastMask bit,
 {
     const CBaseWidget::ChildPass pass(node);
     for (const CBaseWidget::WidgetPtr& child : pass.m_Children)
-        if (TakesInput(*child) && (child->GetChildrenBroadcastMask() & bit) && pass.IsListed(child.get()))
+        if (child->TakesInput() && (child->GetChildrenBroadcastMask() & bit) && pass.IsListed(child.get()))
             ((*child).*handler)(key, keyboardState, platformWord, true);
 }
 

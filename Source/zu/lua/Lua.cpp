@@ -4,6 +4,7 @@
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/lua/ScriptResources.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/misc/sys/FileWatcher.h"
 #include "zu/misc/unicode.h"
 
@@ -167,8 +168,23 @@ void CLua::UpdateLuas()
     if (static_cast<uint64_t>(now) <= static_cast<uint64_t>(g_LastCollectorPass) + kCollectorPeriodMs)
         return;
     g_LastCollectorPass = now;
+    // A step may collect the script object that owns another state: its
+    // entry leaves the map, which keeps the iterator of this one valid.
     for (auto& entry : m_Luas)
-        lua_gc(entry.second->m_State, LUA_GCSTEP, m_GCStep);
+        entry.second->StepCollector();
+}
+
+void CLua::StepCollector()
+{
+    // Script finalisers run during the step: they may call the engine, which
+    // serves them as this state, and an error they raise is a script error.
+    LuaCallScope scope(this);
+    if (!scope.Entered())
+        return;
+    int step = m_GCStep;
+    const auto collect = [](lua_State* L, void* context) { lua_gc(L, LUA_GCSTEP, *static_cast<int*>(context)); };
+    if (RunProtected(collect, &step) != 0)
+        HandleError();
 }
 
 void CLua::Error(const char* format, ...)
@@ -185,18 +201,8 @@ void CLua::Error(const char* format, ...)
 
 void CLua::HandleError()
 {
-    if (lua_gettop(m_State) == 0)
-        return;
-    const int type = lua_type(m_State, -1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-        // Copied: reporting may run scripts that reuse the stack.
-        const std::string text = lua_tostring(m_State, -1);
-        lua_pop(m_State, 1);
-        Error("%s", text.c_str());
-        return;
-    }
-    // Other error values are not reported, but they leave the stack all the same.
-    lua_pop(m_State, 1);
+    if (lua_gettop(m_State) != 0)
+        mluabind::i::ReportErrorValue(this, m_State);
 }
 
 } // namespace zu::lua

@@ -57,6 +57,9 @@ public:
     static int m_GCStep;
 
 private:
+    // One protected collector step of m_GCStep; an error a finaliser raises is reported.
+    void StepCollector();
+
     lua_State* m_State;
     std::string m_Id;
     zu::misc::CFileWatcher* m_Watcher;

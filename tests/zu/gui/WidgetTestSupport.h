@@ -24,6 +24,10 @@ public:
     std::vector<std::string>* journal = nullptr;
     // What the mouse handlers answer.
     bool takesMouse = true;
+    // What the key handlers answer (the node's own answer joined in).
+    bool takesKeys = false;
+    // A widget kind whose OnFocus keeps no focused flag.
+    bool keepsNoFocusFlag = false;
     // Run inside OnMouseDown, before it answers.
     std::function<void(ProbeWidget&)> onMouseDown;
     // Run inside OnRemove and DoUpdate.
@@ -39,12 +43,18 @@ public:
     std::vector<bool> hides;
     std::vector<bool> disables;
     std::vector<Point> positions;
+    std::vector<int> wheelDeltas;
+    std::vector<int> buttons;
+    // The keyboard state of every mouse event.
+    std::vector<int> mouseStates;
     std::vector<std::string> actions;
     CWidget* lastFocusRequest = nullptr;
 
     bool OnMouseDown(const Point& position, MouseButtons button, int state, bool broadcast) override
     {
         Record(broadcast ? "down/b" : "down", position);
+        buttons.push_back(button);
+        mouseStates.push_back(state);
         if (onMouseDown)
             onMouseDown(*this);
         CWidget::OnMouseDown(position, button, state, broadcast);
@@ -59,13 +69,32 @@ public:
     bool OnMouseUp(const Point& position, MouseButtons button, int state, bool broadcast) override
     {
         Record(broadcast ? "up/b" : "up", position);
+        buttons.push_back(button);
+        mouseStates.push_back(state);
         CWidget::OnMouseUp(position, button, state, broadcast);
         return takesMouse;
     }
     bool OnKeyDown(int key, int state, int word, bool broadcast) override
     {
-        Record(broadcast ? "key/b" : "key", Point(key, 0));
-        return CWidget::OnKeyDown(key, state, word, broadcast);
+        Record(broadcast ? "key/b" : "key", Point(key, state));
+        return CWidget::OnKeyDown(key, state, word, broadcast) || takesKeys;
+    }
+    bool OnKeyUp(int key, int state, int word, bool broadcast) override
+    {
+        Record(broadcast ? "keyup/b" : "keyup", Point(key, state));
+        return CWidget::OnKeyUp(key, state, word, broadcast) || takesKeys;
+    }
+    bool OnChar(wchar_t character, int state, int word, bool broadcast) override
+    {
+        Record(broadcast ? "char/b" : "char", Point(int(character), state));
+        return CWidget::OnChar(character, state, word, broadcast) || takesKeys;
+    }
+    bool OnMouseWheel(const Point& position, int delta, int state, bool broadcast) override
+    {
+        Record(broadcast ? "wheel/b" : "wheel", position);
+        wheelDeltas.push_back(delta);
+        CWidget::OnMouseWheel(position, delta, state, broadcast);
+        return takesMouse;
     }
     void OnHide(bool hidden) override { hides.push_back(hidden); }
     void OnDisable(bool disabled) override { disables.push_back(disabled); }
@@ -79,7 +108,8 @@ public:
     void OnFocus(bool focused) override
     {
         ++focusChanges;
-        CWidget::OnFocus(focused);
+        if (!keepsNoFocusFlag)
+            CWidget::OnFocus(focused);
     }
     void SetChildFocused(CWidget* widget) override
     {

@@ -1,5 +1,8 @@
 #include "zu/lua/Lua.h"
 
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
+
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
@@ -9,6 +12,7 @@
 #include "support/ManualTimeClock.h"
 #include "zu/misc/unicode.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <lua.hpp>
 #include <string>
@@ -199,6 +203,55 @@ TEST(Lua, CollectorStepsRegisteredStatesOnceASecond)
     CLua::UpdateLuas();
     EXPECT_FALSE(alive(lua)) << "again at 2,002 ms";
     CLua::SetGCStep(5);
+}
+
+TEST(Lua, AFinaliserThatRaisesIsAScriptErrorWhereverTheCollectorRuns)
+{
+    zu::test::ManualTimeClock clock;
+    zu::test::TimeClockGuard guard(clock);
+    struct Row
+    {
+        const char* what;
+        std::function<void(CLua&)> run;
+    };
+    // With the collector restarted, the next allocation runs a whole cycle.
+    const auto restart = [](CLua& lua) { lua_gc(lua.GetLuaState(), LUA_GCRESTART, 0); };
+    const Row rows[] = {
+        {"the collector pass", [&](CLua&) { zu::test::RunFrames(clock, 1001); CLua::UpdateLuas(); }},
+        {"a call from the engine",
+         [&](CLua& lua) {
+             restart(lua);
+             mluabind::i::CallLuaFunction<void, const char*>::Do(&lua, "f", 1, "argument");
+         }},
+        {"a look-up from the engine",
+         [&](CLua& lua) {
+             restart(lua);
+             EXPECT_FALSE(lua.IsLuaFunctionExist("f.g"));
+         }},
+        {"a binding",
+         [&](CLua& lua) {
+             restart(lua);
+             lua.StartBinding();
+             lua.Insert(*mluabind::Declare("bound") + mluabind::Constant("c", 1));
+             mluabind::CHost::FinishBinding();
+         }},
+    };
+    for (const Row& row : rows) {
+        MessageRecorder boxes;
+        CLua lua("finalised", false);
+        // A proxy whose finaliser raises waits for the next cycle; the
+        // collector stays stopped until the row runs it.
+        ASSERT_TRUE(lua.Run("function f() end\n"
+                            "local p = newproxy(true)\n"
+                            "getmetatable(p).__gc = function() error('finaliser failed', 0) end\n"
+                            "collectgarbage('collect') collectgarbage('setstepmul', 1000000)\n"
+                            "p = nil collectgarbage('stop')"));
+        const int height = lua_gettop(lua.GetLuaState());
+        row.run(lua);
+        EXPECT_EQ(std::vector<std::string>{"Lua Error: finaliser failed"}, Texts(boxes)) << row.what;
+        EXPECT_EQ(height, lua_gettop(lua.GetLuaState())) << row.what;
+        EXPECT_TRUE(lua.Run("collectgarbage('restart') collectgarbage('setstepmul', 200) x = {}")) << row.what;
+    }
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "zu/misc/animation/ClipsLoader.h"
 
 #include "zu/diag/Log.h"
-#include "zu/diag/Message.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ReplaceFile.h"
 #include "zu/misc/animation/ClipBlob.h"
@@ -59,10 +58,20 @@ bool VisitClipStrings(const uint8_t* block, uint64_t size, detail::ClipStringVis
     return true;
 }
 
-bool HasAllHashes(const uint8_t* block, uint64_t size)
+bool LacksHashes(const void* block, size_t size)
 {
-    return VisitClipStrings(block, size, &HasHash);
+    return !VisitClipStrings(Bytes(block), size, &HasHash);
 }
+
+void StoreHashes(const void* block, size_t size)
+{
+    VisitClipStrings(Bytes(block), size, &StoreMissingHash);
+}
+
+const DumpFormat kDumpFormat = {
+    kDumpPath, kChannel, CClipsLoader::kMagic, alignof(CClipsLoader::ClipObjectBase), &CClipsLoader::FindDumpFault,
+    &LacksHashes, &StoreHashes,
+};
 
 } // namespace
 
@@ -146,55 +155,16 @@ bool CClipsLoader::LoadClips()
     return true;
 }
 
-CClipsLoader::DumpUse CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
+misc::DumpUse CClipsLoader::AdoptDump(const void* mapping, unsigned long size)
 {
-    const CGamePack& pack = g_GamePack::Instance();
-    diag::CLog& log = diag::g_Log::Instance();
-    uint32_t magic = 0;
-    if (size >= sizeof(magic))
-        std::memcpy(&magic, mapping, sizeof(magic));
-    if (magic != kMagic) {
-        diag::message::ShowFormatA("Error",
-                                   "'%s' has wrong format version or is corrupted.\nSupported format: %i, format "
-                                   "in bindump: %i",
-                                   kDumpPath, static_cast<int>(kFormatVersion), static_cast<int>(magic >> 24));
-        pack.ReadOnlyMemUnmap(mapping);
-        return DumpUse::OtherVersion;
+    const uint8_t* block = nullptr;
+    const DumpUse use = AdoptMappedDump(mapping, size, kDumpFormat, m_Owned, block);
+    if (use == DumpUse::Adopted) {
+        m_Storage = block;
+        m_StorageSize = static_cast<uint32_t>(size);
+        m_Built = false;
     }
-
-    const uint8_t* block = Bytes(mapping);
-    auto useCopy = [&] {
-        if (!m_Owned.empty())
-            return;
-        uint8_t* copy = AllocateOwned(size);
-        std::memcpy(copy, mapping, size);
-        pack.ReadOnlyMemUnmap(mapping);
-        block = copy;
-    };
-    // A pack made by another tool may not align its entries: such a dump is
-    // read from an aligned copy.
-    if (reinterpret_cast<uintptr_t>(mapping) % alignof(ClipObjectBase) != 0 && size <= UINT32_MAX)
-        useCopy();
-    if (const char* fault = FindDumpFault(block, size)) {
-        log.LogA(kChannel, diag::LogError, "'%s' is damaged (%s); the XML declarations are used instead", kDumpPath,
-                 fault);
-        if (m_Owned.empty())
-            pack.ReadOnlyMemUnmap(mapping);
-        Release();
-        return DumpUse::Damaged;
-    }
-
-    // A dump whose writer left hashes uncomputed would have them written on
-    // the first comparison, which a read-only mapping does not allow: such a
-    // dump is used from a copy with the hashes filled in.
-    if (!HasAllHashes(block, size)) {
-        useCopy();
-        VisitClipStrings(block, size, &StoreMissingHash);
-    }
-    m_Storage = block;
-    m_StorageSize = static_cast<uint32_t>(size);
-    m_Built = false;
-    return DumpUse::Adopted;
+    return use;
 }
 
 void CClipsLoader::BuildStorage(const ClipBlobs& clips)

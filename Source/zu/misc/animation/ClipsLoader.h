@@ -19,6 +19,7 @@
 // starts with its own size), then a 32-bit 0. An object record: the
 // ClipObjectBase, the payload of its kind, its key points, its sound points.
 #include "zu/graphics/Color.h"
+#include "zu/misc/DumpAdoption.h"
 #include "zu/misc/Poly.h"
 #include "zu/misc/Rect.h"
 #include "zu/misc/String.h"
@@ -241,14 +242,8 @@ public:
 
 private:
     void Release();
-    enum class DumpUse
-    {
-        Adopted,      // the dump is the block
-        OtherVersion, // refused with a message box; no clips at all
-        Damaged,      // refused; the XML declarations stand in for it
-    };
     // Takes a mapped dump as the block when it checks out, else releases it.
-    DumpUse AdoptDump(const void* mapping, unsigned long size);
+    misc::DumpUse AdoptDump(const void* mapping, unsigned long size);
     void BuildStorage(const ClipBlobs& clips);
     // A block of its own for the loader, aligned for any record.
     uint8_t* AllocateOwned(size_t size);

@@ -12,7 +12,7 @@
 #include "zu/misc/animation/ClipsLoader.h"
 
 #include "zu/diag/Log.h"
-#include "zu/misc/ParseNumber.h"
+#include "zu/graphics/DeclarationValues.h"
 #include "zu/misc/UberXml.h"
 #include "zu/misc/animation/ClipBlob.h"
 #include "zu/misc/sys/MemMap.h"
@@ -31,8 +31,6 @@ namespace {
 constexpr const char* kChannel = "anim";
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr uint32_t kTerminatorSize = sizeof(uint32_t);
-// Longest piece of a bad value quoted in the log.
-constexpr int kQuotedValueLength = 64;
 
 using Clip = CClipsLoader::Clip;
 using ClipObjectBase = CClipsLoader::ClipObjectBase;
@@ -52,7 +50,10 @@ enum class Child
 
 struct ParseContext
 {
+    explicit ParseContext(const char* file) : path(file), values(kChannel, file) {}
+
     const char* path; // for the log
+    graphics::CDeclarationValues values;
     CClipsLoader::ClipBlobs* clips;
     // Aligned for any record; the clip being built starts at its first byte.
     std::vector<std::max_align_t> buffer;
@@ -247,56 +248,6 @@ void OnNodeStart(void* user, UberXMLNodeTag* nodes, unsigned long index)
 
 // --- Attribute values ---
 
-// How much of a value a log line quotes.
-int QuotedLength(std::string_view value)
-{
-    return value.size() > kQuotedValueLength ? kQuotedValueLength : static_cast<int>(value.size());
-}
-
-// Numbers are read as the C library reads them (atoi, atof, sscanf), which
-// the clips in content are written for; text that reading ignores is worth
-// a warning, but the value stays what the library would make of it.
-void LogMalformed(const ParseContext& context, std::string_view name, std::string_view value)
-{
-    diag::g_Log::Instance().LogA(kChannel, diag::LogWarning,
-                                 "Malformed number \"%.*s\" of \"%.*s\" in '%s', read as far as it is a number",
-                                 QuotedLength(value), value.data(), static_cast<int>(name.size()), name.data(),
-                                 context.path);
-}
-
-// atoi
-void ReadInteger(const ParseContext& context, std::string_view name, std::string_view value, int32_t& out)
-{
-    int number = 0;
-    if (!ParseNumber(value, number))
-        LogMalformed(context, name, value);
-    out = number;
-}
-
-// atof
-void ReadFloat(const ParseContext& context, std::string_view name, std::string_view value, float& out)
-{
-    if (!ParseNumber(value, out))
-        LogMalformed(context, name, value);
-}
-
-// sscanf with `count` "%f" conversions: the numbers read go to out in order,
-// the others keep what they held.
-void ReadFloats(const ParseContext& context, std::string_view name, std::string_view value, float* out,
-                size_t count)
-{
-    bool clean = false;
-    if (ScanNumbers(value, out, count, &clean) != count || !clean)
-        LogMalformed(context, name, value);
-}
-
-void ReadVector(const ParseContext& context, std::string_view name, std::string_view value, Vector<float>& out)
-{
-    float numbers[2] = {out.x, out.y};
-    ReadFloats(context, name, value, numbers, 2);
-    out = Vector<float>(numbers[0], numbers[1]);
-}
-
 void ReadPolygon(const ParseContext& context, std::string_view name, std::string_view value, Poly<4>& out)
 {
     float numbers[8];
@@ -304,19 +255,9 @@ void ReadPolygon(const ParseContext& context, std::string_view name, std::string
         numbers[2 * i] = out.Points[i].x;
         numbers[2 * i + 1] = out.Points[i].y;
     }
-    ReadFloats(context, name, value, numbers, 8);
+    context.values.ReadFloats(name, value, numbers, 8);
     for (int i = 0; i < 4; ++i)
         out.Points[i] = Vector<float>(numbers[2 * i], numbers[2 * i + 1]);
-}
-
-// A packed 0xAARRGGBB word read with atoi (alpha from 128 up makes it
-// negative); its unsigned form gives the same word.
-void ReadColor(const ParseContext& context, std::string_view name, std::string_view value, graphics::Color& out)
-{
-    uint32_t packed = 0;
-    if (!ParsePackedWord(value, packed))
-        LogMalformed(context, name, value);
-    out = graphics::Color::FromPackedARGB(packed);
 }
 
 uint8_t ReadFlag(std::string_view value)
@@ -324,31 +265,19 @@ uint8_t ReadFlag(std::string_view value)
     return value == "true" ? 1 : 0;
 }
 
-// Ids longer than their string are cut to fit, as every fixed string cuts.
-template <unsigned long N>
-void ReadId(const ParseContext& context, std::string_view name, std::string_view value, String<char, N>& out)
-{
-    if (value.size() > String<char, N>::kMaxLength)
-        diag::g_Log::Instance().LogA(kChannel, diag::LogWarning,
-                                     "Value of \"%.*s\" in '%s' cut to %lu characters: \"%.*s\"",
-                                     static_cast<int>(name.size()), name.data(), context.path,
-                                     String<char, N>::kMaxLength, QuotedLength(value), value.data());
-    out = std::string(value.substr(0, String<char, N>::kMaxLength));
-}
-
 void OnClipAttribute(ParseContext& context, std::string_view name, std::string_view value)
 {
     Clip& clip = context.CurrentClip();
     if (name == "id")
-        ReadId(context, name, value, clip.id);
+        context.values.ReadId(name, value, clip.id);
     else if (name == "x")
-        ReadFloat(context, name, value, clip.x);
+        context.values.ReadFloat(name, value, clip.x);
     else if (name == "y")
-        ReadFloat(context, name, value, clip.y);
+        context.values.ReadFloat(name, value, clip.y);
     else if (name == "w")
-        ReadFloat(context, name, value, clip.width);
+        context.values.ReadFloat(name, value, clip.width);
     else if (name == "h")
-        ReadFloat(context, name, value, clip.height);
+        context.values.ReadFloat(name, value, clip.height);
 }
 
 void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_view name, std::string_view value)
@@ -358,20 +287,20 @@ void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_
     case CClipsLoader::ObjectTypePath:
         if (name == "closed") {
             int32_t closed = 0;
-            ReadInteger(context, name, value, closed);
+            context.values.ReadInteger(name, value, closed);
             static_cast<PathObject*>(payload)->closed = closed != 0 ? 1 : 0;
         }
         break;
     case CClipsLoader::ObjectTypeImage:
         if (name == "i_id")
-            ReadId(context, name, value, static_cast<CClipsLoader::ImageObject*>(payload)->textureId);
+            context.values.ReadId(name, value, static_cast<CClipsLoader::ImageObject*>(payload)->textureId);
         break;
     case CClipsLoader::ObjectTypeParticle: {
         auto* particle = static_cast<CClipsLoader::ParticleObject*>(payload);
         if (name == "p_id")
-            ReadId(context, name, value, particle->particleId);
+            context.values.ReadId(name, value, particle->particleId);
         else if (name == "adv_time")
-            ReadInteger(context, name, value, particle->advanceTime);
+            context.values.ReadInteger(name, value, particle->advanceTime);
         else if (name == "fix_emit")
             particle->fixEmitter = ReadFlag(value);
         else if (name == "scale")
@@ -380,27 +309,27 @@ void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_
     }
     case CClipsLoader::ObjectTypeClip:
         if (name == "clip_id")
-            ReadId(context, name, value, static_cast<CClipsLoader::NestedClipObject*>(payload)->clipId);
+            context.values.ReadId(name, value, static_cast<CClipsLoader::NestedClipObject*>(payload)->clipId);
         break;
     case CClipsLoader::ObjectTypeText: {
         auto* text = static_cast<TextObject*>(payload);
         if (name == "ft") {
-            ReadId(context, name, value, text->fontId);
+            context.values.ReadId(name, value, text->fontId);
         } else if (name == "tx_fl") {
             int32_t flags = 0;
-            ReadInteger(context, name, value, flags);
+            context.values.ReadInteger(name, value, flags);
             text->textFlags = static_cast<uint32_t>(flags);
         } else if (name == "bnd") {
             float bound[4] = {text->bound.x, text->bound.y, text->bound.width, text->bound.height};
-            ReadFloats(context, name, value, bound, 4);
+            context.values.ReadFloats(name, value, bound, 4);
             text->bound = Rect<float>(bound[0], bound[1], bound[2], bound[3]);
         } else if (name == "bk") {
-            ReadId(context, name, value, text->backImageId);
+            context.values.ReadId(name, value, text->backImageId);
         } else if (name == "bk_c") {
-            ReadColor(context, name, value, text->backColor);
+            context.values.ReadColor(name, value, text->backColor);
         } else if (name == "ins") {
             float insets[4] = {text->insets.left, text->insets.top, text->insets.right, text->insets.bottom};
-            ReadFloats(context, name, value, insets, 4);
+            context.values.ReadFloats(name, value, insets, 4);
             text->insets = {insets[0], insets[1], insets[2], insets[3]};
         } else if (name == "tx") {
             // UTF-8 with every character above 127 dropped: the bytes of a
@@ -409,7 +338,7 @@ void OnKindAttribute(ParseContext& context, ClipObjectBase& object, std::string_
             for (const char c : value)
                 if (static_cast<unsigned char>(c) < 0x80)
                     ascii += c;
-            ReadId(context, name, ascii, text->textId);
+            context.values.ReadId(name, ascii, text->textId);
         }
         break;
     }
@@ -422,31 +351,31 @@ void OnObjectAttribute(ParseContext& context, std::string_view name, std::string
 {
     ClipObjectBase& object = context.Object();
     if (name == "id")
-        ReadId(context, name, value, object.id);
+        context.values.ReadId(name, value, object.id);
     else if (name == "snap")
         object.snapToPath = ReadFlag(value);
     else if (name == "p")
-        ReadVector(context, name, value, object.position);
+        context.values.ReadVector(name, value, object.position);
     else if (name == "py")
         ReadPolygon(context, name, value, object.polygon);
     else if (name == "a")
-        ReadFloat(context, name, value, object.angle);
+        context.values.ReadFloat(name, value, object.angle);
     else if (name == "c")
-        ReadColor(context, name, value, object.color);
+        context.values.ReadColor(name, value, object.color);
     else if (name == "add_b")
         object.additiveBlend = ReadFlag(value);
     else if (name == "flip")
-        ReadInteger(context, name, value, object.flipFlags);
+        context.values.ReadInteger(name, value, object.flipFlags);
     else if (name == "uflags")
-        ReadInteger(context, name, value, object.userFlags);
+        context.values.ReadInteger(name, value, object.userFlags);
     else if (name == "vis")
         object.visible = ReadFlag(value);
     else if (name == "at")
-        ReadInteger(context, name, value, object.animationType);
+        context.values.ReadInteger(name, value, object.animationType);
     else if (name == "ad")
-        ReadInteger(context, name, value, object.animationDirection);
+        context.values.ReadInteger(name, value, object.animationDirection);
     else if (name == "path")
-        ReadId(context, name, value, object.pathId);
+        context.values.ReadId(name, value, object.pathId);
     else
         OnKindAttribute(context, object, name, value);
 }
@@ -455,43 +384,43 @@ void OnKeyPointAttribute(ParseContext& context, std::string_view name, std::stri
 {
     KeyPoint& point = context.At<KeyPoint>(context.childOffset);
     if (name == "t")
-        ReadInteger(context, name, value, point.time);
+        context.values.ReadInteger(name, value, point.time);
     else if (name == "itpl")
         point.interpolate = ReadFlag(value);
     else if (name == "p")
-        ReadVector(context, name, value, point.position);
+        context.values.ReadVector(name, value, point.position);
     else if (name == "k")
-        ReadFloat(context, name, value, point.pathCoefficient);
+        context.values.ReadFloat(name, value, point.pathCoefficient);
     else if (name == "py")
         ReadPolygon(context, name, value, point.polygon);
     else if (name == "a")
-        ReadFloat(context, name, value, point.angle);
+        context.values.ReadFloat(name, value, point.angle);
     else if (name == "c")
-        ReadColor(context, name, value, point.color);
+        context.values.ReadColor(name, value, point.color);
     else if (name == "fl")
-        ReadInteger(context, name, value, point.flipFlags);
+        context.values.ReadInteger(name, value, point.flipFlags);
     else if (name == "cf")
-        ReadInteger(context, name, value, point.customFlags);
+        context.values.ReadInteger(name, value, point.customFlags);
 }
 
 void OnSoundPointAttribute(ParseContext& context, std::string_view name, std::string_view value)
 {
     SoundPoint& point = context.At<SoundPoint>(context.childOffset);
     if (name == "k")
-        ReadInteger(context, name, value, point.time);
+        context.values.ReadInteger(name, value, point.time);
     else if (name == "id")
-        ReadId(context, name, value, point.soundId);
+        context.values.ReadId(name, value, point.soundId);
 }
 
 void OnPathPointAttribute(ParseContext& context, std::string_view name, std::string_view value)
 {
     PathPoint& point = context.At<PathPoint>(context.childOffset);
     if (name == "a")
-        ReadVector(context, name, value, point.a);
+        context.values.ReadVector(name, value, point.a);
     else if (name == "p1")
-        ReadVector(context, name, value, point.p1);
+        context.values.ReadVector(name, value, point.p1);
     else if (name == "p2")
-        ReadVector(context, name, value, point.p2);
+        context.values.ReadVector(name, value, point.p2);
 }
 
 void OnAttribute(void* user, UberXMLNodeTag* nodes, unsigned long index, const UberXMLStringTag* nameTag,
@@ -592,8 +521,7 @@ bool CClipsLoader::LoadClipsFromXML(const wchar_t* path, ClipBlobs& clips) const
         log.LogA(kChannel, diag::LogError, "Can't load clip: '%s'", name.c_str());
         return false;
     }
-    ParseContext context;
-    context.path = name.c_str();
+    ParseContext context(name.c_str());
     context.clips = &clips;
     context.buffer.resize(kParseBufferSize / sizeof(std::max_align_t));
     if (!UberXMLParse(document, size, &context, &OnNodeStart, &OnAttribute, nullptr, &OnNodeEnd, nullptr))

@@ -1,7 +1,8 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+
 #include <cstring>
-#include <string>
 
 namespace mluabind::i {
 
@@ -77,39 +78,41 @@ bool FindLuaFunction(lua_State* L, const char* name)
     return name && FindFuntionLocal(L, LUA_GLOBALSINDEX, name);
 }
 
-bool CallLuaFunctionBase::Prepare(CHost* host, const CHost::LuaCallScope& scope, const char* name)
+// Runs in protected mode: the lookup, the arguments, the call and the
+// conversion of the result all allocate in Lua.
+void CallLuaFunctionBase::Body(lua_State* L, void* context)
 {
+    auto& call = *static_cast<Call*>(context);
+    if (!FindLuaFunction(L, call.name))
+        return;
+    call.found = true;
+    call.push(call, L);
+    lua_call(L, call.nargs, call.convert ? 1 : 0);
+    if (call.convert)
+        call.converted = call.convert(call, L, lua_gettop(L));
+}
+
+bool CallLuaFunctionBase::Perform(Call& call)
+{
+    CHost* host = call.host;
+    CHost::LuaCallScope scope(host);
     if (!scope.Entered()) {
         host->ReportNestingLimit("CallLuaFunction");
         return false;
     }
-    if (!FindLuaFunction(host->GetLuaState(), name)) {
-        host->Error("CallLuaFunction: error - can't find function %s.", name ? name : "");
+    if (host->RunProtected(&Body, &call) != 0) {
+        ReportErrorValue(host, host->GetLuaState());
+        return false;
+    }
+    if (!call.found) {
+        host->Error("CallLuaFunction: error - can't find function %s.", call.name ? call.name : "");
+        return false;
+    }
+    if (call.convert && !call.converted) {
+        host->Error("CallLuaFunction: return value can't be converted to desired type.");
         return false;
     }
     return true;
-}
-
-bool CallLuaFunctionBase::ProtectedCall(CHost* host, int base, int nargs, int nresults)
-{
-    lua_State* L = host->GetLuaState();
-    if (lua_pcall(L, nargs, nresults, 0) == 0)
-        return true;
-    const int type = lua_type(L, -1);
-    if (type == LUA_TSTRING || type == LUA_TNUMBER) {
-        // Copied: Error may raise, and the message must not be a format.
-        const std::string text = lua_tostring(L, -1);
-        lua_settop(L, base);
-        host->Error("%s", text.c_str());
-    } else {
-        lua_settop(L, base);
-    }
-    return false;
-}
-
-void CallLuaFunctionBase::ReportUnconvertibleResult(CHost* host)
-{
-    host->Error("CallLuaFunction: return value can't be converted to desired type.");
 }
 
 } // namespace mluabind::i

@@ -79,13 +79,31 @@ struct HackVoid<int>
 class CallLuaFunctionBase
 {
 protected:
-    // Resolves the name and checks the nesting depth; reports and returns
-    // false (stack unchanged) when the call cannot be made.
-    static bool Prepare(CHost* host, const CHost::LuaCallScope& scope, const char* name);
-    // Runs the pushed function with nargs arguments. On failure reports the
-    // error text, restores the stack to base and returns false.
-    static bool ProtectedCall(CHost* host, int base, int nargs, int nresults);
-    static void ReportUnconvertibleResult(CHost* host);
+    // One call: what to call, and how its arguments and result travel.
+    struct Call
+    {
+        CHost* host;
+        const char* name;
+        int nargs;
+        // Pushes the leading nargs arguments.
+        void (*push)(const Call& call, lua_State* L);
+        const void* arguments;
+        // Converts the value at index into *result; false when it does not
+        // fit. Null when no result is wanted.
+        bool (*convert)(const Call& call, lua_State* L, int index);
+        void* result;
+        bool found;
+        bool converted;
+    };
+
+    // Finds the function, pushes the arguments, calls it and converts its
+    // result, all in protected mode (see CHost::RunProtected), with the host
+    // current. Reports every failure through the host; true when the call ran
+    // and its result converted. The stack is left as it was.
+    static bool Perform(Call& call);
+
+private:
+    static void Body(lua_State* L, void* context);
 };
 
 template <class R, class... A>
@@ -96,41 +114,43 @@ struct CallLuaFunction : private CallLuaFunctionBase
     // nargs: how many of the leading arguments are passed (0 to the count given).
     static R Do(CHost* host, const char* name, int nargs, const A&... arguments)
     {
-        lua_State* L = host->GetLuaState();
-        const int base = lua_gettop(L);
-        CHost::LuaCallScope scope(host);
-        if (!Prepare(host, scope, name))
-            return Default();
+        const std::tuple<const A&...> packed(arguments...);
         nargs = nargs < 0 ? 0 : (nargs > static_cast<int>(sizeof...(A)) ? static_cast<int>(sizeof...(A)) : nargs);
-        PushLeading(host, L, nargs, std::index_sequence_for<A...>(), arguments...);
-        if (!ProtectedCall(host, base, nargs, std::is_void_v<R> ? 0 : 1))
-            return Default();
         if constexpr (std::is_void_v<R>) {
-            lua_settop(L, base);
+            Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false};
+            Perform(call);
         } else {
             R result{};
-            const bool converted = HackVoid<R>::Convert(host, L, lua_gettop(L), result);
-            lua_settop(L, base);
-            if (!converted) {
-                ReportUnconvertibleResult(host);
-                return Default();
-            }
+            Call call{host, name, nargs, &Push, &packed, &Convert, &result, false, false};
+            if (!Perform(call))
+                return R{};
             return result;
         }
     }
 
 private:
-    static R Default()
+    using Arguments = std::tuple<const A&...>;
+
+    static void Push(const Call& call, lua_State* L)
     {
-        if constexpr (!std::is_void_v<R>)
-            return R{};
+        const auto& arguments = *static_cast<const Arguments*>(call.arguments);
+        PushLeading(call.host, L, call.nargs, std::index_sequence_for<A...>(), arguments);
+    }
+
+    static bool Convert(const Call& call, lua_State* L, int index)
+    {
+        if constexpr (std::is_void_v<R>)
+            return true;
+        else
+            return HackVoid<R>::Convert(call.host, L, index, *static_cast<R*>(call.result));
     }
 
     template <size_t... I>
     static void PushLeading([[maybe_unused]] CHost* host, [[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs,
-                            std::index_sequence<I...>, const A&... arguments)
+                            std::index_sequence<I...>, [[maybe_unused]] const Arguments& arguments)
     {
-        ((static_cast<int>(I) < nargs ? PushArgument<A>(host, L, arguments) : static_cast<void>(0)), ...);
+        ((static_cast<int>(I) < nargs ? PushArgument<A>(host, L, std::get<I>(arguments)) : static_cast<void>(0)),
+         ...);
     }
 
     // Objects are passed as mutable views (or copies); an argument that

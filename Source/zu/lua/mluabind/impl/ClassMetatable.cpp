@@ -241,8 +241,8 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
     if (!host)
         return FailWithoutHost(L, "GenericClass::LuaMethodCallProxieFunction");
     CHost::CallStateScope callState(host, L);
-    // The closure was made with the object's userdata (a script can change
-    // upvalues only through the debug library, which can break anything).
+    // The closure was made with the object's userdata (scripts cannot reach
+    // the upvalues of C functions, not even through the debug library).
     void* payload = lua_touserdata(L, lua_upvalueindex(1));
     LuaCustomVariable* record = payload ? RecordInPayload(payload) : nullptr;
     const auto* run = static_cast<const MethodRun*>(lua_touserdata(L, lua_upvalueindex(2)));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdio>
 #include <lua.hpp>
 
 namespace mluabind::i {
@@ -78,6 +79,30 @@ std::string GetClassNameFromDistinguishedName(const std::string& name)
     return dot == std::string::npos ? name : name.substr(dot + 1);
 }
 
+void ReportErrorValue(CHost* host, lua_State* L)
+{
+    std::string text;
+    switch (lua_type(L, -1)) {
+    case LUA_TSTRING: {
+        size_t length = 0;
+        const char* value = lua_tolstring(L, -1, &length);
+        text.assign(value, length);
+        break;
+    }
+    case LUA_TNUMBER: {
+        // lua_tostring would turn the number into a string inside the state.
+        char number[64];
+        std::snprintf(number, sizeof number, LUA_NUMBER_FMT, lua_tonumber(L, -1));
+        text = number;
+        break;
+    }
+    default: lua_pop(L, 1); return;
+    }
+    // Popped first: reporting may run scripts on this stack.
+    lua_pop(L, 1);
+    host->Error("%s", text.c_str());
+}
+
 int FailWithoutHost(lua_State* L, const char* who)
 {
     lua_pushfstring(L, "%s: panic - no binding host serves this call", who);
@@ -109,6 +134,11 @@ void ReportMisuse(const char* format, Arguments... arguments)
 void ReportIteratorAtEnd(const char* who)
 {
     ReportMisuse("%s: error - the iterator is at its end.\n", who);
+}
+
+void ReportIteratorAtBeginning(const char* who)
+{
+    ReportMisuse("%s: error - the iterator is at its beginning.\n", who);
 }
 
 void ReportInvalidIterator(const char* who)

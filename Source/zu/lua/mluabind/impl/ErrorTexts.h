@@ -30,6 +30,11 @@ SimpleString ConCatTwoParameterStrings(const SimpleString& a, const SimpleString
 // The part after the last dot ("zu.gui.CWidget" -> "CWidget").
 std::string GetClassNameFromDistinguishedName(const std::string& name);
 
+// Reports the error value on the stack top through the host when it is a
+// text or a number (as data, never as a format), and pops it; other error
+// values are popped unreported. Converting a number allocates nothing in Lua.
+void ReportErrorValue(CHost* host, lua_State* L);
+
 // With no host on the host call stack nobody can report: the call fails as a
 // plain Lua error.
 int FailWithoutHost(lua_State* L, const char* who);
@@ -42,6 +47,7 @@ void ReportNotAnObject(CHost* host, const char* who);
 // current host instead of reaching undefined behaviour; `who` names the
 // operation ("std.string.at"). The caller then returns a neutral result.
 void ReportIteratorAtEnd(const char* who);
+void ReportIteratorAtBeginning(const char* who);
 void ReportInvalidIterator(const char* who);
 void ReportForeignIterator(const char* who);
 void ReportEmptyContainer(const char* who);

@@ -227,30 +227,25 @@ void GenericClass::RegisterClassNamespaceDetails(CHost& host, lua_State* L)
 
 void GenericClass::GiveUpOwnership(LuaCustomVariable& record)
 {
-    if (record.owned && record.value && !record.counted && record.klass->IsReferenceCounted()) {
+    if (record.anchor && !record.anchored) {
+        // The object's own anchor decides what happens to it.
+        ObjectAnchor& anchor = *record.anchor;
+        if (anchor.owned && anchor.object && !anchor.counted && anchor.klass->IsReferenceCounted()) {
+            anchor.klass->m_Lifetime.addRef(anchor.object);
+            anchor.counted = 1;
+        }
+        anchor.owned = 0;
+        record.counted = anchor.counted;
+    } else if (record.owned && record.value && !record.counted && record.klass->IsReferenceCounted()) {
         record.klass->m_Lifetime.addRef(record.value);
         record.counted = 1;
     }
     record.owned = 0;
 }
 
-int GenericClass::CollectRecord(lua_State* L, const Loki::TypeInfo& type)
+void GenericClass::ReleaseObject(const GenericClass& klass, void* object, bool owned, bool counted)
 {
-    LuaCustomVariable* record = ToCustomVariable(L, 1);
-    // Only the class's own __gc touches its records (a script can call any
-    // metatable's __gc with any value).
-    if (!record || !(record->klass->m_Type == type))
-        return 0;
-    void* object = record->value;
-    const ObjectLifetime& lifetime = record->klass->m_Lifetime;
-    const bool counted = record->counted != 0;
-    const bool owned = record->owned != 0;
-    // Emptied first: nothing can reach the object through this record again.
-    record->value = nullptr;
-    record->owned = 0;
-    record->counted = 0;
-    if (!object)
-        return 0;
+    const ObjectLifetime& lifetime = klass.m_Lifetime;
     if (counted) {
         lifetime.release(object);
     } else if (owned) {
@@ -262,6 +257,47 @@ int GenericClass::CollectRecord(lua_State* L, const Loki::TypeInfo& type)
             lifetime.destroy(object);
         }
     }
+}
+
+void GenericClass::ReleaseAnchor(ObjectAnchor* anchor)
+{
+    while (anchor && --anchor->holders == 0) {
+        if (anchor->object)
+            ReleaseObject(*anchor->klass, anchor->object, anchor->owned != 0, anchor->counted != 0);
+        ObjectAnchor* const parent = anchor->parent;
+        delete anchor;
+        anchor = parent;
+    }
+}
+
+int GenericClass::CollectRecord(lua_State* L, const Loki::TypeInfo& type)
+{
+    LuaCustomVariable* record = ToCustomVariable(L, 1);
+    // Only the class's own __gc touches its records (a script can call any
+    // metatable's __gc with any value).
+    if (!record || !(record->klass->m_Type == type))
+        return 0;
+    void* const object = record->value;
+    const GenericClass& klass = *record->klass;
+    const bool owned = record->owned != 0;
+    const bool counted = record->counted != 0;
+    ObjectAnchor* const anchor = record->anchor;
+    const bool ownAnchor = anchor && !record->anchored;
+    // Emptied first: nothing can reach the object through this record again,
+    // and a second __gc (the collector's after a script's) releases nothing.
+    record->value = nullptr;
+    record->owned = 0;
+    record->counted = 0;
+    record->anchor = nullptr;
+    record->anchored = 0;
+    if (ownAnchor) {
+        // The object has views: the last holder releases it.
+        ReleaseAnchor(anchor);
+        return 0;
+    }
+    if (object)
+        ReleaseObject(klass, object, owned, counted);
+    ReleaseAnchor(anchor);
     return 0;
 }
 

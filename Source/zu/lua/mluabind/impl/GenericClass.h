@@ -31,6 +31,7 @@ class GenericConstructor;
 class GenericMember;
 class GenericMethod;
 struct LuaCustomVariable;
+struct ObjectAnchor;
 
 // Operator ids, the index into g_LuaOperatorNames.
 enum LuaOperatorId
@@ -139,12 +140,13 @@ public:
 
     // The engine takes over the object of a record: the script no longer
     // deletes it. A script-owned reference-counted object keeps one counted
-    // reference in its record instead.
+    // reference in its record (or its anchor) instead.
     static void GiveUpOwnership(LuaCustomVariable& record);
     // The __gc of the class of type `type`: deletes an owned object (a
     // reference-counted one only when nothing else holds it), gives back a
     // counted reference, and leaves the record empty so that a later use is
-    // reported instead of reaching freed memory.
+    // reported instead of reaching freed memory. An object with views is
+    // released by the last of its anchor's holders instead.
     static int CollectRecord(lua_State* L, const Loki::TypeInfo& type);
 
     // The C functions installed in metatables and method values.
@@ -177,6 +179,12 @@ private:
         uint32_t count;
     };
 
+    // Deletes an owned object (a reference-counted one only when nothing
+    // else counts it) or gives back a counted reference.
+    static void ReleaseObject(const GenericClass& klass, void* object, bool owned, bool counted);
+    // Lets go of one hold on the anchor; the last holder releases its object
+    // and then its hold on the parent anchor.
+    static void ReleaseAnchor(ObjectAnchor* anchor);
     const MethodRun* FindMethodRun(const char* name) const;
     // visit(target class, object converted to it) for each converter, in
     // converter order, until one returns true; whether one did.

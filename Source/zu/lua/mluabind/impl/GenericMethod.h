@@ -7,6 +7,7 @@
 #include "zu/lua/mluabind/impl/Policy.h"
 #include "zu/lua/mluabind/impl/Host.h"
 
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -154,10 +155,14 @@ public:
     int PerformCallV(CHost* host, lua_State* L, void*, int first, int) override
     {
         HostImplicitCreatedStackFrameGuard temporaries(host);
-        return CallAndPush<R, A...>(host, L, first, 0, m_Function);
+        return CallAndPush<R, A...>(host, L, first, first + kSourceOperand, m_Function);
     }
 
 private:
+    // A result that refers into an operand (an iterator moved by a number)
+    // keeps the script-owned object behind the first class operand alive.
+    static constexpr int kSourceOperand = IsClassParameter<std::tuple_element_t<0, std::tuple<A...>>> ? 0 : 1;
+
     Function m_Function;
 };
 

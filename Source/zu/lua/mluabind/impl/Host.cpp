@@ -2,6 +2,7 @@
 
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/GenericConstant.h"
 #include "zu/lua/mluabind/impl/GenericFunction.h"
@@ -14,6 +15,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <lua.hpp>
+#include <vector>
 
 namespace mluabind {
 
@@ -29,8 +31,37 @@ namespace {
 constexpr unsigned long kHostMemoryChunkSize = 32768;
 // Error texts of the plain host are cut to this size, terminator included.
 constexpr size_t kErrorBufferSize = 4096;
-// Whether the running binding phase got its place on m_LuaCalls.
-bool g_BindingEntered = false;
+// The binding phases in progress, innermost last. Phases nest (a binding
+// function may bind another state), so each one records whether it got its
+// place on m_LuaCalls and which binding host it interrupted, and its end
+// undoes exactly that.
+struct BindingPhase
+{
+    bool entered;
+    CHost* interrupted;
+};
+std::vector<BindingPhase> g_BindingPhases;
+
+// What RunProtected hands to the runner. Only the body RunProtected is
+// about to run is accepted: scripts can reach the runner through the
+// registry and call it with any value.
+struct ProtectedBody
+{
+    void (*body)(lua_State* L, void* context);
+    void* context;
+};
+ProtectedBody* g_PendingBody = nullptr;
+
+int RunPendingBody(lua_State* L)
+{
+    auto* pending = static_cast<ProtectedBody*>(lua_touserdata(L, 1));
+    if (!pending || pending != g_PendingBody)
+        return 0;
+    g_PendingBody = nullptr;
+    lua_settop(L, 0);
+    pending->body(L, pending->context);
+    return 0;
+}
 
 } // namespace
 
@@ -113,6 +144,19 @@ void CHost::ReportNestingLimit(const char* what)
     Error("%s: error - calls into Lua nested deeper than %d levels.", what, LuaCallStack::kCapacity);
 }
 
+int CHost::RunProtected(void (*body)(lua_State* L, void* context), void* context)
+{
+    ProtectedBody pending{body, context};
+    ProtectedBody* const outer = g_PendingBody;
+    g_PendingBody = &pending;
+    // Neither push allocates; lua_pcall allocates only inside its protection.
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ProtectedRunner);
+    lua_pushlightuserdata(m_L, &pending);
+    const int status = lua_pcall(m_L, 1, 0, 0);
+    g_PendingBody = outer;
+    return status;
+}
+
 void CHost::SetLuaMemoryBufferSize(unsigned long bytes)
 {
     g_LuaBufferSize = bytes;
@@ -125,18 +169,25 @@ unsigned long CHost::GetLuaMemoryConsumpion()
 
 void CHost::StartBinding()
 {
+    const bool entered = m_LuaCalls.Push(this);
+    g_BindingPhases.push_back(BindingPhase{entered, m_CurrentBindingHost});
     m_CurrentBindingHost = this;
-    g_BindingEntered = m_LuaCalls.Push(this);
-    if (!g_BindingEntered)
+    if (!entered)
         ReportNestingLimit("StartBinding");
 }
 
 void CHost::FinishBinding()
 {
-    if (g_BindingEntered)
+    assert(!g_BindingPhases.empty() && "FinishBinding ends a phase that StartBinding began");
+    if (g_BindingPhases.empty()) {
+        m_CurrentBindingHost = nullptr;
+        return;
+    }
+    const BindingPhase phase = g_BindingPhases.back();
+    g_BindingPhases.pop_back();
+    if (phase.entered)
         m_LuaCalls.Pop();
-    g_BindingEntered = false;
-    m_CurrentBindingHost = nullptr;
+    m_CurrentBindingHost = phase.interrupted;
 }
 
 void* CHost::AllocateHostMemory(unsigned long bytes)
@@ -181,26 +232,67 @@ void CHost::InsertRec(int table, std::string_view path, Item& item, Leaf leaf)
 
 void CHost::Insert(i::DeclaratorClass& declarator)
 {
-    for (i::GenericClass* klass : declarator.GetClasses())
-        Insert(*klass);
-    for (i::GenericFunction* function : declarator.GetFunctions())
-        Insert(*function);
-    for (i::GenericConstant* constant : declarator.GetConstants())
-        Insert(*constant);
+    InsertProtected(declarator, &CHost::InsertDeclarations);
+    // Its lists go also when an error cut the insertion short.
     declarator.~DeclaratorClass();
 }
 
 void CHost::Insert(i::GenericClass& klass)
 {
-    InsertRec(LUA_GLOBALSINDEX, klass.GetFullName().View(), klass, &CHost::InsertClassAt);
+    InsertProtected(klass, &CHost::InsertClass);
 }
 
 void CHost::Insert(i::GenericFunction& function)
 {
-    InsertRec(LUA_GLOBALSINDEX, function.GetFullName().View(), function, &CHost::InsertFunctionAt);
+    InsertProtected(function, &CHost::InsertFunction);
 }
 
 void CHost::Insert(i::GenericConstant& constant)
+{
+    InsertProtected(constant, &CHost::InsertConstant);
+}
+
+// Binding allocates in Lua, and a state that has run scripts may have a
+// finaliser pending that raises: the insertion runs protected, and such an
+// error is reported as a script error.
+template <class Item>
+void CHost::InsertProtected(Item& item, void (CHost::*insert)(Item&))
+{
+    struct Insertion
+    {
+        CHost* host;
+        Item* item;
+        void (CHost::*insert)(Item&);
+    } insertion{this, &item, insert};
+    const auto run = [](lua_State*, void* context) {
+        const auto* pending = static_cast<Insertion*>(context);
+        (pending->host->*pending->insert)(*pending->item);
+    };
+    if (RunProtected(run, &insertion) != 0)
+        i::ReportErrorValue(this, m_L);
+}
+
+void CHost::InsertDeclarations(i::DeclaratorClass& declarator)
+{
+    for (i::GenericClass* klass : declarator.GetClasses())
+        InsertClass(*klass);
+    for (i::GenericFunction* function : declarator.GetFunctions())
+        InsertFunction(*function);
+    for (i::GenericConstant* constant : declarator.GetConstants())
+        InsertConstant(*constant);
+}
+
+void CHost::InsertClass(i::GenericClass& klass)
+{
+    InsertRec(LUA_GLOBALSINDEX, klass.GetFullName().View(), klass, &CHost::InsertClassAt);
+}
+
+void CHost::InsertFunction(i::GenericFunction& function)
+{
+    InsertRec(LUA_GLOBALSINDEX, function.GetFullName().View(), function, &CHost::InsertFunctionAt);
+}
+
+void CHost::InsertConstant(i::GenericConstant& constant)
 {
     InsertRec(LUA_GLOBALSINDEX, constant.GetFullName().View(), constant, &CHost::InsertConstantAt);
 }
@@ -278,10 +370,28 @@ i::GenericClass* CHost::FindLuaGenericClass(const char* fullName) const
 
 bool CHost::IsLuaFunctionExist(const char* path) const
 {
-    if (!path || !i::FindLuaFunction(m_L, path))
+    if (!path)
         return false;
-    lua_pop(m_L, 1);
-    return true;
+    // Engine objects on the path answer through their __index, which serves
+    // the current host: this one, as for a call by the same name.
+    CHost* self = const_cast<CHost*>(this);
+    LuaCallScope scope(self);
+    if (!scope.Entered())
+        return false;
+    struct Lookup
+    {
+        const char* path;
+        bool found;
+    } lookup{path, false};
+    const auto find = [](lua_State* L, void* context) {
+        auto* wanted = static_cast<Lookup*>(context);
+        wanted->found = i::FindLuaFunction(L, wanted->path);
+    };
+    if (self->RunProtected(find, &lookup) != 0) {
+        i::ReportErrorValue(self, m_L);
+        return false;
+    }
+    return lookup.found;
 }
 
 void CHost::PushImplicitCreated(void* object, void (*release)(void*))
@@ -306,6 +416,8 @@ void CHost::RegisterCommons()
     lua_register(m_L, "__cast_unsafe", i::LuaCastUnsafe);
     lua_register(m_L, "__const", i::LuaMakeConst);
     lua_register(m_L, "__cast", i::LuaCast);
+    lua_pushcfunction(m_L, RunPendingBody);
+    m_ProtectedRunner = luaL_ref(m_L, LUA_REGISTRYINDEX);
 }
 
 } // namespace mluabind

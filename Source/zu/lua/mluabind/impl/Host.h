@@ -97,7 +97,9 @@ public:
     static void SetLuaMemoryBufferSize(unsigned long bytes);
     static unsigned long GetLuaMemoryConsumpion();
 
-    // Brackets every registration: makes this host the binding host and the current host.
+    // Brackets every registration: makes this host the binding host and the
+    // current host. Phases may nest; each FinishBinding ends the innermost
+    // one and brings back the hosts that were current before it.
     void StartBinding();
     static void FinishBinding();
     // Memory for a declaration object, from the binding host's chunks (32 KiB
@@ -130,6 +132,15 @@ public:
 
     // Reports through Error that a call was refused for the depth of m_LuaCalls.
     void ReportNestingLimit(const char* what);
+
+    // Runs body(L, context) in protected mode on this host's state, in a stack
+    // frame of its own, and leaves the stack as it was. Returns 0, or Lua's
+    // error status with the error value pushed. Whatever the engine does in
+    // Lua outside a script call goes through here: any allocation may run the
+    // collector, and a script's finaliser may raise an error there, which
+    // unprotected would end the process. The body may raise errors; it must
+    // not keep objects with destructors alive across Lua calls that may.
+    int RunProtected(void (*body)(lua_State* L, void* context), void* context);
 
     // Behind every bound free function: picks the cheapest overload and calls it.
     static int LuaGlobalFunctionDispatcher(lua_State* L);
@@ -164,6 +175,12 @@ private:
     // The overloads a bound function's closure stands for; null after reporting.
     const FunctionSet* FindFunctionSet(lua_State* L);
 
+    template <class Item>
+    void InsertProtected(Item& item, void (CHost::*insert)(Item&));
+    void InsertDeclarations(i::DeclaratorClass& declarator);
+    void InsertClass(i::GenericClass& klass);
+    void InsertFunction(i::GenericFunction& function);
+    void InsertConstant(i::GenericConstant& constant);
     void InsertClassAt(lua_State* L, int table, const char* key, i::GenericClass& klass);
     void InsertFunctionAt(lua_State* L, int table, const char* key, i::GenericFunction& function);
     void InsertConstantAt(lua_State* L, int table, const char* key, i::GenericConstant& constant);
@@ -178,6 +195,9 @@ private:
     void* m_HostMemory = nullptr;
     lua_State* m_CallState = nullptr;
     i::MethodValueCache m_MethodValues;
+    // The C function behind RunProtected, made once so that entering
+    // protected mode allocates nothing (a registry reference).
+    int m_ProtectedRunner = -2; // LUA_NOREF
 };
 
 } // namespace mluabind

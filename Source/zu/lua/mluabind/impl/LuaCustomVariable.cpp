@@ -7,18 +7,16 @@ namespace mluabind::i {
 
 namespace {
 
-int Absolute(lua_State* L, int index)
+// The anchor of the record's own object, made when its first view appears;
+// an anchor the record held as a view becomes the new anchor's parent.
+ObjectAnchor* OwnAnchor(LuaCustomVariable& record)
 {
-    return index < 0 && index > LUA_REGISTRYINDEX ? lua_gettop(L) + index + 1 : index;
-}
-
-// Sets a one-entry table holding the value at ownerIndex as the environment of the view.
-void SetAnchor(lua_State* L, int viewIndex, int ownerIndex)
-{
-    lua_createtable(L, 1, 0);
-    lua_pushvalue(L, ownerIndex);
-    lua_rawseti(L, -2, 1);
-    lua_setfenv(L, viewIndex);
+    if (record.anchor && !record.anchored)
+        return record.anchor;
+    ObjectAnchor* const parent = record.anchored ? record.anchor : nullptr;
+    record.anchor = new ObjectAnchor{record.value, record.klass, 1, record.owned, record.counted, parent};
+    record.anchored = 0;
+    return record.anchor;
 }
 
 } // namespace
@@ -37,26 +35,24 @@ LuaCustomVariable* NewCustomVariable(lua_State* L, void* value, GenericClass* kl
 {
     void* payload = lua_newuserdata(L, kRecordBlockSize);
     return new (RecordInPayload(payload)) LuaCustomVariable{
-        value, klass, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst), 0, 0, kRecordMark};
+        value, klass, nullptr, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst), 0, 0, kRecordMark};
 }
 
 void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex)
 {
-    viewIndex = Absolute(L, viewIndex);
-    sourceIndex = Absolute(L, sourceIndex);
-    const LuaCustomVariable* source = ToCustomVariable(L, sourceIndex);
+    LuaCustomVariable* source = ToCustomVariable(L, sourceIndex);
     LuaCustomVariable* view = ToCustomVariable(L, viewIndex);
-    if (!source || !view || viewIndex == sourceIndex)
+    if (!source || !view || source == view || view->anchor)
         return;
-    if (source->owned || source->counted) {
-        SetAnchor(L, viewIndex, sourceIndex);
-    } else if (source->anchored) {
-        // Views of views share their root's anchor, so chains never grow.
-        lua_getfenv(L, sourceIndex);
-        lua_setfenv(L, viewIndex);
-    } else {
+    ObjectAnchor* anchor = nullptr;
+    if ((source->owned || source->counted) && source->value)
+        anchor = OwnAnchor(*source);
+    else if (source->anchored)
+        anchor = source->anchor; // views of views share their root's anchor, so chains never grow
+    if (!anchor)
         return;
-    }
+    ++anchor->holders;
+    view->anchor = anchor;
     view->anchored = 1;
 }
 

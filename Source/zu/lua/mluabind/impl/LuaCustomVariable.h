@@ -9,8 +9,8 @@
 //   holds one counted reference to it (taken when the engine adopted a
 //   script-owned object), given back in __gc.
 // - anchored: the object lives inside (or is reached through) an object that
-//   the script owns; the userdata's environment table holds that owner's
-//   userdata, so the owner cannot be collected while this view is reachable.
+//   the script owns; the record holds that owner's anchor, so the owner's
+//   object outlives every view of it.
 #include <cstddef>
 #include <cstdint>
 
@@ -20,17 +20,34 @@ namespace mluabind::i {
 
 class GenericClass;
 
+// What a script-owned object and the views into it share. The object is
+// released when the last holder lets go: its owner's record (collected, or
+// its __gc called by hand) and each view (a returned reference, a member, a
+// cast, a smart pointer's pointee, an iterator). It lives on the C++ side,
+// where no script can reach it, so no script can free an object a view still
+// points into.
+struct ObjectAnchor
+{
+    void* object;         // as the owner's record held it
+    GenericClass* klass;  // the owner's class, which releases the object
+    uint32_t holders;     // records holding the anchor
+    uint8_t owned;        // the object is deleted with the anchor
+    uint8_t counted;      // the anchor holds a counted reference on the object
+    ObjectAnchor* parent; // held: the anchor of what the object itself lives in
+};
+
 struct LuaCustomVariable
 {
-    void* value;         // the object, already converted to `klass`; null once destroyed
-    GenericClass* klass; // how the script sees the object
-    uint8_t owned;       // 1: the script side deletes the object in __gc
-    uint8_t isConst;     // 1: only const methods, no member assignment
-    uint8_t anchored;    // 1: the environment holds the owner this view depends on
-    uint8_t counted;     // 1: the record holds a counted reference on the object
-    uint32_t mark;       // kRecordMark: tells records from other libraries' userdata
+    void* value;          // the object, already converted to `klass`; null once destroyed
+    GenericClass* klass;  // how the script sees the object
+    ObjectAnchor* anchor; // held: the owner's anchor (anchored), or this object's own once it has views
+    uint8_t owned;        // 1: the script side deletes the object in __gc
+    uint8_t isConst;      // 1: only const methods, no member assignment
+    uint8_t anchored;     // 1: `anchor` is the anchor of the owner this view depends on
+    uint8_t counted;      // 1: the record holds a counted reference on the object
+    uint32_t mark;        // kRecordMark: tells records from other libraries' userdata
 };
-static_assert(sizeof(LuaCustomVariable) == 24, "the record layout is the same on every 64-bit build");
+static_assert(sizeof(LuaCustomVariable) == 32, "the record layout is the same on every 64-bit build");
 
 // Lua 5.1 aligns userdata payloads only to 8 bytes on 64-bit Linux (its block
 // header is 40 bytes long); records are placed at the next max_align_t
@@ -57,8 +74,8 @@ LuaCustomVariable* ToCustomVariable(lua_State* L, int index);
 LuaCustomVariable* NewCustomVariable(lua_State* L, void* value, GenericClass* klass, bool owned, bool isConst);
 
 // Ties the lifetime of the view at viewIndex to the object whose record is at
-// sourceIndex, when that object's life is the script's: the view keeps the
-// source's owner reachable. Nothing happens for engine-owned sources.
+// sourceIndex, when that object's life is the script's: the view holds the
+// source's anchor (made on first use). Nothing happens for engine-owned sources.
 void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex);
 
 } // namespace mluabind::i

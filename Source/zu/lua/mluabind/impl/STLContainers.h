@@ -12,6 +12,8 @@
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/STLIterators.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 #include <vector>
@@ -66,12 +68,17 @@ struct ContainerOperations
         return Iterator(container, container.erase(first.Get(), last.Get()));
     }
 
-    // The elements of a checked range; copied first when they are this
-    // container's own, which the container's range operations do not allow.
+    // The elements of a checked range that fits (see Fits); copied first when
+    // they are this container's own, which the container's range operations
+    // do not allow.
     template <IteratorKind K, class Use>
-    static void WithRange(const C& container, const Holder<K>& first, const Holder<K>& last, const char* who, Use use)
+    static void WithRange(const C& container, const Holder<K>& first, const Holder<K>& last, bool keepsElements,
+                          const char* who, Use use)
     {
         if (!IsRange(first, last, who))
+            return;
+        const auto length = static_cast<size_t>(std::distance(first.Get(), last.Get()));
+        if (!Fits(container, length, keepsElements, who))
             return;
         if (first.GetContainer() == &container) {
             const std::vector<Element> copy(first.Get(), last.Get());
@@ -86,17 +93,46 @@ struct ContainerOperations
     {
         if (!IsOwnPosition(container, position, "insert", false))
             return;
-        WithRange(container, first, last, "insert",
+        WithRange(container, first, last, true, "insert",
                   [&](auto begin, auto end) { container.insert(position.Get(), begin, end); });
     }
 
+    // Scripts may not grow a container past this many bytes of elements: far
+    // more than a game script needs and well below the memory of any machine
+    // the engine runs on. A wild count is refused as a script error before
+    // the standard library sees it, which would throw on the allocation (the
+    // engine catches no exceptions) or exhaust the memory first.
+    static constexpr size_t kMaxScriptContainerBytes = size_t(256) << 20;
+    // List nodes carry two links besides the element.
+    static constexpr size_t kElementFootprint =
+        HasRandomAccess<C> ? sizeof(Element) : sizeof(Element) + 2 * sizeof(void*);
+
+    static size_t MaxElements(const C& container)
+    {
+        return std::min<size_t>(container.max_size(), kMaxScriptContainerBytes / kElementFootprint);
+    }
     // A count of elements the container can hold; reports others.
     static bool IsHoldable(const C& container, size_t count, const char* who)
     {
-        if (count <= container.max_size())
+        if (count <= MaxElements(container))
             return true;
         ReportTooManyElements(who, static_cast<unsigned long>(count));
         return false;
+    }
+    // Room for `extra` more elements; reports otherwise.
+    static bool HasRoom(const C& container, size_t extra, const char* who)
+    {
+        const size_t limit = MaxElements(container);
+        if (container.size() <= limit && extra <= limit - container.size())
+            return true;
+        ReportTooManyElements(who, static_cast<unsigned long>(extra));
+        return false;
+    }
+    // Whether `added` elements fit: beside the present ones when they stay,
+    // in their place when they go (an assignment).
+    static bool Fits(const C& container, size_t added, bool keepsElements, const char* who)
+    {
+        return keepsElements ? HasRoom(container, added, who) : IsHoldable(container, added, who);
     }
 };
 
@@ -213,7 +249,7 @@ struct ListOperations : ContainerOperations<L>
     template <IteratorKind K>
     static void AssignRange(L& list, const Holder<K>& first, const Holder<K>& last)
     {
-        Base::WithRange(list, first, last, "assign", [&](auto begin, auto end) { list.assign(begin, end); });
+        Base::WithRange(list, first, last, false, "assign", [&](auto begin, auto end) { list.assign(begin, end); });
     }
 
     static ElementResult<Element&> Front(L& list)
@@ -243,12 +279,12 @@ struct ListOperations : ContainerOperations<L>
 
     static void InsertCount(L& list, const Iterator& position, size_t count, const Element& element)
     {
-        if (Base::IsOwnPosition(list, position, "insert", false) && Base::IsHoldable(list, count, "insert"))
+        if (Base::IsOwnPosition(list, position, "insert", false) && Base::HasRoom(list, count, "insert"))
             list.insert(position.Get(), count, element);
     }
     static std::optional<Iterator> InsertOne(L& list, const Iterator& position, const Element& element)
     {
-        if (!Base::IsOwnPosition(list, position, "insert", false))
+        if (!Base::IsOwnPosition(list, position, "insert", false) || !Base::HasRoom(list, 1, "insert"))
             return std::nullopt;
         return Iterator(list, list.insert(position.Get(), element));
     }
@@ -269,8 +305,16 @@ struct ListOperations : ContainerOperations<L>
         else
             list.pop_front();
     }
-    static void PushBack(L& list, const Element& element) { list.push_back(element); }
-    static void PushFront(L& list, const Element& element) { list.push_front(element); }
+    static void PushBack(L& list, const Element& element)
+    {
+        if (Base::HasRoom(list, 1, "push_back"))
+            list.push_back(element);
+    }
+    static void PushFront(L& list, const Element& element)
+    {
+        if (Base::HasRoom(list, 1, "push_front"))
+            list.push_front(element);
+    }
     static void Remove(L& list, const Element& element) { list.remove(element); }
     static void Reverse(L& list) { list.reverse(); }
     static void ResizeFilled(L& list, size_t count, const Element& element)

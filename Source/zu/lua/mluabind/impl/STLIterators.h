@@ -131,7 +131,7 @@ public:
         if (!Check("iterator.dec", false))
             return;
         if (Get() == Traits::Begin(*m_Container))
-            ReportIteratorAtEnd("iterator.dec");
+            ReportIteratorAtBeginning("iterator.dec");
         else
             Move(-1);
     }

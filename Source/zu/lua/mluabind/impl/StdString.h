@@ -19,6 +19,7 @@ template <class S>
 struct StringOperations : ContainerOperations<S>
 {
     using Base = ContainerOperations<S>;
+    using Base::HasRoom;
     using C = typename S::value_type;
     using Text = const C*;
     using Iterator = typename Base::Iterator;
@@ -55,14 +56,6 @@ struct StringOperations : ContainerOperations<S>
         ReportPositionOutOfRange(who, static_cast<unsigned long>(count), length);
         return false;
     }
-    // Room for `extra` more characters.
-    static bool HasRoom(const S& string, size_t extra, const char* who)
-    {
-        if (extra <= string.max_size() - string.size())
-            return true;
-        ReportTooManyElements(who, static_cast<unsigned long>(extra));
-        return false;
-    }
     static double Found(size_t position) { return position == S::npos ? kScriptNpos : static_cast<double>(position); }
 
     // Constructors beyond the container's.
@@ -81,13 +74,14 @@ struct StringOperations : ContainerOperations<S>
     }
     static S* Filled(size_t count, C character)
     {
-        return HasRoom(S(), count, "string") ? new S(count, character) : nullptr;
+        return Base::IsHoldable(S(), count, "string") ? new S(count, character) : nullptr;
     }
 
     // append and assign: the same overloads; results S& are the string itself.
     struct Append
     {
         static constexpr const char* kName = "append";
+        static constexpr bool kKeepsElements = true;
         template <class... A>
         static void Do(S& string, A&&... arguments)
         {
@@ -97,6 +91,7 @@ struct StringOperations : ContainerOperations<S>
     struct Assign
     {
         static constexpr const char* kName = "assign";
+        static constexpr bool kKeepsElements = false;
         template <class... A>
         static void Do(S& string, A&&... arguments)
         {
@@ -106,7 +101,7 @@ struct StringOperations : ContainerOperations<S>
     template <class Op>
     static S* AddText(S& string, Text text)
     {
-        if (!IsText(text, Op::kName) || !HasRoom(string, Traits::length(text), Op::kName))
+        if (!IsText(text, Op::kName) || !Base::Fits(string, Traits::length(text), Op::kKeepsElements, Op::kName))
             return nullptr;
         Op::Do(string, text);
         return &string;
@@ -114,7 +109,7 @@ struct StringOperations : ContainerOperations<S>
     template <class Op>
     static S* AddTextCount(S& string, Text text, size_t count)
     {
-        if (!IsTextWithCount(text, count, Op::kName) || !HasRoom(string, count, Op::kName))
+        if (!IsTextWithCount(text, count, Op::kName) || !Base::Fits(string, count, Op::kKeepsElements, Op::kName))
             return nullptr;
         Op::Do(string, text, count);
         return &string;
@@ -125,7 +120,7 @@ struct StringOperations : ContainerOperations<S>
         if (!IsPosition(other, position, Op::kName))
             return nullptr;
         const S part = other.substr(position, count); // other may be the string itself
-        if (!HasRoom(string, part.size(), Op::kName))
+        if (!Base::Fits(string, part.size(), Op::kKeepsElements, Op::kName))
             return nullptr;
         Op::Do(string, part);
         return &string;
@@ -133,7 +128,7 @@ struct StringOperations : ContainerOperations<S>
     template <class Op>
     static S* AddString(S& string, const S& other)
     {
-        if (!HasRoom(string, other.size(), Op::kName))
+        if (!Base::Fits(string, other.size(), Op::kKeepsElements, Op::kName))
             return nullptr;
         Op::Do(string, S(other));
         return &string;
@@ -141,7 +136,7 @@ struct StringOperations : ContainerOperations<S>
     template <class Op>
     static S* AddFilled(S& string, size_t count, C character)
     {
-        if (!HasRoom(string, count, Op::kName))
+        if (!Base::Fits(string, count, Op::kKeepsElements, Op::kName))
             return nullptr;
         Op::Do(string, count, character);
         return &string;
@@ -149,7 +144,8 @@ struct StringOperations : ContainerOperations<S>
     template <class Op, IteratorKind K>
     static void AddRange(S& string, const Holder<K>& first, const Holder<K>& last)
     {
-        Base::WithRange(string, first, last, Op::kName, [&](auto begin, auto end) { Op::Do(string, begin, end); });
+        Base::WithRange(string, first, last, Op::kKeepsElements, Op::kName,
+                        [&](auto begin, auto end) { Op::Do(string, begin, end); });
     }
 
     static std::optional<C> At(const S& string, size_t position)
@@ -193,25 +189,45 @@ struct StringOperations : ContainerOperations<S>
         return &string;
     }
 
-    // The find family: Search is one of the standard searches.
-    template <size_t (S::*Search)(const C*, size_t, size_t) const noexcept>
+    // The find family: Op names one of the standard searches and the method
+    // scripts call it by, which its reports carry.
+    using SearchFunction = size_t (S::*)(const C*, size_t, size_t) const noexcept;
+    template <SearchFunction Search, const char* Name>
+    struct SearchOperation
+    {
+        static constexpr SearchFunction kSearch = Search;
+        static constexpr const char* kName = Name;
+    };
+    static constexpr char kFindName[] = "find";
+    static constexpr char kFindFirstOfName[] = "find_first_of";
+    static constexpr char kFindFirstNotOfName[] = "find_first_not_of";
+    static constexpr char kFindLastOfName[] = "find_last_of";
+    static constexpr char kFindLastNotOfName[] = "find_last_not_of";
+    static constexpr char kFindBackwardsName[] = "rfind";
+    using Find = SearchOperation<&S::find, kFindName>;
+    using FindFirstOf = SearchOperation<&S::find_first_of, kFindFirstOfName>;
+    using FindFirstNotOf = SearchOperation<&S::find_first_not_of, kFindFirstNotOfName>;
+    using FindLastOf = SearchOperation<&S::find_last_of, kFindLastOfName>;
+    using FindLastNotOf = SearchOperation<&S::find_last_not_of, kFindLastNotOfName>;
+    using FindBackwards = SearchOperation<&S::rfind, kFindBackwardsName>;
+    template <class Op>
     static std::optional<double> FindText(const S& string, Text text, size_t position)
     {
-        if (!IsText(text, "find"))
+        if (!IsText(text, Op::kName))
             return std::nullopt;
-        return Found((string.*Search)(text, position, Traits::length(text)));
+        return Found((string.*Op::kSearch)(text, position, Traits::length(text)));
     }
-    template <size_t (S::*Search)(const C*, size_t, size_t) const noexcept>
+    template <class Op>
     static std::optional<double> FindTextCount(const S& string, Text text, size_t position, size_t count)
     {
-        if (!IsTextWithCount(text, count, "find"))
+        if (!IsTextWithCount(text, count, Op::kName))
             return std::nullopt;
-        return Found((string.*Search)(text, position, count));
+        return Found((string.*Op::kSearch)(text, position, count));
     }
-    template <size_t (S::*Search)(const C*, size_t, size_t) const noexcept>
+    template <class Op>
     static double FindString(const S& string, const S& other, size_t position)
     {
-        return Found((string.*Search)(other.data(), position, other.size()));
+        return Found((string.*Op::kSearch)(other.data(), position, other.size()));
     }
     static double FindCharacterBackwards(const S& string, C character, size_t position)
     {
@@ -309,17 +325,13 @@ struct StringOperations : ContainerOperations<S>
 
     static void Reserve(S& string, size_t count)
     {
-        if (count <= string.max_size())
+        if (Base::IsHoldable(string, count, "reserve"))
             string.reserve(count);
-        else
-            ReportTooManyElements("reserve", static_cast<unsigned long>(count));
     }
     static void Resize(S& string, size_t count, C character)
     {
-        if (count <= string.max_size())
+        if (Base::IsHoldable(string, count, "resize"))
             string.resize(count, character);
-        else
-            ReportTooManyElements("resize", static_cast<unsigned long>(count));
     }
     static std::optional<S> Substring(const S& string, size_t position, size_t count)
     {
@@ -328,17 +340,25 @@ struct StringOperations : ContainerOperations<S>
         return string.substr(position, count);
     }
 
-    // Operators.
-    static S Concatenated(const S& left, const S& right) { return left + right; }
+    // Operators: "__add" and "__concat" join two strings, "__concat" also a
+    // string and a text.
+    static std::optional<S> Joined(const S& left, const S& right, const char* who)
+    {
+        if (!HasRoom(left, right.size(), who))
+            return std::nullopt;
+        return left + right;
+    }
+    static std::optional<S> Added(const S& left, const S& right) { return Joined(left, right, "__add"); }
+    static std::optional<S> Concatenated(const S& left, const S& right) { return Joined(left, right, "__concat"); }
     static std::optional<S> ConcatenatedText(const S& left, Text right)
     {
-        if (!IsText(right, "__concat"))
+        if (!IsText(right, "__concat") || !HasRoom(left, Traits::length(right), "__concat"))
             return std::nullopt;
         return left + right;
     }
     static std::optional<S> TextConcatenated(Text left, const S& right)
     {
-        if (!IsText(left, "__concat"))
+        if (!IsText(left, "__concat") || !HasRoom(right, Traits::length(left), "__concat"))
             return std::nullopt;
         return left + right;
     }
@@ -417,7 +437,6 @@ i::DeclaratorClass& BindBasicString(const char* name)
     using K = i::IteratorKind;
     using Append = typename Ops::Append;
     using Assign = typename Ops::Assign;
-    using C = typename Ops::C;
 
     i::CCl<S>& klass = i::BindBasicSTLContainer<S>(name)
                            .template ConstructorWith<&Ops::FromText>()
@@ -440,20 +459,19 @@ i::DeclaratorClass& BindBasicString(const char* name)
     addFamily(Append(), "append");
     addFamily(Assign(), "assign");
 
-    auto addFind = [&klass](auto search, const char* methodName) {
-        constexpr auto Search = decltype(search)::value;
-        klass.Method(methodName, &Ops::template FindText<Search>)
-            .Method(methodName, &Ops::template FindTextCount<Search>)
-            .Method(methodName, &Ops::template FindString<Search>);
+    auto addFind = [&klass](auto op) {
+        using Op = decltype(op);
+        klass.Method(Op::kName, &Ops::template FindText<Op>)
+            .Method(Op::kName, &Ops::template FindTextCount<Op>)
+            .Method(Op::kName, &Ops::template FindString<Op>);
     };
-    using Search = size_t (S::*)(const C*, size_t, size_t) const noexcept;
-    addFind(std::integral_constant<Search, &S::find>(), "find");
-    addFind(std::integral_constant<Search, &S::find_first_of>(), "find_first_of");
-    addFind(std::integral_constant<Search, &S::find_first_not_of>(), "find_first_not_of");
-    addFind(std::integral_constant<Search, &S::find_last_of>(), "find_last_of");
-    addFind(std::integral_constant<Search, &S::find_last_not_of>(), "find_last_not_of");
+    addFind(typename Ops::Find());
+    addFind(typename Ops::FindFirstOf());
+    addFind(typename Ops::FindFirstNotOf());
+    addFind(typename Ops::FindLastOf());
+    addFind(typename Ops::FindLastNotOf());
     klass.Method("rfind", &Ops::FindCharacterBackwards);
-    addFind(std::integral_constant<Search, &S::rfind>(), "rfind");
+    addFind(typename Ops::FindBackwards());
 
     klass.Method("at", &Ops::AtMutable)
         .Method("at", &Ops::At)
@@ -482,7 +500,7 @@ i::DeclaratorClass& BindBasicString(const char* name)
         .Method("resize", &Ops::Resize)
         .Method("substr", &Ops::Substring)
         .Operator(i::OperatorToString, &Ops::CStr)
-        .Operator(i::OperatorAdd, &Ops::Concatenated)
+        .Operator(i::OperatorAdd, &Ops::Added)
         .Operator(i::OperatorEq, &Ops::Equal)
         .Operator(i::OperatorEq, &Ops::EqualText)
         .Operator(i::OperatorEq, &Ops::TextEqual)

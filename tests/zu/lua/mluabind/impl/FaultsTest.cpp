@@ -1,8 +1,10 @@
 // Misuse a script can commit through a binding ends in a script error, never
 // in a crash or a touch of freed memory.
 #include "ClassFixture.h"
+#include "zu/lua/mluabind/impl/StdString.h"
 
 #include <gtest/gtest.h>
+#include <list>
 
 namespace {
 
@@ -34,6 +36,75 @@ TEST_F(Faults, ADestroyedObjectIsReportedWherePeopleReachIt)
     Collect();
     Collect();
     EXPECT_EQ(1, Counted::s_Deleted) << "collecting a destroyed object deletes nothing more";
+}
+
+// An object that holds another by value.
+struct Box
+{
+    zu::test::Vec corner{3, 4};
+    zu::test::Vec& Corner() { return corner; }
+};
+using VecList = std::list<zu::test::Vec>;
+
+TEST_F(Faults, AViewOutlivesWhatAScriptDoesToItsOwner)
+{
+    Bind([&] {
+        mluabind::BindStdLibrary(&m_Lua);
+        m_Lua.Insert(*mluabind::Declare("t") +
+                     mluabind::Class<Box>("Box").Constructor<>().Member("corner", &Box::corner).Method(
+                         "Corner", &Box::Corner) +
+                     mluabind::BindList<VecList>("VecList"));
+    });
+    // Each row makes an owner o and something v that points into it.
+    struct Row
+    {
+        const char* what;
+        const char* setup;
+        const char* use;
+        const char* value;
+        int deleted; // Counted objects deleted once everything is dropped
+    };
+    const Row rows[] = {
+        {"a returned reference", "o = t.Box() v = o.Corner()", "v.x", "3", 0},
+        {"a member", "o = t.Box() v = o.corner", "v.y", "4", 0},
+        {"a method value of a member", "o = t.Box() v = o.corner.Dot", "v(t.Vec(1, 0))", "3", 0},
+        {"a cast view", "o = t.Derived() v = __cast(o, t.BaseA)", "v.a", "10", 0},
+        {"a pointer's pointee", "o = t.CountedPtrT(t.Counted(9)) v = o.get()", "v.Get()", "9", 1},
+        {"a string iterator", "o = std.string('abc') v = o.begin() v.inc()", "v.value", "b", 0},
+        {"an iterator moved by an operator", "o = std.string('abc') v = o.begin() + 2", "v.value", "c", 0},
+        {"a list iterator", "o = t.VecList(1, t.Vec(7, 8)) v = o.begin()", "v.value.x", "7", 0},
+        {"an element through a collected iterator", "o = t.VecList(1, t.Vec(7, 8)) v = o.begin().value", "v.y",
+         "8", 0},
+    };
+    // What a script can do to the owner and to what it can reach of the
+    // view (the debug library does not reach the upvalues of C functions).
+    const char* const attacks[] = {
+        "getmetatable(o).__gc(o)",
+        "debug.getfenv(v)[1] = nil debug.setfenv(v, {})",
+        "getmetatable(o).__gc(o) debug.setfenv(v, {})",
+    };
+    for (const Row& row : rows) {
+        for (const char* attack : attacks) {
+            Counted::s_Deleted = 0;
+            ASSERT_TRUE(m_Lua.Run(row.setup)) << row.what;
+            m_Lua.Run(attack);
+            Eval("o = nil collectgarbage() collectgarbage()");
+            EXPECT_EQ(row.value, Eval(std::string("result = ") + row.use)) << row.what << " / " << attack;
+            Eval("v = nil collectgarbage() collectgarbage()");
+            EXPECT_EQ(row.deleted, Counted::s_Deleted) << row.what << " / " << attack;
+        }
+    }
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(Faults, TheProtectedRunnerIgnoresCallsFromScripts)
+{
+    // The engine keeps the function that enters protected mode in the
+    // registry, where a script can find it and call it with anything.
+    EXPECT_EQ("ok", Eval("local values = {t.Counted(1), newproxy(), io.stdout, 5} "
+                         "for _, f in pairs(debug.getregistry()) do "
+                         "  if type(f) == 'function' then for _, v in ipairs(values) do pcall(f, v) end end "
+                         "end result = 'ok'"));
 }
 
 TEST_F(Faults, AnEmptySmartPointerLeadsToNoObject)

@@ -2,6 +2,7 @@
 
 #include "ScriptFixture.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,12 @@ int Sum(int a, int b) { return a + b; }
 
 class Host : public ScriptFixture
 {
+};
+
+struct Probe
+{
+    int Method() const { return 1; }
+    int field = 2;
 };
 
 TEST_F(Host, DottedPathCreatesMissingTablesAndReusesThem)
@@ -50,7 +57,18 @@ TEST_F(Host, IsLuaFunctionExistFollowsTheDottedPathAndKeepsTheStack)
         {"a = nil", "a", false},
         {"a = {b = false}", "a.b", true},
         {"a = setmetatable({}, {__index = function() error('strict') end})", "a.b", false},
+        // Engine objects answer through their classes, also to engine code
+        // outside any script call.
+        {"a = Probe()", "a.Method", true},
+        {"a = Probe()", "a.field", true},
+        {"a = {b = Probe()}", "a.b.Method", true},
     };
+    Bind([&] {
+        m_Lua.Insert(*mluabind::Declare("") + mluabind::Class<Probe>("Probe")
+                                                  .Constructor<>()
+                                                  .Method("Method", &Probe::Method)
+                                                  .Member("field", &Probe::field));
+    });
     for (const Row& row : rows) {
         ASSERT_TRUE(m_Lua.Run(row.setup));
         const int height = lua_gettop(L());
@@ -72,6 +90,20 @@ TEST_F(Host, BindingPhaseMakesTheHostCurrentUntilItEnds)
     EXPECT_EQ(&m_Lua, CHost::m_CurrentBindingHost);
     EXPECT_NE(nullptr, CHost::AllocateHostMemory(64));
     CHost::FinishBinding();
+    EXPECT_EQ(&other, CHost::GetCurrentHost());
+    EXPECT_EQ(nullptr, CHost::m_CurrentBindingHost);
+
+    // Nested phases: each end brings back what its start found, so a host
+    // deleted after its phase is never reached again.
+    auto* inner = new zu::lua::CLua("", false);
+    m_Lua.StartBinding();
+    inner->StartBinding();
+    EXPECT_EQ(inner, CHost::GetCurrentHost());
+    CHost::FinishBinding();
+    EXPECT_EQ(&m_Lua, CHost::GetCurrentHost());
+    EXPECT_EQ(&m_Lua, CHost::m_CurrentBindingHost);
+    CHost::FinishBinding();
+    delete inner;
     EXPECT_EQ(&other, CHost::GetCurrentHost());
     EXPECT_EQ(nullptr, CHost::m_CurrentBindingHost);
 }

@@ -43,8 +43,22 @@ TEST_F(Records, OtherValuesAreNotRecords)
 
 TEST_F(Records, AViewOfAViewSharesTheAnchorOfItsOwner)
 {
-    EXPECT_EQ("true", Eval("local v = t.Vec(1, 2) local a = __cast(v, t.Vec) local b = __cast(a, t.Vec) "
-                           "result = debug.getfenv(a) == debug.getfenv(b) and debug.getfenv(a)[1] == v"));
+    ASSERT_TRUE(m_Lua.Run("v = t.Vec(1, 2) a = __cast(v, t.Vec) b = __cast(a, t.Vec)"));
+    const auto record = [&](const char* name) {
+        lua_getglobal(L(), name);
+        const LuaCustomVariable* found = ToCustomVariable(L(), -1);
+        lua_pop(L(), 1);
+        return found;
+    };
+    const LuaCustomVariable* owner = record("v");
+    const LuaCustomVariable* a = record("a");
+    const LuaCustomVariable* b = record("b");
+    ASSERT_NE(nullptr, a->anchor);
+    EXPECT_EQ(a->anchor, b->anchor);
+    EXPECT_EQ(owner->anchor, a->anchor) << "the owner holds its own object's anchor";
+    EXPECT_EQ(owner->value, a->anchor->object);
+    EXPECT_EQ(3u, a->anchor->holders);
+    EXPECT_EQ(nullptr, a->anchor->parent);
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(STLContainers, MisuseIsReportedAndChangesNothing)
         {"local l = r.ResolutionsT(0) result = __const(l).back()", "back: error - the container is empty.\n"},
         {"result = modes._end().value", "iterator.value: error - the iterator is at its end.\n"},
         {"local it = modes._end() it.inc()", "iterator.inc: error - the iterator is at its end.\n"},
-        {"local it = modes.begin() it.dec()", "iterator.dec: error - the iterator is at its end.\n"},
+        {"local it = modes.begin() it.dec()", "iterator.dec: error - the iterator is at its beginning.\n"},
         {"modes.erase(r.ResolutionsT(1).begin())", "erase: error - the iterator belongs to another container.\n"},
         {"modes.erase(modes._end())", "erase: error - the iterator is at its end.\n"},
         {"modes.erase(modes._end(), modes.begin())",
@@ -129,6 +129,18 @@ TEST_F(STLContainers, MisuseIsReportedAndChangesNothing)
         {"modes.resize(-1)", "resize: error - 18446744073709551615 elements are more than the container can hold.\n"},
         {"result = r.ResolutionsT(-1)", "list: error - 18446744073709551615 elements are more than the container "
                                         "can hold.\n"},
+        // Counts far beyond the memory are refused before anything is allocated.
+        {"result = r.ResolutionsT(1e15)",
+         "list: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"result = r.ResolutionsT(1e15, r.Resolution())",
+         "list: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"modes.resize(1e15)", "resize: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"modes.resize(1e15, r.Resolution())",
+         "resize: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"modes.assign(1e15, r.Resolution())",
+         "assign: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"modes.insert(modes.begin(), 1e15, r.Resolution())",
+         "insert: error - 1000000000000000 elements are more than the container can hold.\n"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(std::string("Lua Error: ") + row.report, FirstReportOf(row.code)) << row.code;

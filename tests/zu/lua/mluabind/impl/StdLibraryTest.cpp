@@ -130,6 +130,21 @@ TEST_F(StdLibrary, PositionsAndTextsAreChecked)
         {"s.reserve(-1)", "reserve: error - 18446744073709551615 elements are more than the container can hold.\n"},
         {"std.string(-1, 'x')", "string: error - 18446744073709551615 elements are more than the container can "
                                 "hold.\n"},
+        // Counts far beyond the memory are refused before anything is allocated.
+        {"std.string(1e15, 'x')", "string: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"std.wstring(1e15, 'x')", "string: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.reserve(1e15)", "reserve: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.resize(1e15, 'x')", "resize: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.append(1e15, 'x')", "append: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.assign(1e15, 'x')", "assign: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.insert(0, 1e15, 'x')", "insert: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.insert(s.begin(), 1e15, 'x')",
+         "insert: error - 1000000000000000 elements are more than the container can hold.\n"},
+        {"s.replace(0, 1, 1e15, 'x')",
+         "replace: error - 1000000000000000 elements are more than the container can hold.\n"},
+        // Each search names itself.
+        {"s.rfind('abcd', 0, 9)", "rfind: error - position 9 is beyond the length 4.\n"},
+        {"s.find_last_of(nil, 0)", "find_last_of: error - the text is nil.\n"},
     };
     for (const auto& [code, report] : rows) {
         m_Lua.Run("s = std.string('abc') result = 0");

@@ -1,0 +1,210 @@
+// The video kit's manager and clips: frames due by the clip's timer, late
+// frames dropped, pause, seek, a timer put in place of the clip's own, sound
+// handed to the audio interface on the calling thread, refusals, and clips
+// and workers ending cleanly.
+#include "VideoTestSupport.h"
+#include "platform/video/VideoManager.h"
+#include "support/GeneratedAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zu::platform::video {
+namespace {
+
+using zu::test::video::FrameOfLuma;
+using zu::test::video::MakeVideo;
+using zu::test::video::MemoryDataSource;
+using zu::test::video::RecordingAudioFactory;
+using zu::test::video::Spec;
+using zu::test::video::SteppedVideo;
+
+constexpr int kRate = 44100;
+
+class VideoManagerTest : public ::testing::Test
+{
+protected:
+    CVideoClip* Create(const Spec& spec, OutputMode mode = OutputPackedYuv)
+    {
+        std::string error;
+        CVideoClip* clip = m_Manager.CreateVideoClip(new MemoryDataSource(MakeVideo(spec)), mode, &error);
+        EXPECT_NE(nullptr, clip) << error;
+        return clip;
+    }
+
+    // The frame shown after the workers caught up, popped; -1 for none.
+    int Shown(CVideoClip& clip)
+    {
+        m_Manager.WaitUntilIdle();
+        CVideoFrame* frame = clip.GetNextFrame();
+        if (frame == nullptr)
+            return -1;
+        const int shown = FrameOfLuma(frame->GetBuffer()[0]);
+        EXPECT_EQ(unsigned(shown), frame->GetFrameNumber());
+        clip.PopFrame();
+        return shown;
+    }
+
+    CVideoManager m_Manager{1};
+};
+
+TEST_F(VideoManagerTest, FramesComeDueByTheClipsOwnTimer)
+{
+    CVideoClip* clip = Create(SteppedVideo(6));
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(32, clip->GetWidth());
+    EXPECT_EQ(32, clip->GetHeight());
+    EXPECT_FLOAT_EQ(0.6f, clip->GetDuration());
+    EXPECT_EQ(nullptr, clip->GetAudioInterface());
+
+    EXPECT_EQ(0, Shown(*clip));
+    EXPECT_EQ(-1, Shown(*clip)); // frame 1 is not due yet
+    m_Manager.Update(0.1f);
+    EXPECT_EQ(1, Shown(*clip));
+    // A frame passed over is dropped, not shown late.
+    m_Manager.Update(0.25f);
+    EXPECT_EQ(3, Shown(*clip));
+    EXPECT_NEAR(0.35f, clip->GetTimePosition(), 1e-6f);
+    // The position stops at the end.
+    m_Manager.Update(5.0f);
+    EXPECT_EQ(5, Shown(*clip));
+    EXPECT_FLOAT_EQ(0.6f, clip->GetTimePosition());
+    EXPECT_EQ(-1, Shown(*clip));
+}
+
+TEST_F(VideoManagerTest, APausedClipStandsStill)
+{
+    CVideoClip* clip = Create(SteppedVideo(6));
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(0, Shown(*clip));
+    clip->Pause();
+    EXPECT_TRUE(clip->IsPaused());
+    m_Manager.Update(0.3f);
+    EXPECT_EQ(-1, Shown(*clip));
+    EXPECT_FLOAT_EQ(0.0f, clip->GetTimePosition());
+    clip->Play();
+    m_Manager.Update(0.2f);
+    EXPECT_EQ(2, Shown(*clip));
+}
+
+TEST_F(VideoManagerTest, SeekingShowsTheFrameAtTheNewTime)
+{
+    CVideoClip* clip = Create(SteppedVideo(8, 3));
+    ASSERT_NE(nullptr, clip);
+    EXPECT_EQ(0, Shown(*clip));
+    const struct
+    {
+        float to;
+        int frame;
+        float position;
+    } cases[] = {
+        {0.45f, 4, 0.45f}, // inside a frame
+        {0.1f, 1, 0.1f},   // backwards
+        {0.7f, 7, 0.7f},   // the last one
+        {9.0f, 7, 0.8f},   // beyond the end: held at it
+        {0.0f, 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        clip->Seek(c.to);
+        EXPECT_FLOAT_EQ(c.position, clip->GetTimePosition()) << c.to;
+        EXPECT_EQ(c.frame, Shown(*clip)) << c.to;
+    }
+}
+
+// A clock the test sets, put in place of the clip's own.
+class SetClock final : public CClipTimer
+{
+public:
+    void Update(float) override {}
+};
+
+TEST_F(VideoManagerTest, AnotherTimerTakesOverTheClock)
+{
+    CVideoClip* clip = Create(SteppedVideo(6));
+    ASSERT_NE(nullptr, clip);
+    SetClock clock;
+    clip->SetTimer(&clock);
+    EXPECT_EQ(&clock, clip->GetTimer());
+    m_Manager.Update(1.0f); // moves only the clip's own timer, now unused
+    EXPECT_EQ(0, Shown(*clip));
+    clock.Seek(0.2f);
+    EXPECT_EQ(2, Shown(*clip));
+    clip->SetTimer(nullptr);
+    EXPECT_NE(&clock, clip->GetTimer());
+}
+
+TEST_F(VideoManagerTest, SoundGoesToTheAudioInterfaceOnUpdate)
+{
+    RecordingAudioFactory factory;
+    m_Manager.SetAudioInterfaceFactory(&factory);
+    Spec spec = SteppedVideo(10);
+    spec.audioChannels = 2;
+    spec.audio = zu::test::audio::Sine(441, kRate, kRate, 0.5f, 2);
+    CVideoClip* clip = Create(spec);
+    ASSERT_NE(nullptr, clip);
+    ASSERT_NE(nullptr, factory.last);
+    EXPECT_EQ(factory.last, clip->GetAudioInterface());
+    EXPECT_EQ(clip, factory.last->GetClip());
+    EXPECT_EQ(2, factory.last->GetChannelCount());
+    EXPECT_EQ(kRate, factory.last->GetRate());
+
+    // Decoded ahead of the queued frames, and handed over only in Update.
+    m_Manager.WaitUntilIdle();
+    EXPECT_TRUE(factory.last->received.empty());
+    m_Manager.Update(0.0f);
+    ASSERT_EQ(2u, factory.last->received.size());
+    const size_t ahead = factory.last->received[0].size();
+    EXPECT_GE(ahead, size_t(kRate * (0.3 + CVideoClip::kAudioLead)));
+    EXPECT_EQ(ahead, factory.last->received[1].size());
+    // The rest follows as the clock moves.
+    m_Manager.Update(0.9f);
+    m_Manager.WaitUntilIdle();
+    m_Manager.Update(0.0f);
+    EXPECT_EQ(size_t(kRate), factory.last->received[0].size());
+    EXPECT_NEAR(zu::test::audio::Sine(441, kRate, kRate, 0.5f)[kRate / 2], factory.last->received[0][kRate / 2],
+                0.05f);
+}
+
+TEST_F(VideoManagerTest, RefusesWhatItCannotPlay)
+{
+    std::string error;
+    EXPECT_EQ(nullptr, m_Manager.CreateVideoClip(new MemoryDataSource(std::string(3000, 'z')), OutputRgba, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(nullptr, m_Manager.CreateVideoClip(new MemoryDataSource(MakeVideo(SteppedVideo(2))), OutputMode(5),
+                                                 &error));
+    EXPECT_EQ("unknown output mode", error);
+    EXPECT_EQ(nullptr, m_Manager.CreateVideoClip(nullptr, OutputRgba, nullptr));
+}
+
+TEST(VideoManagerLifeTest, ClipsAndWorkersEndCleanly)
+{
+    {
+        CVideoManager manager(2);
+        EXPECT_EQ(&manager, CVideoManager::GetSingletonPtr());
+        EXPECT_EQ(2, manager.GetWorkerCount());
+        {
+            CVideoManager second(1);
+            EXPECT_EQ(&manager, CVideoManager::GetSingletonPtr());
+        }
+        EXPECT_EQ(&manager, CVideoManager::GetSingletonPtr());
+        // Destroyed while the workers fill their queues, and left for the manager.
+        for (int i = 0; i < 6; ++i) {
+            CVideoClip* clip =
+                manager.CreateVideoClip(new MemoryDataSource(MakeVideo(SteppedVideo(20))), OutputRgba);
+            ASSERT_NE(nullptr, clip);
+            if (i % 2 == 0)
+                manager.DestroyVideoClip(clip);
+        }
+        manager.DestroyVideoClip(nullptr);
+        CVideoManager other(1);
+        CVideoClip* foreign = other.CreateVideoClip(new MemoryDataSource(MakeVideo(SteppedVideo(2))), OutputRgba);
+        manager.DestroyVideoClip(foreign); // not its clip: left alone
+        other.WaitUntilIdle();
+        EXPECT_NE(nullptr, foreign->GetNextFrame());
+    }
+    EXPECT_EQ(nullptr, CVideoManager::GetSingletonPtr());
+}
+
+} // namespace
+} // namespace zu::platform::video

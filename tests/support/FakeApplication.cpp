@@ -1,0 +1,27 @@
+#include "support/FakeApplication.h"
+
+namespace zu::test {
+
+FakeApplication::FakeApplication() : clockGuard(clock)
+{
+    platform.onEvent = [this](zu::core::EventInformation& record) { manager.HandleEvent(record); };
+    zu::gui::SetApplicationLink(this);
+}
+
+FakeApplication::~FakeApplication()
+{
+    if (zu::gui::GetApplicationLink() == this)
+        zu::gui::SetApplicationLink(nullptr);
+}
+
+void FakeApplication::Update()
+{
+    ++updates;
+    manager.Update();
+    clock.Advance(frameMilliseconds);
+    zu::core::g_TimeManager::Instance().Update();
+    if (onUpdate)
+        onUpdate();
+}
+
+} // namespace zu::test

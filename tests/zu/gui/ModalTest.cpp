@@ -1,0 +1,284 @@
+#include "zu/core/SystemIntegration.h"
+#include "zu/core/TimeManager.h"
+#include "zu/gui/BaseWindow.h"
+#include "zu/gui/WidgetManager.h"
+
+#include "WindowTestSupport.h"
+#include "support/FakeApplication.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using zu::gui::CBaseWidget;
+using zu::gui::CBaseWindow;
+using zu::misc::Vector;
+using zu::test::MakeProbe;
+using zu::test::MakeWindow;
+using zu::test::ProbePtr;
+using zu::test::ProbeWidget;
+using zu::test::ProbeWindowPtr;
+
+namespace {
+
+// An application whose main window has a button at (0, 0, 100, 100); the
+// view maps window pixels one to one. Dialogs are placed at (200, 200) with
+// a button at (10, 10, 50, 20) and a second one at (100, 10, 50, 20).
+class ModalTest : public testing::Test
+{
+protected:
+    ModalTest() : m_Main(MakeWindow("main", &m_Journal))
+    {
+        m_MainButton = Add("button", 0, 0, 100, 100, *m_Main);
+        m_App.manager.UpdateView(zu::misc::Rect<float>(0, 0, 1024, 768), Vector<float>(1, 1));
+        m_App.manager.SetMainWindow(m_Main);
+        m_App.manager.Update();
+        m_App.onUpdate = [this] { m_Journal.push_back("frame"); };
+    }
+
+    ~ModalTest() override
+    {
+        EXPECT_EQ(m_App.platform.runawayLevels, 0) << "a loop level was never ended";
+        EXPECT_EQ(m_App.platform.GetDepth(), 0);
+    }
+
+    ProbePtr Add(const char* id, float x, float y, float width, float height, CBaseWidget& parent)
+    {
+        const ProbePtr probe = MakeProbe(id, x, y, width, height);
+        probe->journal = &m_Journal;
+        parent.AddWidget(probe);
+        return probe;
+    }
+
+    ProbeWindowPtr MakeDialog(const char* id)
+    {
+        const ProbeWindowPtr dialog = MakeWindow(id, &m_Journal);
+        dialog->SetOffset(200, 200);
+        dialog->SetSize(300, 200);
+        Add((std::string(id) + ".ok").c_str(), 10, 10, 50, 20, *dialog);
+        Add((std::string(id) + ".other").c_str(), 100, 10, 50, 20, *dialog);
+        return dialog;
+    }
+
+    // An outer dialog whose ok button runs an inner one laid over it (both
+    // buttons at the same place) and notes what the inner run returned.
+    void MakeNestedDialogs(ProbeWindowPtr& outer, ProbeWindowPtr& inner)
+    {
+        outer = MakeDialog("outer");
+        inner = MakeDialog("inner");
+        inner->SetOffset(0, 0);
+        CBaseWindow* const host = outer.get();
+        const ProbeWindowPtr shown = inner;
+        Button(*outer, ".ok").onMouseDown = [this, host, shown](ProbeWidget&) {
+            m_Journal.push_back("inner returned " + std::to_string(host->DoModal(shown)));
+        };
+    }
+
+    static ProbeWidget& Button(CBaseWindow& dialog, const char* suffix)
+    {
+        const std::string id = std::string(dialog.GetId().c_str()) + suffix;
+        return static_cast<ProbeWidget&>(*dialog.GetWidget(id.c_str(), false));
+    }
+
+    // Clicks (press only) on a dialog's buttons and the main button, in window pixels.
+    void ClickOk() { m_App.platform.QueueMouse(zu::core::EventLeftMouseDown, 215, 215); }
+    void ClickOther() { m_App.platform.QueueMouse(zu::core::EventLeftMouseDown, 305, 215); }
+    void ClickMain() { m_App.platform.QueueMouse(zu::core::EventLeftMouseDown, 5, 5); }
+
+    std::vector<std::string> m_Journal;
+    zu::test::FakeApplication m_App;
+    ProbeWindowPtr m_Main;
+    ProbePtr m_MainButton;
+};
+
+TEST_F(ModalTest, EndModalFromAClickHandlerEndsTheLoopAfterItsTurnWithTheResult)
+{
+    const ProbeWindowPtr dialog = MakeDialog("dialog");
+    Button(*dialog, ".ok").onMouseDown = [&](ProbeWidget&) { dialog->EndModal(7); };
+    ClickOk();
+    m_Journal.clear();
+
+    EXPECT_EQ(m_Main->DoModal(dialog), 7);
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"dialog:added", "dialog.ok:down", "frame", "dialog:leave?"}))
+        << "the loop finishes its turn, then the window leaves";
+    EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
+    EXPECT_EQ(m_App.platform.deepest, 1);
+    EXPECT_EQ(m_MainButton->positions.size(), 0u) << "the main window got nothing while the dialog was up";
+}
+
+TEST_F(ModalTest, NestedRunsEndInnermostFirstAndTheOuterLoopRunsOn)
+{
+    ProbeWindowPtr outer;
+    ProbeWindowPtr inner;
+    MakeNestedDialogs(outer, inner);
+    Button(*inner, ".ok").onMouseDown = [&](ProbeWidget&) { inner->EndModal(2); };
+    Button(*outer, ".other").onMouseDown = [&](ProbeWidget&) { outer->EndModal(1); };
+
+    ClickOk(); // opens the inner dialog
+    m_App.platform.QueueBreak();
+    ClickOk(); // the inner dialog's button, at the same place
+    m_App.platform.QueueBreak();
+    ClickOther(); // the outer dialog's second button
+    m_Journal.clear();
+
+    EXPECT_EQ(m_Main->DoModal(outer), 1);
+    EXPECT_EQ(m_App.platform.deepest, 2);
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"outer:added", "outer.ok:down", "inner:added", "frame",
+                                                   "inner.ok:down", "frame", "inner:leave?", "inner returned 2",
+                                                   "outer.other:down", "frame", "outer:leave?"}));
+}
+
+TEST_F(ModalTest, EndingAnOuterRunEndsTheRunsInsideItFirst)
+{
+    ProbeWindowPtr outer;
+    ProbeWindowPtr inner;
+    MakeNestedDialogs(outer, inner);
+    // The inner dialog closes the outer one (say, a "quit to menu").
+    Button(*inner, ".ok").onMouseDown = [&](ProbeWidget&) { outer->EndModal(5); };
+    ClickOk();
+    m_App.platform.QueueBreak();
+    ClickOk();
+    m_Journal.clear();
+
+    EXPECT_EQ(m_Main->DoModal(outer), 5);
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"outer:added", "outer.ok:down", "inner:added", "frame",
+                                                   "inner.ok:down", "frame", "inner:leave?", "inner returned 0",
+                                                   "frame", "outer:leave?"}))
+        << "the inner loop ends first with its own window's result; the outer one after its turn";
+}
+
+TEST_F(ModalTest, EndModalOnAWindowThatIsNotModalIsRefused)
+{
+    zu::test::LogCapture log;
+    const ProbeWindowPtr plain = MakeDialog("plain");
+    m_MainButton->onMouseDown = [&](ProbeWidget&) {
+        plain->EndModal(3);
+        m_Main->EndModal(4);
+    };
+    ClickMain();
+    m_App.platform.QueueBreak();
+    m_App.platform.QueueKey(zu::core::EventKeyDown, u"q");
+    m_Main->AddWidget(MakeProbe("quit", 0, 0, 1, 1, 0, zu::gui::CWidget::BroadcastOnChar));
+    static_cast<ProbeWidget&>(*m_Main->GetWidget("quit", false)).journal = &m_Journal;
+    m_App.onUpdate = [&] {
+        m_Journal.push_back("frame");
+        if (m_Journal.end()[-2] == "quit:char/b")
+            m_App.platform.Stop();
+    };
+    m_Journal.clear();
+
+    m_App.platform.Run();
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"button:down", "frame", "quit:char/b", "frame"}))
+        << "the main loop ran on";
+    EXPECT_EQ(plain->GetModalResult(), 0);
+    EXPECT_EQ(m_Main->GetModalResult(), 0);
+    EXPECT_TRUE(log.Contains("EndModal(3) ignored"));
+    EXPECT_TRUE(log.Contains("EndModal(4) ignored"));
+}
+
+TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
+{
+    // Marked dead by its own button: the parent drops it at the next update.
+    ProbeWindowPtr dialog = MakeDialog("dialog");
+    Button(*dialog, ".ok").onMouseDown = [&](ProbeWidget&) { dialog->AddFlags(CBaseWidget::FlagDead); };
+    ClickOk();
+    m_Journal.clear();
+    EXPECT_EQ(m_Main->DoModal(dialog), 0);
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"dialog:added", "dialog.ok:down", "dialog:leave?", "frame"}));
+
+    // Replaced by another child window: that one stays after the run.
+    dialog = MakeDialog("dialog");
+    const ProbeWindowPtr replacement = MakeWindow("replacement");
+    Button(*dialog, ".ok").onMouseDown = [&](ProbeWidget&) {
+        dialog->EndModal(6);
+        m_Main->AddChildWindow(replacement);
+    };
+    ClickOk();
+    EXPECT_EQ(m_Main->DoModal(dialog), 6);
+    EXPECT_EQ(m_Main->GetChildWindow(), replacement);
+    EXPECT_EQ(dialog->GetParentWindow(), nullptr);
+    m_Main->RemoveChildWindow();
+
+    // Taken out while a run of its own child runs: both loops end, innermost first.
+    ProbeWindowPtr outer;
+    ProbeWindowPtr inner;
+    MakeNestedDialogs(outer, inner);
+    Button(*inner, ".ok").onMouseDown = [&](ProbeWidget&) { m_Main->RemoveChildWindow(); };
+    ClickOk();
+    m_App.platform.QueueBreak();
+    ClickOk();
+    m_Journal.clear();
+    EXPECT_EQ(m_Main->DoModal(outer), 0);
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"outer:added", "outer.ok:down", "inner:added", "frame",
+                                                   "inner.ok:down", "outer:leave?", "frame", "inner:leave?",
+                                                   "inner returned 0", "frame"}));
+    EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
+}
+
+TEST_F(ModalTest, AClickThatOpensAModalWindowAndAClickThatRemovesItsOwnWindow)
+{
+    // Nothing but the loop holds the dialog, and nothing but the widget
+    // manager holds the main window.
+    int result = -1;
+    m_MainButton->onMouseDown = [&](ProbeWidget& self) {
+        CBaseWindow* const window = static_cast<CBaseWindow*>(self.GetParentWidget());
+        const ProbeWindowPtr dialog = MakeDialog("dialog");
+        Button(*dialog, ".ok").onMouseDown = [](ProbeWidget& button) {
+            CBaseWidget* const own = button.GetParentWidget();
+            own->RemoveWidget(&button);
+            static_cast<CBaseWindow*>(own)->GetParentWindow()->RemoveChildWindow();
+        };
+        result = window->DoModal(dialog);
+        self.GetParentWidget()->RemoveWidget(&self);
+    };
+    const ProbeWindowPtr next = MakeWindow("next", &m_Journal);
+    m_Main.reset();
+    m_MainButton.reset();
+    ClickMain();
+    m_App.platform.QueueBreak();
+    ClickOk();
+    m_App.onUpdate = [&] {
+        if (!m_App.manager.GetMainWindow()->GetWidget("button", false))
+            m_App.platform.Stop();
+    };
+    m_App.platform.Run();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(m_App.platform.deepest, 2);
+    m_App.manager.SetMainWindow(next);
+    m_App.manager.Update();
+}
+
+TEST_F(ModalTest, ATimerOnTheSteppedClockEndsTheRun)
+{
+    const ProbeWindowPtr dialog = MakeDialog("dialog");
+    const int start = zu::core::g_TimeManager::Instance().GetTime();
+    dialog->onUpdate = [&](zu::test::ProbeWindow& self) {
+        if (zu::core::g_TimeManager::Instance().GetTime() - start >= 100)
+            self.EndModal(9);
+    };
+    m_App.platform.turns = 0;
+    EXPECT_EQ(m_Main->DoModal(dialog), 9);
+    EXPECT_EQ(m_App.platform.turns, 6) << "20 ms a frame: the sixth frame sees 100 ms";
+}
+
+TEST_F(ModalTest, ARunWithoutWindowOrPlatformIsRefused)
+{
+    zu::test::LogCapture log;
+    EXPECT_EQ(m_Main->DoModal(nullptr), 0);
+    EXPECT_TRUE(log.Contains("DoModal without a window"));
+
+    const ProbeWindowPtr dialog = MakeDialog("dialog");
+    m_App.platformLinked = false;
+    EXPECT_EQ(m_Main->DoModal(dialog), 0);
+    EXPECT_TRUE(log.Contains("no platform runs the loop"));
+    EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
+    m_App.platformLinked = true;
+
+    EXPECT_EQ(m_Main->DoModal(m_Main), 0) << "the main window's chain would hold itself";
+    EXPECT_TRUE(log.Contains("it would hold itself"));
+    EXPECT_EQ(m_App.platform.turns, 0);
+}
+
+} // namespace
