@@ -1,11 +1,12 @@
 #include "qe/Cursor.h"
 
-#include "qe/PlatformMouse.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneObject.h"
 #include "zu/core/FontManager.h"
+#include "zu/core/SystemIntegration.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/gui/ApplicationLink.h"
 #include "zu/misc/Matrix.h"
 #include "zu/misc/StringTable.h"
 
@@ -17,6 +18,18 @@ namespace {
 
 const zu::graphics::Color kHintColour(255, 255, 255, 255);
 const zu::graphics::Color kNoBackground(0, 0, 0, 0);
+
+// The mouse in the window's client coordinates; (0, 0) while no platform
+// object is linked.
+zu::misc::Vector<int> ClientMousePosition()
+{
+    zu::misc::Vector<int> point(0, 0);
+    if (zu::core::CSystemIntegration* const platform = zu::gui::GetSystemIntegration()) {
+        platform->GetMouseCursorPos(point);
+        platform->ScreenCoordsIntoClient(point);
+    }
+    return point;
+}
 
 // One axis of the mouse in source coordinates: held inside the letterboxed
 // picture [start, start + length], then taken from window pixels.
@@ -100,7 +113,7 @@ void CCursor::Draw(zu::graphics::CRenderer* renderer) const
 {
     if (!renderer)
         return;
-    const zu::misc::Vector<int> mouse = GetClientMousePosition();
+    const zu::misc::Vector<int> mouse = ClientMousePosition();
     const zu::misc::Rect<float> picture = renderer->GetActiveRect();
     const Vector scale = renderer->GetScale();
     const int cx = SourceCoordinate(mouse.x, picture.x, picture.width, scale.x);

@@ -5,8 +5,8 @@
 // the work area.
 #include "QuestTestSupport.h"
 #include "qe/Cursor.h"
-#include "qe/PlatformMouse.h"
 #include "qe/SceneGroup.h"
+#include "support/FakeApplication.h"
 #include "zu/core/FontManager.h"
 #include "zu/core/ResourceDeclarations.h"
 #include "zu/graphics/Font.h"
@@ -26,18 +26,21 @@ using zu::test::Rgba;
 constexpr float kHalfPi = 1.5707963f;
 
 // The screen as the platform reports it: the window's client area starts at (100, 50).
-class FakeMouse : public CPlatformMouse
+class ScreenPlatform : public zu::test::FakeSystemIntegration
 {
 public:
-    FakeMouse() { SetPlatformMouse(this); }
-    ~FakeMouse() override { SetPlatformMouse(nullptr); }
-
-    void GetMouseCursorPos(Vector<int>& point) override { point = screen; }
     void ScreenCoordsIntoClient(Vector<int>& point) override { point = point - Vector<int>(100, 50); }
-    // Places the mouse at a client point.
-    void At(int x, int y) { screen = Vector<int>(100 + x, 50 + y); }
+};
 
-    Vector<int> screen;
+// The application linked while a test draws, with the mouse on that screen.
+class FakeMouse : public zu::test::FakeApplication
+{
+public:
+    zu::core::CSystemIntegration* GetSystemIntegration() const override { return &screen; }
+    // Places the mouse at a client point.
+    void At(int x, int y) { screen.SetMouseCursorPos(Vector<int>(100 + x, 50 + y)); }
+
+    mutable ScreenPlatform screen;
 };
 
 boost::intrusive_ptr<ProbeObject> Probe(const char* id, Vector<float> size = Vector<float>(10, 10))
