@@ -1,4 +1,4 @@
-#include "ApplicationTestSupport.h"
+#include "support/ApplicationFixture.h"
 
 #include "support/GLTestContext.h"
 #include "zu/core/AudioManager.h"

@@ -55,6 +55,7 @@ class TestApplication : public zu::core::CApplication
 {
 public:
     void OnActivate(bool active) override { activations.push_back(active); }
+    void OnClose() override { ++closes; }
     void DoUpdate() override
     {
         ++updates;
@@ -77,6 +78,7 @@ public:
     }
 
     std::vector<bool> activations;
+    int closes = 0;
     int updates = 0;
     bool vetoes = false;
     std::function<void()> onUpdate;
@@ -107,11 +109,11 @@ protected:
         resources.Write("game.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<settings " + attributes + "/>\n");
     }
 
-    // The application, on the fake platform.
-    TestApplication& Make()
+    // The application, on the fake platform unless another is given.
+    TestApplication& Make(zu::core::CSystemIntegration* on = nullptr)
     {
         application = std::make_unique<TestApplication>();
-        application->SetSystemIntegration(&platform);
+        application->SetSystemIntegration(on != nullptr ? on : &platform);
         return *application;
     }
 
