@@ -40,6 +40,19 @@ void GetGlobalMousePosition(int& x, int& y)
 {
     x = 0;
     y = 0;
+    // Over the window the position of its last mouse event is the latest
+    // one: SDL may answer the global position from a cache that only some
+    // input devices refresh.
+    SDL_Window* const focus = SDL_GetMouseFocus();
+    if (focus != nullptr) {
+        int windowX = 0;
+        int windowY = 0;
+        SDL_GetWindowPosition(focus, &windowX, &windowY);
+        SDL_GetMouseState(&x, &y);
+        x += windowX;
+        y += windowY;
+        return;
+    }
     SDL_GetGlobalMouseState(&x, &y);
 }
 
