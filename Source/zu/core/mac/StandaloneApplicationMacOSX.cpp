@@ -8,6 +8,7 @@
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/MyCocoaApplication.h"
 #include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
 #include "zu/graphics/RenderDevice.h"
 #include "zu/graphics/Renderer.h"
 
@@ -64,8 +65,9 @@ bool CStandaloneApplicationMacOSX::Init()
 {
     // Without the window system there is nothing to run on.
     if (!zu::platform::gl::StartVideo()) {
-        zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogError, "%s",
-                                         zu::platform::gl::LastError().c_str());
+        const std::string reason = zu::platform::gl::LastError();
+        zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogError, "%s", reason.c_str());
+        zu::diag::message::ShowFormatA("Error", "The game cannot start: %s", reason.c_str());
         return false;
     }
     m_Application = std::make_unique<MyCocoaApplication>();
