@@ -2,11 +2,11 @@
 // and the shell read them.
 #include "platform/window/EventTranslator.h"
 #include "platform/window/KeyTable.h"
+#include "support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -18,53 +18,12 @@ using zu::core::EventInformation;
 
 constexpr int kClientHeight = 100;
 
-SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    return event;
-}
-
-SDL_Event Text(const char* text)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    return event;
-}
-
-SDL_Event Motion(int x, int y, uint32_t buttons)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    event.motion.state = buttons;
-    return event;
-}
-
-SDL_Event Button(uint32_t type, uint8_t button, int x, int y)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
+using zu::test::KeyEvent;
+using zu::test::TextEvent;
 
 SDL_Event Wheel(int notches, uint32_t direction = SDL_MOUSEWHEEL_NORMAL)
 {
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = notches;
-    event.wheel.direction = direction;
-    event.wheel.mouseX = 7;
-    event.wheel.mouseY = 30;
-    return event;
+    return zu::test::WheelEvent(0, notches, direction);
 }
 
 std::vector<ShellEvent> Translate(const std::vector<SDL_Event>& events)
@@ -106,39 +65,39 @@ TEST(EventTranslatorTest, KeysBecomeCocoaKeyRecords)
         std::vector<std::string> records;
     } cases[] = {
         {"a key types its text",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), Text("a"), Key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
          {"10 0 0 97", "11 0 0 97"}},
         {"shift: the flags change, then the typed capital",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
-          Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), Text("A")},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), TextEvent("A")},
          {"12 56 2", "10 0 2 65"}},
         {"backspace is 127 on the Mac, not SDL's 8",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)},
          {"10 51 0 127"}},
         {"delete is the Mac's forward delete, not SDL's 127",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE)},
          {"10 117 0 63272"}},
         {"function keys and arrows type nothing and carry Cocoa's characters",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1), Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT),
-          Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)},
          {"10 122 0 63236", "10 123 0 63234", "10 36 0 13"}},
         {"with Control there is no text: the key's own character",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL)},
          {"10 8 4 99"}},
         {"Command-M is the GUI key with M",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)},
          {"10 46 16 109"}},
         {"the profiler's Control-Option-Shift-R",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT)},
          {"10 15 14 82"}},
         {"a key whose text never comes goes out with its own character",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LALT)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LALT)},
          {"10 12 8 113"}},
         {"an input method's word is one record of all its characters",
-         {Text("\xC3\xA9t\xC3\xA9")},
+         {TextEvent("\xC3\xA9t\xC3\xA9")},
          {"10 65535 0 233 116 233"}},
         {"a key-up carries what its key-down typed",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT), Text("!"), Key(SDL_KEYUP, SDL_SCANCODE_1, SDLK_1)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT), TextEvent("!"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_1, SDLK_1)},
          {"10 18 2 33", "11 18 0 33"}},
     };
     for (const auto& entry : cases)
@@ -153,14 +112,14 @@ TEST(EventTranslatorTest, MouseRecordsHaveCocoaTypesAndBottomUpLocations)
         SDL_Event event;
         uint32_t type;
     } cases[] = {
-        {"move", Motion(5, 20, 0), zu::core::EventMouseMoved},
-        {"left drag", Motion(5, 20, SDL_BUTTON_LMASK), zu::core::EventLeftMouseDragged},
-        {"right drag, which the widget manager drops", Motion(5, 20, SDL_BUTTON_RMASK),
+        {"move", zu::test::MotionEvent(5, 20, 0), zu::core::EventMouseMoved},
+        {"left drag", zu::test::MotionEvent(5, 20, SDL_BUTTON_LMASK), zu::core::EventLeftMouseDragged},
+        {"right drag, which the widget manager drops", zu::test::MotionEvent(5, 20, SDL_BUTTON_RMASK),
          zu::core::EventRightMouseDragged},
-        {"middle drag", Motion(5, 20, SDL_BUTTON_MMASK), zu::core::EventOtherMouseDragged},
-        {"left down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 20), zu::core::EventLeftMouseDown},
-        {"right up", Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20), zu::core::EventRightMouseUp},
-        {"middle down", Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 20), zu::core::EventOtherMouseDown},
+        {"middle drag", zu::test::MotionEvent(5, 20, SDL_BUTTON_MMASK), zu::core::EventOtherMouseDragged},
+        {"left down", zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 20), zu::core::EventLeftMouseDown},
+        {"right up", zu::test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20), zu::core::EventRightMouseUp},
+        {"middle down", zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 20), zu::core::EventOtherMouseDown},
     };
     for (const auto& entry : cases) {
         const std::vector<ShellEvent> out = Translate({entry.event});
@@ -197,7 +156,7 @@ TEST(EventTranslatorTest, WindowHappeningsKeepTheirPlaceAmongTheKeys)
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     // The waiting key goes out before what follows it.
-    const std::vector<ShellEvent> out = Translate({Key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b), focus, quit});
+    const std::vector<ShellEvent> out = Translate({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b), focus, quit});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].kind, ShellEvent::Input);
     EXPECT_EQ(out[0].record.m_Event.m_CharactersIgnoringModifiers, u"b");

@@ -3,6 +3,7 @@
 // them, the shortcuts stay with the shell, and the window's buttons and
 // focus drive the application.
 #include "support/ApplicationFixture.h"
+#include "support/SdlEvents.h"
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/graphics/Renderer.h"
@@ -11,7 +12,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <dirent.h>
 #include <string>
 #include <vector>
@@ -68,63 +68,6 @@ private:
     }
 };
 
-SDL_Event Key(uint32_t type, SDL_Scancode scancode, SDL_Keycode sym, uint16_t mod = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = sym;
-    event.key.keysym.mod = mod;
-    return event;
-}
-
-SDL_Event Text(const char* text)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    return event;
-}
-
-SDL_Event Button(uint32_t type, uint8_t button, int x, int y)
-{
-    SDL_Event event{};
-    event.type = type;
-    event.button.button = button;
-    event.button.x = x;
-    event.button.y = y;
-    return event;
-}
-
-SDL_Event Motion(int x, int y, uint32_t buttons)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    event.motion.state = buttons;
-    return event;
-}
-
-SDL_Event Wheel(int horizontal, int vertical)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.x = horizontal;
-    event.wheel.y = vertical;
-    event.wheel.mouseX = 7;
-    event.wheel.mouseY = 30;
-    return event;
-}
-
-SDL_Event WindowEvent(uint8_t what)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = what;
-    return event;
-}
-
 class ShellTest : public ApplicationFixture
 {
 protected:
@@ -171,43 +114,43 @@ TEST_F(ShellTest, SystemEventsReachTheWidgetsAsTheMacDeliveredThem)
         std::vector<SDL_Event> events;
         std::vector<std::string> calls;
     } cases[] = {
-        {"Tab", {Key(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB), Key(SDL_KEYUP, SDL_SCANCODE_TAB, SDLK_TAB)},
+        {"Tab", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB), KeyEvent(SDL_KEYUP, SDL_SCANCODE_TAB, SDLK_TAB)},
          {"key 10013 s0", "char 9 s0", "keyup 10013"}},
-        {"Escape", {Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {"key 10014 s0", "char 27 s0"}},
+        {"Escape", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {"key 10014 s0", "char 27 s0"}},
         {"a: only the character, and nothing when it comes up",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), Text("a"), Key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
          {"char 97 s0"}},
         {"Shift-a: the key code of A and the capital",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
-          Key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), Text("A"),
-          Key(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT),
-          Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), TextEvent("A"),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE)},
          {"key 65 s1", "char 65 s1", "keyup 65"}},
-        {"Backspace", {Key(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {"key 10011 s0", "char 127 s0"}},
-        {"Delete", {Key(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE)}, {"key 10009 s0", "char 63272 s0"}},
+        {"Backspace", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {"key 10011 s0", "char 127 s0"}},
+        {"Delete", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE)}, {"key 10009 s0", "char 63272 s0"}},
         {"Control-c types no text but gives its character",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
-          Key(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL),
-          Key(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE)},
          {"char 99 s2"}},
-        {"an input method's word", {Text("\xC3\xA9!")}, {"char 233 s0", "char 33 s0"}},
+        {"an input method's word", {TextEvent("\xC3\xA9!")}, {"char 233 s0", "char 33 s0"}},
         {"a wheel notch each way; a sideways one is dropped",
-         {Wheel(0, 1), Wheel(0, -2), Wheel(1, 0)},
+         {WheelEvent(0, 1), WheelEvent(0, -2), WheelEvent(1, 0)},
          {"wheel 1 7,30", "wheel -2 7,30"}},
         {"moves and drags; a right drag is dropped",
-         {Motion(5, 6, 0), Motion(8, 9, SDL_BUTTON_LMASK), Motion(1, 2, SDL_BUTTON_RMASK)},
+         {MotionEvent(5, 6, 0), MotionEvent(8, 9, SDL_BUTTON_LMASK), MotionEvent(1, 2, SDL_BUTTON_RMASK)},
          {"move 5,6", "move 8,9"}},
         {"clicks of each button",
-         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20),
-          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 6)},
+         {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20),
+          ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4), ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 6)},
          {"down 0 10,20", "up 0 10,20", "down 1 3,4", "down 2 5,6"}},
-        {"Command-M is the shell's", {Key(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)}, {}},
+        {"Command-M is the shell's", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)}, {}},
         {"Command-Shift-M is not",
-         {Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT | KMOD_LGUI),
-          Key(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT | KMOD_LGUI),
-          Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE)},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT | KMOD_LGUI),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT | KMOD_LGUI),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE)},
          {"key 77 s1", "char 77 s1"}},
-        {"nor is Command-M with Caps Lock", {Key(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI | KMOD_CAPS)},
+        {"nor is Command-M with Caps Lock", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI | KMOD_CAPS)},
          {"char 109 s0"}},
     };
     for (const auto& entry : cases)
@@ -225,7 +168,7 @@ TEST_F(ShellTest, TheProfilerShortcutArmsARenderSnapshot)
         }
         return count;
     };
-    EXPECT_EQ(Deliver({Key(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT)}),
+    EXPECT_EQ(Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT)}),
               std::vector<std::string>{});
     EXPECT_EQ(snapshots(), 1) << "written by the frame drawn in the same turn";
 }
@@ -238,7 +181,7 @@ TEST_F(ShellTest, FocusAndMinimizingDriveTheActivity)
     Deliver({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
     EXPECT_TRUE(application->GetActiveFlag());
     EXPECT_TRUE(application->GetMinimizedFlag());
-    EXPECT_EQ(Deliver({Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1)}), std::vector<std::string>{})
+    EXPECT_EQ(Deliver({ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1)}), std::vector<std::string>{})
         << "nothing reaches the widgets while minimized";
     Deliver({WindowEvent(SDL_WINDOWEVENT_RESTORED)});
     EXPECT_TRUE(application->IsActive());
@@ -271,7 +214,7 @@ TEST_F(ShellTest, TheSystemsQuitStopsTheLoop)
 
 TEST_F(ShellTest, CommandQStopsTheLoop)
 {
-    ExpectStop(*application, shell, Key(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI));
+    ExpectStop(*application, shell, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI));
 }
 
 TEST_F(ShellTest, FullScreenAndBackKeepsTheWindowAndItsContext)
