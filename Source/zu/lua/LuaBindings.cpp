@@ -1,6 +1,7 @@
 // BindZU, and the helpers every registration file uses.
 #include "zu/lua/LuaBindings.h"
 
+#include "zu/core/Application.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
@@ -114,6 +115,9 @@ void BindZU(CLua& lua)
     BindGUI(lua);
     BindSound(lua);
     BindDiag(lua);
+    // Last, so that the application's classes find the framework's bases.
+    if (zu::core::g_Application != nullptr)
+        zu::core::g_Application->DoCustomZULuaBinding(lua);
 }
 
 } // namespace zu::lua

@@ -5,7 +5,8 @@
 // already is extended, never replaced). BindZU runs them all, once per state,
 // in the order the API's base classes need: BindCore, BindGraphics, BindMisc
 // (which registers zu.misc.CRefCountedObj, the base of every widget class),
-// BindLua, BindGUI, BindSound, BindDiag.
+// BindLua, BindGUI, BindSound, BindDiag, and last the application's own
+// DoCustomZULuaBinding.
 //
 // Scripts call methods with a dot (obj.Method(x)); overloads are picked by
 // how well the arguments fit, and a call the API refuses (no overload fits,
