@@ -250,21 +250,31 @@ TEST_F(ParticleObjectTest, WithoutAStartingKeyPointPlayStartsTheEmissionAtOnce)
     EXPECT_EQ(Count(back), 10u);
 }
 
-// The object walks from (0, 0) to (100, 0) in a second; the declared
-// emitter stands at (5, 5).
-const char* const kWalk = "<kp t=\"0\" p=\"0 0\" itpl=\"true\" " SQUARE "/><kp t=\"1000\" p=\"100 0\" " SQUARE
-                          "/></particle></Clip>";
-
-TEST_F(ParticleObjectTest, AFixedEmitterLeavesATrailOfParticlesWhereTheyWereBorn)
+class WalkingEmitterTest : public ParticleObjectTest
 {
-    DeclareParticles(std::string("<particle id='p' pos='5 5' ") + kStill + kStream + "/>");
-    Declare(std::string("<Clip id=\"c\" w=\"100\" h=\"100\"><particle id=\"s\" p_id=\"p\" fix_emit=\"true\" "
-                        "vis=\"true\" " SQUARE ">") +
-            kWalk);
-    CClip clip;
-    ASSERT_TRUE(clip.Load(CClip::Id("c"), true));
-    CParticleObject& emitter = Emitter(clip);
-    Run(clip, 500);
+protected:
+    // A clip whose emitter walks from (0, 0) to (100, 0) in a second; the
+    // declared emitter stands at (5, 5).
+    CParticleObject& Walk(bool fixEmitter)
+    {
+        DeclareParticles(std::string("<particle id='p' pos='5 5' ") + kStill + kStream + "/>");
+        Declare(std::string("<Clip id=\"c\" w=\"100\" h=\"100\"><particle id=\"s\" p_id=\"p\" fix_emit=\"") +
+                (fixEmitter ? "true" : "false") +
+                "\" vis=\"true\" " SQUARE "><kp t=\"0\" p=\"0 0\" itpl=\"true\" " SQUARE
+                "/><kp t=\"1000\" p=\"100 0\" " SQUARE "/></particle></Clip>");
+        EXPECT_TRUE(m_Clip.Load(CClip::Id("c"), true));
+        CParticleObject& emitter = Emitter(m_Clip);
+        EXPECT_EQ(emitter.IsFixEmitter(), fixEmitter);
+        return emitter;
+    }
+
+    CClip m_Clip;
+};
+
+TEST_F(WalkingEmitterTest, AFixedEmitterLeavesATrailOfParticlesWhereTheyWereBorn)
+{
+    CParticleObject& emitter = Walk(true);
+    Run(m_Clip, 500);
     EXPECT_EQ(emitter.GetParticleSystem().GetLocation(), V(50, 0)) << "the system goes where the object goes";
     const std::vector<V> trail = Positions(emitter);
     ASSERT_EQ(trail.size(), 50u);
@@ -278,23 +288,16 @@ TEST_F(ParticleObjectTest, AFixedEmitterLeavesATrailOfParticlesWhereTheyWereBorn
     EXPECT_LE(leftmost, 2) << "the first births stayed behind";
     EXPECT_GE(rightmost, 45);
 
-    Run(clip, 100);
+    Run(m_Clip, 100);
     const std::vector<V> later = Positions(emitter);
     for (size_t i = 0; i < trail.size(); ++i)
         EXPECT_EQ(later[i], trail[i]) << "particle " << i << " did not move";
 }
 
-TEST_F(ParticleObjectTest, AFreeEmitterKeepsItsDeclaredLocation)
+TEST_F(WalkingEmitterTest, AFreeEmitterKeepsItsDeclaredLocation)
 {
-    DeclareParticles(std::string("<particle id='p' pos='5 5' ") + kStill + kStream + "/>");
-    Declare(std::string("<Clip id=\"c\" w=\"100\" h=\"100\"><particle id=\"s\" p_id=\"p\" fix_emit=\"false\" "
-                        "vis=\"true\" " SQUARE ">") +
-            kWalk);
-    CClip clip;
-    ASSERT_TRUE(clip.Load(CClip::Id("c"), true));
-    CParticleObject& emitter = Emitter(clip);
-    EXPECT_FALSE(emitter.IsFixEmitter());
-    Run(clip, 500);
+    CParticleObject& emitter = Walk(false);
+    Run(m_Clip, 500);
     EXPECT_EQ(emitter.GetPos(), V(50, 0));
     EXPECT_EQ(emitter.GetParticleSystem().GetLocation(), V(5, 5)) << "the drawing carries it";
     const std::vector<V> particles = Positions(emitter);
