@@ -12,6 +12,11 @@ namespace game {
 class CAudioLink
 {
 public:
+    // Given for a parameter of Play, these keep the sound's declared balance,
+    // volume, priority, repeat count or speed.
+    static constexpr float kDeclared = -2.0f;
+    static constexpr int kDeclaredInt = -2;
+
     virtual ~CAudioLink() = default;
 
     // A new instance of a declared sound (-2 keeps a declared value); 0 when

@@ -11,8 +11,8 @@ namespace game {
 
 namespace {
 
-constexpr float kDeclared = -2.0f;
-constexpr int kDeclaredInt = -2;
+constexpr float kDeclared = CAudioLink::kDeclared;
+constexpr int kDeclaredInt = CAudioLink::kDeclaredInt;
 constexpr int kEndless = -1;
 // Below this an effective volume counts as silent: the sound is muted.
 constexpr float kAudible = 0.01f;

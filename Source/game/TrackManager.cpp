@@ -14,9 +14,8 @@ namespace game {
 
 namespace {
 
-// -2 keeps the sound's declared balance, volume, priority, repeat count or speed.
-constexpr float kDeclared = -2.0f;
-constexpr int kDeclaredInt = -2;
+constexpr float kDeclared = CAudioLink::kDeclared;
+constexpr int kDeclaredInt = CAudioLink::kDeclaredInt;
 // The volume loop tracks start with; the group's audio volume does the rest.
 constexpr float kLoopTrackVolume = 100.0f;
 
