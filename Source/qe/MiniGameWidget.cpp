@@ -66,6 +66,16 @@ void CMiniGameWidget::CallEvent(const std::string& eventName, const Arguments&..
         lua, function.c_str(), int(1 + sizeof...(Arguments)), self, arguments...);
 }
 
+template <class DefaultHandling, class... Arguments>
+bool CMiniGameWidget::ForwardInput(const std::string& eventName, DefaultHandling defaultHandling,
+                                   const Arguments&... arguments)
+{
+    bool taken = false;
+    if (AskEvent(eventName, taken, arguments...) && taken)
+        return true;
+    return defaultHandling();
+}
+
 zu::misc::Vector<float> CMiniGameWidget::GetPreferredSize() const
 {
     const zu::misc::Vector<float> preferred = CWidget::GetPreferredSize();
@@ -83,69 +93,53 @@ void CMiniGameWidget::OnChildAction(const char* action, zu::gui::CWidget* widget
 
 bool CMiniGameWidget::OnChar(wchar_t character, int keyboardState, int platformWord, bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnCharScriptName, taken, character, keyboardState, platformWord, broadcast) && taken)
-        return true;
-    return CWidget::OnChar(character, keyboardState, platformWord, broadcast);
+    const auto byDefault = [&] { return CWidget::OnChar(character, keyboardState, platformWord, broadcast); };
+    return ForwardInput(m_OnCharScriptName, byDefault, character, keyboardState, platformWord, broadcast);
 }
 
 bool CMiniGameWidget::OnKeyDown(int key, int keyboardState, int platformWord, bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnKeyDownScriptName, taken, key, keyboardState, platformWord, broadcast) && taken)
-        return true;
-    return CWidget::OnKeyDown(key, keyboardState, platformWord, broadcast);
+    const auto byDefault = [&] { return CWidget::OnKeyDown(key, keyboardState, platformWord, broadcast); };
+    return ForwardInput(m_OnKeyDownScriptName, byDefault, key, keyboardState, platformWord, broadcast);
 }
 
 bool CMiniGameWidget::OnKeyUp(int key, int keyboardState, int platformWord, bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnKeyUpScriptName, taken, key, keyboardState, platformWord, broadcast) && taken)
-        return true;
-    return CWidget::OnKeyUp(key, keyboardState, platformWord, broadcast);
+    const auto byDefault = [&] { return CWidget::OnKeyUp(key, keyboardState, platformWord, broadcast); };
+    return ForwardInput(m_OnKeyUpScriptName, byDefault, key, keyboardState, platformWord, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnMouseMoveScriptName, taken, position, keyboardState, broadcast) && taken)
-        return true;
-    return CWidget::OnMouseMove(position, keyboardState, broadcast);
+    const auto byDefault = [&] { return CWidget::OnMouseMove(position, keyboardState, broadcast); };
+    return ForwardInput(m_OnMouseMoveScriptName, byDefault, position, keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseDown(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                                   bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnMouseDownScriptName, taken, position, int(button), keyboardState, broadcast) && taken)
-        return true;
-    return CWidget::OnMouseDown(position, button, keyboardState, broadcast);
+    const auto byDefault = [&] { return CWidget::OnMouseDown(position, button, keyboardState, broadcast); };
+    return ForwardInput(m_OnMouseDownScriptName, byDefault, position, int(button), keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                                 bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnMouseUpScriptName, taken, position, int(button), keyboardState, broadcast) && taken)
-        return true;
-    return CWidget::OnMouseUp(position, button, keyboardState, broadcast);
+    const auto byDefault = [&] { return CWidget::OnMouseUp(position, button, keyboardState, broadcast); };
+    return ForwardInput(m_OnMouseUpScriptName, byDefault, position, int(button), keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnDoubleClickScriptName, taken, position, keyboardState, broadcast) && taken)
-        return true;
-    return CWidget::OnDoubleClick(position, keyboardState, broadcast);
+    const auto byDefault = [&] { return CWidget::OnDoubleClick(position, keyboardState, broadcast); };
+    return ForwardInput(m_OnDoubleClickScriptName, byDefault, position, keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseWheel(const zu::misc::Vector<int>& position, int delta, int keyboardState,
                                    bool broadcast)
 {
-    bool taken = false;
-    if (AskEvent(m_OnMouseWheelScriptName, taken, position, delta, keyboardState, broadcast) && taken)
-        return true;
-    return CWidget::OnMouseWheel(position, delta, keyboardState, broadcast);
+    const auto byDefault = [&] { return CWidget::OnMouseWheel(position, delta, keyboardState, broadcast); };
+    return ForwardInput(m_OnMouseWheelScriptName, byDefault, position, delta, keyboardState, broadcast);
 }
 
 void CMiniGameWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)

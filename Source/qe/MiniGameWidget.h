@@ -117,6 +117,10 @@ private:
     bool AskEvent(const std::string& eventName, R& result, const Arguments&... arguments) const;
     template <class... Arguments>
     void CallEvent(const std::string& eventName, const Arguments&... arguments) const;
+    // An input event: true when the function took it, else what the
+    // default handling answers.
+    template <class DefaultHandling, class... Arguments>
+    bool ForwardInput(const std::string& eventName, DefaultHandling defaultHandling, const Arguments&... arguments);
 
     std::string m_OnCharScriptName;
     std::string m_OnKeyDownScriptName;
