@@ -1,7 +1,7 @@
 #pragma once
 // What the registration files share: refusing a script's call with a script
 // error, checking the texts and paths scripts pass, creating namespace tables,
-// and the pieces BindMisc assembles into zu and zu.misc.
+// and the declarations BindMisc assembles into zu and zu.misc.
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <string>
@@ -26,7 +26,7 @@ bool IsPath(const std::wstring& path, const char* who);
 // the walk and is left alone).
 void DeclareNamespace(CLua& lua, const char* path);
 
-// Pieces of BindMisc's declaration, each a scope without a name of its own
+// Sections of BindMisc's declaration, each a scope without a name of its own
 // (added to another scope, its items take that scope's path).
 mluabind::i::DeclaratorClass& DeclareTextFunctions();  // the globals FormatString, T_, _T
 mluabind::i::DeclaratorClass& DeclareFixedStrings();   // zu.StringW124 ... zu.StringA24
