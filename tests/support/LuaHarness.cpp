@@ -3,6 +3,7 @@
 #include "zu/lua/LuaBindings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <dirent.h>
@@ -159,6 +160,16 @@ std::vector<std::string> RunLuaCaseFile(RecordingLua& lua, const std::string& pa
             failures.push_back(path + ": case " + index + " \"" + name + "\":\n" + problem);
     }
     return failures;
+}
+
+std::string LuaCaseTestName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.substr(info.param.rfind('/') + 1);
+    name.resize(name.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 } // namespace zu::test

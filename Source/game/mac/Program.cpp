@@ -1,0 +1,149 @@
+#include "game/mac/Program.h"
+
+#include "game/App.h"
+#include "game/LoadWindow.h"
+#include "qe/QuestData.h"
+#include "zu/core/FontManager.h"
+#include "zu/core/TextureDeclarationsLoader.h"
+#include "zu/diag/Log.h"
+#include "zu/graphics/ParticlesLoader.h"
+#include "zu/misc/GamePack.h"
+#include "zu/misc/StringTable.h"
+#include "zu/misc/animation/ClipsLoader.h"
+#include "zu/sound/SoundDeclarationsLoader.h"
+
+#include <cstring>
+
+namespace game {
+
+namespace {
+
+constexpr const char* kLogTag = "app";
+constexpr const char* kCreateDumps = "--create-dumps";
+constexpr const char* kDumpTextures = "--dump-textures";
+
+// What became of one dump.
+enum class DumpOutcome
+{
+    Written,
+    // The start-up read the declarations from their dump: nothing new to write.
+    Kept,
+    // Nothing was declared in XML.
+    NothingToWrite,
+    Failed,
+};
+
+// A writer that works from a loader which either maps a dump or builds from
+// its XML file: when it writes nothing, the files say why.
+DumpOutcome FromFiles(bool written, const char* xml, const char* dump)
+{
+    const zu::CGamePack& pack = zu::g_GamePack::Instance();
+    if (written)
+        return DumpOutcome::Written;
+    if (pack.Access(dump))
+        return DumpOutcome::Kept;
+    if (!pack.Access(xml))
+        return DumpOutcome::NothingToWrite;
+    return DumpOutcome::Failed;
+}
+
+// A writer whose loader says whether it built its data from XML.
+DumpOutcome FromBuilt(bool written, bool built, const char* dump)
+{
+    if (written)
+        return DumpOutcome::Written;
+    if (built)
+        return DumpOutcome::Failed;
+    return zu::g_GamePack::Instance().Access(dump) ? DumpOutcome::Kept : DumpOutcome::NothingToWrite;
+}
+
+bool Report(const char* what, DumpOutcome outcome)
+{
+    static const char* const kTexts[] = {
+        "written",
+        "not written: the start-up read it from its dump",
+        "not written: nothing was read from XML",
+        "could not be written",
+    };
+    const zu::diag::LogLevel level = outcome == DumpOutcome::Failed ? zu::diag::LogError : zu::diag::LogTrace;
+    zu::diag::g_Log::Instance().LogA(kLogTag, level, "dump of %s %s", what, kTexts[int(outcome)]);
+    return outcome != DumpOutcome::Failed;
+}
+
+void RunNormally(CApp& app)
+{
+    const boost::intrusive_ptr<CLoadWindow> window(new CLoadWindow(app.GetState() != CApp::StateNormal));
+    const zu::core::CSettings& settings = app.GetSettings();
+    const zu::core::CSettingsGroup& templates = settings.GetChild("GUITemplates");
+    const zu::core::CSettingsGroup& node = settings.GetChildByAttribute("window", "id", "loading", true);
+    window->Load(node, templates);
+    app.SetMainWindow(window);
+    app.Run();
+}
+
+} // namespace
+
+DumpMode SelectDumpMode(int argc, const char* const* argv)
+{
+    if (argc < 2 || argv[1] == nullptr)
+        return DumpMode::None;
+    if (std::strstr(argv[1], kCreateDumps) != nullptr)
+        return DumpMode::All;
+    if (std::strstr(argv[1], kDumpTextures) != nullptr)
+        return DumpMode::Textures;
+    return DumpMode::None;
+}
+
+bool WriteDumps(DumpMode mode)
+{
+    if (mode == DumpMode::None)
+        return true;
+    bool allWritten = true;
+    {
+        // A loader of its own: the start-up's may have been adopted by the texture manager.
+        zu::core::CTextureDeclarationsLoader textures;
+        textures.LoadData();
+        allWritten &= Report("texture declarations",
+                             FromFiles(textures.WriteBinaryDump(), "properties/resources.xml",
+                                       "properties/resources.bindump"));
+    }
+    if (mode == DumpMode::All) {
+        zu::sound::CSoundDeclarationsLoader sounds;
+        sounds.LoadData();
+        allWritten &= Report("sound declarations", FromFiles(sounds.WriteBinaryDump(), "properties/sounds.xml",
+                                                             "properties/sounds.bindump"));
+        zu::misc::anim::CClipsLoader& clips = *zu::misc::anim::g_ClipsLoader::Instance();
+        allWritten &= Report("clips", FromBuilt(clips.WriteBinaryDump(), clips.IsBuilt(), "properties/clips.bindump"));
+        zu::graphics::CParticlesLoader& particles = *zu::graphics::g_ParticlesLoader::Instance();
+        allWritten &= Report("particles", FromBuilt(particles.WriteBinaryDump(), particles.IsBuilt(),
+                                                          "properties/particles.bindump"));
+        allWritten &= Report("the string table", zu::misc::g_StringTable::Instance().WriteBinaryDumps()
+                                                      ? DumpOutcome::Written
+                                                      : DumpOutcome::Failed);
+        // Fonts that cannot be written are logged one by one by the font manager.
+        zu::core::g_FontManager::Instance().WriteBinaryDumps();
+    }
+    qe::CQuestData& quest = qe::g_QuestData::Instance();
+    allWritten &= Report("the quest data", FromBuilt(quest.WriteBinaryDump(), quest.IsBuilt(), "properties/quest.bindump"));
+    return allWritten;
+}
+
+int RunProgram(CApp& app, int argc, const char* const* argv)
+{
+    int status = 0;
+    if (!app.Init()) {
+        status = 1;
+    } else {
+        const DumpMode mode = SelectDumpMode(argc, argv);
+        if (mode != DumpMode::None) {
+            if (!WriteDumps(mode))
+                status = 1;
+        } else {
+            RunNormally(app);
+        }
+    }
+    app.Shutdown();
+    return status;
+}
+
+} // namespace game

@@ -1,0 +1,40 @@
+#pragma once
+// The program's two roads after the game's start-up: the normal run, which
+// opens the loading window as the main window and runs the main loop until
+// the player quits, and the dump mode, selected by a first argument that
+// contains "--create-dumps" or "--dump-textures", which writes the binary
+// dumps of the declarations the start-up has just read from XML and stops.
+// Both end in one shutdown of the application.
+//
+// Dumps are written into the resources folder (the working directory):
+// properties/resources.bindump and properties/quest.bindump for both
+// options; with "--create-dumps" also the sound, clip and particle dumps,
+// the string-table dumps and one dump beside each font's property file.
+namespace game {
+
+class CApp;
+
+enum class DumpMode
+{
+    None,
+    // Texture declarations and the quest data.
+    Textures,
+    // Every dump.
+    All,
+};
+
+// Only the first argument counts; the texts are matched case-sensitively
+// anywhere inside it.
+DumpMode SelectDumpMode(int argc, const char* const* argv);
+
+// Writes the dumps of the mode. Every writer runs whatever the others did;
+// false when a dump that the start-up built from XML could not be written.
+// A declaration that was itself read from its dump is kept, not written
+// again.
+bool WriteDumps(DumpMode mode);
+
+// Init, then the dumps or the normal run, then Shutdown. The exit status:
+// 0, or 1 when the start-up failed or a dump could not be written.
+int RunProgram(CApp& app, int argc, const char* const* argv);
+
+} // namespace game

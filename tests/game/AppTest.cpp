@@ -1,0 +1,204 @@
+#include "game/App.h"
+
+#include "game/ProfileManager.h"
+#include "qe/LuaThreadManager.h"
+#include "support/GameAppFixture.h"
+#include "zu/diag/Message.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/misc/unicode.h"
+
+#include <gtest/gtest.h>
+
+namespace zu::test {
+namespace {
+
+// Scripts that note in the log what they find when the start-up runs them.
+const char kInitScript[] = R"lua(
+zu.diag.LogA("app", 0, "init.lua: game " .. type(game) .. ", qe " .. type(qe) ..
+                       ", profiles " .. game.g_ProfileManager.Instance().EnumProfiles())
+function ShoudDisableSaves()
+  zu.diag.LogA("app", 0, "ShoudDisableSaves")
+  return disable_saves
+end
+)lua";
+
+const char kMainScript[] = R"lua(
+quest = {}
+function quest.OnClose() zu.diag.LogA("app", 0, "quest.OnClose") return true end
+function Init(app)
+  zu.diag.LogA("app", 0, "main.lua Init: profiles " .. game.g_ProfileManager.Instance().EnumProfiles() ..
+                         ", state " .. app.GetState() .. " of " .. game.CApp.StateNormal)
+end
+function Run() zu.diag.LogA("app", 0, "main.lua Run") end
+)lua";
+
+class AppTest : public GameAppFixture
+{
+protected:
+    // One player in the saves folder, made as the game would make it.
+    void WriteOnePlayer()
+    {
+        game::CProfileManager writer;
+        writer.SetSavesFolder(zu::misc::UTF8ToWString(SavesFolder()));
+        writer.CreateProfile(L"Ann", true);
+        ASSERT_TRUE(writer.Save());
+    }
+
+    void WriteScripts(const std::string& savesSwitch)
+    {
+        Write("scripts/init.lua", "disable_saves = " + savesSwitch + "\n" + kInitScript);
+        Write("scripts/main.lua", kMainScript);
+    }
+};
+
+TEST_F(AppTest, StartUpRunsSettingsScriptsPlayerStateAndResourcesInOrder)
+{
+    WriteOnePlayer();
+    WriteScripts("false");
+    Write("properties/clips.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clip id='still'/>");
+    // A font without its texture: the font manager says so when the fonts load.
+    Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"
+                                  "<font id='stray' image='no_texture' file='fonts/stray.xml'/></fonts>");
+    Start();
+
+    EXPECT_TRUE(LogHoldsInOrder({
+        "CApp::Init(): GetSettings().LoadXml(L\"properties/constants.xml\");",
+        "CApp::Init(): done",
+        "CApp::Init(): GetSettings().LoadXml(L\"properties/effects.xml\");",
+        "CApp::Init(): GetSettings().LoadXml(L\"properties/guitemplates.xml\");",
+        "CApp::Init(): GetSettings().LoadXml(L\"properties/gui.xml\");",
+        "CApp::Init(): Bind lua",
+        "CApp::Init(): done",
+        "init.lua: game table, qe table, profiles 0",
+        "ShoudDisableSaves",
+        // Applying the options opens the window, before the main script runs.
+        "platform: screen mode",
+        "CApp::Init(): load script main.lua and run it",
+        "main.lua Init: profiles 1, state 0 of 0",
+        "CApp::Init(): done",
+        // The resources load after the main script.
+        "Clips loaded",
+        "Cannot find 'stray' font's texture",
+        "CApp::Init(): done",
+    }));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(AppTest, TheInitScriptDecidesWhetherSavesAreUsed)
+{
+    const struct
+    {
+        const char* initScript; // null: none
+        bool disabled;
+    } cases[] = {
+        {nullptr, false},
+        {"false", false},
+        {"true", true},
+        {"nil", false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.initScript != nullptr ? entry.initScript : "no init.lua");
+        WriteOnePlayer();
+        WriteScripts(entry.initScript != nullptr ? entry.initScript : "false");
+        if (entry.initScript == nullptr)
+            std::remove("scripts/init.lua");
+        platform.modes.clear();
+        game::g_ProfileManager::Instance().Clear();
+
+        game::CApp& started = Start();
+        EXPECT_EQ(started.AreSavesDisabled(), entry.disabled);
+        EXPECT_EQ(game::g_ProfileManager::Instance().EnumProfiles(), entry.disabled ? 0u : 1u);
+        if (entry.disabled) {
+            ASSERT_EQ(platform.modes.size(), 1u);
+            EXPECT_FALSE(platform.modes[0].fullscreen);
+            EXPECT_TRUE(platform.modes[0].bits32);
+            EXPECT_EQ(platform.modes[0].width, 1024u);
+            EXPECT_EQ(platform.modes[0].height, 768u);
+        }
+        const size_t closesBefore = Log().size();
+        started.Stop();
+        EXPECT_EQ(Log().substr(closesBefore).find("quest.OnClose") != std::string::npos, !entry.disabled)
+            << "quest.OnClose runs only with saves";
+        started.Shutdown();
+        app.reset();
+    }
+}
+
+TEST_F(AppTest, FrameRateTextFollowsTheSettings)
+{
+    const struct
+    {
+        const char* settings;
+        bool shown;
+        const char* font;
+    } cases[] = {
+        {"show_fps='true'", true, "basefont"},
+        {"show_fps='TRUE'", false, "basefont"},
+        {"show_fps='1'", false, "basefont"},
+        {"show_fps='true' show_fps_font=''", true, "basefont"},
+        {"show_fps='true' show_fps_font='small'", true, "small"},
+        {"show_fps='false' show_fps_font='small'", false, "basefont"},
+    };
+    for (const auto& entry : cases) {
+        WriteSettings(entry.settings);
+        game::g_FPSFont = "basefont";
+        Start();
+        EXPECT_EQ(game::g_ShowFPS, entry.shown) << entry.settings;
+        EXPECT_STREQ(game::g_FPSFont.c_str(), entry.font) << entry.settings;
+        app.reset();
+    }
+}
+
+TEST_F(AppTest, ActivityChangesReachTheLevelStateWhenThereIsOne)
+{
+    WriteScripts("false");
+    game::CApp& started = Start();
+    // No level state yet: nothing to call, nothing reported.
+    started.OnActivate(false);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    zu::lua::CLua level("qe_level", false);
+    zu::lua::BindZU(level);
+    ASSERT_TRUE(level.Run("game = {} calls = '' function game.OnActivate(active) calls = calls .. tostring(active) .. ' ' end"));
+    platform.ActivateApp(false);
+    platform.ActivateApp(true);
+    ASSERT_TRUE(level.Run("assert(calls == 'false true ', calls)"));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(AppTest, EachFrameResumesTheScriptThreadsOfTheManagersState)
+{
+    Write("scripts/main.lua", "frames = 0 function ManageThreads() frames = frames + 1 end function Init() end");
+    game::CApp& started = Start();
+    qe::g_LuaThreadManager::Instance().SetLua(*started.GetMainLua());
+    started.Update();
+    started.Update();
+    EXPECT_TRUE(started.GetMainLua()->Run("assert(frames == 2, frames)"));
+    qe::g_LuaThreadManager::Instance().Clear();
+}
+
+TEST_F(AppTest, TheLoadScriptRunsMainRunWithTheCustomCursors)
+{
+    WriteScripts("false");
+    Start().RunLoadScript();
+    EXPECT_TRUE(LogHoldsInOrder({"main.lua Init", "main.lua Run"}));
+}
+
+TEST_F(AppTest, PlaybackSuppressesMessageBoxes)
+{
+    game::CApp& made = Make();
+    EXPECT_EQ(made.GetState(), game::CApp::StateNormal);
+    made.RecordLevel("level_2");
+    EXPECT_EQ(made.GetState(), game::CApp::StateRecord);
+    EXPECT_STREQ(made.GetStateLevel().c_str(), "level_2");
+    EXPECT_FALSE(zu::diag::message::g_SupressMessages);
+    made.PlaybackLevel("level_3");
+    EXPECT_EQ(made.GetState(), game::CApp::StatePlayback);
+    EXPECT_STREQ(made.GetStateLevel().c_str(), "level_3");
+    EXPECT_TRUE(zu::diag::message::g_SupressMessages);
+    zu::diag::message::Supress(false);
+}
+
+} // namespace
+} // namespace zu::test

@@ -1,0 +1,132 @@
+#include "game/mac/Program.h"
+
+#include "support/GameAppFixture.h"
+#include "support/TextureFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zu::test {
+namespace {
+
+using game::DumpMode;
+
+bool Exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
+
+// Every dump the full mode writes, relative to the resources folder.
+const char* const kTextureDumps[] = {"properties/resources.bindump", "properties/quest.bindump"};
+const char* const kOtherDumps[] = {
+    "properties/sounds.bindump",   "properties/clips.bindump",      "properties/particles.bindump",
+    "strings.xml.bin_utf32le",     "strings.xml.bin_utf16le",       "fonts/block.xml.bindump",
+};
+
+class ProgramTest : public GameAppFixture
+{
+protected:
+    ProgramTest()
+    {
+        WritePng(resources, "tex/font.png", 16, 16, 0xFFFFFFFFu);
+        Write("properties/resources.xml",
+              ResourcesXml("<surfaces><surface path='tex/font.png' width='16' height='16'/></surfaces>"
+                           "<group id='fonts'><image id='font_atlas' path='tex/font.png'/></group>"));
+        Write("fonts/block.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Font Padding=\"0 0 0 0\" "
+                                 "Space=\"10\" PixHeight=\"10\" Baseline=\"8\" SymbolGap=\"0\" LineGap=\"4\">"
+                                 "<Char Code=\"A\" Rect=\"0 0 8 10\" Width=\"10\"/></Font>");
+        Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"
+                                      "<font id='block' image='font_atlas' file='fonts/block.xml'/></fonts>");
+        Write("properties/sounds.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<sounds>"
+                                       "<sound id='click' file='sfx/click.wav'/></sounds>");
+        Write("properties/clips.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clip id='still'/>");
+        Write("properties/particle.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<particles><particle id='smoke'/></particles>");
+        Write("properties/strings.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<strings><s id='1'>One</s></strings>");
+        Write("properties/quest.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<quest><level id='level_1'>"
+                                      "<scene id='hall'/></level></quest>");
+    }
+
+    int Run(const std::vector<const char*>& arguments)
+    {
+        std::vector<const char*> argv = {"zugame"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        const int status = game::RunProgram(Make(), int(argv.size()), argv.data());
+        app.reset();
+        return status;
+    }
+};
+
+TEST(DumpModeTest, OnlyTheFirstArgumentSelectsTheMode)
+{
+    const struct
+    {
+        std::vector<const char*> argv;
+        DumpMode mode;
+    } cases[] = {
+        {{"zugame"}, DumpMode::None},
+        {{"zugame", "--create-dumps"}, DumpMode::All},
+        {{"zugame", "x--create-dumpsy"}, DumpMode::All},
+        {{"zugame", "--dump-textures--create-dumps"}, DumpMode::All},
+        {{"zugame", "--dump-textures"}, DumpMode::Textures},
+        {{"zugame", "--CREATE-DUMPS"}, DumpMode::None},
+        {{"zugame", "-psn_0_1234", "--create-dumps"}, DumpMode::None},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(game::SelectDumpMode(int(entry.argv.size()), entry.argv.data()), entry.mode)
+            << entry.argv.back();
+}
+
+TEST_F(ProgramTest, CreateDumpsWritesEveryDumpAndAStartFromThemKeepsThem)
+{
+    ASSERT_EQ(Run({"--create-dumps"}), 0) << Log();
+    for (const char* dump : kTextureDumps)
+        EXPECT_TRUE(Exists(dump)) << dump;
+    for (const char* dump : kOtherDumps)
+        EXPECT_TRUE(Exists(dump)) << dump;
+
+    // The declarations now come from the dumps: nothing is written again, and that is no failure.
+    EXPECT_EQ(Run({"--create-dumps"}), 0) << Log();
+    EXPECT_TRUE(LogHoldsInOrder({"dump of texture declarations not written: the start-up read it from its dump"}));
+}
+
+TEST_F(ProgramTest, DumpTexturesWritesTheTextureAndQuestDumpsOnly)
+{
+    ASSERT_EQ(Run({"--dump-textures"}), 0) << Log();
+    for (const char* dump : kTextureDumps)
+        EXPECT_TRUE(Exists(dump)) << dump;
+    for (const char* dump : kOtherDumps)
+        EXPECT_FALSE(Exists(dump)) << dump;
+}
+
+TEST_F(ProgramTest, ADumpThatCannotBeWrittenFailsTheRunButNotTheOtherDumps)
+{
+    // A folder where the clip dump goes: the file cannot replace it.
+    ASSERT_EQ(mkdir("properties/clips.bindump", 0755), 0);
+    EXPECT_EQ(Run({"--create-dumps"}), 1);
+    EXPECT_TRUE(LogHoldsInOrder({"dump of clips could not be written"}));
+    EXPECT_TRUE(Exists("properties/particles.bindump"));
+    EXPECT_TRUE(Exists("properties/quest.bindump"));
+}
+
+class RefusingPlatform : public LoggingModePlatform
+{
+public:
+    bool Init() override { return false; }
+};
+
+TEST_F(ProgramTest, AStartThatFailsEndsWithAFailureStatus)
+{
+    RefusingPlatform refusing;
+    std::vector<const char*> argv = {"zugame", "--create-dumps"};
+    game::CApp failing(&refusing);
+    EXPECT_EQ(game::RunProgram(failing, int(argv.size()), argv.data()), 1);
+    EXPECT_FALSE(Exists("properties/resources.bindump"));
+    EXPECT_TRUE(failing.IsShutdown());
+}
+
+} // namespace
+} // namespace zu::test

@@ -1,0 +1,114 @@
+-- The game's script API in the main state (BindZU, then game::LuaBind): every
+-- name it registers, by kind, and what it leaves to states bound by
+-- __QEBindGame.
+
+local function at(path)
+  local value = _G
+  for part in path:gmatch("[^.]+") do
+    if type(value) ~= "table" then return nil end
+    value = value[part]
+  end
+  return value
+end
+
+local functions = {
+  "__QEBindGame",
+  "game.misc.ReplaceTextInClipW", "game.g_TrackManager.Instance", "game.g_ProfileManager.Instance",
+  "game.IsValidProfileName", "game.GetNextClipPhraseTime",
+  "game.CharToInt", "game.misc.CalcTextDrawRect", "game.misc.CreateGUIDString",
+  "game.g_GameOptions.Instance", "game.g_RecordTable.Instance",
+}
+
+-- Only a state bound by __QEBindGame has these.
+local levelOnly = {
+  "game.MyStringFormatW", "game.GetDificultyLevel", "game.SetDificultyLevel", "game.GetSoundVolume",
+  "game.GetMusicVolume", "game.AddEffectToWidget", "game.AddRemoveEffectToWidget", "game.CBackgroundSounds",
+  "game.g_BackgroundSounds", "game.misc.RenderBorderedClip",
+}
+
+local constants = {
+  ["game.CApp.StateNormal"] = 0, ["game.CApp.StateRecord"] = 1, ["game.CApp.StatePlayback"] = 2,
+  ["game.CProfile.SaveGameTypeBase"] = 0, ["game.CProfile.SaveGameTypeBonus"] = 1,
+  ["game.CProfile.GameStepTypeLevel"] = 0, ["game.CProfile.GameStepTypeComics"] = 1,
+  ["game.CProfile.LevelStateTypeNew"] = 0, ["game.CProfile.LevelStateTypeInGame"] = 1,
+  ["game.CProfile.LevelStateTypeFinished"] = 2,
+  ["game.CGameOptions.DificultyLevelNoirmal"] = 0, ["game.CGameOptions.DificultyLevelHard"] = 1,
+}
+
+local profileMethods = {
+  "GetGUID", "SetName", "GetName", "GetStep", "SetStep", "SetSaveGameType", "GetSaveGameType", "GetStepType",
+  "SetStepType", "GetPointsCount", "SetPointsCount", "GetHintsCount", "SetHintsCount", "GetThermometerPoints",
+  "SetThermometerPoints", "GetAlphaThermometerPoints", "SetAlphaThermometerPoints", "GetSaveFileName",
+  "GetLevelState", "SetLevelState", "GetHintsUseCount", "SetHintsUseCount", "GetHintsUseFlag", "SetHintsUseFlag",
+  "GetGameGUID", "SetGameGUID", "SetComicsStepAvailable", "SetLevelStepAvailable", "IsComicsStepAvailable",
+  "IsLevelStepAvailable", "SetVariableValue", "GetVariableValue", "GetAchievementsStats", "UpdateSaveFileCRC",
+  "CheckSaveFileCRC",
+}
+
+-- path, an object of the class (nil: no constructor), names.
+local classes = {
+  { "game.CTrackManager", nil, engine = function() return game.g_TrackManager.Instance() end,
+    methods = { "InitTracks", "SetActiveGroup", "ReplayGroup" } },
+  { "game.CApp" },
+  { "game.CGameQuest", function() return game.CGameQuest() end, methods = { "Load", "GetLevelById" } },
+  { "game.CProfileAchievementsStats", nil,
+    engine = function() return game.CProfile().GetAchievementsStats() end,
+    members = { "RightClicksInSuccess", "HogObjectsFoundInSuccess", "GameTime", "HogTime" },
+    methods = { "AddEasyLevel", "AddHardLevel", "EnumEasyLevels", "EnumHardLevels" } },
+  { "game.CProfile", function() return game.CProfile() end, methods = profileMethods },
+  { "game.CProfileManager", nil, engine = function() return game.g_ProfileManager.Instance() end,
+    methods = { "Save", "SetCurrentProfile", "EnumProfiles", "GetProfile", "GetCurrentProfile", "Rename",
+                "DeleteProfile", "CreateProfile", "Clear", "GetSavesFolder", "GetCorruptFlag", "SetCorruptFlag" } },
+  { "game.CGameOptions", nil, engine = function() return game.g_GameOptions.Instance() end,
+    methods = { "UpdateLocalSettings", "Save", "RestoreOptions", "RestoreResolution", "GetDificultyLevel",
+                "SetDificultyLevel", "SetSoundVolume", "GetSoundVolume", "SetMusicVolume", "GetMusicVolume",
+                "SetVoiceVolume", "GetVoiceVolume", "GetScreenMode", "SetScreenMode", "GetBrightness",
+                "SetBrightness", "IsCustomCursors", "SetCustomCursors", "GetFullScreenMode", "SetFullScreenMode",
+                "GetProportionsMode", "SetProportionsMode", "ApplyOptionsChanges", "ApplyMusicChanges" } },
+  { "game.RecordInfo", nil, engine = function()
+      local records = game.g_RecordTable.Instance()
+      records.Clear()
+      return records.GetRecords().Get()
+    end, members = { "Name", "Score" } },
+  { "game.CRecordTable", nil, engine = function() return game.g_RecordTable.Instance() end,
+    methods = { "GetRecords", "Clear", "GetLastRecordPos", "AddRecord", "Save" } },
+  { "game.CRecordTable.RecordsIteratorT", nil, engine = function() return game.g_RecordTable.Instance().GetRecords() end,
+    methods = { "Get", "Next", "IsEnd" } },
+}
+
+local cases = {
+  { "functions", function()
+      for _, path in ipairs(functions) do check.eq("function", type(at(path)), path) end
+    end },
+  { "constants are numbers of their classes", function()
+      for path, value in pairs(constants) do check.eq(value, at(path), path) end
+    end },
+  { "entries of the level states only are absent", function()
+      for _, path in ipairs(levelOnly) do check.is_nil(at(path), path) end
+    end },
+  { "the game API declares no pointer or pair classes", function()
+      for name in pairs(game) do
+        check.is_nil(name:find("PtrT$"), name)
+        check.is_nil(name:find("Pair$"), name)
+      end
+    end },
+}
+
+for _, class in ipairs(classes) do
+  local path, make = class[1], class[2]
+  cases[#cases + 1] = { path, function()
+    local table = at(path)
+    check.eq("table", type(table), path)
+    check.eq(path, rawget(table, "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG"), path)
+    if not make then
+      check.is_nil(getmetatable(table).__call, path .. " has no constructor")
+    end
+    local object = (make or class.engine or function() end)()
+    if not object then return end
+    check.eq("userdata", type(object), path)
+    for _, name in ipairs(class.methods or {}) do check.eq("function", type(object[name]), path .. "." .. name) end
+    for _, name in ipairs(class.members or {}) do check.is_true(object[name] ~= nil, path .. "." .. name) end
+  end }
+end
+
+return cases
