@@ -51,11 +51,12 @@ void ForEachChildNamed(const Element* parent, const char* name, const Visit& vis
             visit(*child);
 }
 
-CQuestData::Id CompiledId(const std::string& text)
+// Writes the text into a cleared identifier image, with its hash: the
+// characters after the terminator stay zero.
+void AssignId(CQuestData::Id& id, const std::string& text)
 {
-    CQuestData::Id id = MakeId(text);
+    id = MakeId(text).c_str();
     id.Hash(1);
-    return id;
 }
 
 // Writes the text with its zero padding at the cursor; its stored length,
@@ -163,7 +164,7 @@ void CompileScene(const Element& element, Context& context)
     if (!at)
         return;
     CQuestData::Scene head{};
-    head.id = CompiledId(element.GetValue("id"));
+    AssignId(head.id, element.GetValue("id"));
     ReadNumberAttribute(element, "flags", head.flags);
     ReadPair(element, "size", head.size);
     ReadPair(element, "offset", head.offset);
@@ -199,7 +200,7 @@ void CompileLevel(const Element& element, Context& context)
     if (!at)
         return;
     CQuestData::Level head{};
-    head.id = CompiledId(element.GetValue("id"));
+    AssignId(head.id, element.GetValue("id"));
     if (!WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue("s1")), "A level script", head.scriptLength[0]) ||
         !WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue("s2")), "A level script", head.scriptLength[1]))
         return;
@@ -298,7 +299,7 @@ uint16_t CQuestData::LoadObjectBase(const zu::core::CSettingsGroup& element, Loa
         return RecordOther;
     ObjectBase head{};
     head.type = RecordType(element);
-    head.id = CompiledId(element.GetValue("id"));
+    AssignId(head.id, element.GetValue("id"));
     ReadNumberAttribute(element, "object_flags", head.objectFlags);
     static const char* const kScripts[4] = {"s1", "s2", "s3", "s4"};
     if (!WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue("hint")), "A hint", head.hintLength))
@@ -318,12 +319,12 @@ void CQuestData::LoadObject(const zu::core::CSettingsGroup& element, LoadContext
     const uint32_t noted = context.total;
     if (type == RecordImage) {
         ImagePart part{};
-        part.textureId = CompiledId(element.GetValue("image_id"));
+        AssignId(part.textureId, element.GetValue("image_id"));
         FillPlacement(element, part);
         WritePart(context, part, "An image part");
     } else if (type == RecordClip) {
         ClipPart part{};
-        part.clipId = CompiledId(element.GetValue("clip_id"));
+        AssignId(part.clipId, element.GetValue("clip_id"));
         FillPlacement(element, part);
         part.useAlpha = element.GetValue("use_alpha") == "true" ? 1 : 0;
         WritePart(context, part, "A clip part");
@@ -353,7 +354,7 @@ void CQuestData::LoadArea(const zu::core::CSettingsGroup& element, LoadContext& 
     WritePart(context, part, "An area part");
     LoadContext_AddNodeFromTempBuff(context);
     // All points of one area form one chunk.
-    char* at = context.Take(size_t(part.pointCount) * 2 * sizeof(float), "The points of an area");
+    char* at = context.Take(size_t(part.pointCount) * 2 * sizeof(float), "The point list of an area");
     if (!at)
         return;
     ForEachChildNamed(&element, "point", [&at](const Element& point) {
