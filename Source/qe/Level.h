@@ -74,12 +74,12 @@ public:
     SceneIterator GetScenes() { return SceneIterator(m_Scenes); }
     ConstSceneIterator GetScenes() const { return ConstSceneIterator(m_Scenes); }
     const SceneList& GetSceneList() const { return m_Scenes; }
+    // Every entry holding the scene; its parent link stays.
+    virtual void RemoveScene(const CScene& scene);
     // Makes this level the scene's parent, then inserts it right after
     // `after` when that is in the list, else at the front. A null scene is
     // refused (logged).
     virtual void InsertScene(const ScenePtr& scene, const CScene* after);
-    // Every entry holding the scene; its parent link stays.
-    virtual void RemoveScene(const CScene& scene);
     // The first scene with the id, or null.
     CScene* GetSceneById(const IdString& id) const;
     // Makes this level the parent of every scene.

@@ -49,11 +49,11 @@ public:
     unsigned EnumLevels() const { return unsigned(m_Levels.size()); }
     LevelIterator GetLevels() { return LevelIterator(m_Levels); }
     ConstLevelIterator GetLevels() const { return ConstLevelIterator(m_Levels); }
+    // Every entry holding the level.
+    virtual void RemoveLevel(const CLevel& level);
     // Right after `after` when that is in the list, else at the front. A
     // null level is refused (logged).
     virtual void InsertLevel(const LevelPtr& level, const CLevel* after);
-    // Every entry holding the level.
-    virtual void RemoveLevel(const CLevel& level);
     // The first level with the id, or null.
     CLevel* GetLevelById(const IdString& id) const;
     // UpdateLinks of every level.

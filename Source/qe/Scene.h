@@ -92,14 +92,14 @@ public:
     const ObjectList& GetAreaList() const { return m_Areas; }
     const ObjectList& GetChildList() const { return m_Childs; }
 
+    // Every entry holding the object; parent links and the total child list stay.
+    virtual void RemoveObject(const CBaseSceneObject& object);
     // Makes this scene the object's parent scene, then inserts it right
     // after `after` when that is in the list, else at the front. The total
     // child list is not rebuilt. A null object is refused (logged).
     virtual void InsertObject(const ObjectPtr& object, const CBaseSceneObject* after);
-    virtual void InsertArea(const ObjectPtr& area, const CBaseSceneObject* after);
-    // Every entry holding the object; parent links and the total child list stay.
-    virtual void RemoveObject(const CBaseSceneObject& object);
     virtual void RemoveArea(const CBaseSceneObject& area);
+    virtual void InsertArea(const ObjectPtr& area, const CBaseSceneObject* after);
 
     // The objects list again, each group replaced by its states.
     void UpdateTotalChildList();
