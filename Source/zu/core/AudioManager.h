@@ -46,6 +46,7 @@ public:
     bool IsAudioAvailable() const { return m_AudioAvailable != 0; }
     // Sample types then load their file at their first play.
     void SetAllOnDemand(bool onDemand) { m_AllOnDemand = onDemand; }
+    bool IsAllOnDemand() const { return m_AllOnDemand != 0; }
     CGroupTimer* GetParentTimer() const { return m_GroupTimer; }
     uint32_t GetNextId() { return ++m_IdCounter; }
     size_t GetSoundAmount() const { return m_Sounds.size(); }
@@ -116,7 +117,9 @@ public:
     float GetSpeed(const char* type) const;
     int GetRepeatCount(const char* type) const;
     int GetPriority(const char* type) const;
-    // -1 for a type loaded on demand and not played yet.
+    // 0 for an undeclared type; -1 for a type loaded on demand and not played
+    // yet (or whose file failed to load), so a caller can tell "not known yet"
+    // and ask a live sound of it instead.
     double GetLength(const char* type) const;
 
     void SetGlobalVolume(float volume);
