@@ -1,6 +1,7 @@
 // Building fresh levels from the quest image. A built level copies all it
 // takes (identifiers, texts, numbers) and keeps no pointer into the image.
 #include "qe/Area.h"
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Level.h"
 #include "qe/QuestData.h"
@@ -70,7 +71,8 @@ public:
         boost::intrusive_ptr<CBaseSceneObject> object;
         if (record->type == CQuestData::RecordImage)
             object = LoadImageFromData(record);
-        // CLIPMERGE
+        else if (record->type == CQuestData::RecordClip)
+            object = LoadClipFromData(record);
         if (!object)
             return;
         if (m_Group) {
@@ -180,6 +182,19 @@ CImageObject* LoadImageFromData(const ObjectBase*& record)
     ApplyPlacement(*image, part);
     record = reinterpret_cast<const ObjectBase*>(partBytes + sizeof(CQuestData::ImagePart));
     return image;
+}
+
+CClipObject* LoadClipFromData(const ObjectBase*& record)
+{
+    CClipObject* const clip = new CClipObject();
+    LoadObjectBaseFromData(clip, record);
+    const uint8_t* const partBytes = detail::PastObjectTexts(record);
+    const CQuestData::ClipPart& part = *reinterpret_cast<const CQuestData::ClipPart*>(partBytes);
+    clip->SetClipId(part.clipId);
+    clip->UseAlpha(part.useAlpha != 0);
+    ApplyPlacement(*clip, part);
+    record = reinterpret_cast<const ObjectBase*>(partBytes + sizeof(CQuestData::ClipPart));
+    return clip;
 }
 
 } // namespace qe

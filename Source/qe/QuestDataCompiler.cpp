@@ -32,8 +32,6 @@ typedef CQuestData::LoadContext Context;
 // What the 16-bit length and count fields hold.
 constexpr unsigned long kMaxField16 = 0xFFFF;
 
-const zu::graphics::Color kOpaqueWhite(255, 255, 255, 255);
-
 bool IsNamed(const Element& element, const char* name)
 {
     return element.GetId() == Name(name);
@@ -123,8 +121,7 @@ void ReadPair(const Element& element, const char* name, float (&out)[2])
 template <typename Part>
 void FillPlacement(const Element& element, Part& part)
 {
-    zu::graphics::Color colour = kOpaqueWhite;
-    element.GetValue("color", colour);
+    const zu::graphics::Color colour = ReadColorAttribute(element);
     part.colour[0] = uint16_t(colour.r);
     part.colour[1] = uint16_t(colour.g);
     part.colour[2] = uint16_t(colour.b);
