@@ -3,10 +3,12 @@
 // those the XML gives, the compiler's limits, and damaged dumps refused.
 #include "QuestFileSupport.h"
 #include "qe/Area.h"
+#include "qe/ClipObject.h"
 #include "qe/Level.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
+#include "qe/SceneGroup.h"
 #include "support/ByteFields.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -81,6 +83,7 @@ void ObjectHead(ImageWriter& out, const char* id, uint32_t flags, uint16_t type,
         out.Text(text);
 }
 
+// The image part; a clip part is the same with its use-alpha byte after it.
 void ImagePart(ImageWriter& out, const char* texture, const uint16_t (&colour)[4], const float (&fields)[5])
 {
     out.Id(texture);
@@ -90,6 +93,13 @@ void ImagePart(ImageWriter& out, const char* texture, const uint16_t (&colour)[4
         out.Real(field);
 }
 
+void ClipPart(ImageWriter& out, const char* clip, const uint16_t (&colour)[4], const float (&fields)[5],
+              bool useAlpha)
+{
+    ImagePart(out, clip, colour, fields);
+    out.U32(useAlpha ? 1 : 0);
+}
+
 const char* const kSmallQuest =
     "<Quest><level id='L' s1='' s2='go()'>"
     "<scene id='S' flags='3' size='1 2' offset='3 4' script='x'>"
@@ -97,6 +107,8 @@ const char* const kSmallQuest =
     "<object type='image' id='I' object_flags='5' hint='h' s4='abcd' image_id='red' color='#1 2 3 4' "
     "offset='5 6' size='7 8' angle='0.25'/>"
     "<group id='G' object_flags='1'><object type='image' id='M' image_id='half'/></group>"
+    "<object type='clip' id='C' clip_id='pic' use_alpha='true' color='#5 6 7 8' offset='1 2' size='3 4' "
+    "angle='0.5'/>"
     "</objects>"
     "<areas><area id='R' offset='1 1' angle='2'><point offset='9 10'/><point offset='-1 0.5'/></area></areas>"
     "</scene></level></Quest>";
@@ -108,7 +120,7 @@ std::string SmallQuestImage()
     const size_t level = out.Mark();
     out.Id("L").U16(0).U16(8).U32(1).U32(0).Text("go()");
     const size_t scene = out.Mark();
-    out.Id("S").U32(3).Real(1).Real(2).Real(3).Real(4).U32(4).U32(0).U16(2).U16(1).Text("x");
+    out.Id("S").U32(3).Real(1).Real(2).Real(3).Real(4).U32(4).U32(0).U16(3).U16(1).Text("x");
     ObjectHead(out, "I", 5, CQuestData::RecordImage, {"h", "", "", "", "abcd"});
     ImagePart(out, "red", {2, 3, 4, 1}, {5, 6, 7, 8, 0.25f});
     ObjectHead(out, "G", 1, CQuestData::RecordGroup, {"", "", "", "", ""});
@@ -117,6 +129,8 @@ std::string SmallQuestImage()
     ObjectHead(out, "M", 0, CQuestData::RecordImage, {"", "", "", "", ""});
     ImagePart(out, "half", {255, 255, 255, 255}, {0, 0, 0, 0, 0});
     out.CloseSize(group, group);
+    ObjectHead(out, "C", 0, CQuestData::RecordClip, {"", "", "", "", ""});
+    ClipPart(out, "pic", {6, 7, 8, 5}, {1, 2, 3, 4, 0.5f}, true);
     ObjectHead(out, "R", 0, CQuestData::RecordArea, {"", "", "", "", ""});
     out.Real(1).Real(1).Real(0).Real(0).Real(2).U32(2).Real(9).Real(10).Real(-1).Real(0.5f);
     out.CloseSize(scene, scene + 120);
@@ -197,7 +211,7 @@ TEST_F(QuestDataTest, TextsArePaddedToTheNextMultipleOfFour)
     }
 }
 
-TEST_F(QuestDataTest, ColoursAndQuestsWithoutLevels)
+TEST_F(QuestDataTest, ColoursTheUseAlphaByteAndQuestsWithoutLevels)
 {
     CompileQuest("<Quest/>");
     EXPECT_EQ(Image(m_Data), std::string("\x01\xa6\xbc\xe9", 4));
@@ -205,14 +219,33 @@ TEST_F(QuestDataTest, ColoursAndQuestsWithoutLevels)
     EXPECT_EQ(zu::test::ReadFile("properties/quest.bindump").size(), 4u);
     std::remove("properties/quest.bindump");
 
-    // The colour of the first object's image part, in a scene without a script.
-    const size_t colour = 4 + 108 + 128 + 112 + 96;
-    for (const auto& row : {std::make_pair("", 255), std::make_pair(" color=''", 0)}) {
-        CompileQuest(std::string("<Quest><level id='L'><scene id='S'><objects><object type='image' id='I'") +
-                     row.first + "/></objects></scene></level></Quest>");
+    struct Case
+    {
+        const char* object;
+        int colour;
+        int useAlpha; // the byte after a clip part's placement; -1 for an image
+    };
+    const Case cases[] = {
+        {"type='image'", 255, -1},
+        {"type='image' color=''", 0, -1},
+        {"type='clip'", 255, 0},
+        {"type='clip' color='' use_alpha='true'", 0, 1},
+        {"type='clip' use_alpha='TRUE'", 255, 0},
+        {"type='clip' use_alpha='1'", 255, 0},
+    };
+    // The first object's part, in a scene without a script.
+    const size_t part = 4 + 108 + 128 + 112;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.object);
+        CompileQuest(std::string("<Quest><level id='L'><scene id='S'><objects><object id='I' ") + row.object +
+                     "/></objects></scene></level></Quest>");
         const std::string image = Image(m_Data);
+        ASSERT_EQ(image.size(), part + (row.useAlpha < 0 ? 124 : 128));
         for (int component = 0; component < 4; ++component)
-            EXPECT_EQ(Get16(image, colour + 2 * component), row.second) << row.first;
+            EXPECT_EQ(Get16(image, part + 96 + 2 * component), row.colour);
+        if (row.useAlpha >= 0) {
+            EXPECT_EQ(Get32(image, part + 124), uint32_t(row.useAlpha));
+        }
     }
 }
 
@@ -251,6 +284,23 @@ TEST_F(QuestDataTest, ALevelBuiltFromTheImageEqualsTheLevelFromTheXml)
             }
         }
     }
+
+    // Clips are loaded and placed, as group states too.
+    const boost::intrusive_ptr<CLevel> attic(m_Data.CreateLevel("attic"));
+    ASSERT_NE(attic, nullptr);
+    const CScene& hall = *attic->GetSceneList().front();
+    const auto* const clip = dynamic_cast<const CClipObject*>(hall.FindObjectById("C", false, false));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_STREQ(clip->GetSourceId().c_str(), "pic");
+    EXPECT_EQ(clip->GetSourceSize(), zu::misc::Vector<float>(16, 8));
+    EXPECT_EQ(clip->GetSize(), zu::misc::Vector<float>(32, 16));
+    EXPECT_TRUE(clip->IsUsingAlpha());
+    EXPECT_EQ(clip->GetClip().GetObjectsCount(), 1u);
+    const auto* const state = dynamic_cast<const CClipObject*>(hall.FindObjectById("G3", true, false));
+    ASSERT_NE(state, nullptr);
+    EXPECT_STREQ(state->GetSourceId().c_str(), "pic");
+    ASSERT_NE(state->GetParentGroup(), nullptr);
+    EXPECT_STREQ(state->GetParentGroup()->GetId().c_str(), "G");
 }
 
 TEST_F(QuestDataTest, LevelsAreFoundByTheirExactIdAndBuiltAfresh)
@@ -289,7 +339,7 @@ TEST_F(QuestDataTest, DamagedDumpsAreRefusedForTheXml)
     const std::string good = SmallQuestImage();
     const size_t scene = 4 + 108 + 8;
     const size_t group = scene + 128 + 4 + 112 + 4 + 8 + 124 + 112;
-    const size_t area = group + 8 + 112 + 124;
+    const size_t area = group + 8 + 112 + 124 + 112 + 128;
     struct Case
     {
         const char* name;

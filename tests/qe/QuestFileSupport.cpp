@@ -15,6 +15,10 @@ void RemoveQuestFiles()
 
 } // namespace
 
+const char* const kQuestClips =
+    "<Clip id=\"pic\" w=\"16\" h=\"8\"><image id=\"i\" i_id=\"half\" vis=\"true\" p=\"8 4\" "
+    "py=\"-8 -4 8 -4 8 4 -8 4\"/></Clip>";
+
 const char* const kQuestXml =
     "<Quest>"
     "<level id='attic' s1='open(\"\xc3\xa9t\xc3\xa9\")' s2=''>"
@@ -25,8 +29,11 @@ const char* const kQuestXml =
     "<group id='G' object_flags='0' hint='Door \xe2\x82\xac' s1='door()'>"
     "<object type='image' id='G1' image_id='half' offset='1 1' size='8 4'/>"
     "<object type='image' id='G2' object_flags='2' image_id='red' offset='1 1' size='4 4'/>"
+    "<object type='clip' id='G3' object_flags='2' clip_id='pic' offset='5 5' size='16 8'/>"
     "</group>"
     "<object type='image' id='B' hint='' image_id='half' offset='-3.5 7.25' size='8 4'/>"
+    "<object type='clip' id='C' hint='Painting' ud='framed' s2='look()' clip_id='pic' use_alpha='true' "
+    "color='-16776961' offset='20 30' angle='0.25' size='32 16'/>"
     "</objects>"
     "<areas>"
     "<area id='door' hint='Way out' s3='leave()'>"
@@ -46,6 +53,7 @@ const char* const kQuestXml =
 void QuestFileTest::SetUp()
 {
     TexturedTest::SetUp();
+    ASSERT_TRUE(DeclareClips(kQuestClips));
     RemoveQuestFiles();
 }
 

@@ -1,6 +1,7 @@
 // The quest and its file: properties/quest.xml loaded, saved and loaded
 // again unchanged, any root name, a missing file, and the level list.
 #include "QuestFileSupport.h"
+#include "qe/ClipObject.h"
 #include "qe/Level.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
@@ -35,12 +36,19 @@ TEST_F(QuestFile, LoadSaveLoadIsAFixedPoint)
     const CLevel* const attic = quest.GetLevelById("attic");
     ASSERT_NE(attic, nullptr);
     EXPECT_EQ(attic->EnumScenes(), 2u);
-    EXPECT_EQ(attic->GetSceneList().front()->EnumChilds(), 4u);
+    const CScene& hall = *attic->GetSceneList().front();
+    EXPECT_EQ(hall.EnumChilds(), 6u);
+    for (const char* id : {"C", "G3"}) {
+        const auto* const clip = dynamic_cast<const CClipObject*>(hall.FindObjectById(id, true, false));
+        ASSERT_NE(clip, nullptr) << id;
+        EXPECT_STREQ(clip->GetSourceId().c_str(), "pic");
+    }
 
     quest.Save(L"properties/quest.xml");
     const std::string first = zu::test::ReadFile("properties/quest.xml");
     EXPECT_EQ(first.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Quest >\n<level id=\"attic\"", 0), 0u)
         << first;
+    EXPECT_NE(first.find("clip_id=\"pic\" use_alpha=\"true\""), std::string::npos) << first;
     CQuest again;
     again.Load();
     again.Save(L"properties/quest.xml");

@@ -1,10 +1,13 @@
 // Scenes: the total child list, insertion, lookups, the game view's drawing
 // order and rules (read back from pixels too), updating, the scene script,
-// the "scene" element in both modes, cloning, and the parent links of
-// objects that outlive their scene.
+// the "scene" element in both modes, cloning, clip objects among the
+// objects and group states, and the parent links of objects that outlive
+// their scene.
+#include "QuestFileSupport.h"
 #include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "qe/Area.h"
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Level.h"
 #include "qe/Scene.h"
@@ -235,6 +238,49 @@ TEST_F(ScenePixels, TheFirstObjectCoversTheOthers)
     EXPECT_EQ(m_Context.At(pixels, 3, 1), (zu::test::Rgba{255, 0, 0, 255})) << "the front object covers";
     EXPECT_EQ(m_Context.At(pixels, 0, 1), (zu::test::Rgba{255, 0, 0, 255}));
     EXPECT_EQ(m_Context.At(pixels, 4, 1), (zu::test::Rgba{0, 0, 255, 255})) << "the back object shows beside it";
+}
+
+TEST_F(ScenePixels, ClipObjectsAndClipStatesAreLoadedDrawnClonedAndSaved)
+{
+    ASSERT_TRUE(qe::test::DeclareClips(qe::test::kQuestClips));
+    const ParsedXml xml("<scene id='s'><objects>"
+                        "<object type='clip' id='c' clip_id='pic' offset='8 4' size='16 8'/>"
+                        "<group id='g'><object type='clip' id='g1' clip_id='pic' offset='8 20' size='16 8'/>"
+                        "<object type='image' id='g2' object_flags='2' image_id='red'/></group>"
+                        "</objects></scene>");
+    CScene scene;
+    scene.Load(xml.Element(), false);
+    EXPECT_EQ(IdsOf(scene.GetChildList()), (Ids{"c", "g1", "g2"}));
+    const auto* const clip = dynamic_cast<const CClipObject*>(scene.FindObjectById("c", false, false));
+    const auto* const state = dynamic_cast<const CClipObject*>(scene.FindObjectById("g1", true, false));
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(state, nullptr);
+    EXPECT_STREQ(clip->GetSourceId().c_str(), "pic");
+    EXPECT_EQ(state->GetParentGroup(), scene.FindObjectById("g", false, false));
+    EXPECT_EQ(state->GetParentScene(), &scene);
+
+    // "pic" shows its texture's opaque left half.
+    scene.DrawGame(&m_Context.Renderer());
+    const auto pixels = m_Context.Frame();
+    const zu::test::Rgba blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    EXPECT_EQ(m_Context.At(pixels, 3, 4), blue) << "the clip object";
+    EXPECT_EQ(m_Context.At(pixels, 12, 4), black);
+    EXPECT_EQ(m_Context.At(pixels, 3, 20), blue) << "the group's clip state";
+
+    const boost::intrusive_ptr<CScene> copy(scene.Clone());
+    const auto* const copied = dynamic_cast<const CClipObject*>(copy->FindObjectById("g1", true, false));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_STREQ(copied->GetSourceId().c_str(), "pic");
+    EXPECT_NE(copied->GetClip().FindObject("i"), state->GetClip().FindObject("i")) << "a clip of its own";
+
+    const std::string saved = SavedText([&](zu::misc::CXmlElement& root) { scene.Save(root, false); });
+    const size_t first = saved.find("clip_id=\"pic\"");
+    ASSERT_NE(first, std::string::npos) << saved;
+    EXPECT_NE(saved.find("clip_id=\"pic\"", first + 1), std::string::npos) << "the state's clip too: " << saved;
+    const ParsedXml reread(saved);
+    CScene again;
+    again.Load(reread.Element(), false);
+    EXPECT_EQ(SavedText([&](zu::misc::CXmlElement& root) { again.Save(root, false); }), saved);
 }
 
 TEST_F(SceneTest, TheSceneScriptSeesTheScene)
