@@ -3,7 +3,8 @@
 //
 //     <Quest>
 //       <level id="..." s1="..." s2="..."><scene ...>
-//         <objects><object type="image" .../><group ...><object .../></group></objects>
+//         <objects><object type="image" .../><object type="clip" .../>
+//           <group ...><object .../></group></objects>
 //         <areas><area ...><point offset="x y"/>...</area></areas>
 //       </scene></level>
 //     </Quest>
