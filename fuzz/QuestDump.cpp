@@ -21,7 +21,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -53,11 +52,7 @@ std::string ImageBytes(const CQuestData& data)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "quest");
-    {
-        InWorkFolder inside;
-        Require(mkdir("properties", 0755) == 0);
-    }
+    SetUpPropertiesWorkFolder(argc, argv, "quest");
     zu::diag::message::Supress(true);
     return 0;
 }
@@ -65,9 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The check on exactly the input's bytes, aligned as a mapping is.
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
-    if (size != 0)
-        std::memcpy(block.get(), data, size);
+    const std::unique_ptr<unsigned char[]> block = CopyOfInput(data, size);
     const bool accepted = CQuestData::FindImageFault(block.get(), size) == nullptr;
 
     InWorkFolder inside;
