@@ -1,5 +1,7 @@
 #include "platform/sys/Launch.h"
 
+#include "platform/sys/Replaceable.h"
+
 #include <spawn.h>
 
 #include <utility>
@@ -13,9 +15,9 @@ namespace {
 // The freedesktop.org handler of addresses and files.
 constexpr const char* kDesktopOpener = "xdg-open";
 
-AddressOpener& CurrentOpener()
+CReplaceable<AddressOpener>& CurrentOpener()
 {
-    static AddressOpener opener;
+    static CReplaceable<AddressOpener> opener;
     return opener;
 }
 
@@ -37,14 +39,12 @@ pid_t SpawnProgram(const std::vector<std::string>& arguments)
 
 AddressOpener SetAddressOpener(AddressOpener opener)
 {
-    AddressOpener previous = std::move(CurrentOpener());
-    CurrentOpener() = std::move(opener);
-    return previous;
+    return CurrentOpener().Replace(std::move(opener));
 }
 
 bool OpenAddress(const std::string& address)
 {
-    const AddressOpener& opener = CurrentOpener();
+    const AddressOpener& opener = CurrentOpener().Get();
     if (opener)
         return opener(address);
     return SpawnProgram({kDesktopOpener, address}) != -1;

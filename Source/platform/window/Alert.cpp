@@ -1,5 +1,7 @@
 #include "platform/window/Alert.h"
 
+#include "platform/sys/Replaceable.h"
+
 #include <SDL.h>
 
 #include <utility>
@@ -34,9 +36,9 @@ int ShowSystemAlert(const AlertRequest& request)
     return pressed >= 0 && static_cast<size_t>(pressed) < buttons.size() ? pressed : kAlertNotAnswered;
 }
 
-AlertSink& CurrentSink()
+::platform::sys::CReplaceable<AlertSink>& CurrentSink()
 {
-    static AlertSink sink;
+    static ::platform::sys::CReplaceable<AlertSink> sink;
     return sink;
 }
 
@@ -44,14 +46,12 @@ AlertSink& CurrentSink()
 
 AlertSink SetAlertSink(AlertSink sink)
 {
-    AlertSink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
-    return previous;
+    return CurrentSink().Replace(std::move(sink));
 }
 
 int ShowAlert(const AlertRequest& request)
 {
-    const AlertSink& sink = CurrentSink();
+    const AlertSink& sink = CurrentSink().Get();
     return sink ? sink(request) : ShowSystemAlert(request);
 }
 
