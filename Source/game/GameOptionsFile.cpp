@@ -23,11 +23,9 @@ namespace {
 constexpr uint32_t kStartWidth = 1024;
 constexpr uint32_t kStartHeight = 768;
 
-// Where a group's options come from, for the log.
-struct OptionSource
-{
-    const char* name;
-};
+// Where options come from, for the log.
+constexpr const char* kDefaultsSource = "default_options";
+constexpr const char* kFileSource = "options.xml";
 
 // The value of the group's first `option` child with that id; none when
 // there is no such child or it has no value.
@@ -97,7 +95,7 @@ const char* WrittenValue(bool value)
 // takes its place.
 template <typename T>
 void ReadOption(const zu::core::CSettingsGroup& group, const char* id, T& field, const T& fallback,
-                OptionSource source)
+                const char* source)
 {
     const std::optional<std::string> text = FindOptionValue(group, id);
     if (!text)
@@ -106,7 +104,7 @@ void ReadOption(const zu::core::CSettingsGroup& group, const char* id, T& field,
         return;
     field = fallback;
     zu::diag::g_Log::Instance().LogA(kGameLogChannel, zu::diag::LogWarning,
-                                     "%s: option %s holds \"%s\", not a number; its default stands", source.name,
+                                     "%s: option %s holds \"%s\", not a number; its default stands", source,
                                      id, text->c_str());
 }
 
@@ -140,7 +138,7 @@ void VisitCommonOptions(Options& options, Other& other, Visit visit)
 // Reads the options from a group of `option` elements; fallback holds what
 // a value that does not read becomes.
 void ReadProfileOptions(const zu::core::CSettingsGroup& group, ProfileOptions& options,
-                        const ProfileOptions& fallback, OptionSource source)
+                        const ProfileOptions& fallback, const char* source)
 {
     VisitProfileOptions(options, fallback, [&](const char* id, auto& field, const auto& other) {
         ReadOption(group, id, field, other, source);
@@ -148,7 +146,7 @@ void ReadProfileOptions(const zu::core::CSettingsGroup& group, ProfileOptions& o
 }
 
 void ReadCommonOptions(const zu::core::CSettingsGroup& group, CommonOptions& options, const CommonOptions& fallback,
-                       OptionSource source)
+                       const char* source)
 {
     VisitCommonOptions(options, fallback, [&](const char* id, bool& field, const bool& other) {
         ReadOption(group, id, field, other, source);
@@ -159,9 +157,6 @@ const zu::core::CSettingsGroup& DefaultOptions()
 {
     return misc::GetConstants().GetChild("default_options");
 }
-
-constexpr OptionSource kDefaultsSource = {"default_options"};
-constexpr OptionSource kFileSource = {"options.xml"};
 
 } // namespace
 
@@ -183,8 +178,6 @@ void CommonOptions::ResetToDefaults()
 }
 
 ProfileOptions::ProfileOptions()
-    : DificultyLevel(0), SoundVolume(0.0f), MusicVolume(0.0f), VoiceVolume(0.0f), Brightness(0.0f),
-      CustomCursors(true)
 {
     ResetToDefaults();
 }
