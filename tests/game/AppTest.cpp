@@ -3,6 +3,8 @@
 #include "game/ProfileManager.h"
 #include "qe/LuaThreadManager.h"
 #include "support/GameAppFixture.h"
+#include "support/GLTestContext.h"
+#include "zu/graphics/Renderer.h"
 #include "zu/diag/Message.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindings.h"
@@ -59,7 +61,7 @@ TEST_F(AppTest, StartUpRunsSettingsScriptsPlayerStateAndResourcesInOrder)
     Write("properties/clips.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clip id='still'/>");
     // A font without its texture: the font manager says so when the fonts load.
     Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"
-                                  "<font id='stray' image='no_texture' file='fonts/stray.xml'/></fonts>");
+                                  "<font id='stray' image='no_texture' file='fonts/block.xml'/></fonts>");
     Start();
 
     EXPECT_TRUE(LogHoldsInOrder({
@@ -146,6 +148,42 @@ TEST_F(AppTest, FrameRateTextFollowsTheSettings)
         Start();
         EXPECT_EQ(game::g_ShowFPS, entry.shown) << entry.settings;
         EXPECT_STREQ(game::g_FPSFont.c_str(), entry.font) << entry.settings;
+        app.reset();
+    }
+}
+
+TEST_F(AppTest, FrameRateTextCountsTheFramesOfEachSecondPast)
+{
+    GLTestContext window(64, 32);
+    ASSERT_TRUE(window.IsReady());
+    for (const int debug : {0, 1}) {
+        SCOPED_TRACE(debug);
+        WriteSettings("show_fps='true' debug='" + std::to_string(debug) + "'");
+        game::g_RenderCount = 0;
+        game::g_CurFPS = 0;
+        game::CApp& started = Start();
+        zu::graphics::CRenderer& renderer = *started.GetRenderer();
+        renderer.SetSourceResolution(64, 32);
+        platform.m_ClientRect = zu::misc::Rect<int>(0, 0, 64, 32);
+        started.ChangeScreenMode(false, true, 64, 32);
+        const auto frame = [&](int milliseconds) {
+            RunFrames(clock, milliseconds);
+            EXPECT_TRUE(renderer.BeginScene());
+            started.DoDraw(&renderer);
+            renderer.Flush();
+            const Rgba corner = window.ReadPixel(1, 1);
+            renderer.EndScene();
+            return corner;
+        };
+        EXPECT_EQ(frame(20), (Rgba{0, 0, 0, 255})) << "the first frame only finds the font";
+        EXPECT_EQ(game::g_RenderCount, 0);
+        frame(20);
+        frame(500);
+        EXPECT_EQ(game::g_CurFPS, 0) << "no interval has passed";
+        const Rgba shown = frame(600);
+        EXPECT_EQ(game::g_CurFPS, debug != 0 ? 3 : 0);
+        EXPECT_EQ(game::g_RenderCount, 0);
+        EXPECT_EQ(shown, debug != 0 ? (Rgba{255, 255, 255, 255}) : (Rgba{0, 0, 0, 255})) << "the count, top left";
         app.reset();
     }
 }

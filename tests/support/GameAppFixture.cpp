@@ -1,6 +1,8 @@
 #include "support/GameAppFixture.h"
 
 #include "game/ProfileManager.h"
+#include "support/SoundFixture.h"
+#include "support/TextureFixtures.h"
 #include "zu/diag/Log.h"
 
 namespace zu::test {
@@ -19,6 +21,8 @@ bool LoggingModePlatform::ChangeScreenMode(bool fullscreen, bool bits32, unsigne
 
 GameAppFixture::GameAppFixture() : m_InResources(resources.Path()), m_ClockGuard(clock)
 {
+    // Sound tests of the same program pull the mix themselves.
+    UseAudioLibraryWithoutDevice();
     environment.Set("ZU_RESOURCES", resources.Path());
     environment.Set("XDG_DATA_HOME", userData.Path());
     WriteSettings("");
@@ -26,6 +30,19 @@ GameAppFixture::GameAppFixture() : m_InResources(resources.Path()), m_ClockGuard
     Write("properties/effects.xml", std::string(kDeclaration) + "<effects/>\n");
     Write("properties/guitemplates.xml", std::string(kDeclaration) + "<GUITemplates/>\n");
     Write("properties/gui.xml", std::string(kDeclaration) + "<gui/>\n");
+    // The texture manager takes one catalogue per program: every game of the
+    // tests declares the same one, with the atlas of the font "basefont".
+    WritePng(resources, "tex/font.png", 16, 16, 0xFFFFFFFFu);
+    Write("properties/resources.xml",
+          ResourcesXml("<surfaces><surface path='tex/font.png' width='16' height='16'/></surfaces>"
+                       "<group id='fonts'><image id='font_atlas' path='tex/font.png'/></group>"));
+    std::string font = std::string(kDeclaration) + "<Font Padding=\"0 0 0 0\" Space=\"10\" PixHeight=\"10\" "
+                                                   "Baseline=\"8\" SymbolGap=\"0\" LineGap=\"4\">";
+    for (const char digit : std::string("0123456789A"))
+        font += std::string("<Char Code=\"") + digit + "\" Rect=\"0 0 8 10\" Width=\"10\"/>";
+    Write("fonts/block.xml", font + "</Font>");
+    Write("properties/fonts.xml", std::string(kDeclaration) +
+                                      "<fonts><font id='basefont' image='font_atlas' file='fonts/block.xml'/></fonts>");
     // The game layer's stores outlive every application of the program.
     game::g_ProfileManager::Instance().Clear();
     game::g_FPSFont = "basefont";

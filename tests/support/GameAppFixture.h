@@ -1,7 +1,9 @@
 #pragma once
 // The game's application object on a game folder written by the test: a
 // fresh resources folder (ZU_RESOURCES, also the working directory) with
-// game.xml and the settings files of properties/, per-user data in a fresh
+// game.xml, the settings files of properties/ and the font "basefont" (its
+// characters are the digits and "A", each a white block 8 × 10 advancing
+// 10), per-user data in a fresh
 // folder (XDG_DATA_HOME, which is also the data folder, game.xml naming no
 // company or product), a fake platform that notes each screen-mode change
 // in the log, a clock stepped by hand, and message boxes caught.

@@ -8,12 +8,16 @@
 
 namespace zu::test {
 
-SoundFixture::SoundFixture()
+void UseAudioLibraryWithoutDevice()
 {
-    // Before the audio manager first exists, which loads the library.
     sound::AudioLibrarySettings& settings = sound::GetAudioLibrarySettings();
     settings.path = ZU_AUDIO_LIBRARY_PATH;
     settings.device = ZA_DEVICE_NONE;
+}
+
+SoundFixture::SoundFixture()
+{
+    UseAudioLibraryWithoutDevice();
 }
 
 void SoundFixture::SetUp()

@@ -21,6 +21,10 @@
 
 namespace zu::test {
 
+// The engine's own audio library, without an output device. Must run before
+// the audio manager first exists, which loads the library.
+void UseAudioLibraryWithoutDevice();
+
 class SoundFixture : public ::testing::Test
 {
 protected:

@@ -1,7 +1,6 @@
 #include "game/mac/Program.h"
 
 #include "support/GameAppFixture.h"
-#include "support/TextureFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +17,8 @@ bool Exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-// Every dump the full mode writes, relative to the resources folder.
+// Every dump the full mode writes, relative to the resources folder (the
+// fixture's game declares the font "basefont" in fonts/block.xml).
 const char* const kTextureDumps[] = {"properties/resources.bindump", "properties/quest.bindump"};
 const char* const kOtherDumps[] = {
     "properties/sounds.bindump",   "properties/clips.bindump",      "properties/particles.bindump",
@@ -28,17 +28,9 @@ const char* const kOtherDumps[] = {
 class ProgramTest : public GameAppFixture
 {
 protected:
+    // A declaration of each kind beside the fixture's textures and font.
     ProgramTest()
     {
-        WritePng(resources, "tex/font.png", 16, 16, 0xFFFFFFFFu);
-        Write("properties/resources.xml",
-              ResourcesXml("<surfaces><surface path='tex/font.png' width='16' height='16'/></surfaces>"
-                           "<group id='fonts'><image id='font_atlas' path='tex/font.png'/></group>"));
-        Write("fonts/block.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Font Padding=\"0 0 0 0\" "
-                                 "Space=\"10\" PixHeight=\"10\" Baseline=\"8\" SymbolGap=\"0\" LineGap=\"4\">"
-                                 "<Char Code=\"A\" Rect=\"0 0 8 10\" Width=\"10\"/></Font>");
-        Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"
-                                      "<font id='block' image='font_atlas' file='fonts/block.xml'/></fonts>");
         Write("properties/sounds.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<sounds>"
                                        "<sound id='click' file='sfx/click.wav'/></sounds>");
         Write("properties/clips.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clip id='still'/>");
