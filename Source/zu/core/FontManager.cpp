@@ -6,6 +6,7 @@
 #include "zu/graphics/FontBlob.h"
 #include "zu/graphics/Texture.h"
 #include "zu/graphics/TransitionFont.h"
+#include "zu/misc/FileUtils.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ReplaceFile.h"
 #include "zu/misc/unicode.h"
@@ -124,6 +125,13 @@ bool CFontManager::WriteBinaryDumps() const
     for (const auto& [path, file] : m_PropertiesFiles) {
         if (file.built == 0)
             continue;
+        // The path comes from the font declarations: a dump is written only
+        // inside the resources folder.
+        if (!misc::IsPathInsideFolder(path)) {
+            diag::g_Log::Instance().LogA(kChannel, diag::LogError,
+                                         "Font dump of '%s' would leave the resources folder; not written", path.c_str());
+            continue;
+        }
         // The whole blob, so that the loader's size check accepts it.
         const std::wstring dumpPath = misc::UTF8ToWString(path + kDumpSuffix);
         if (dumpPath.empty()) {

@@ -126,4 +126,19 @@ void GetFileNameByExtension(std::list<std::wstring>& out, const wchar_t* mask)
     ZUGetFileNameByExtension(out, mask);
 }
 
+bool IsPathInsideFolder(const std::string& path)
+{
+    if (path.empty() || path[0] == '/' || path[0] == '\\')
+        return false;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find_first_of("/\\", start);
+        if (path.substr(start, end == std::string::npos ? std::string::npos : end - start) == "..")
+            return false;
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
 } // namespace zu::misc

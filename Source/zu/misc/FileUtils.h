@@ -48,6 +48,11 @@ std::wstring AppendPath(const std::wstring& path, const std::wstring& more);
 // Nothing to do on this platform.
 void SetNamedFullAccess(const std::wstring& path);
 
+// True when a path read from data, taken relative to a folder, names
+// something inside that folder: not empty, not absolute, and no part of it
+// (between '/' or '\\') is "..".
+bool IsPathInsideFolder(const std::string& path);
+
 // See zu::ZUGetFileNameByExtension.
 void GetFileNameByExtension(std::list<std::wstring>& out, const wchar_t* mask);
 

@@ -104,6 +104,18 @@ TEST_F(ProgramTest, ADumpThatCannotBeWrittenFailsTheRunButNotTheOtherDumps)
     EXPECT_TRUE(Exists("properties/quest.bindump"));
 }
 
+TEST_F(ProgramTest, AFontDumpIsWrittenOnlyInsideTheResourcesFolder)
+{
+    // A font file beside the resources folder, named by a path that leaves it.
+    const std::string sibling = userData.Path().substr(userData.Path().rfind('/') + 1);
+    userData.Write("outside.xml", ReadFile("fonts/block.xml"));
+    Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts><font id='outside' "
+                                  "image='font_atlas' file='../" + sibling + "/outside.xml'/></fonts>");
+    EXPECT_EQ(Run({"--create-dumps"}), 0);
+    EXPECT_FALSE(Exists(userData.File("outside.xml.bindump")));
+    EXPECT_TRUE(LogHoldsInOrder({"would leave the resources folder; not written"}));
+}
+
 class RefusingPlatform : public LoggingModePlatform
 {
 public:

@@ -123,6 +123,21 @@ TEST(AppendPathTest, JoinsLikePathAppendAndRefusesOverlongResults)
         EXPECT_EQ(zu::misc::AppendPath(row.path, row.more), row.joined) << row.path.size();
 }
 
+TEST(IsPathInsideFolderTest, RefusesAbsolutePathsAndParentParts)
+{
+    const struct
+    {
+        const char* path;
+        bool inside;
+    } cases[] = {
+        {"fonts/main.xml", true}, {"a..b/..c", true},     {"./x", true},       {"", false},
+        {"/etc/x", false},        {"\\share\\x", false}, {"../x", false},     {"fonts/../../x", false},
+        {"fonts\\..\\x", false}, {"fonts/..", false},     {"..", false},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(zu::misc::IsPathInsideFolder(entry.path), entry.inside) << entry.path;
+}
+
 TEST_F(FileUtilsTest, GetFileNameByExtensionForwards)
 {
     m_Dir.Write("properties/a.xml", "");
