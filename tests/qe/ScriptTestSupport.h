@@ -3,7 +3,7 @@
 // id (the level's, "qe_level", by default), its error reports recorded
 // instead of shown, scene objects and scenes reaching Lua as userdata that
 // know their id, and a Lua function record(...) that appends its arguments
-// (an object or scene by its id) as one line to the list the test reads back.
+// (an object, scene or widget by its id, a float vector as "(x,y)") as one line to the list the test reads back.
 #include "zu/lua/Lua.h"
 
 #include <memory>
