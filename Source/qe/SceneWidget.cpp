@@ -348,8 +348,9 @@ void CSceneWidget::DoDraw(zu::graphics::CRenderer* renderer) const
         renderer->ApplyMatrix(m_Matrix * zu::misc::MatrixTranslation(m_SceneOffset.x, m_SceneOffset.y));
         if (m_ShowBorder) {
             const zu::misc::Rect<float> area(0, 0, m_Scene->GetSize().x, m_Scene->GetSize().y);
-            renderer->SetClipPoly(zu::misc::Poly4FromRect(area));
-            renderer->RenderRect(area, zu::graphics::Color(0, 0, 0, 255));
+            const zu::misc::Poly<4> quad = zu::misc::Poly4FromRect(area);
+            renderer->SetClipPoly(quad);
+            renderer->RenderFilledPoly4(quad, zu::graphics::Color(0, 0, 0, 255));
         }
         m_Scene->DrawGame(renderer);
         renderer->PopState();

@@ -320,3 +320,43 @@ TEST_F(SceneWidgetTest, CloseMarksDeadAndTellsTheScripts)
 
 } // namespace
 } // namespace qe
+
+namespace qe {
+namespace {
+
+// A framed scene sits on opaque black clipped to the scene's rectangle at
+// the insets; without a frame nothing but the scene's objects is drawn.
+TEST(SceneWidgetDrawing, FramedSceneHasABlackBackdropInsideItsRectangle)
+{
+    zu::test::RendererTestContext context(16, 16);
+    ASSERT_TRUE(context.IsReady());
+    ParsedXml templates(R"(<templates><scene_widget_template id="framed">)"
+                        R"(<named_object name="insets"><insets left="2" top="3" right="1" bottom="1"/></named_object>)"
+                        R"(</scene_widget_template></templates>)");
+    const boost::intrusive_ptr<CScene> scene(new CScene());
+    scene->SetSize(Vector<float>(6, 4));
+    const auto probe = Box("probe", 1, 1, 2);
+    scene->InsertObject(probe, nullptr);
+    for (bool framed : {true, false}) {
+        SCOPED_TRACE(framed);
+        const boost::intrusive_ptr<CSceneWidget> widget(new CSceneWidget("framed", framed, *templates.Element()));
+        widget->SetScene(scene.get());
+        widget->SetTransformationMatrix(zu::misc::MatrixScale(2, 1));
+        context.Renderer().ClearRenderTarget(zu::graphics::Color(255, 255, 255, 255));
+        probe->matrices.clear();
+        widget->Draw(&context.Renderer());
+        const std::vector<zu::test::Rgba> frame = context.Frame();
+        // The scene's (6, 4) rectangle, scaled by 2 across, from the insets (2, 3).
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool inside = framed && x >= 2 && x < 14 && y >= 3 && y < 7;
+                EXPECT_EQ(context.At(frame, x, y).r < 50, inside) << x << "," << y;
+            }
+        ASSERT_EQ(probe->matrices.size(), 1u);
+        const Vector<float> origin = Vector<float>(0, 0) * probe->matrices[0];
+        EXPECT_EQ(origin, framed ? Vector<float>(4, 4) : Vector<float>(2, 1)) << "the scene point (1, 1)";
+    }
+}
+
+} // namespace
+} // namespace qe
