@@ -23,16 +23,7 @@ using qe::test::RecordingState;
 using Strings = std::vector<std::string>;
 using zu::misc::Vector;
 
-const char* const kLuaSide = R"(
-function pre_click_event() record('pre_click_event') end
-function post_click_event() record('post_click_event') end
-function wrone_item_click() record('wrone_item_click') end
-function empty_script_function(self) record('empty_script_function', self) end
-quest = {}
-function quest.SetScriptObject(object) record('quest.SetScriptObject', object) end
-function CreateScript(name, object) record('CreateScript', name, object) _G[name](object) end
-click_running = false
-function IsClikThread() record('IsClikThread') return click_running end
+const char* const kClickSide = R"(
 modify = false
 function quest.SetModifyFlag(flag) record('quest.SetModifyFlag', flag) modify = flag end
 function quest.GetModifyFlag() record('quest.GetModifyFlag') return modify end
@@ -73,7 +64,8 @@ class SceneWidgetTest : public testing::Test
 protected:
     void SetUp() override
     {
-        m_State.Run(kLuaSide);
+        m_State.Run(qe::test::kObjectScriptSide);
+        m_State.Run(kClickSide);
         g_LuaThreadManager::Instance().SetLua(m_State.Lua());
         m_Scene->SetId("room");
         m_Scene->SetSize(Vector<float>(800, 600));

@@ -13,6 +13,18 @@
 
 namespace qe::test {
 
+const char* const kObjectScriptSide = R"(
+function pre_click_event() record('pre_click_event') end
+function post_click_event() record('post_click_event') end
+function wrone_item_click() record('wrone_item_click') end
+function empty_script_function(self) record('empty_script_function', self) end
+quest = {}
+function quest.SetScriptObject(object) record('quest.SetScriptObject', object) end
+function CreateScript(name, object) record('CreateScript', name, object) _G[name](object) end
+click_running = false
+function IsClikThread() record('IsClikThread') return click_running end
+)";
+
 namespace {
 
 const char* const kRecorder = R"(

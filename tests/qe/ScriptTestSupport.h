@@ -16,6 +16,12 @@ class MessageRecorder;
 
 namespace qe::test {
 
+// The Lua side of object scripts for a recording state: the click frame
+// functions, "quest.SetScriptObject" and "IsClikThread" (answering the global
+// click_running) record their calls, and "CreateScript" records its call and
+// runs the function at once, so a test sees the thread's first step.
+extern const char* const kObjectScriptSide;
+
 class RecordingState
 {
 public:
