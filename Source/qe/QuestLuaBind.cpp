@@ -57,8 +57,6 @@ void LuaBind(zu::lua::CLua& lua)
 {
     lua.StartBinding();
 
-    auto& misc = *Declare("misc");
-
     auto& questData = Class<CQuestData>("CQuestData")
                           .Method("Load", &CQuestData::Load)
                           .Method("CreateLevel", &CQuestData::CreateLevel);
@@ -146,7 +144,7 @@ void LuaBind(zu::lua::CLua& lua)
                            .Method("SetTargetShaderSurface", &CShaderDraw::SetTargetShaderSurface)
                            .Method("IsShadersEnabled", &CShaderDraw::IsShadersEnabled);
 
-    auto& qe = *Declare("qe") + misc +
+    auto& qe = *Declare("qe") +
                Function("StringFormat",
                         static_cast<std::wstring (*)(const std::wstring&, const std::wstring&)>(&StringFormat)) +
                Function("StringFormat", static_cast<std::wstring (*)(const std::wstring&, int, int)>(&StringFormat)) +

@@ -9,6 +9,7 @@
 #include "qe/Scene.h"
 #include "qe/ScriptFunctions.h"
 #include "zu/lua/LuaBindings.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -168,27 +169,90 @@ qe.g_Cursor.Instance().SetIsDrag(false)
     for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
 }
 
-TEST_F(QuestScriptApi, MiniGameBuiltByLuaHandsItsResultToTheOwner)
+// The owner of a mini-game: keeps the result when the game ends.
+class GameOwner : public zu::gui::CWidget
+{
+public:
+    GameOwner() : CWidget("owner", 0, 0) {}
+    void OnChildAction(const char* action, zu::gui::CWidget* widget) override
+    {
+        if (std::string(action) == "end_game")
+            if (auto* game = dynamic_cast<sminigames::CMiniGameWidget*>(widget))
+                results.push_back(game->GetGameResult());
+    }
+    std::vector<float> results;
+};
+
+TEST_F(QuestScriptApi, MiniGameDrivenByLuaHandsItsResultToTheOwner)
 {
     sminigames::LuaBindMiniGames(m_State.Lua());
     m_State.Run(R"(
 game = {}
-function game.OnMouseMove(w, pos, state, broadcast)
+function Setup(w)
+  w.SetGroupScriptName("game.")
+  w.SetOnMouseDownScriptName("OnMouseDown")
+  w.SetOnLoadScriptName("OnLoad", "main")
+end
+function OnLoad(w) record('loaded', w.GetLuaTableName().c_str()) end
+function game.OnMouseDown(w, pos, button, state, broadcast)
+  record('click', pos.X, pos.Y)
   w.SetGameResult(3.5)
   w.OnEndGame()
   return true
 end
-widget = sminigames.CMiniGameWidgetPtrT(sminigames.CMiniGameWidget("puzzle"))
-widget.SetGroupScriptName("game.")
-widget.SetOnMouseMoveScriptName("OnMouseMove")
-widget.SetOnLoadScriptName("", "main")
-record(widget.GetLuaTableName().c_str(), sminigames.g_MainLua == nil)
+made = sminigames.CMiniGameWidgetPtrT(sminigames.CMiniGameWidget("puzzle"))
+made.SetGameResult(2)
+record(made.GetGameResult(), sminigames.g_MainLua == nil)
 )");
-    EXPECT_EQ((Strings{"game true"}), m_State.TakeCalls());
-    m_State.Run("moved = widget.OnMouseMove(zu.misc.IntVector(1, 2), 0, false)\n"
-                "result = widget.GetGameResult()");
-    EXPECT_EQ("3.5", m_State.Global("result"));
-    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+    const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget(L"puzzle"));
+    owner->AddWidget(game);
+    mluabind::i::CallLuaFunction<void, sminigames::CMiniGameWidget*>::Do(&m_State.Lua(), "Setup", 1, game.get());
+    EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(4, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
+    EXPECT_EQ((Strings{"2 true", "loaded game", "click 4 5"}), m_State.TakeCalls());
+    EXPECT_EQ(std::vector<float>{3.5f}, owner->results);
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
+TEST_F(QuestScriptApi, EveryNameIsRegistered)
+{
+    m_State.Run(R"(
+local names = {
+  "qe.StringFormat", "qe.ChangeCursorPos", "qe.PrepareProfileName", "qe.ReplaceDollarByS",
+  "qe.StartLevel", "qe.TreeNodeToInt", "qe.IntToIntTreeNode", "qe.OnClose", "qe.FindObjectInventCondition",
+  "qe.GetClipTime", "qe.Clip_GetObjectById", "qe.g_QuestData.Instance", "qe.g_LuaThreadManager.Instance",
+  "qe.g_EffectsList.Instance", "qe.g_Cursor.Instance",
+  "qe.CQuestData", "qe.CLuaThreadManager", "qe.CTreeNode", "qe.CBaseSceneObject", "qe.CBaseSceneObjectPtrT",
+  "qe.CSceneGroup", "qe.CSceneGroup.GroupChildIteratorT", "qe.CSceneGroup.ConstGroupChildIteratorT",
+  "qe.CSceneGroupPtrT", "qe.CSceneObject", "qe.CSceneObjectPtrT", "qe.CObject", "qe.CAreaPoint",
+  "qe.CAreaPointPtrT", "qe.CImageObject", "qe.CClipObject", "qe.CArea", "qe.CArea.PointIteratorT",
+  "qe.CArea.ConstPointIteratorT", "qe.CQuest", "qe.CQuest.LevelIteratorT", "qe.CQuest.ConstLevelIteratorT",
+  "qe.CLevel", "qe.CLevelPtrT", "qe.CLevel.SceneIteratorT", "qe.CLevel.ConstSceneIteratorT", "qe.CScene",
+  "qe.BoolAreaPointPair", "qe.BoolStringPair", "qe.CScene.ObjectIteratorT", "qe.CScene.ConstObjectIteratorT",
+  "qe.CScenePtrT", "qe.CObjectsBox", "qe.CObjectsBox.ObjectsListIteratorT",
+  "qe.CObjectsBox.ConstObjectsListIteratorT", "qe.CObjectsBoxPtrT", "qe.BoxItem", "qe.CEffectsList",
+  "qe.CBaseEffect", "qe.CBaseEffectPtrT", "qe.CAlphaEffect", "qe.CAlphaEffectPtrT", "qe.CCursor",
+  "qe.CCursorPtrT", "qe.CAlphaImageWidget", "qe.CAlphaImageWidgetPtrT", "qe.CShaderDraw", "zu.gui.CWidget",
+}
+for _, path in ipairs(names) do
+  local value = _G
+  for part in path:gmatch("[^.]+") do value = value and value[part] end
+  if value == nil then record('missing', path) end
+end
+local constants = {
+  ["qe.CBaseSceneObject.FlagSelected"] = 1, ["qe.CBaseSceneObject.FlagExpanded"] = 8,
+  ["qe.CBaseSceneObject.ScriptInventoryClick"] = 3, ["qe.CBaseSceneObject.ScriptCount"] = 4,
+  ["qe.CBaseSceneObject.ObjectFlagRemoved"] = 4, ["qe.CBaseSceneObject.ObjectCanAlwaysTake"] = 16,
+  ["qe.CBaseSceneObject.GroupType"] = 2, ["qe.CLevel.ScriptStart"] = 1, ["qe.CScene.FlagMainScene"] = 1,
+}
+for path, expected in pairs(constants) do
+  local value = _G
+  for part in path:gmatch("[^.]+") do value = value and value[part] end
+  if value ~= expected then record('constant', path, value) end
+end
+)");
+    EXPECT_EQ(Strings{}, m_State.TakeCalls());
 }
 
 } // namespace
