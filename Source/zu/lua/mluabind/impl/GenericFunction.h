@@ -2,6 +2,7 @@
 // A bound free function: one overload of a script-visible function name. The
 // host keeps the overloads of each full name and picks one per call by cost.
 #include "zu/lua/mluabind/impl/DeclaratedClass.h"
+#include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/lua/mluabind/impl/Policy.h"
 
@@ -13,33 +14,46 @@ namespace mluabind::i {
 class GenericFunction : public DeclaratedClass
 {
 public:
+    // Matches the whole stack and, when the arguments can be converted, calls:
+    // the result count, or kNotCalled.
+    using CallIfMatchingFunction = int (*)(GenericFunction& function, CHost* host, lua_State* L);
+    static constexpr int kNotCalled = -1;
+
     GenericFunction(const char* name, MatcherFunction matcher, VerboseParametersFunction verbose,
-                    GenericMethodPolicy* policy);
+                    GenericMethodPolicy* policy, CallIfMatchingFunction callIfMatching);
     ~GenericFunction() override;
 
     // The cost of calling this overload with the whole stack as arguments.
     int MatchParams(lua_State* L) const { return m_Matcher(L, 1, 0, true); }
     // Policies' Before hooks, the call, then the After hooks; the result count.
     int PerformCall(CHost* host, lua_State* L);
+    // A function with one overload needs no choice, only a match: one call,
+    // whose matching and conversions the compiler sees whole, serves it.
+    int CallIfMatching(CHost* host, lua_State* L) { return m_CallIfMatching(*this, host, L); }
     // "full.name(int, const char*)", for error texts.
     SimpleString GetVerboseName(lua_State* L) const;
 
     virtual int PerformCallV(CHost* host, lua_State* L) = 0;
 
+protected:
+    bool HasPolicy() const { return m_Policy != nullptr; }
+
 private:
     MatcherFunction m_Matcher;
     VerboseParametersFunction m_Verbose;
     GenericMethodPolicy* m_Policy;
+    CallIfMatchingFunction m_CallIfMatching;
 };
 
 template <class R, class... A>
-class FunctionClass : public GenericFunction
+class FunctionClass final : public GenericFunction
 {
 public:
     using Function = R (*)(A...);
 
     FunctionClass(const char* name, Function function, GenericMethodPolicy* policy)
-        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy), m_Function(function)
+        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy, &CallIfMatchingAll),
+          m_Function(function)
     {
     }
 
@@ -49,6 +63,17 @@ public:
     }
 
 private:
+    [[gnu::flatten]] static int CallIfMatchingAll(GenericFunction& function, CHost* host, lua_State* L)
+    {
+        if (MPM<A...>::MatchParams(L, 1, 0, true) >= ParameterMatcherBase::CantBeConverted)
+            return kNotCalled;
+        auto& self = static_cast<FunctionClass&>(function);
+        HostImplicitCreatedStackFrameGuard temporaries(host);
+        if (self.HasPolicy())
+            return self.PerformCall(host, L);
+        return CallAndPush<R, A...>(host, L, 1, 0, self.m_Function);
+    }
+
     Function m_Function;
 };
 

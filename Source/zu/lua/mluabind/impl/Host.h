@@ -10,6 +10,7 @@
 // process-wide stack m_LuaCalls: whoever calls into Lua pushes its host first
 // (binding phases, script runs, calls from the engine into Lua). The stack has
 // a fixed depth; a call that would go deeper is refused with a script error.
+#include "zu/lua/mluabind/impl/CalledNameCache.h"
 #include "zu/lua/mluabind/impl/MethodValueCache.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
@@ -128,6 +129,7 @@ public:
 
     lua_State* GetLuaState() const { return m_L; }
     i::MethodValueCache& GetMethodValueCache() { return m_MethodValues; }
+    i::CalledNameCache& GetCalledNameCache() { return m_CalledNames; }
     static CHost* GetCurrentHost() { return m_LuaCalls.Top(); }
 
     // Reports through Error that a call was refused for the depth of m_LuaCalls.
@@ -172,8 +174,11 @@ protected:
 private:
     using FunctionSet = std::vector<i::GenericFunction*>;
 
-    // The overloads a bound function's closure stands for; null after reporting.
+    // The overloads a bound function's closure names; null after reporting.
     const FunctionSet* FindFunctionSet(lua_State* L);
+    // Scores every overload of the set (found by name when null) and calls
+    // the single cheapest one, or reports why none can be called.
+    __attribute__((noinline)) int DispatchOverloads(lua_State* L, const FunctionSet* set);
 
     template <class Item>
     void InsertProtected(Item& item, void (CHost::*insert)(Item&));
@@ -195,6 +200,7 @@ private:
     void* m_HostMemory = nullptr;
     lua_State* m_CallState = nullptr;
     i::MethodValueCache m_MethodValues;
+    i::CalledNameCache m_CalledNames;
     // The C function behind RunProtected, made once so that entering
     // protected mode allocates nothing (a registry reference).
     int m_ProtectedRunner = -2; // LUA_NOREF
