@@ -2,11 +2,18 @@
 // same run: a bound C++ function called from Lua (10^6 calls per iteration)
 // against the same function registered with lua_pushcfunction, and a Lua
 // function called from C++ through CallLuaFunction against a plain lua_pcall.
+//
+// The *Rounds benchmarks time the runtime and its yardsticks back to back and
+// print the ratios. The plain function reads its arguments unchecked
+// (lua_tointeger takes anything); the checked one refuses what the binding
+// refuses (a wrong argument count or type), the least a C function that
+// behaves like the binding must do.
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include "support/LuaLoop.h"
+#include "support/Rounds.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
@@ -26,7 +33,15 @@ int PlainAdd(lua_State* L)
     return 1;
 }
 
-// One script state with both forms of Add and a Lua add, built once.
+int CheckedAdd(lua_State* L)
+{
+    if (lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TNUMBER || lua_type(L, 2) != LUA_TNUMBER)
+        return luaL_error(L, "add takes two numbers");
+    lua_pushinteger(L, Add(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2))));
+    return 1;
+}
+
+// One script state with the forms of Add and a Lua add, built once.
 zu::lua::CLua& State()
 {
     static zu::lua::CLua* lua = [] {
@@ -35,9 +50,12 @@ zu::lua::CLua& State()
         state->Insert(*mluabind::Declare("") + mluabind::Function("bound_add", &Add));
         mluabind::CHost::FinishBinding();
         lua_register(state->GetLuaState(), "plain_add", PlainAdd);
+        lua_register(state->GetLuaState(), "checked_add", CheckedAdd);
         state->Run("function lua_add(a, b) return a + b end\n"
                    "function loop_bound(n) local f = bound_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n"
-                   "function loop_plain(n) local f = plain_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n");
+                   "function loop_plain(n) local f = plain_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n"
+                   "function loop_checked(n) local f = checked_add local s = 0 for i = 1, n do s = f(i, 2) end "
+                   "return s end\n");
         return state;
     }();
     return *lua;
@@ -59,6 +77,71 @@ void BM_LuaCallsPlainCFunction(benchmark::State& state)
     RunLoop(state, "loop_plain");
 }
 BENCHMARK(BM_LuaCallsPlainCFunction)->Unit(benchmark::kMillisecond);
+
+// 10^4 calls of each form per round.
+constexpr int kCallsPerRound = 10000;
+
+void BM_LuaCallsBoundFunctionRounds(benchmark::State& state)
+{
+    zu::lua::CLua& lua = State();
+    lua_State* L = lua.GetLuaState();
+    mluabind::CHost::LuaCallScope scope(&lua);
+    zu::bench::CRounds rounds({"bound", "plain", "checked"}, kCallsPerRound);
+    for (auto _ : state) {
+        bool ran = true;
+        rounds.Time(0, [&] { ran = zu::bench::CallLuaLoop(state, L, "loop_bound", kCallsPerRound) && ran; });
+        rounds.Time(1, [&] { ran = zu::bench::CallLuaLoop(state, L, "loop_plain", kCallsPerRound) && ran; });
+        rounds.Time(2, [&] { ran = zu::bench::CallLuaLoop(state, L, "loop_checked", kCallsPerRound) && ran; });
+        if (!ran)
+            break;
+    }
+    rounds.Report(state, {{0, 1}, {0, 2}});
+}
+BENCHMARK(BM_LuaCallsBoundFunctionRounds);
+
+int CallThroughRuntime(zu::lua::CLua& lua, int n)
+{
+    int sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += mluabind::i::CallLuaFunction<int, int, int>::Do(&lua, "lua_add", 2, i, 2);
+    return sum;
+}
+
+// False when a call failed.
+bool CallThroughPlainPcall(lua_State* L, int n, int& sum)
+{
+    for (int i = 0; i < n; ++i) {
+        lua_getglobal(L, "lua_add");
+        lua_pushinteger(L, i);
+        lua_pushinteger(L, 2);
+        if (lua_pcall(L, 2, 1, 0) != 0)
+            return false;
+        sum += static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+void BM_EngineCallsLuaRounds(benchmark::State& state)
+{
+    zu::lua::CLua& lua = State();
+    lua_State* L = lua.GetLuaState();
+    zu::bench::CRounds rounds({"runtime", "pcall"}, kCallsPerRound);
+    for (auto _ : state) {
+        int sum = 0;
+        bool ran = true;
+        rounds.Time(0, [&] { sum += CallThroughRuntime(lua, kCallsPerRound); });
+        rounds.Time(1, [&] { ran = CallThroughPlainPcall(L, kCallsPerRound, sum); });
+        benchmark::DoNotOptimize(sum);
+        if (!ran) {
+            state.SkipWithError(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    rounds.Report(state, {{0, 1}});
+}
+BENCHMARK(BM_EngineCallsLuaRounds);
 
 void BM_EngineCallsLuaThroughRuntime(benchmark::State& state)
 {

@@ -6,10 +6,13 @@
 // - reading a member; the plain object's __index is a C function that knows
 //   the fields;
 // - constructing a value and collecting it.
+// BM_MethodWithTwoOverloadsRounds times the bound and the plain method back
+// to back and prints their ratio.
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
 #include "support/LuaLoop.h"
+#include "support/Rounds.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -147,6 +150,24 @@ void BM_MethodWithTwoOverloadsPlainCApi(benchmark::State& state)
     RunLoop(state, "call_plain");
 }
 BENCHMARK(BM_MethodWithTwoOverloadsPlainCApi)->Unit(benchmark::kMillisecond);
+
+void BM_MethodWithTwoOverloadsRounds(benchmark::State& state)
+{
+    constexpr int kCallsPerRound = 10000;
+    zu::lua::CLua& lua = State();
+    lua_State* L = lua.GetLuaState();
+    mluabind::CHost::LuaCallScope scope(&lua);
+    zu::bench::CRounds rounds({"bound", "plain"}, kCallsPerRound);
+    for (auto _ : state) {
+        bool ran = true;
+        rounds.Time(0, [&] { ran = zu::bench::CallLuaLoop(state, L, "call_bound", kCallsPerRound) && ran; });
+        rounds.Time(1, [&] { ran = zu::bench::CallLuaLoop(state, L, "call_plain", kCallsPerRound) && ran; });
+        if (!ran)
+            break;
+    }
+    rounds.Report(state, {{0, 1}});
+}
+BENCHMARK(BM_MethodWithTwoOverloadsRounds);
 
 void BM_MemberReadBound(benchmark::State& state)
 {
