@@ -1,0 +1,167 @@
+// saves.xml and saves.xml.crc: the profile manager's Load and Save.
+#include "game/ProfileManager.h"
+#include "game/SavesXml.h"
+#include "zu/core/Settings.h"
+#include "zu/diag/Log.h"
+#include "zu/misc/FileUtils.h"
+#include "zu/misc/ReplaceFile.h"
+#include "zu/misc/ToString.h"
+#include "zu/misc/XmlWriter.h"
+#include "zu/misc/sys/Files.h"
+#include "zu/misc/sys/Paths.h"
+#include "zu/misc/sys/SystemPath.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace game {
+
+namespace {
+
+// A checksum file holds one number; anything past this is not read.
+constexpr size_t kChecksumFileBytes = 64;
+
+// Damaged files are kept as saves-damaged-N.xml with saves-damaged-N.xml.crc
+// beside it, N the first number that names neither yet.
+constexpr int kMaxDamagedCopies = 9999;
+
+zu::diag::CLog& Log()
+{
+    return zu::diag::g_Log::Instance();
+}
+
+bool Exists(const std::wstring& path)
+{
+    return zu::ZUaccess(path.c_str(), 0) == 0;
+}
+
+bool MoveFile(const std::wstring& from, const std::wstring& to)
+{
+    std::string source;
+    std::string target;
+    return zu::detail::WideSystemPath(from.c_str(), true, source) &&
+           zu::detail::WideSystemPath(to.c_str(), true, target) && std::rename(source.c_str(), target.c_str()) == 0;
+}
+
+} // namespace
+
+const wchar_t CProfileManager::kSavesFileName[] = L"saves.xml";
+const wchar_t CProfileManager::kChecksumFileName[] = L"saves.xml.crc";
+
+std::wstring CProfileManager::FilePath(const wchar_t* name) const
+{
+    return zu::misc::AppendPath(m_SavesFolder, name);
+}
+
+bool CProfileManager::ReadStoredChecksum(long long& checksum) const
+{
+    FILE* file = zu::ZUfopen(FilePath(kChecksumFileName).c_str(), L"rb");
+    if (!file)
+        return false;
+    char text[kChecksumFileBytes + 1];
+    const size_t length = std::fread(text, 1, kChecksumFileBytes, file);
+    std::fclose(file);
+    text[length] = 0;
+    // Read as "%d" reads: blanks, a sign and digits. A number beyond 32 bits
+    // is kept whole, so it matches no checksum.
+    char* end = nullptr;
+    const long long value = std::strtoll(text, &end, 10);
+    if (end == text)
+        return false;
+    checksum = value;
+    return true;
+}
+
+void CProfileManager::KeepDamagedFilesAside() const
+{
+    const std::wstring saves = FilePath(kSavesFileName);
+    const std::wstring checksum = FilePath(kChecksumFileName);
+    for (int copy = 1; copy <= kMaxDamagedCopies; ++copy) {
+        const std::wstring aside = FilePath((L"saves-damaged-" + std::to_wstring(copy) + L".xml").c_str());
+        const std::wstring asideChecksum = aside + L".crc";
+        if (Exists(aside) || Exists(asideChecksum))
+            continue;
+        if (Exists(saves) && !MoveFile(saves, aside))
+            Log().LogW(kGameLogChannel, zu::diag::LogError, L"cannot move the damaged %ls aside to %ls",
+                       saves.c_str(), aside.c_str());
+        if (Exists(checksum) && !MoveFile(checksum, asideChecksum))
+            Log().LogW(kGameLogChannel, zu::diag::LogError, L"cannot move %ls aside to %ls", checksum.c_str(),
+                       asideChecksum.c_str());
+        Log().LogW(kGameLogChannel, zu::diag::LogError, L"the damaged profiles file is kept as %ls", aside.c_str());
+        return;
+    }
+    Log().LogW(kGameLogChannel, zu::diag::LogError, L"no free name to keep the damaged %ls aside", saves.c_str());
+}
+
+void CProfileManager::Load()
+{
+    const std::wstring savesPath = FilePath(kSavesFileName);
+    long long stored = -1;
+    ReadStoredChecksum(stored);
+    const int32_t actual = static_cast<int32_t>(zu::misc::CalcFileCRC(savesPath.c_str()));
+    if (stored != actual) {
+        Log().LogA(kGameLogChannel, zu::diag::LogError,
+                   "saves.xml does not match its checksum (%lld stored, %d found); no profiles loaded", stored,
+                   static_cast<int>(actual));
+        m_CorruptFlag = true;
+        KeepDamagedFilesAside();
+        return;
+    }
+
+    // Read into a tree of its own, so what an earlier load held cannot mix in.
+    m_Settings.reset(new zu::core::CSettings());
+    if (!m_Settings->LoadXmlDirect(savesPath)) {
+        if (!Exists(savesPath))
+            return; // the first run: no profiles yet
+        // Cut off or broken under a matching checksum: what was read before
+        // the fault is not the whole file, and saving it would make the loss
+        // permanent.
+        Log().LogA(kGameLogChannel, zu::diag::LogError, "saves.xml cannot be read whole; no profiles loaded");
+        m_Settings.reset(new zu::core::CSettings());
+        m_CorruptFlag = true;
+        KeepDamagedFilesAside();
+        return;
+    }
+
+    const zu::core::CSettingsGroup& root = m_Settings->GetChild("Profiles");
+    for (const zu::core::CSettingsGroup* child = root.GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
+        if (!IsElement(*child, "profile"))
+            continue;
+        CProfile* profile = CreateProfile(ReadWideAttribute(*child, "name"), false);
+        profile->Load(*child);
+    }
+    SetCurrentProfile(ReadWideAttribute(root, "current_profile_name"));
+}
+
+bool CProfileManager::Save() const
+{
+    zu::misc::CXmlWriter writer(true);
+    {
+        zu::misc::CXmlElement root(writer, "Profiles");
+        root.Attr("current_profile_name", m_CurrentProfile ? m_CurrentProfile->GetName().c_str() : L"");
+        for (const CProfile& profile : m_Profiles) {
+            zu::misc::CXmlElement element(root, "profile");
+            profile.Save(element);
+        }
+    }
+    const std::wstring savesPath = FilePath(kSavesFileName);
+    if (!writer.SaveToFile(savesPath)) {
+        Log().LogA(kGameLogChannel, zu::diag::LogError, "profiles not saved; saves.xml and its checksum stay as they were");
+        return false;
+    }
+    zu::misc::SetNamedFullAccess(savesPath);
+
+    // Only now that saves.xml is whole on disk may its checksum follow.
+    const char* checksum = zu::misc::ToString(zu::misc::CalcFileCRC(savesPath.c_str()));
+    const zu::misc::FilePart part = {checksum, std::strlen(checksum)};
+    if (!zu::misc::WriteDumpFile(FilePath(kChecksumFileName).c_str(), &part, 1, kGameLogChannel)) {
+        Log().LogA(kGameLogChannel, zu::diag::LogError,
+                   "saves.xml saved without its checksum: the next start will keep it aside as damaged");
+        return false;
+    }
+    return true;
+}
+
+} // namespace game
