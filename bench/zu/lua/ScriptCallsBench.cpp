@@ -3,20 +3,23 @@
 // against the same function registered with lua_pushcfunction, and a Lua
 // function called from C++ through CallLuaFunction against a plain lua_pcall.
 //
-// The *Rounds benchmarks time the runtime and its yardsticks back to back and
-// print the ratios. The plain function reads its arguments unchecked
+// The *PerPlain benchmarks time the runtime and its yardstick back to back
+// and print the ratio of their fastest pieces of 10^4 calls (and of their
+// means, *_mean). The plain function reads its arguments unchecked
 // (lua_tointeger takes anything); the checked one refuses what the binding
 // refuses (a wrong argument count or type), the least a C function that
-// behaves like the binding must do.
+// behaves like the binding must do: checked_per_plain is the floor under
+// bound_per_plain.
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include "support/LuaLoop.h"
-#include "support/Rounds.h"
+#include "support/PairTimer.h"
 
 #include <benchmark/benchmark.h>
 #include <lua.hpp>
+#include <string>
 
 namespace {
 
@@ -78,26 +81,39 @@ void BM_LuaCallsPlainCFunction(benchmark::State& state)
 }
 BENCHMARK(BM_LuaCallsPlainCFunction)->Unit(benchmark::kMillisecond);
 
-// 10^4 calls of each form per round.
-constexpr int kCallsPerRound = 10000;
+// 10^4 calls of each form per timed piece.
+constexpr int kCallsPerPiece = 10000;
 
-void BM_LuaCallsBoundFunctionRounds(benchmark::State& state)
+// loop_first and loop_second timed back to back, reported as first_per_second.
+void TimeLoops(benchmark::State& state, const char* first, const char* second, const std::string& firstName,
+               const std::string& secondName)
 {
     zu::lua::CLua& lua = State();
     lua_State* L = lua.GetLuaState();
     mluabind::CHost::LuaCallScope scope(&lua);
-    zu::bench::CRounds rounds({"bound", "plain", "checked"}, kCallsPerRound);
+    zu::bench::CPairTimer timer;
     for (auto _ : state) {
         bool ran = true;
-        rounds.Time(0, [&] { ran = zu::bench::CallLuaLoop(state, L, "loop_bound", kCallsPerRound) && ran; });
-        rounds.Time(1, [&] { ran = zu::bench::CallLuaLoop(state, L, "loop_plain", kCallsPerRound) && ran; });
-        rounds.Time(2, [&] { ran = zu::bench::CallLuaLoop(state, L, "loop_checked", kCallsPerRound) && ran; });
+        timer.TimeFirst([&] { ran = zu::bench::CallLuaLoop(state, L, first, kCallsPerPiece) && ran; });
+        timer.TimeSecond([&] { ran = zu::bench::CallLuaLoop(state, L, second, kCallsPerPiece) && ran; });
         if (!ran)
             break;
     }
-    rounds.Report(state, {{0, 1}, {0, 2}});
+    timer.Report(state, firstName + "_us", secondName + "_us", firstName + "_per_" + secondName + "_mean");
+    timer.ReportFastest(state, firstName + "_per_" + secondName);
 }
-BENCHMARK(BM_LuaCallsBoundFunctionRounds);
+
+void BM_LuaCallsBoundFunctionPerPlain(benchmark::State& state)
+{
+    TimeLoops(state, "loop_bound", "loop_plain", "bound", "plain");
+}
+BENCHMARK(BM_LuaCallsBoundFunctionPerPlain);
+
+void BM_LuaCallsCheckedFunctionPerPlain(benchmark::State& state)
+{
+    TimeLoops(state, "loop_checked", "loop_plain", "checked", "plain");
+}
+BENCHMARK(BM_LuaCallsCheckedFunctionPerPlain);
 
 int CallThroughRuntime(zu::lua::CLua& lua, int n)
 {
@@ -122,16 +138,16 @@ bool CallThroughPlainPcall(lua_State* L, int n, int& sum)
     return true;
 }
 
-void BM_EngineCallsLuaRounds(benchmark::State& state)
+void BM_EngineCallsLuaPerPlainPcall(benchmark::State& state)
 {
     zu::lua::CLua& lua = State();
     lua_State* L = lua.GetLuaState();
-    zu::bench::CRounds rounds({"runtime", "pcall"}, kCallsPerRound);
+    zu::bench::CPairTimer timer;
     for (auto _ : state) {
         int sum = 0;
         bool ran = true;
-        rounds.Time(0, [&] { sum += CallThroughRuntime(lua, kCallsPerRound); });
-        rounds.Time(1, [&] { ran = CallThroughPlainPcall(L, kCallsPerRound, sum); });
+        timer.TimeFirst([&] { sum += CallThroughRuntime(lua, kCallsPerPiece); });
+        timer.TimeSecond([&] { ran = CallThroughPlainPcall(L, kCallsPerPiece, sum); });
         benchmark::DoNotOptimize(sum);
         if (!ran) {
             state.SkipWithError(lua_tostring(L, -1));
@@ -139,9 +155,10 @@ void BM_EngineCallsLuaRounds(benchmark::State& state)
             break;
         }
     }
-    rounds.Report(state, {{0, 1}});
+    timer.Report(state, "runtime_us", "pcall_us", "runtime_per_pcall_mean");
+    timer.ReportFastest(state, "runtime_per_pcall");
 }
-BENCHMARK(BM_EngineCallsLuaRounds);
+BENCHMARK(BM_EngineCallsLuaPerPlainPcall);
 
 void BM_EngineCallsLuaThroughRuntime(benchmark::State& state)
 {

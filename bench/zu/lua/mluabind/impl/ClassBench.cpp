@@ -6,13 +6,14 @@
 // - reading a member; the plain object's __index is a C function that knows
 //   the fields;
 // - constructing a value and collecting it.
-// BM_MethodWithTwoOverloadsRounds times the bound and the plain method back
-// to back and prints their ratio.
+// BM_MethodWithTwoOverloadsPerPlain times the bound and the plain method back
+// to back and prints the ratio of their fastest pieces of 10^4 calls (and of
+// their means, bound_per_plain_mean).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
 #include "support/LuaLoop.h"
-#include "support/Rounds.h"
+#include "support/PairTimer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -151,23 +152,24 @@ void BM_MethodWithTwoOverloadsPlainCApi(benchmark::State& state)
 }
 BENCHMARK(BM_MethodWithTwoOverloadsPlainCApi)->Unit(benchmark::kMillisecond);
 
-void BM_MethodWithTwoOverloadsRounds(benchmark::State& state)
+void BM_MethodWithTwoOverloadsPerPlain(benchmark::State& state)
 {
-    constexpr int kCallsPerRound = 10000;
+    constexpr int kCallsPerPiece = 10000;
     zu::lua::CLua& lua = State();
     lua_State* L = lua.GetLuaState();
     mluabind::CHost::LuaCallScope scope(&lua);
-    zu::bench::CRounds rounds({"bound", "plain"}, kCallsPerRound);
+    zu::bench::CPairTimer timer;
     for (auto _ : state) {
         bool ran = true;
-        rounds.Time(0, [&] { ran = zu::bench::CallLuaLoop(state, L, "call_bound", kCallsPerRound) && ran; });
-        rounds.Time(1, [&] { ran = zu::bench::CallLuaLoop(state, L, "call_plain", kCallsPerRound) && ran; });
+        timer.TimeFirst([&] { ran = zu::bench::CallLuaLoop(state, L, "call_bound", kCallsPerPiece) && ran; });
+        timer.TimeSecond([&] { ran = zu::bench::CallLuaLoop(state, L, "call_plain", kCallsPerPiece) && ran; });
         if (!ran)
             break;
     }
-    rounds.Report(state, {{0, 1}});
+    timer.Report(state, "bound_us", "plain_us", "bound_per_plain_mean");
+    timer.ReportFastest(state, "bound_per_plain");
 }
-BENCHMARK(BM_MethodWithTwoOverloadsRounds);
+BENCHMARK(BM_MethodWithTwoOverloadsPerPlain);
 
 void BM_MemberReadBound(benchmark::State& state)
 {
