@@ -8,8 +8,10 @@
 // means, *_mean). The plain function reads its arguments unchecked
 // (lua_tointeger takes anything); the checked one refuses what the binding
 // refuses (a wrong argument count or type), the least a C function that
-// behaves like the binding must do: checked_per_plain is the floor under
-// bound_per_plain.
+// behaves like the binding must do, and the checked closure also reads the
+// function it calls from its upvalue, as one C function serving many names
+// must: checked_per_plain and closure_per_plain are the floors under
+// bound_per_plain (each check is one more call of the Lua API).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
@@ -44,6 +46,20 @@ int CheckedAdd(lua_State* L)
     return 1;
 }
 
+// CheckedAdd serving any function of its signature, as one C function behind
+// many names must: the function comes from the closure's upvalue.
+using AddFunction = int (*)(int, int);
+AddFunction g_ClosureAdd = Add;
+
+int CheckedClosureCall(lua_State* L)
+{
+    const auto* function = static_cast<const AddFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+    if (!function || lua_gettop(L) != 2 || lua_type(L, 1) != LUA_TNUMBER || lua_type(L, 2) != LUA_TNUMBER)
+        return luaL_error(L, "add takes two numbers");
+    lua_pushinteger(L, (*function)(static_cast<int>(lua_tointeger(L, 1)), static_cast<int>(lua_tointeger(L, 2))));
+    return 1;
+}
+
 // One script state with the forms of Add and a Lua add, built once.
 zu::lua::CLua& State()
 {
@@ -54,10 +70,15 @@ zu::lua::CLua& State()
         mluabind::CHost::FinishBinding();
         lua_register(state->GetLuaState(), "plain_add", PlainAdd);
         lua_register(state->GetLuaState(), "checked_add", CheckedAdd);
+        lua_pushlightuserdata(state->GetLuaState(), &g_ClosureAdd);
+        lua_pushcclosure(state->GetLuaState(), CheckedClosureCall, 1);
+        lua_setglobal(state->GetLuaState(), "closure_add");
         state->Run("function lua_add(a, b) return a + b end\n"
                    "function loop_bound(n) local f = bound_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n"
                    "function loop_plain(n) local f = plain_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n"
                    "function loop_checked(n) local f = checked_add local s = 0 for i = 1, n do s = f(i, 2) end "
+                   "return s end\n"
+                   "function loop_closure(n) local f = closure_add local s = 0 for i = 1, n do s = f(i, 2) end "
                    "return s end\n");
         return state;
     }();
@@ -114,6 +135,12 @@ void BM_LuaCallsCheckedFunctionPerPlain(benchmark::State& state)
     TimeLoops(state, "loop_checked", "loop_plain", "checked", "plain");
 }
 BENCHMARK(BM_LuaCallsCheckedFunctionPerPlain);
+
+void BM_LuaCallsCheckedClosurePerPlain(benchmark::State& state)
+{
+    TimeLoops(state, "loop_closure", "loop_plain", "closure", "plain");
+}
+BENCHMARK(BM_LuaCallsCheckedClosurePerPlain);
 
 int CallThroughRuntime(zu::lua::CLua& lua, int n)
 {

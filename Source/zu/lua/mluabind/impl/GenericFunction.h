@@ -14,22 +14,17 @@ namespace mluabind::i {
 class GenericFunction : public DeclaratedClass
 {
 public:
-    // Matches the whole stack and, when the arguments can be converted, calls:
-    // the result count, or kNotCalled.
-    using CallIfMatchingFunction = int (*)(GenericFunction& function, CHost* host, lua_State* L);
-    static constexpr int kNotCalled = -1;
-
     GenericFunction(const char* name, MatcherFunction matcher, VerboseParametersFunction verbose,
-                    GenericMethodPolicy* policy, CallIfMatchingFunction callIfMatching);
+                    GenericMethodPolicy* policy, lua_CFunction soleOverloadDispatcher);
     ~GenericFunction() override;
 
     // The cost of calling this overload with the whole stack as arguments.
     int MatchParams(lua_State* L) const { return m_Matcher(L, 1, 0, true); }
     // Policies' Before hooks, the call, then the After hooks; the result count.
     int PerformCall(CHost* host, lua_State* L);
-    // A function with one overload needs no choice, only a match: one call,
-    // whose matching and conversions the compiler sees whole, serves it.
-    int CallIfMatching(CHost* host, lua_State* L) { return m_CallIfMatching(*this, host, L); }
+    // The C function behind the name while this is its only overload (the
+    // host's dispatcher otherwise): it needs no choice, only a match.
+    lua_CFunction GetSoleOverloadDispatcher() const { return m_SoleOverloadDispatcher; }
     // "full.name(int, const char*)", for error texts.
     SimpleString GetVerboseName(lua_State* L) const;
 
@@ -42,7 +37,7 @@ private:
     MatcherFunction m_Matcher;
     VerboseParametersFunction m_Verbose;
     GenericMethodPolicy* m_Policy;
-    CallIfMatchingFunction m_CallIfMatching;
+    lua_CFunction m_SoleOverloadDispatcher;
 };
 
 template <class R, class... A>
@@ -52,7 +47,7 @@ public:
     using Function = R (*)(A...);
 
     FunctionClass(const char* name, Function function, GenericMethodPolicy* policy)
-        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy, &CallIfMatchingAll),
+        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy, &DispatchSole),
           m_Function(function)
     {
     }
@@ -63,11 +58,21 @@ public:
     }
 
 private:
-    [[gnu::flatten]] static int CallIfMatchingAll(GenericFunction& function, CHost* host, lua_State* L)
+    // Matching and calling in one function that the compiler sees whole.
+    // Whatever is not a plain matching call (nothing matches and it must be
+    // reported, or overloads were added under the name since the closure was
+    // made) takes the host's dispatcher.
+    [[gnu::flatten]] static int DispatchSole(lua_State* L)
     {
+        CHost* host = CHost::GetCurrentHost();
+        const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(L, lua_upvalueindex(2)));
+        if (!host || !set || set->size() != 1)
+            return CHost::LuaGlobalFunctionDispatcher(L);
+        CHost::CallStateScope callState(host, L);
         if (MPM<A...>::MatchParams(L, 1, 0, true) >= ParameterMatcherBase::CantBeConverted)
-            return kNotCalled;
-        auto& self = static_cast<FunctionClass&>(function);
+            return CHost::LuaGlobalFunctionDispatcher(L);
+        // A set of one holds the function whose closure this is.
+        auto& self = static_cast<FunctionClass&>(*set->front());
         HostImplicitCreatedStackFrameGuard temporaries(host);
         if (self.HasPolicy())
             return self.PerformCall(host, L);

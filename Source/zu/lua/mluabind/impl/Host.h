@@ -144,7 +144,11 @@ public:
     // not keep objects with destructors alive across Lua calls that may.
     int RunProtected(void (*body)(lua_State* L, void* context), void* context);
 
-    // Behind every bound free function: picks the cheapest overload and calls it.
+    // The overloads of one full name, in insertion order.
+    using FunctionSet = std::vector<i::GenericFunction*>;
+
+    // Behind every bound free function with more than one overload, and the
+    // way on for the others: picks the cheapest overload and calls it.
     static int LuaGlobalFunctionDispatcher(lua_State* L);
     // The __call of every class table with constructors.
     static int LuaGlobalConstructorsDispatcher(lua_State* L);
@@ -172,13 +176,8 @@ protected:
     void RegisterCommons();
 
 private:
-    using FunctionSet = std::vector<i::GenericFunction*>;
-
     // The overloads a bound function's closure names; null after reporting.
     const FunctionSet* FindFunctionSet(lua_State* L);
-    // Scores every overload of the set (found by name when null) and calls
-    // the single cheapest one, or reports why none can be called.
-    __attribute__((noinline)) int DispatchOverloads(lua_State* L, const FunctionSet* set);
 
     template <class Item>
     void InsertProtected(Item& item, void (CHost::*insert)(Item&));

@@ -39,23 +39,9 @@ int CHost::LuaGlobalFunctionDispatcher(lua_State* L)
     CHost* host = GetCurrentHost();
     if (!host)
         return i::FailWithoutHost(L, "LuaGlobalFunctionDispatcher");
-    // Most functions have one overload: it is matched and called in one step,
-    // inside its own temporaries frame.
-    const auto* set = static_cast<const FunctionSet*>(lua_touserdata(L, lua_upvalueindex(2)));
-    if (set && set->size() == 1) {
-        CallStateScope callState(host, L);
-        const int results = set->front()->CallIfMatching(host, L);
-        if (results != i::GenericFunction::kNotCalled)
-            return results;
-    }
-    return host->DispatchOverloads(L, set);
-}
+    CallStateScope callState(host, L);
 
-int CHost::DispatchOverloads(lua_State* L, const FunctionSet* set)
-{
-    CallStateScope callState(this, L);
-    if (!set)
-        set = FindFunctionSet(L);
+    const FunctionSet* set = host->FindFunctionSet(L);
     if (!set)
         return 0;
 
@@ -63,17 +49,18 @@ int CHost::DispatchOverloads(lua_State* L, const FunctionSet* set)
     for (i::GenericFunction* overload : *set)
         selection.Score(overload, overload->MatchParams(L));
     if (i::GenericFunction* chosen = selection.Single()) {
-        i::HostImplicitCreatedStackFrameGuard temporaries(this);
-        return chosen->PerformCall(this, L);
+        i::HostImplicitCreatedStackFrameGuard temporaries(host);
+        return chosen->PerformCall(host, L);
     }
-    ReportNoSingleMatch(this, L, selection);
+    ReportNoSingleMatch(host, L, selection);
     return 0;
 }
 
 const CHost::FunctionSet* CHost::FindFunctionSet(lua_State* L)
 {
-    // Closures carry their overload set (read by the dispatcher); the name is
-    // the way in for any other.
+    // Closures carry their overload set; the name is the way in for any other.
+    if (const auto* set = static_cast<const FunctionSet*>(lua_touserdata(L, lua_upvalueindex(2))))
+        return set;
     size_t nameLength = 0;
     const char* name = lua_tolstring(L, lua_upvalueindex(1), &nameLength);
     assert(name && "the upvalue of a bound function is its full name");
