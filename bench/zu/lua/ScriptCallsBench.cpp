@@ -105,23 +105,10 @@ BENCHMARK(BM_LuaCallsPlainCFunction)->Unit(benchmark::kMillisecond);
 // 10^4 calls of each form per timed piece.
 constexpr int kCallsPerPiece = 10000;
 
-// loop_first and loop_second timed back to back, reported as first_per_second.
 void TimeLoops(benchmark::State& state, const char* first, const char* second, const std::string& firstName,
                const std::string& secondName)
 {
-    zu::lua::CLua& lua = State();
-    lua_State* L = lua.GetLuaState();
-    mluabind::CHost::LuaCallScope scope(&lua);
-    zu::bench::CPairTimer timer;
-    for (auto _ : state) {
-        bool ran = true;
-        timer.TimeFirst([&] { ran = zu::bench::CallLuaLoop(state, L, first, kCallsPerPiece) && ran; });
-        timer.TimeSecond([&] { ran = zu::bench::CallLuaLoop(state, L, second, kCallsPerPiece) && ran; });
-        if (!ran)
-            break;
-    }
-    timer.Report(state, firstName + "_us", secondName + "_us", firstName + "_per_" + secondName + "_mean");
-    timer.ReportFastest(state, firstName + "_per_" + secondName);
+    zu::bench::TimeLuaLoopPair(state, State(), first, second, firstName, secondName, kCallsPerPiece);
 }
 
 void BM_LuaCallsBoundFunctionPerPlain(benchmark::State& state)

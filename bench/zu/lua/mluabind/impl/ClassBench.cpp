@@ -13,7 +13,6 @@
 #include "zu/lua/mluabind/impl/Class.h"
 
 #include "support/LuaLoop.h"
-#include "support/PairTimer.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -155,19 +154,7 @@ BENCHMARK(BM_MethodWithTwoOverloadsPlainCApi)->Unit(benchmark::kMillisecond);
 void BM_MethodWithTwoOverloadsPerPlain(benchmark::State& state)
 {
     constexpr int kCallsPerPiece = 10000;
-    zu::lua::CLua& lua = State();
-    lua_State* L = lua.GetLuaState();
-    mluabind::CHost::LuaCallScope scope(&lua);
-    zu::bench::CPairTimer timer;
-    for (auto _ : state) {
-        bool ran = true;
-        timer.TimeFirst([&] { ran = zu::bench::CallLuaLoop(state, L, "call_bound", kCallsPerPiece) && ran; });
-        timer.TimeSecond([&] { ran = zu::bench::CallLuaLoop(state, L, "call_plain", kCallsPerPiece) && ran; });
-        if (!ran)
-            break;
-    }
-    timer.Report(state, "bound_us", "plain_us", "bound_per_plain_mean");
-    timer.ReportFastest(state, "bound_per_plain");
+    zu::bench::TimeLuaLoopPair(state, State(), "call_bound", "call_plain", "bound", "plain", kCallsPerPiece);
 }
 BENCHMARK(BM_MethodWithTwoOverloadsPerPlain);
 
