@@ -1,6 +1,10 @@
 #include "zu/gui/WidgetFactory.h"
 
 #include "zu/diag/Log.h"
+#include "zu/gui/ButtonWidget.h"
+#include "zu/gui/ImageWidget.h"
+#include "zu/gui/LabelWidget.h"
+#include "zu/gui/LuaWidget.h"
 
 namespace zu::gui {
 
@@ -24,7 +28,13 @@ namespace loader {
 
 // Each widget kind of the toolkit registers its tag here, in the order of
 // the kind table, as a temporary WidgetRegisterer.
-void Initialize() {}
+void Initialize()
+{
+    WidgetRegisterer<CLabelWidget>("label_widget");
+    WidgetRegisterer<CImageWidget>("image_widget");
+    WidgetRegisterer<CButtonWidget>("button_widget");
+    WidgetRegisterer<CLuaWidget>("lua_widget");
+}
 
 } // namespace loader
 
