@@ -49,7 +49,7 @@ protected:
     void Run(const std::string& code) { EXPECT_TRUE(m_Lua.Run(code)) << code; }
 
     // The entries of `calls`, then empties it.
-    std::vector<std::string> Calls()
+    std::vector<std::string> TakeCalls()
     {
         std::vector<std::string> calls;
         lua_State* L = m_Lua.GetLuaState();
