@@ -3,6 +3,7 @@
 #include "zu/gui/LabelWidget.h"
 
 #include "KindsTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,18 @@ TEST_F(LabelWidgetTest, TheTemplateGivesFontAndUnderline)
     EXPECT_FALSE(Load("<label_widget label_template='plain'/>")->IsUnderline());
     EXPECT_EQ(Load("<label_widget label_template='lost'/>")->GetFont(), nullptr);
     EXPECT_EQ(Load("<label_widget label_template='missing'/>")->GetFont(), nullptr) << "the empty template";
+}
+
+TEST_F(LabelWidgetTest, AFontIdLongerThanAnIdHoldsIsRefused)
+{
+    zu::test::LogCapture log;
+    // "small" followed by 95 blanks would be cut to 87 characters, which could name another font.
+    const zu::test::Layout layout("<label_template id='long' font='small" + std::string(95, ' ') + "'/>",
+                                  "<label_widget label_template='long' text='Play'/>");
+    const boost::intrusive_ptr<CLabelWidget> label(new CLabelWidget());
+    label->Load(layout.Node(), layout.Templates());
+    EXPECT_EQ(label->GetFont(), nullptr);
+    EXPECT_TRUE(log.Contains("is longer than 87 characters and was not used")) << log.Text();
 }
 
 TEST_F(LabelWidgetTest, ALoadedLabelGrowsToItsTextButNeverShrinks)
