@@ -11,7 +11,7 @@ PACKAGES=(
   libboost-dev libloki-dev
   libsdl2-dev libgl-dev libegl-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libexpat1-dev  # only the XML reader benchmark links it, as its yardstick
+  libexpat1-dev libpugixml-dev  # only the XML reader benchmark links them, as its yardsticks
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
 )
 # Only the fuzz targets need these; `make fuzz` asks for them.

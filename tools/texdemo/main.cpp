@@ -1,8 +1,12 @@
-// zutexdemo <folder> [seconds] [--screenshot out.bmp]: opens a 1280 × 800
-// window and draws the textures declared in the folder's
+// zutexdemo <folder> [seconds] [--clip id] [--screenshot out.bmp]: opens a
+// 1280 × 800 window and draws the textures declared in the folder's
 // properties/resources.xml (or its dump, or its game.pack) letterboxed from
 // the 1024 × 768 source resolution, for a few seconds (5 by default; 0 draws
-// one frame). With --screenshot the last frame is saved as a BMP file.
+// one frame). With --clip it plays the clip of that id from the folder's
+// clip declarations (properties/clips.bindump, properties/clips.xml or
+// clips/*.xml) instead. With --screenshot the last frame is saved as a BMP
+// file.
+#include "ClipStage.h"
 #include "Scene.h"
 #include "Screenshot.h"
 
@@ -36,6 +40,7 @@ struct Options
 {
     std::string folder;
     double seconds = 5;
+    std::string clip;
     std::string screenshot;
 };
 
@@ -47,6 +52,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
             if (++i == argc)
                 return false;
             options.screenshot = argv[i];
+        } else if (std::strcmp(argv[i], "--clip") == 0) {
+            if (++i == argc || argv[i][0] == 0)
+                return false;
+            options.clip = argv[i];
         } else if (options.folder.empty()) {
             options.folder = argv[i];
         } else if (!haveSeconds && zu::misc::ParseExactNumber(argv[i], options.seconds) && options.seconds >= 0) {
@@ -89,7 +98,18 @@ int Run(const Options& options)
     view.GetClientSize(width, height);
     renderer->InitWindow(false, true, unsigned(width), unsigned(height));
     const texdemo::Scene scene(loader, manager);
-    std::printf("zutexdemo: %zu textures in a %d x %d window\n", scene.TextureCount(), width, height);
+    texdemo::ClipStage stage;
+    if (!options.clip.empty()) {
+        if (!stage.Load(options.clip)) {
+            std::fprintf(stderr, "zutexdemo: no clip '%s' in the clip declarations of %s\n", options.clip.c_str(),
+                         options.folder.c_str());
+            return 1;
+        }
+        std::printf("zutexdemo: clip '%s' at %g times its size in a %d x %d window\n", options.clip.c_str(),
+                    double(stage.Scale()), width, height);
+    } else {
+        std::printf("zutexdemo: %zu textures in a %d x %d window\n", scene.TextureCount(), width, height);
+    }
 
     const uint32_t start = zu::GetTicksCount();
     bool saved = options.screenshot.empty();
@@ -98,11 +118,16 @@ int Run(const Options& options)
         last = PollQuit() || zu::GetTicksCount() - start >= uint32_t(options.seconds * 1000);
         zu::core::g_TimeManager::Instance().Update();
         manager.Update();
+        if (!options.clip.empty())
+            stage.Update();
         if (!renderer->BeginScene()) {
             std::fprintf(stderr, "zutexdemo: the renderer has no OpenGL context\n");
             return 1;
         }
-        scene.Draw(*renderer);
+        if (options.clip.empty())
+            scene.Draw(*renderer);
+        else
+            stage.Draw(*renderer);
         if (last && !options.screenshot.empty()) {
             renderer->Flush();
             glFinish();
@@ -126,7 +151,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: zutexdemo <folder> [seconds] [--screenshot out.bmp]\n");
+        std::fprintf(stderr, "usage: zutexdemo <folder> [seconds] [--clip id] [--screenshot out.bmp]\n");
         return 2;
     }
     // The screenshot's path is taken from where the program was started.

@@ -1,17 +1,21 @@
 #include "platform/audio/Channel.h"
 
+#include "platform/audio/Interpolation.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstddef>
 
 namespace zu::platform::audio {
 
 namespace {
 
-// Source frames the resampler holds at hand. With the largest step
-// (kMaxFrequency over the lowest output rate, 125) one pass still makes more
-// than 30 output frames.
-constexpr uint32_t kWindowFrames = 4096;
+// Output frames one resampling pass makes at most, so that places counted
+// from the first carried frame stay far inside 64 bits (a step is below 2^39).
+constexpr uint32_t kMaxFramesPerPass = 4096;
+
+// What a channel plays past the end of its source.
+constexpr float kSilentFrame[2] = {0.0f, 0.0f};
 
 // Adds frames at the output rate; mono feeds both sides. Written as plain
 // loops over non-overlapping arrays so that the compiler vectorises them.
@@ -31,29 +35,10 @@ void AddFrames(float* __restrict out, const float* __restrict in, uint32_t frame
     }
 }
 
-// Playback places in source frames as 32.32 fixed point: the whole frame in
-// the high half, how far towards the next one in the low half. Integer steps
-// add up without drift, however long a channel plays.
-constexpr int kPhaseBits = 32;
-constexpr uint64_t kOneFrame = uint64_t(1) << kPhaseBits;
-constexpr float kPhaseUnit = 1.0f / float(kOneFrame);
-
-uint32_t WholeFrames(uint64_t place) { return uint32_t(place >> kPhaseBits); }
-
-// Adds frames read every `step` from `start` in `in`, interpolating linearly
-// between neighbouring source frames.
-template <uint32_t C>
-void AddInterpolated(float* __restrict out, const float* __restrict in, uint32_t frames, uint64_t start,
-                     uint64_t step, float left, float right)
+// How many output frames j >= 0 have their place start + j * step before `limit`.
+uint64_t FramesBefore(uint64_t limit, uint64_t start, uint64_t step)
 {
-    uint64_t at = start;
-    for (size_t j = 0; j < frames; ++j, at += step) {
-        const float* a = in + size_t(WholeFrames(at)) * C;
-        const float* b = a + C;
-        const float fraction = float(uint32_t(at)) * kPhaseUnit;
-        out[2 * j] += (a[0] + (b[0] - a[0]) * fraction) * left;
-        out[2 * j + 1] += (a[C - 1] + (b[C - 1] - a[C - 1]) * fraction) * right;
-    }
+    return limit <= start ? 0 : (limit - start + step - 1) / step;
 }
 
 } // namespace
@@ -120,8 +105,7 @@ bool CChannel::MoveTo(int64_t frame)
     if (!m_Source->Seek(frame))
         return false;
     m_Position = frame;
-    m_WindowStart = m_WindowCount = m_RealEnd = 0;
-    m_SourceDone = false;
+    m_Carried.clear();
     m_Phase = 0;
     return true;
 }
@@ -137,7 +121,7 @@ void CChannel::Mix(float* out, uint32_t frames, uint32_t outputRate)
     const Gains gains{m_Volume * std::min(1.0f, 1.0f - m_Pan), m_Volume * std::min(1.0f, 1.0f + m_Pan)};
     uint32_t done = 0;
     while (done < frames && m_State == ChannelState::Playing) {
-        const bool direct = step == kOneFrame && m_Phase == 0 && m_WindowStart >= m_WindowCount;
+        const bool direct = step == kOneFrame && m_Phase == 0 && m_Carried.empty();
         const uint32_t made = direct ? MixDirect(out + 2 * done, frames - done, gains)
                                      : MixResampled(out + 2 * done, frames - done, step, gains);
         if (made == 0)
@@ -166,90 +150,121 @@ uint32_t CChannel::MixDirect(float* out, uint32_t frames, Gains gains)
 
 uint32_t CChannel::MixResampled(float* out, uint32_t frames, uint64_t step, Gains gains)
 {
-    // Keep only what is left from the frame now playing on.
-    const uint32_t channels = m_Source->Channels();
-    if (m_WindowStart > 0) {
-        const uint32_t left = m_WindowCount - std::min(m_WindowStart, m_WindowCount);
-        std::memmove(m_Window.data(), m_Window.data() + size_t(m_WindowStart) * channels,
-                     size_t(left) * channels * sizeof(float));
-        m_RealEnd -= std::min(m_RealEnd, m_WindowStart);
-        m_WindowCount = left;
-        m_WindowStart = 0;
-    }
-    if (m_Window.empty())
-        m_Window.assign(size_t(kWindowFrames + 1) * channels, 0.0f);
-
-    // As many output frames as the window can serve: each needs the source
-    // frame under it and the next, and a step above one frame moves past
-    // frames that must still be read to be skipped.
-    const uint64_t fitting = ((uint64_t(kWindowFrames - 2) << kPhaseBits) - m_Phase) / step;
-    const uint32_t wanted = uint32_t(std::clamp<uint64_t>(fitting, 1, frames));
-    const uint32_t need = std::max(WholeFrames(m_Phase + (wanted - 1) * step) + 2, WholeFrames(m_Phase + wanted * step));
-    FillWindow(need);
-    const uint32_t made = m_WindowCount >= need ? wanted : ProducibleFrames(wanted, step);
-    if (made == 0)
-        return 0;
-    if (channels == 1)
-        AddInterpolated<1>(out, m_Window.data(), made, m_Phase, step, gains.left, gains.right);
-    else
-        AddInterpolated<2>(out, m_Window.data(), made, m_Phase, step, gains.left, gains.right);
-
-    const uint64_t end = m_Phase + made * step;
-    const uint32_t consumed = WholeFrames(end);
-    m_Phase = uint32_t(end);
-    m_WindowStart = consumed;
-    Advance(consumed);
-    if (m_State == ChannelState::Playing && m_SourceDone && m_WindowStart >= m_RealEnd)
-        Finish();
-    return made;
-}
-
-void CChannel::FillWindow(uint32_t need)
-{
-    const uint32_t channels = m_Source->Channels();
-    bool wrapped = false;
-    while (m_WindowCount < need) {
-        float* to = m_Window.data() + size_t(m_WindowCount) * channels;
-        if (m_SourceDone) {
-            // Past the end the source is silent, so the last frames fade into nothing.
-            std::fill(to, to + size_t(need - m_WindowCount) * channels, 0.0f);
-            m_WindowCount = need;
-            break;
-        }
-        const float* in = nullptr;
-        const uint32_t count = m_Source->Read(&in, need - m_WindowCount);
-        if (count > 0) {
-            std::memcpy(to, in, size_t(count) * channels * sizeof(float));
-            m_WindowCount += count;
-            wrapped = false;
+    frames = std::min(frames, kMaxFramesPerPass);
+    // Source frames the pass touches, counted from the first carried one: the
+    // frame under each output frame and the next, and up to the frame playback
+    // stops on, since a step above one frame moves past frames that must still
+    // be read to be skipped.
+    const uint64_t lastPlace = m_Phase + uint64_t(frames - 1) * step;
+    const uint32_t need = std::max(WholeFrames(lastPlace) + 2, WholeFrames(lastPlace + step));
+    for (;;) {
+        const SourceRead read = ReadOn(need);
+        const uint64_t made = std::min<uint64_t>(PlayableFrames(read, step), frames);
+        if (made == 0 && read.count > 0) {
+            // Too few frames for even one output frame: keep them and read on.
+            m_Carried.insert(m_Carried.end(), read.frames, read.frames + size_t(read.count) * m_Source->Channels());
             continue;
         }
-        if (!m_Source->HasEnd())
+        AddPass(out, made, step, gains, read);
+        const uint64_t end = m_Phase + made * step;
+        const uint32_t consumed = WholeFrames(end);
+        CarryFrom(consumed, read);
+        m_Phase = uint32_t(end);
+        Advance(consumed);
+        if (m_State == ChannelState::Playing && read.ended && consumed >= read.carried + read.count)
+            Finish();
+        return uint32_t(made);
+    }
+}
+
+CChannel::SourceRead CChannel::ReadOn(uint32_t need)
+{
+    SourceRead read{nullptr, uint32_t(m_Carried.size() / m_Source->Channels()), 0, false, false};
+    bool wrapped = false;
+    while (read.carried < need) {
+        read.count = m_Source->Read(&read.frames, need - read.carried);
+        if (read.count > 0)
             break;
+        if (!m_Source->HasEnd()) {
+            read.dry = true;
+            break;
+        }
         // A second wrap in a row read nothing: there is nothing to loop over.
         if (wrapped || !WrapToStart()) {
-            m_SourceDone = true;
-            m_RealEnd = m_WindowCount;
+            read.ended = true;
+            break;
         }
         wrapped = true;
     }
-    // The frame after the last one at hand reads as silence when the
-    // interpolation touches it with a zero weight.
-    std::fill_n(m_Window.data() + size_t(m_WindowCount) * channels, channels, 0.0f);
+    return read;
 }
 
-uint32_t CChannel::ProducibleFrames(uint32_t frames, uint64_t step) const
+uint64_t CChannel::PlayableFrames(const SourceRead& read, uint64_t step) const
 {
-    // A push queue ran dry: make only the frames whose source frames are all here,
-    // and never step past the last of them.
-    uint32_t made = 0;
-    for (uint64_t at = m_Phase; made < frames; ++made, at += step) {
-        const uint32_t index = WholeFrames(at);
-        if (index >= m_WindowCount || (uint32_t(at) != 0 && index + 1 >= m_WindowCount)
-            || WholeFrames(at + step) > m_WindowCount)
-            break;
+    const uint32_t total = read.carried + read.count;
+    if (read.ended)
+        return FramesBefore(uint64_t(total) << kPhaseBits, m_Phase, step);
+    if (total == 0)
+        return 0;
+    // While more frames may come, an output frame waits for the successor of
+    // the frame under it (unless it lies right on that frame) and for the
+    // frame it steps to, so a push stream never plays ahead of its queue.
+    const uint64_t stepLimit = (uint64_t(total) + 1) << kPhaseBits;
+    uint64_t playable = std::min(FramesBefore(uint64_t(total - 1) << kPhaseBits, m_Phase, step),
+                                 FramesBefore(stepLimit > step ? stepLimit - step : 0, m_Phase, step));
+    const uint64_t place = m_Phase + playable * step;
+    if (read.dry && WholeFrames(place) == total - 1 && uint32_t(place) == 0 && WholeFrames(place + step) <= total)
+        ++playable;
+    return playable;
+}
+
+void CChannel::AddPass(float* out, uint64_t frames, uint64_t step, Gains gains, const SourceRead& read) const
+{
+    // Output frames whose two source frames both came from this read take
+    // them from there, in bulk; the few on carried frames or on the silence
+    // past the end are put together one by one.
+    const uint32_t channels = m_Source->Channels();
+    const uint32_t total = read.carried + read.count;
+    const uint64_t carriedPlaces = uint64_t(read.carried) << kPhaseBits;
+    const uint64_t bulkBegin = std::min(frames, FramesBefore(carriedPlaces, m_Phase, step));
+    const uint64_t bulkEnd =
+        read.count > 1
+            ? std::max(bulkBegin, std::min(frames, FramesBefore(uint64_t(total - 1) << kPhaseBits, m_Phase, step)))
+            : bulkBegin;
+    const auto frameAt = [&](uint32_t index) -> const float* {
+        if (index < read.carried)
+            return m_Carried.data() + size_t(index) * channels;
+        return index < total ? read.frames + size_t(index - read.carried) * channels : kSilentFrame;
+    };
+    const auto addOneByOne = [&](uint64_t from, uint64_t to) {
+        for (uint64_t j = from; j < to; ++j) {
+            const uint64_t place = m_Phase + j * step;
+            const uint32_t index = WholeFrames(place);
+            AddInterpolatedFrame(out + 2 * j, frameAt(index), frameAt(index + 1), channels, uint32_t(place),
+                                 gains.left, gains.right);
+        }
+    };
+    addOneByOne(0, bulkBegin);
+    if (bulkEnd > bulkBegin)
+        AddInterpolated(out + 2 * bulkBegin, read.frames, channels, uint32_t(bulkEnd - bulkBegin),
+                        m_Phase + bulkBegin * step - carriedPlaces, step, gains.left, gains.right);
+    addOneByOne(bulkEnd, frames);
+}
+
+void CChannel::CarryFrom(uint32_t consumed, const SourceRead& read)
+{
+    // The next read may invalidate the frames of this one: keep those from
+    // the frame now playing on.
+    const uint32_t channels = m_Source->Channels();
+    const float* const readEnd = read.frames + size_t(read.count) * channels;
+    if (consumed >= read.carried + read.count) {
+        m_Carried.clear();
+    } else if (consumed < read.carried) {
+        m_Carried.erase(m_Carried.begin(), m_Carried.begin() + std::ptrdiff_t(consumed) * channels);
+        m_Carried.insert(m_Carried.end(), read.frames, readEnd);
+    } else {
+        m_Carried.assign(read.frames + size_t(consumed - read.carried) * channels, readEnd);
     }
-    return made;
 }
 
 bool CChannel::WrapToStart()

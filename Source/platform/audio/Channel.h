@@ -51,10 +51,23 @@ private:
         float right;
     };
 
+    // What the resampler has at hand for one pass: the carried frames, then
+    // `count` frames the source just handed out.
+    struct SourceRead
+    {
+        const float* frames;
+        uint32_t carried;
+        uint32_t count;
+        bool dry;   // a push queue ran dry: more may come later
+        bool ended; // nothing follows: past the last frame is silence
+    };
+
     uint32_t MixDirect(float* out, uint32_t frames, Gains gains);
     uint32_t MixResampled(float* out, uint32_t frames, uint64_t step, Gains gains);
-    void FillWindow(uint32_t need);
-    uint32_t ProducibleFrames(uint32_t frames, uint64_t step) const;
+    SourceRead ReadOn(uint32_t need);
+    uint64_t PlayableFrames(const SourceRead& read, uint64_t step) const;
+    void AddPass(float* out, uint64_t frames, uint64_t step, Gains gains, const SourceRead& read) const;
+    void CarryFrom(uint32_t consumed, const SourceRead& read);
     bool WrapToStart();
     void Advance(uint32_t frames);
     void Finish();
@@ -72,14 +85,12 @@ private:
     float m_Pan = 0.0f;
     int64_t m_Position = 0; // frame of the source now playing
 
-    // The resampler reads source frames through a window that starts at the
-    // frame now playing; m_Phase is how far playback is past that frame, in
-    // 1/2^32 of a frame.
-    std::vector<float> m_Window;
-    uint32_t m_WindowStart = 0;
-    uint32_t m_WindowCount = 0;
-    uint32_t m_RealEnd = 0; // with m_SourceDone: window frames from here on are padding
-    bool m_SourceDone = false;
+    // The resampler interpolates straight from the frames the source hands
+    // out. The few frames a read leaves that later output frames still need
+    // (the one now playing and those after it) are carried over, since the
+    // next read may invalidate them. m_Phase is how far playback is past the
+    // first carried frame, in 1/2^32 of a frame.
+    std::vector<float> m_Carried;
     uint32_t m_Phase = 0;
 };
 

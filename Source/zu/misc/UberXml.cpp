@@ -1,9 +1,14 @@
 #include "zu/misc/UberXml.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 const unsigned char g_UTF8ByteTable[256] = {
     // 0x00-0x7F: ASCII
@@ -45,6 +50,10 @@ enum : unsigned char
     kNameChar = 1, // ASCII letters, digits and '_'
     kHeadEnd = 2,  // '/' or '>', which end the attribute list
     kQuote = 4,    // '"' or '\'', which open an attribute value
+    kDoubleQuote = 8,
+    kApostrophe = 16,
+    kAmpersand = 32,
+    kHighByte = 64, // 0x80 and above: a UTF-8 sequence may start here
 };
 
 constexpr std::array<unsigned char, 256> MakeCharClasses()
@@ -56,7 +65,11 @@ constexpr std::array<unsigned char, 256> MakeCharClasses()
             classes[c] = kNameChar;
     }
     classes['/'] = classes['>'] = kHeadEnd;
-    classes['"'] = classes['\''] = kQuote;
+    classes['"'] = kQuote | kDoubleQuote;
+    classes['\''] = kQuote | kApostrophe;
+    classes['&'] = kAmpersand;
+    for (int c = 0x80; c < 256; ++c)
+        classes[c] = kHighByte;
     return classes;
 }
 constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
@@ -64,6 +77,27 @@ constexpr std::array<unsigned char, 256> kCharClasses = MakeCharClasses();
 inline unsigned char ClassOf(char c)
 {
     return kCharClasses[static_cast<unsigned char>(c)];
+}
+
+// The first byte from p on whose class has a bit of `classes` (Until) or has
+// none (!Until). The caller knows such a byte comes before the document
+// ends, so the bytes need no test against the end; four to a loop pass,
+// since runs are short and every pass costs a taken branch.
+template <bool Until>
+inline const char* SkipClasses(const char* p, unsigned char classes)
+{
+    const auto stops = [classes](char c) { return bool(ClassOf(c) & classes) == Until; };
+    for (;; p += 4)
+    {
+        if (stops(p[0]))
+            return p;
+        if (stops(p[1]))
+            return p + 1;
+        if (stops(p[2]))
+            return p + 2;
+        if (stops(p[3]))
+            return p + 3;
+    }
 }
 
 // Upper case is what the engine's own escaping writes; lower case reads the
@@ -90,49 +124,79 @@ bool Contains(const char* text, size_t length, const char* word)
     return false;
 }
 
-// memchr for texts of any length, without its call and set-up for the few
-// bytes that usually lie between two marks of a data file.
-inline const char* FindByte(const char* p, const char* end, char wanted)
+// Most runs between two marks of a data file are a few bytes long: they are
+// scanned byte by byte, in loops whose exits the processor predicts well on
+// such regular files. Past this many bytes a run is long text, scanned in
+// blocks.
+constexpr ptrdiff_t kShortRunBytes = 16;
+
+// The first byte of [p, end) that is `first` or `second`; null when there is none.
+const char* FindEitherInBlocks(const char* p, const char* end, char first, char second)
 {
-    constexpr ptrdiff_t kInlineBytes = 16;
-    const char* const inlineEnd = end - p > kInlineBytes ? p + kInlineBytes : end;
-    for (; p < inlineEnd; ++p)
+#if defined(__SSE2__)
+    // 16 bytes at a time (SSE2 is part of every x86-64 processor); the last
+    // bytes of the document byte by byte, never read past its end.
+    constexpr ptrdiff_t kBlockBytes = 16;
+    const __m128i firsts = _mm_set1_epi8(first);
+    const __m128i seconds = _mm_set1_epi8(second);
+    for (; end - p >= kBlockBytes; p += kBlockBytes)
     {
-        if (*p == wanted)
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned hits = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, firsts), _mm_cmpeq_epi8(block, seconds))));
+        if (hits)
+            return p + __builtin_ctz(hits);
+    }
+#endif
+    for (; p < end; ++p)
+    {
+        if (*p == first || *p == second)
             return p;
     }
-    return p == end ? nullptr : static_cast<const char*>(std::memchr(p, wanted, size_t(end - p)));
+    return nullptr;
 }
 
-// Walks [p, end) sequence by sequence (steps by g_UTF8ByteTable) and returns
-// the first `wanted` byte that starts a sequence, or null when none does
-// before the end; a sequence cut by the end is never read past it. A broken
-// sequence may thus hide the byte. Candidates are found at memchr speed; only
-// the bytes before one are then walked, ASCII without a table lookup.
-const char* FindSequenceStart(const char* p, const char* end, char wanted)
+// The first byte of [p, end) that is `first` or `second` (the same byte to
+// look for one); null when there is none.
+inline const char* FindEither(const char* p, const char* end, char first, char second)
 {
-    for (;;)
+    const char* const shortEnd = end - p > kShortRunBytes ? p + kShortRunBytes : end;
+    for (; p < shortEnd; ++p)
     {
-        const char* const found = FindByte(p, end, wanted);
-        if (!found)
-            return nullptr;
-        while (p < found)
-        {
-            const unsigned char c = static_cast<unsigned char>(*p);
-            if (c < kFirstMultiByteLead)
-            {
-                ++p;
-                continue;
-            }
-            const size_t step = g_UTF8ByteTable[c];
-            if (step > size_t(end - p))
-                return nullptr;
-            p += step;
-        }
-        if (p == found)
-            return found;
-        // A sequence swallowed the candidate; p is the next sequence start.
+        if (*p == first || *p == second)
+            return p;
     }
+    if (p == end)
+        return nullptr;
+    // memchr serves one byte at least as well.
+    return first == second ? static_cast<const char*>(std::memchr(p, first, size_t(end - p)))
+                           : FindEitherInBlocks(p, end, first, second);
+}
+
+inline const char* FindByte(const char* p, const char* end, char wanted)
+{
+    return FindEither(p, end, wanted, wanted);
+}
+
+// Steps over the UTF-8 sequence whose lead byte is at p; null when the end
+// cuts it, which is never read past.
+inline const char* SkipSequence(const char* p, const char* end)
+{
+    const size_t step = g_UTF8ByteTable[static_cast<unsigned char>(*p)];
+    return step > size_t(end - p) ? nullptr : p + step;
+}
+
+// The end of the name that starts at p: the first byte that is not an ASCII
+// letter, a digit or '_', or `end`. `lastNonName` is the last such byte of
+// the document: a name that starts before it ends there at the latest, so
+// its bytes need no test against the end.
+inline const char* SkipName(const char* p, const char* end, const char* lastNonName)
+{
+    if (p <= lastNonName)
+        return SkipClasses<false>(p, kNameChar);
+    while (p < end && (ClassOf(*p) & kNameChar))
+        ++p;
+    return p;
 }
 
 // Whether [p, end) starts with the literal `word`.
@@ -193,14 +257,21 @@ bool ScratchBuffer::Decode(const char* text, size_t length, bool sequences, bool
     {
         if (*p != '&')
         {
-            // Copy the run up to the next '&' at once.
-            const char* runEnd = sequences ? FindSequenceStart(p, end, '&')
-                                           : FindByte(p, end, '&');
-            if (!runEnd)
-                runEnd = end;
-            std::memcpy(out, p, size_t(runEnd - p));
-            out += runEnd - p;
-            p = runEnd;
+            // Copied as it is found: the runs between entities are mostly a
+            // few bytes, shorter than a search and a memcpy call are worth.
+            // A UTF-8 sequence is copied whole (an '&' inside it is no
+            // entity), as far as the text goes.
+            const unsigned char c = static_cast<unsigned char>(*p);
+            const size_t step = sequences && c >= kFirstMultiByteLead
+                                    ? std::min<size_t>(g_UTF8ByteTable[c], size_t(end - p))
+                                    : 1;
+            switch (step)
+            {
+            case 4: *out++ = *p++; [[fallthrough]];
+            case 3: *out++ = *p++; [[fallthrough]];
+            case 2: *out++ = *p++; [[fallthrough]];
+            default: *out++ = *p++;
+            }
             continue;
         }
 
@@ -254,6 +325,71 @@ bool ScratchBuffer::Decode(const char* text, size_t length, bool sequences, bool
     return true;
 }
 
+// The closing `quote` of an attribute value that starts at p, null when the
+// end comes first; in UTF-8 mode the scan steps over whole sequences. Notes
+// on the way whether the value holds a '&', so that values without entities
+// are never looked at again. `lastQuote` is the document's last `quote`: a
+// value that starts before it ends there at the latest, so its bytes need no
+// test against the end.
+template <bool Utf8>
+const char* FindValueEnd(const char* p, const char* end, char quote, const char* lastQuote, bool& hasAmpersand)
+{
+    const unsigned char stops = (quote == '"' ? kDoubleQuote : kApostrophe) | kAmpersand | (Utf8 ? kHighByte : 0);
+    for (;;)
+    {
+        if (lastQuote && p <= lastQuote)
+        {
+            p = SkipClasses<true>(p, stops);
+        }
+        else
+        {
+            while (p < end && !(ClassOf(*p) & stops))
+                ++p;
+            if (p == end)
+                return nullptr;
+        }
+        if (*p == quote)
+            return p;
+        if (*p == '&')
+        {
+            hasAmpersand = true;
+            ++p;
+            continue;
+        }
+        const char* const next = SkipSequence(p, end);
+        if (!next)
+            return nullptr;
+        // Values are decoded byte by byte, so an '&' that a broken sequence
+        // swallows is still an entity's.
+        hasAmpersand = hasAmpersand || std::find(p + 1, next, '&') != next;
+        p = next;
+    }
+}
+
+// The last `wanted` byte of [begin, end), or null; found once per parse and
+// kept, for the scans that run to a byte they know comes.
+class CLastByte
+{
+public:
+    CLastByte(const char* begin, const char* end, char wanted) : m_Begin(begin), m_End(end), m_Wanted(wanted) {}
+    const char* Get()
+    {
+        if (!m_Searched)
+        {
+            m_Searched = true;
+            m_Found = static_cast<const char*>(memrchr(m_Begin, m_Wanted, size_t(m_End - m_Begin)));
+        }
+        return m_Found;
+    }
+
+private:
+    const char* const m_Begin;
+    const char* const m_End;
+    const char m_Wanted;
+    bool m_Searched = false;
+    const char* m_Found = nullptr;
+};
+
 // The byte after '<': a comment's "!--" or an element's head. Returns the
 // position after the first "-->" that follows "<!--", or null when none does.
 const char* SkipComment(const char* p, const char* end)
@@ -303,13 +439,25 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
     UberXMLNodeTag nodes[kUberXMLMaxDepth] = {};
     unsigned long depth = 0;
     bool sawElement = false;
+    const char* lastNonName = end - 1; // the declaration's '>' at the earliest
+    while (ClassOf(*lastNonName) & kNameChar)
+        --lastNonName;
+    CLastByte lastDoubleQuote(begin, end, '"');
+    CLastByte lastApostrophe(begin, end, '\'');
+    // Whether the text since the last head's '>' holds a '&'.
+    bool textHasAmpersand = false;
     const char* p = declarationEnd + 1;
 
     for (;;)
     {
         // Text outside elements is skipped; an element's text is measured
-        // when it closes.
-        const char* const open = FindByte(p, end, '<');
+        // when it closes, and decoded then if an '&' was met on the way.
+        const char* open = FindEither(p, end, '<', '&');
+        while (open && *open == '&')
+        {
+            textHasAmpersand = true;
+            open = FindEither(open + 1, end, '<', '&');
+        }
         if (!open)
             break;
         p = open + 1;
@@ -331,7 +479,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
                 node.content.length = uint32_t(open - node.content.text);
             if (node.content.text && onContent)
             {
-                if (FindByte(node.content.text, node.content.text + node.content.length, '&'))
+                if (textHasAmpersand && node.content.length != 0)
                 {
                     const UberXMLStringTag raw = node.content;
                     if (!scratch.Decode(raw.text, raw.length, utf8, true, &node.content))
@@ -370,8 +518,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
         while (p < end && !(ClassOf(*p) & kNameChar))
             ++p;
         const char* const name = p;
-        while (p < end && (ClassOf(*p) & kNameChar))
-            ++p;
+        p = SkipName(p, end, lastNonName);
         if (p == end)
             return 0;
         UberXMLNodeTag& node = nodes[depth];
@@ -392,8 +539,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
             if (ClassOf(*p) & kHeadEnd)
                 break;
             const char* const attributeName = p;
-            while (p < end && (ClassOf(*p) & kNameChar))
-                ++p;
+            p = SkipName(p, end, lastNonName);
             const char* const nameEnd = p;
             while (p < end && !(ClassOf(*p) & kQuote))
                 ++p;
@@ -401,8 +547,10 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
                 return 0;
             const char quote = *p++;
             const char* const value = p;
-            p = utf8 ? FindSequenceStart(p, end, quote)
-                     : FindByte(p, end, quote);
+            bool hasAmpersand = false;
+            const char* const lastQuote = (quote == '"' ? lastDoubleQuote : lastApostrophe).Get();
+            p = utf8 ? FindValueEnd<true>(p, end, quote, lastQuote, hasAmpersand)
+                     : FindValueEnd<false>(p, end, quote, lastQuote, hasAmpersand);
             if (!p)
                 return 0;
             const UberXMLStringTag nameTag{attributeName, uint32_t(nameEnd - attributeName)};
@@ -410,7 +558,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
             ++p;
             if (!onAttribute)
                 continue;
-            if (FindByte(valueTag.text, valueTag.text + valueTag.length, '&') &&
+            if (hasAmpersand &&
                 !scratch.Decode(valueTag.text, valueTag.length, false, false, &valueTag))
                 return 0;
             onAttribute(user, nodes, depth, &nameTag, &valueTag, utf8Flag);
@@ -432,6 +580,7 @@ int UberXMLParse(const void* data, unsigned long length, void* user,
         }
         ++p;
         node.content = UberXMLStringTag{p, 0};
+        textHasAmpersand = false;
         ++depth;
     }
 

@@ -1,8 +1,11 @@
 // Mixing cost of the audio library: 32 channels of one looping stereo sample,
 // each at its own place, volume and pan, mixed into stereo float frames, in
 // ns per output frame. The floor is a plain loop that only adds up 32 float
-// buffers of the same frames, with no volume, pan, rate or bookkeeping.
+// buffers of the same frames, with no volume, pan, rate or bookkeeping. The
+// *PerFloor benchmarks time a mix and the floor back to back and report
+// mix_per_floor, the ratio that holds on a busy machine.
 #include "platform/audio/loader/AudioLibrary.h"
+#include "support/PairTimer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,29 +76,74 @@ void ReportPerFrame(benchmark::State& state)
         benchmark::Counter(kFrames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// 32 channels playing at `speed` times the sample's rate.
-void MixChannels(benchmark::State& state, float speed)
+// 32 channels playing at `speed` times the sample's rate, from a library
+// opened without a device.
+class CMixScene
 {
-    const AudioLibrary& za = Library();
-    za.Init(ZA_DEVICE_NONE, kRate);
-    const std::string file = Wav16(SineFrames());
-    const ZA_Handle sample = za.SampleLoad(file.data(), uint32_t(file.size()), kChannels, ZA_FLAG_LOOP);
-    for (uint32_t i = 0; i < kChannels; ++i) {
-        const ZA_Handle channel = za.SampleGetChannel(sample, 1);
-        za.ChannelSetPosition(channel, int64_t(i) * 1111 * 4, ZA_POSITION_BYTE);
-        za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_VOLUME, 0.3f + 0.02f * float(i));
-        za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_PAN, float(i) / kChannels * 2.0f - 1.0f);
-        za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_FREQUENCY, speed * kRate);
-        za.ChannelPlay(channel, 0);
+public:
+    explicit CMixScene(float speed) : m_Library(Library()), m_File(Wav16(SineFrames()))
+    {
+        const AudioLibrary& za = m_Library;
+        za.Init(ZA_DEVICE_NONE, kRate);
+        const ZA_Handle sample = za.SampleLoad(m_File.data(), uint32_t(m_File.size()), kChannels, ZA_FLAG_LOOP);
+        for (uint32_t i = 0; i < kChannels; ++i) {
+            const ZA_Handle channel = za.SampleGetChannel(sample, 1);
+            za.ChannelSetPosition(channel, int64_t(i) * 1111 * 4, ZA_POSITION_BYTE);
+            za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_VOLUME, 0.3f + 0.02f * float(i));
+            za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_PAN, float(i) / kChannels * 2.0f - 1.0f);
+            za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_FREQUENCY, speed * kRate);
+            za.ChannelPlay(channel, 0);
+        }
     }
-    std::vector<float> out(size_t(kFrames) * 2);
-    for (auto _ : state) {
-        za.MixFrames(out.data(), kFrames);
-        benchmark::DoNotOptimize(out.data());
+    ~CMixScene() { m_Library.Free(); }
+    CMixScene(const CMixScene&) = delete;
+    CMixScene& operator=(const CMixScene&) = delete;
+
+    void Mix()
+    {
+        m_Library.MixFrames(m_Out.data(), kFrames);
+        benchmark::DoNotOptimize(m_Out.data());
         benchmark::ClobberMemory();
     }
+
+private:
+    const AudioLibrary& m_Library;
+    const std::string m_File;
+    std::vector<float> m_Out = std::vector<float>(size_t(kFrames) * 2);
+};
+
+// The floor: the same 32 places in the same float frames, only added up.
+class CSumFloor
+{
+public:
+    CSumFloor()
+    {
+        for (uint32_t i = 0; i < kChannels; ++i)
+            m_Places.push_back(m_Frames.data() + size_t(i) * 1111 * 2);
+    }
+
+    void Sum()
+    {
+        std::fill(m_Out.begin(), m_Out.end(), 0.0f);
+        for (const float* in : m_Places)
+            for (size_t i = 0; i < m_Out.size(); ++i)
+                m_Out[i] += in[i];
+        benchmark::DoNotOptimize(m_Out.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    const std::vector<float> m_Frames = SineFrames();
+    std::vector<const float*> m_Places;
+    std::vector<float> m_Out = std::vector<float>(size_t(kFrames) * 2);
+};
+
+void MixChannels(benchmark::State& state, float speed)
+{
+    CMixScene scene(speed);
+    for (auto _ : state)
+        scene.Mix();
     ReportPerFrame(state);
-    za.Free();
 }
 
 void BM_Mix32Channels(benchmark::State& state) { MixChannels(state, 1.0f); }
@@ -104,24 +152,27 @@ BENCHMARK(BM_Mix32Channels);
 void BM_Mix32ChannelsResampled(benchmark::State& state) { MixChannels(state, 1.1f); }
 BENCHMARK(BM_Mix32ChannelsResampled);
 
-// The floor: the same 32 places in the same float frames, only added up.
 void BM_Sum32BuffersFloor(benchmark::State& state)
 {
-    const std::vector<float> frames = SineFrames();
-    std::vector<const float*> places;
-    for (uint32_t i = 0; i < kChannels; ++i)
-        places.push_back(frames.data() + size_t(i) * 1111 * 2);
-    std::vector<float> out(size_t(kFrames) * 2);
-    for (auto _ : state) {
-        std::fill(out.begin(), out.end(), 0.0f);
-        for (const float* in : places)
-            for (size_t i = 0; i < out.size(); ++i)
-                out[i] += in[i];
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
-    }
+    CSumFloor floor;
+    for (auto _ : state)
+        floor.Sum();
     ReportPerFrame(state);
 }
 BENCHMARK(BM_Sum32BuffersFloor);
+
+void BM_Mix32ChannelsPerFloor(benchmark::State& state, float speed)
+{
+    CMixScene scene(speed);
+    CSumFloor floor;
+    zu::bench::CPairTimer timer;
+    for (auto _ : state) {
+        timer.TimeFirst([&] { scene.Mix(); });
+        timer.TimeSecond([&] { floor.Sum(); });
+    }
+    timer.Report(state, "mix_us", "floor_us", "mix_per_floor");
+}
+BENCHMARK_CAPTURE(BM_Mix32ChannelsPerFloor, same_rate, 1.0f);
+BENCHMARK_CAPTURE(BM_Mix32ChannelsPerFloor, resampled, 1.1f);
 
 } // namespace

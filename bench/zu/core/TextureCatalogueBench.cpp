@@ -10,8 +10,7 @@
 // Lookups by id per second over the 500 ids, against the floor of a binary
 // search of a sorted vector of standard strings.
 #include "platform/gl/GLFunctions.h"
-#include "platform/gl/Window.h"
-#include "platform/gl/WindowView.h"
+#include "support/OffscreenRenderer.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
@@ -31,7 +30,6 @@ namespace {
 
 using zu::core::CTextureDeclarationsLoader;
 using zu::core::CTextureManager;
-using zu::platform::gl::CWindow;
 
 constexpr int kTextures = 500;
 constexpr int kWindowSize = 64;
@@ -49,8 +47,7 @@ struct Catalogue
 {
     std::string folder;
     std::vector<std::string> ids;
-    zu::platform::gl::CWindowView view;
-    std::unique_ptr<zu::graphics::CRenderer> renderer;
+    zu::bench::OffscreenRenderer window;
     bool ready = false;
 
     Catalogue()
@@ -87,14 +84,7 @@ struct Catalogue
         if (!built.LoadTexDescFromXML("properties/resources.xml") || !built.WriteBinaryDump())
             return;
 
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (CWindow::Open("bench", kWindowSize, kWindowSize, false) == nullptr)
-            return;
-        zu::platform::gl::SetCurrentView(&view);
-        renderer = std::make_unique<zu::graphics::CRenderer>();
-        renderer->SetSourceResolution(kWindowSize, kWindowSize);
-        renderer->InitWindow(false, true, kWindowSize, kWindowSize);
-        ready = true;
+        ready = window.Open(kWindowSize);
     }
     ~Catalogue()
     {
@@ -123,7 +113,7 @@ void FirstFrame(benchmark::State& state, bool fromDump)
                                      : loader.LoadTexDescFromXML("properties/resources.xml");
         CTextureManager manager;
         manager.CreateTextures(loader);
-        zu::graphics::CRenderer& renderer = *catalogue.renderer;
+        zu::graphics::CRenderer& renderer = catalogue.window.Renderer();
         renderer.BeginScene();
         renderer.RenderTexture(manager.GetItem(catalogue.ids[kTextures / 2].c_str()), 0.0f, 0.0f, 0ul,
                                zu::graphics::Color(255, 255, 255, 255));

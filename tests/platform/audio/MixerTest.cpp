@@ -2,6 +2,8 @@
 // back frame by frame from the library's mixer.
 #include "AudioTestSupport.h"
 
+#include <cmath>
+
 namespace zu::test::audio {
 namespace {
 
@@ -122,6 +124,82 @@ TEST_F(MixerTest, ResamplingReadsBetweenSourceFrames)
             ASSERT_NEAR(expected, out[j], 1e-6) << j;
         }
         za.ChannelStop(channel);
+    }
+}
+
+// Stereo frames whose left side rises and right side falls at unrelated
+// slopes, so that a swapped side or a frame read from the wrong place shows.
+std::vector<float> TwoRamps(uint32_t frames)
+{
+    std::vector<float> values;
+    for (uint32_t i = 0; i < frames; ++i) {
+        values.push_back(-0.9f + 1.8f * float(i) / float(frames));
+        values.push_back(0.8f - 1.6f * float((i * 7) % frames) / float(frames));
+    }
+    return values;
+}
+
+// Output frame j of a looping source of `frames` (interleaved, 1 or 2
+// channels) played at `frequency` into the test's output rate, at the gains:
+// the playback place in the same 32.32 steps the mixer takes.
+float Expected(const std::vector<float>& source, uint32_t channels, float frequency, uint64_t j, uint32_t side,
+               float gain)
+{
+    const uint64_t frames = source.size() / channels;
+    const uint64_t step = uint64_t(std::llround(double(frequency) / kRate * 4294967296.0));
+    const uint64_t place = j * step;
+    const uint64_t index = place >> 32;
+    const double fraction = double(uint32_t(place)) / 4294967296.0;
+    const uint32_t channel = channels == 1 ? 0 : side;
+    const double first = source[(index % frames) * channels + channel];
+    const double second = source[((index + 1) % frames) * channels + channel];
+    return float((first + (second - first) * fraction) * gain);
+}
+
+TEST_F(MixerTest, ResampledStereoKeepsBothSidesAtTheirGains)
+{
+    const std::vector<float> decoded = Quantise(16, TwoRamps(1500));
+    const ZA_Handle sample = LoadSample(MakeWav(2, kRate, 16, TwoRamps(1500)), 1, ZA_FLAG_LOOP);
+    for (const float frequency : {48510.0f, 30870.0f, 110250.0f, 13230.0f, 4410000.0f / 7}) {
+        SCOPED_TRACE(frequency);
+        const ZA_Handle channel = Play(sample);
+        ASSERT_EQ(1, za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_FREQUENCY, frequency));
+        ASSERT_EQ(1, za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_VOLUME, 0.8f));
+        ASSERT_EQ(1, za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_PAN, 0.5f));
+        // Pulls of uneven sizes, across the loop's seam more than once.
+        uint64_t j = 0;
+        for (const uint32_t pull : {1u, 7u, 1000u, 333u, 2u, 4096u, 5000u}) {
+            const std::vector<float> out = Pull(pull);
+            for (uint32_t k = 0; k < pull; ++k, ++j) {
+                ASSERT_NEAR(Expected(decoded, 2, frequency, j, 0, 0.4f), out[2 * k], 1e-6) << j;
+                ASSERT_NEAR(Expected(decoded, 2, frequency, j, 1, 0.8f), out[2 * k + 1], 1e-6) << j;
+            }
+        }
+        za.ChannelStop(channel);
+    }
+}
+
+TEST_F(MixerTest, ResampledStreamPlaysExactlyLikeTheSampleOfTheSameFile)
+{
+    // The stream's decoder hands frames out in chunks, the sample all at once;
+    // the frames a chunk's end leaves are carried into the next chunk's.
+    for (const uint32_t channels : {1u, 2u}) {
+        const std::vector<float> values = channels == 2 ? TwoRamps(5000) : Sine(300, kRate, 5000, 0.7f);
+        const std::string file = MakeWav(channels, kRate, 16, values);
+        for (const float frequency : {48510.0f, 20000.0f, 145530.0f, 1000000.0f}) {
+            SCOPED_TRACE(testing::Message() << channels << " channels at " << frequency);
+            const ZA_Handle stream = za.StreamCreateMemory(file.data(), uint32_t(file.size()), ZA_FLAG_LOOP);
+            ASSERT_NE(0u, stream);
+            ASSERT_EQ(1, za.ChannelSetAttribute(stream, ZA_ATTRIBUTE_FREQUENCY, frequency));
+            ASSERT_EQ(1, za.ChannelPlay(stream, 1));
+            const std::vector<float> streamed = Pull(12000);
+            ASSERT_EQ(1, za.StreamFree(stream));
+            const ZA_Handle sample = LoadSample(file, 1, ZA_FLAG_LOOP);
+            const ZA_Handle channel = Play(sample);
+            ASSERT_EQ(1, za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_FREQUENCY, frequency));
+            EXPECT_EQ(Pull(12000), streamed);
+            za.SampleFree(sample);
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 // went in, and the stream's position counts what has been played.
 #include "AudioTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace zu::test::audio {
 namespace {
 
@@ -72,6 +75,35 @@ TEST_F(PushSourceTest, PushStreamAtAnotherRateIsResampled)
     EXPECT_NEAR(441, CountRisingCrossings(out, 0), 1);
     EXPECT_EQ(22050 * 8 - 8, za.ChannelGetPosition(stream, ZA_POSITION_BYTE))
         << "the last frame waits for its successor to interpolate towards";
+}
+
+TEST_F(PushSourceTest, PushStreamFedInPiecesResamplesSeamlessly)
+{
+    // 48 kHz frames pushed a few at a time, always ahead of the mix, come out
+    // as if the whole stream had been there: every piece's last frame waits
+    // for the next piece's first.
+    const ZA_Handle stream = za.StreamCreate(48000, 2, ZA_FLAG_FLOAT);
+    ASSERT_EQ(1, za.ChannelPlay(stream, 1));
+    const std::vector<float> values = Sine(1000, 48000, 9000, 0.6f, 2);
+    const uint64_t step = uint64_t(std::llround(48000.0 / kRate * 4294967296.0));
+    size_t pushed = 0;
+    uint64_t j = 0;
+    while (pushed < values.size()) {
+        const size_t piece = std::min<size_t>(2 * 37, values.size() - pushed);
+        za.StreamPutData(stream, values.data() + pushed, uint32_t(piece * sizeof(float)));
+        pushed += piece;
+        const std::vector<float> out = Pull(29);
+        for (uint32_t k = 0; k < 29; ++k, ++j) {
+            const uint64_t place = j * step;
+            const size_t index = size_t(place >> 32);
+            const double fraction = double(uint32_t(place)) / 4294967296.0;
+            for (size_t side = 0; side < 2; ++side) {
+                const double first = values[2 * index + side];
+                const double second = values[2 * index + 2 + side];
+                ASSERT_NEAR(first + (second - first) * fraction, out[2 * k + side], 1e-6) << j;
+            }
+        }
+    }
 }
 
 TEST_F(PushSourceTest, PausedPushStreamKeepsItsQueue)

@@ -251,6 +251,39 @@ TEST(UberXmlParse, EntitiesAndCharacterReferences)
     });
 }
 
+// Texts, values and names longer than a scan looks at one byte at a time, and
+// marks just past that reach, read exactly as short ones do.
+TEST(UberXmlParse, LongRunsReadLikeShortOnes)
+{
+    const std::string d = kDeclaration;
+    const std::string u = kUtf8Declaration;
+    const std::string x20(20, 'x');
+    const std::string x40(40, 'x');
+    ExpectCases({
+        {"long value with a late entity", d + "<a v='" + x20 + "&amp;" + x20 + "'/>",
+         "S0:a A0:v=[" + x20 + "&" + x20 + "] H0 E0", 1},
+        {"other quote deep in a long value", d + "<a v=\"" + x40 + "'" + x20 + "\"/>",
+         "S0:a A0:v=[" + x40 + "'" + x20 + "] H0 E0", 1},
+        {"UTF-8 deep in a long value", u + "<a v='" + x20 + "\xC3\xA9" + x20 + "'/>",
+         "S0:a A0u:v=[" + x20 + "\\xC3\\xA9" + x20 + "] H0 E0", 1},
+        {"sequence hides a late quote", u + "<a v='" + x20 + "\xC3'" + x20 + "'/>",
+         "S0:a A0u:v=[" + x20 + "\\xC3'" + x20 + "] H0 E0", 1},
+        {"entity in a broken sequence still decodes", u + "<a v='\xE0&lt;'/>",
+         "S0:a A0u:v=[\\xE0<] H0 E0", 1},
+        {"long content with a late entity", d + "<a>" + x40 + "&lt;" + x20 + "</a>",
+         "S0:a H0 C0:[" + x40 + "<" + x20 + "] E0", 1},
+        {"entity in text before a child is no content's", d + "<r>" + x20 + "&amp;<a>" + x20 + "</a></r>",
+         "S0:r H0 S1:a H1 C1:[" + x20 + "] E1 E0", 1},
+        {"entity in an empty closing tag's text", d + "<a>&amp;</>", "S0:a H0 C0:[] E0", 1},
+        {"long text between elements", d + "<r>" + x40 + "<a/>" + x40 + "</r>", "S0:r H0 S1:a H1 E1 E0", 1},
+        {"long names", d + "<abcdefghijklmnopqrstuvwxyz_0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ='1'/>",
+         "S0:abcdefghijklmnopqrstuvwxyz_0123456789 A0:ABCDEFGHIJKLMNOPQRSTUVWXYZ=[1] H0 E0", 1},
+        {"value closed by the document's last quote", d + "<a v='1' w=\"" + x20 + "\"/>",
+         "S0:a A0:v=[1] A0:w=[" + x20 + "] H0 E0", 1},
+        {"long comment", d + "<a>" + "<!--" + x40 + "-" + x40 + "-->" + "</a>", "S0:a H0 E0", 1},
+    });
+}
+
 TEST(UberXmlParse, DamagedDocumentsFail)
 {
     const std::string d = kDeclaration;

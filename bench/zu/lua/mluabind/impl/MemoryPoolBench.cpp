@@ -4,13 +4,14 @@
 // either allocator.
 #include "zu/lua/mluabind/impl/MemoryPool.h"
 
+#include "support/PairTimer.h"
+
 #include <benchmark/benchmark.h>
 
 #include <lauxlib.h>
 #include <lua.h>
 #include <lualib.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -109,38 +110,15 @@ void Replay(Allocator allocator)
     }
 }
 
-// Each iteration runs the pool and the floor back to back, so that a busy
-// machine slows both alike and the ratio holds.
-class CPairTimer
-{
-public:
-    template <typename Work>
-    void Time(double& total, Work work)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    }
-    void Report(benchmark::State& state) const
-    {
-        const double runs = static_cast<double>(state.iterations());
-        state.counters["pool_us"] = m_Pool / runs;
-        state.counters["malloc_us"] = m_Malloc / runs;
-        state.counters["pool_per_malloc"] = m_Pool / m_Malloc;
-    }
-    double m_Pool = 0;
-    double m_Malloc = 0;
-};
-
 void BM_TraceChurn(benchmark::State& state)
 {
     PoolMemory memory;
-    CPairTimer timer;
+    zu::bench::CPairTimer timer;
     for (auto _ : state) {
-        timer.Time(timer.m_Pool, [&] { Replay(WithPool{memory.pool}); });
-        timer.Time(timer.m_Malloc, [] { Replay(WithMalloc{}); });
+        timer.TimeFirst([&] { Replay(WithPool{memory.pool}); });
+        timer.TimeSecond([] { Replay(WithMalloc{}); });
     }
-    timer.Report(state);
+    timer.Report(state, "pool_us", "malloc_us", "pool_per_malloc");
 }
 BENCHMARK(BM_TraceChurn);
 
@@ -200,16 +178,16 @@ void BM_LuaScriptChurn(benchmark::State& state)
     PoolMemory memory;
     lua_State* const onPool = OpenState(LuaOnPool, &memory.pool);
     lua_State* const onMalloc = OpenState(LuaOnMalloc, nullptr);
-    CPairTimer timer;
+    zu::bench::CPairTimer timer;
     bool ran = true;
     for (auto _ : state) {
-        timer.Time(timer.m_Pool, [&] { ran = RunScript(onPool) && ran; });
-        timer.Time(timer.m_Malloc, [&] { ran = RunScript(onMalloc) && ran; });
+        timer.TimeFirst([&] { ran = RunScript(onPool) && ran; });
+        timer.TimeSecond([&] { ran = RunScript(onMalloc) && ran; });
     }
     if (!ran) {
         state.SkipWithError("the script failed");
     }
-    timer.Report(state);
+    timer.Report(state, "pool_us", "malloc_us", "pool_per_malloc");
     lua_close(onPool);
     lua_close(onMalloc);
 }
