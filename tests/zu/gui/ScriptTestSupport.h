@@ -68,13 +68,7 @@ protected:
         return calls;
     }
 
-    std::vector<std::string> ErrorTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : m_Boxes.Boxes())
-            texts.push_back(box.caption + ": " + box.text);
-        return texts;
-    }
+    std::vector<std::string> ErrorTexts() const { return m_Boxes.Texts(); }
 
     MessageRecorder m_Boxes;
     zu::lua::CLua m_Lua{"gui_test", false};
