@@ -167,6 +167,12 @@ public:
     void RemFlags(int flags) { SetFlags(m_Flags & ~flags); }
     // Neither disabled nor dead: input may reach the node.
     bool TakesInput() const { return !(m_Flags & (FlagDisabled | FlagDead)); }
+    // The point, in the node's own coordinates, lies in its rectangle:
+    // 0 <= x < width and 0 <= y < height.
+    bool IsInside(const zu::misc::Vector<int>& position) const
+    {
+        return position.x >= 0 && float(position.x) < m_Size.x && position.y >= 0 && float(position.y) < m_Size.y;
+    }
 
     // The node's rectangle as four corners in the parent's coordinates:
     // (0, 0), (width, 0), (width, height), (0, height), each through the

@@ -214,8 +214,7 @@ bool CButtonWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButton
                               bool broadcast)
 {
     CWidget::OnMouseUp(position, button, keyboardState, broadcast);
-    const bool inside = position.x >= 0 && float(position.x) < GetSize().x && position.y >= 0 &&
-                        float(position.y) < GetSize().y;
+    const bool inside = IsInside(position);
     if (m_State == StateDisabled) {
         if (inside)
             PlaySound(m_SoundOnDisabledPress);

@@ -26,11 +26,6 @@ void CToolTipHelperWidget::OnAdd(CBaseWidget* parent)
     SetAnchors(AnchorLeft | AnchorRight | AnchorTop | AnchorBottom);
 }
 
-bool CToolTipHelperWidget::IsInside(const zu::misc::Vector<int>& position) const
-{
-    return position.x >= 0 && float(position.x) < GetSize().x && position.y >= 0 && float(position.y) < GetSize().y;
-}
-
 bool CToolTipHelperWidget::OnMouseMove(const zu::misc::Vector<int>& position, int, bool broadcast)
 {
     const bool inside = IsInside(position);

@@ -42,8 +42,6 @@ public:
     void OnAdd(CBaseWidget* parent) override;
 
 private:
-    bool IsInside(const zu::misc::Vector<int>& position) const;
-
     // Time of the time manager when the pointer came; 0 while no hover is timed.
     uint32_t m_HoverStart = 0;
     // A tooltip was asked for (or tried) since the pointer came.

@@ -97,9 +97,7 @@ bool CWindow::OnMouseDown(const zu::misc::Vector<int>& position, MouseButtons bu
         return true;
     if (broadcast)
         return false;
-    const bool inside = position.x >= 0 && float(position.x) < GetSize().x && position.y >= 0 &&
-                        float(position.y) < GetSize().y;
-    if (!inside || !m_CanDrag)
+    if (!IsInside(position) || !m_CanDrag)
         return false;
     m_Dragging = true;
     m_PressPoint = zu::misc::Vector<float>(float(position.x), float(position.y));
