@@ -26,7 +26,7 @@ public:
     zu::core::CSystemIntegration* GetSystemIntegration() const override { return platformLinked ? &platform : nullptr; }
     // The end of the chain of child windows from the manager's main window.
     boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow() override;
-    zu::graphics::CRenderer* GetRenderer() const override { return renderer; }
+    const zu::graphics::CRenderer* GetRenderer() const override { return renderer; }
     bool GetMinimizedFlag() const override { return minimized; }
     void SetMinimizedFlag(bool value) override { minimized = value; }
     bool GetActiveFlag() const override { return active; }
@@ -40,7 +40,7 @@ public:
     bool platformLinked = true;
     zu::gui::CWidgetManager manager;
     // What GetRenderer answers; none unless a test sets one.
-    zu::graphics::CRenderer* renderer = nullptr;
+    const zu::graphics::CRenderer* renderer = nullptr;
     ManualTimeClock clock;
     TimeClockGuard clockGuard;
     int frameMilliseconds = 20;

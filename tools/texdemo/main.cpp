@@ -131,7 +131,7 @@ int Run(const Options& options)
         if (last && !options.screenshot.empty()) {
             renderer->Flush();
             glFinish();
-            saved = texdemo::SaveScreenshot(options.screenshot, int(renderer->GetWidth()), int(renderer->GetHeight()));
+            saved = tools::SaveScreenshot(options.screenshot, int(renderer->GetWidth()), int(renderer->GetHeight()));
             if (!saved)
                 std::fprintf(stderr, "zutexdemo: cannot write %s\n", options.screenshot.c_str());
         }

@@ -48,6 +48,10 @@ public:
     // Presents the back buffer.
     void SwapBuffers();
 
+    // The SDL window, for the rest of the platform layer (title, position,
+    // input focus, events).
+    SDL_Window* GetSDLWindow() const { return m_Window; }
+
 private:
     CWindow(SDL_Window* window, void* context);
     ~CWindow();

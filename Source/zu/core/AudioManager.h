@@ -46,6 +46,7 @@ public:
     bool IsAudioAvailable() const { return m_AudioAvailable != 0; }
     // Sample types then load their file at their first play.
     void SetAllOnDemand(bool onDemand) { m_AllOnDemand = onDemand; }
+    bool IsAllOnDemand() const { return m_AllOnDemand != 0; }
     CGroupTimer* GetParentTimer() const { return m_GroupTimer; }
     uint32_t GetNextId() { return ++m_IdCounter; }
     size_t GetSoundAmount() const { return m_Sounds.size(); }

@@ -67,6 +67,9 @@ struct NativeEvent
     // The characters of a key event without the modifiers applied, as UTF-16
     // units; several when an input method delivers a whole text at once.
     std::u16string m_CharactersIgnoringModifiers;
+    // The vertical movement of a scroll-wheel event, positive away from the
+    // user; the view passes on only movements larger than 1.
+    float m_DeltaY = 0;
 };
 
 // The event being dispatched at one level of the event loop.

@@ -88,6 +88,7 @@ public:
     // With it on (the default), declared surfaces load on their first use and
     // may be evicted; with it off they still load on first use but stay.
     void SetAllOnDemand(bool on) { m_AllOnDemand = on; }
+    bool IsAllOnDemand() const { return m_AllOnDemand; }
 
     // One surface per surface record and one texture per texture of the
     // catalogue. Once only; nothing without a block. The loader's block must

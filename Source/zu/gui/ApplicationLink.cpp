@@ -15,7 +15,7 @@ boost::intrusive_ptr<CBaseWindow> CApplicationLink::GetTopWindow()
     return nullptr;
 }
 
-zu::graphics::CRenderer* CApplicationLink::GetRenderer() const
+const zu::graphics::CRenderer* CApplicationLink::GetRenderer() const
 {
     return nullptr;
 }
@@ -40,7 +40,7 @@ boost::intrusive_ptr<CBaseWindow> GetTopWindow()
     return g_ApplicationLink ? g_ApplicationLink->GetTopWindow() : nullptr;
 }
 
-zu::graphics::CRenderer* GetRenderer()
+const zu::graphics::CRenderer* GetRenderer()
 {
     return g_ApplicationLink ? g_ApplicationLink->GetRenderer() : nullptr;
 }

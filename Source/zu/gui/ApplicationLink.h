@@ -35,7 +35,7 @@ public:
     virtual boost::intrusive_ptr<CBaseWindow> GetTopWindow();
     // The renderer; null while there is none (and by default). Windows keep
     // their drags inside its source resolution.
-    virtual zu::graphics::CRenderer* GetRenderer() const;
+    virtual const zu::graphics::CRenderer* GetRenderer() const;
 
     // What the platform drives through CSystemIntegration's support
     // operations: the minimized flag and the system's activation flag as
@@ -62,6 +62,6 @@ zu::core::CSystemIntegration* GetSystemIntegration();
 // The linked application's top window; null without either.
 boost::intrusive_ptr<CBaseWindow> GetTopWindow();
 // The linked application's renderer; null without either.
-zu::graphics::CRenderer* GetRenderer();
+const zu::graphics::CRenderer* GetRenderer();
 
 } // namespace zu::gui

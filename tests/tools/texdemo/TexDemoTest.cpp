@@ -3,69 +3,19 @@
 // mapping puts it.
 #include "support/ByteFields.h"
 #include "support/TempDir.h"
+#include "support/VirtualScreen.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
+using zu::test::BmpPixel;
 using zu::test::Get16;
 using zu::test::Get32;
-
-struct Pixel
-{
-    int r, g, b;
-};
-
-// Pixel (x, y from the top) of a 24-bit BMP file's bytes.
-Pixel BmpPixel(const std::string& bmp, int x, int y)
-{
-    const uint32_t offset = Get32(bmp, 10);
-    const int width = int(Get32(bmp, 18));
-    const int height = int(Get32(bmp, 22));
-    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    const size_t at = offset + size_t(height - 1 - y) * stride + size_t(x) * 3;
-    return Pixel{static_cast<unsigned char>(bmp.at(at + 2)), static_cast<unsigned char>(bmp.at(at + 1)),
-                 static_cast<unsigned char>(bmp.at(at))};
-}
-
-// Runs the program with its arguments and the environment plus `extra`; the exit status, -1 when it did not run.
-int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extra)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment(extra);
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& added : extra)
-            replaced = replaced || added.compare(0, name.size(), name) == 0;
-        if (!replaced)
-            environment.push_back(text);
-    }
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
+using zu::test::Pixel;
 
 // Runs the demo on the test data for one frame with the extra arguments,
 // under a virtual X server, and returns its screenshot ("" when skipped).
@@ -73,18 +23,10 @@ std::string RunDemo(const std::vector<std::string>& extra)
 {
     zu::test::TempDir dir;
     const std::string shot = dir.File("shot.bmp");
-    // The session bus library that SDL's X11 driver loads keeps a buffer to
-    // the end; under the leak checker of a sanitized build that is not ours to report.
-    const std::string suppressions = dir.Write("lsan.supp", "leak:libdbus-1.so\n");
-    // The demo is not a test program: it takes the sanitizer setting of TestMain.cpp from here.
-    const char* const inherited = std::getenv("ASAN_OPTIONS");
-    const std::string sanitizer = std::string("ASAN_OPTIONS=") + (inherited != nullptr ? inherited : "") +
-                                  ":intercept_tls_get_addr=0";
-    std::vector<std::string> arguments = {"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ZU_TEXDEMO_PATH,
-                                          std::string(ZU_TEST_DATA_DIR) + "/texdemo", "0", "--screenshot", shot};
-    arguments.insert(arguments.end(), extra.begin(), extra.end());
-    const int status =
-        RunProgram(arguments, {"SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" + suppressions, sanitizer});
+    std::vector<std::string> command = {ZU_TEXDEMO_PATH, std::string(ZU_TEST_DATA_DIR) + "/texdemo", "0",
+                                        "--screenshot", shot};
+    command.insert(command.end(), extra.begin(), extra.end());
+    const int status = zu::test::RunOnVirtualScreen("1280x1024x24", command, dir);
     EXPECT_EQ(status, 0);
     const std::string bmp = zu::test::ReadFile(shot);
     EXPECT_GE(bmp.size(), 54u);
@@ -116,7 +58,7 @@ class TexDemoTest : public testing::Test
 protected:
     void SetUp() override
     {
-        if (access("/usr/bin/xvfb-run", X_OK) != 0)
+        if (!zu::test::HaveVirtualScreen())
             GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh installs it)";
     }
 };
@@ -156,10 +98,9 @@ TEST_F(TexDemoTest, AClipShownByIdPlaysInThePicture)
 TEST_F(TexDemoTest, AnUnknownClipIdIsAnError)
 {
     zu::test::TempDir dir;
-    const int status = RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", ZU_TEXDEMO_PATH,
-                                   std::string(ZU_TEST_DATA_DIR) + "/texdemo", "0", "--clip", "no_such_clip"},
-                                  {"SDL_VIDEODRIVER=x11", "LSAN_OPTIONS=suppressions=" +
-                                                              dir.Write("lsan.supp", "leak:libdbus-1.so\n")});
+    const int status = zu::test::RunOnVirtualScreen(
+        "1280x1024x24",
+        {ZU_TEXDEMO_PATH, std::string(ZU_TEST_DATA_DIR) + "/texdemo", "0", "--clip", "no_such_clip"}, dir);
     EXPECT_EQ(status, 1);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 bool CheckFolderName(const char* what, const std::wstring& name)
 {
-    if (platform::sys::IsPlainFolderName(WStringToUTF8(name)))
+    if (IsPlainFolderName(name))
         return true;
     diag::g_Log::Instance().LogW("appdata", diag::LogError,
                                  L"%s \"%ls\" cannot name a folder of its own", what, name.c_str());
@@ -18,6 +18,11 @@ bool CheckFolderName(const char* what, const std::wstring& name)
 }
 
 } // namespace
+
+bool IsPlainFolderName(const std::wstring& name)
+{
+    return platform::sys::IsPlainFolderName(WStringToUTF8(name));
+}
 
 std::wstring GetAppDataFolderForPlatform()
 {

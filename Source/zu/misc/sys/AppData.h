@@ -8,6 +8,10 @@ namespace zu::misc {
 // '/'; empty when it cannot be found.
 std::wstring GetAppDataFolderForPlatform();
 
+// True when the name can stand as one folder below the root without leaving
+// it: not empty, not "." or "..", free of '/', '\' and NUL.
+bool IsPlainFolderName(const std::wstring& name);
+
 // The root joined with company and product, with a trailing '/': the folder
 // of one game. Company and product come from settings files, so each must be a
 // single plain folder name (not empty, not "." or "..", without '/', '\' or

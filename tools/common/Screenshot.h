@@ -1,11 +1,12 @@
 #pragma once
-// The window's back buffer saved as a 24-bit BMP file.
+// A framebuffer of the window saved as a 24-bit BMP file, for the tools that
+// show what the engine draws.
 #include <string>
 
-namespace texdemo {
+namespace tools {
 
 // Reads width × height pixels of the bound framebuffer and writes them to
 // path; false when the file cannot be written.
 bool SaveScreenshot(const std::string& path, int width, int height);
 
-} // namespace texdemo
+} // namespace tools

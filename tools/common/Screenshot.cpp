@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace texdemo {
+namespace tools {
 
 namespace {
 
@@ -53,4 +53,4 @@ bool SaveScreenshot(const std::string& path, int width, int height)
     return std::fclose(out) == 0 && written;
 }
 
-} // namespace texdemo
+} // namespace tools

@@ -1,0 +1,226 @@
+#include "platform/window/EventTranslator.h"
+
+#include "platform/window/KeyTable.h"
+
+#include <SDL.h>
+
+namespace zu::platform::window {
+
+namespace {
+
+void AppendUtf16(char32_t code, std::u16string& out)
+{
+    if (code < 0x10000) {
+        out += char16_t(code);
+    } else {
+        code -= 0x10000;
+        out += char16_t(0xD800 + (code >> 10));
+        out += char16_t(0xDC00 + (code & 0x3FF));
+    }
+}
+
+// The characters Cocoa gives for a key without its modifiers but Shift: its
+// fixed character for keys that type nothing, else the layout's character
+// of the key, a letter in upper case with Shift. Empty for a key that has
+// no character (a dead key, a media key).
+std::u16string OwnCharacters(const SDL_Keysym& keysym)
+{
+    std::u16string characters;
+    if (const char16_t fixed = CocoaCharacterOfScancode(keysym.scancode)) {
+        characters += fixed;
+        return characters;
+    }
+    const SDL_Keycode code = keysym.sym;
+    if (code <= 0 || (code & SDLK_SCANCODE_MASK) != 0 || code < 0x20 || code == 0x7F || code > 0x10FFFF)
+        return characters;
+    char32_t character = char32_t(code);
+    if ((keysym.mod & KMOD_SHIFT) != 0 && character >= 'a' && character <= 'z')
+        character -= 'a' - 'A';
+    AppendUtf16(character, characters);
+    return characters;
+}
+
+uint32_t ButtonEventType(uint8_t button, bool down)
+{
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return down ? zu::core::EventLeftMouseDown : zu::core::EventLeftMouseUp;
+    case SDL_BUTTON_RIGHT:
+        return down ? zu::core::EventRightMouseDown : zu::core::EventRightMouseUp;
+    default:
+        return down ? zu::core::EventOtherMouseDown : zu::core::EventOtherMouseUp;
+    }
+}
+
+uint32_t MotionEventType(uint32_t buttons)
+{
+    if (buttons & SDL_BUTTON_LMASK)
+        return zu::core::EventLeftMouseDragged;
+    if (buttons & SDL_BUTTON_RMASK)
+        return zu::core::EventRightMouseDragged;
+    if (buttons & (SDL_BUTTON_MMASK | SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK))
+        return zu::core::EventOtherMouseDragged;
+    return zu::core::EventMouseMoved;
+}
+
+// Half a step more than the notches: the view takes movements above 1 and
+// truncates them, so n notches arrive as n.
+float WheelDelta(int notches)
+{
+    if (notches > 0)
+        return float(notches) + 0.5f;
+    if (notches < 0)
+        return float(notches) - 0.5f;
+    return 0;
+}
+
+} // namespace
+
+std::u16string Utf8ToUtf16(const char* text)
+{
+    // UTF-16 in the machine's own byte order, so that the units can be read as char16_t.
+    const char* const encoding = SDL_BYTEORDER == SDL_LIL_ENDIAN ? "UTF-16LE" : "UTF-16BE";
+    char* const converted = SDL_iconv_string(encoding, "UTF-8", text, SDL_strlen(text) + 1);
+    std::u16string out;
+    if (converted == nullptr)
+        return out;
+    for (const char* unit = converted; unit[0] != 0 || unit[1] != 0; unit += 2) {
+        char16_t value = 0;
+        SDL_memcpy(&value, unit, sizeof value);
+        out += value;
+    }
+    SDL_free(converted);
+    return out;
+}
+
+void CEventTranslator::Emit(ShellEvent::Kind kind, std::deque<ShellEvent>& out)
+{
+    Flush(out);
+    ShellEvent event;
+    event.kind = kind;
+    out.push_back(event);
+}
+
+void CEventTranslator::EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
+                               std::deque<ShellEvent>& out)
+{
+    ShellEvent event;
+    event.record.m_Type = type;
+    event.record.m_Event.m_KeyCode = MacKeyCodeOfScancode(scancode);
+    event.record.m_Event.m_ModifierFlags = modifiers;
+    event.record.m_Event.m_CharactersIgnoringModifiers = characters;
+    out.push_back(event);
+    if (type == zu::core::EventKeyDown)
+        m_CharactersDown[scancode] = characters;
+}
+
+void CEventTranslator::EmitMouse(uint32_t type, int x, int y, std::deque<ShellEvent>& out)
+{
+    Flush(out);
+    ShellEvent event;
+    event.record.m_Type = type;
+    event.record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(m_ClientHeight - y));
+    event.record.m_Event.m_ModifierFlags = m_Modifiers;
+    out.push_back(event);
+}
+
+void CEventTranslator::Flush(std::deque<ShellEvent>& out)
+{
+    if (!m_KeyWaiting)
+        return;
+    m_KeyWaiting = false;
+    EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, m_WaitingOwnCharacters, out);
+}
+
+void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>& out)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Flush(out);
+        const SDL_Keysym& keysym = event.key.keysym;
+        const int scancode = keysym.scancode;
+        m_Modifiers = CocoaModifierFlags(keysym.mod);
+        if (IsModifierScancode(scancode)) {
+            EmitKey(zu::core::EventFlagsChanged, scancode, m_Modifiers, std::u16string(), out);
+            break;
+        }
+        if (event.type == SDL_KEYUP) {
+            const auto down = m_CharactersDown.find(scancode);
+            const std::u16string characters = down != m_CharactersDown.end() ? down->second : OwnCharacters(keysym);
+            if (down != m_CharactersDown.end())
+                m_CharactersDown.erase(down);
+            EmitKey(zu::core::EventKeyUp, scancode, m_Modifiers, characters, out);
+            break;
+        }
+        const bool typesNothing = CocoaCharacterOfScancode(scancode) != 0;
+        if (typesNothing || (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
+            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, OwnCharacters(keysym), out);
+            break;
+        }
+        m_KeyWaiting = true;
+        m_WaitingScancode = scancode;
+        m_WaitingModifiers = m_Modifiers;
+        m_WaitingOwnCharacters = OwnCharacters(keysym);
+        break;
+    }
+    case SDL_TEXTINPUT: {
+        const std::u16string text = Utf8ToUtf16(event.text.text);
+        if (m_KeyWaiting) {
+            m_KeyWaiting = false;
+            EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, text, out);
+        } else {
+            // Text with no key of its own: an input method's whole word.
+            ShellEvent typed;
+            typed.record.m_Type = zu::core::EventKeyDown;
+            typed.record.m_Event.m_KeyCode = kNoMacKeyCode;
+            typed.record.m_Event.m_ModifierFlags = m_Modifiers;
+            typed.record.m_Event.m_CharactersIgnoringModifiers = text;
+            out.push_back(typed);
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        EmitMouse(ButtonEventType(event.button.button, event.type == SDL_MOUSEBUTTONDOWN), event.button.x,
+                  event.button.y, out);
+        break;
+    case SDL_MOUSEMOTION:
+        EmitMouse(MotionEventType(event.motion.state), event.motion.x, event.motion.y, out);
+        break;
+    case SDL_MOUSEWHEEL: {
+        EmitMouse(zu::core::EventScrollWheel, event.wheel.mouseX, event.wheel.mouseY, out);
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        out.back().record.m_Event.m_DeltaY = WheelDelta(notches);
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Emit(ShellEvent::CloseRequested, out);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Emit(ShellEvent::BecameActive, out);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            Emit(ShellEvent::ResignedActive, out);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            Emit(ShellEvent::Minimized, out);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            Emit(ShellEvent::Restored, out);
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_QUIT:
+        Emit(ShellEvent::Quit, out);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace zu::platform::window

@@ -1,0 +1,92 @@
+#pragma once
+// SDL's events as the Mac delivered them: input becomes event records in
+// Cocoa's model (zu/core/SystemIntegration.h), window happenings become the
+// notifications and view calls the Mac shell reacts to.
+//
+// What differs between the two, and how it is bridged:
+// - Text: SDL types characters in text-input events after the key event,
+//   and none at all while Control (or Command) is held; Cocoa gives a key
+//   event with its characters. A key that types text is held back until its
+//   text arrives and then goes out as one key-down record with that text; with
+//   Control or Command held, or when no text comes, the characters are the
+//   key's own (upper case with Shift), as Cocoa's characters without
+//   modifiers are. A key-up carries the characters its key-down had.
+// - Keys that type nothing carry Cocoa's characters (KeyTable.h): Backspace
+//   127, forward delete 0xF728, the arrows and function keys from 0xF700.
+// - Modifier keys give flags-changed records, as on the Mac.
+// - Positions: SDL counts y from the window's top, Cocoa's window locations
+//   from its bottom, so the translator needs the drawing area's height.
+// - The wheel: SDL counts notches (1 per notch), and the view drops
+//   movements of 1 or less, as it did the Mac's fine movements; a notch
+//   goes out as 1.5 so that it arrives as one step.
+// - Drags: held buttons turn moves into Cocoa's drag types (left, right,
+//   other), which the widget manager then filters as on the Mac.
+#include "zu/core/SystemIntegration.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+union SDL_Event;
+
+namespace zu::platform::window {
+
+struct ShellEvent
+{
+    enum Kind
+    {
+        // An input event: the record holds it.
+        Input,
+        // The window's close box.
+        CloseRequested,
+        // The system asks the program to end (the last window closed, or a
+        // termination signal).
+        Quit,
+        // The program got or lost the keyboard focus.
+        BecameActive,
+        ResignedActive,
+        // The window was minimized or brought back.
+        Minimized,
+        Restored,
+    };
+
+    Kind kind = Input;
+    zu::core::EventInformation record;
+};
+
+class CEventTranslator
+{
+public:
+    // The height of the drawing area, in pixels.
+    void SetClientHeight(int height) { m_ClientHeight = height; }
+
+    // Appends what one SDL event stands for to out: nothing for events no
+    // one reads, and nothing yet for a key waiting for its text.
+    void Translate(const SDL_Event& event, std::deque<ShellEvent>& out);
+    // The end of a batch of events: a key still waiting for its text goes
+    // out with its own characters.
+    void Flush(std::deque<ShellEvent>& out);
+
+private:
+    void Emit(ShellEvent::Kind kind, std::deque<ShellEvent>& out);
+    void EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
+                 std::deque<ShellEvent>& out);
+    void EmitMouse(uint32_t type, int x, int y, std::deque<ShellEvent>& out);
+
+    int m_ClientHeight = 0;
+    // The modifier flags of the last key event, carried by mouse records.
+    uint32_t m_Modifiers = 0;
+    // The key waiting for its text.
+    bool m_KeyWaiting = false;
+    int m_WaitingScancode = 0;
+    uint32_t m_WaitingModifiers = 0;
+    std::u16string m_WaitingOwnCharacters;
+    // Per key held down, the characters its key-down record carried.
+    std::map<int, std::u16string> m_CharactersDown;
+};
+
+// UTF-8 as UTF-16 units; empty when the text cannot be converted.
+std::u16string Utf8ToUtf16(const char* text);
+
+} // namespace zu::platform::window

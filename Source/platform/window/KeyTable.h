@@ -1,0 +1,33 @@
+#pragma once
+// SDL's keys as the Mac names them: the one table from which the event
+// translator (EventTranslator.h) builds key records in the Mac's event model.
+//
+// Mac virtual key codes number the keys by their place on the keyboard, as
+// SDL's scancodes do, so a key keeps its Mac code whatever the layout (46 is
+// the key where M is on a US keyboard). Keys that type no text (arrows,
+// function and editing keys, Return, Tab, Escape, Backspace) have the
+// character Cocoa gives for them; every other key takes its characters from
+// the text the system typed.
+#include <cstdint>
+
+namespace zu::platform::window {
+
+// The Mac has no key at this place.
+constexpr uint16_t kNoMacKeyCode = 0xFFFF;
+
+// The Mac virtual key code of the key at an SDL scancode's place.
+uint16_t MacKeyCodeOfScancode(int scancode);
+
+// Cocoa's character for a key that types no text; 0 for a key that types
+// text (or that Cocoa gives no character for). Backspace is 127 and the
+// forward delete 0xF728 on the Mac, where SDL's key codes say 8 and 127.
+char16_t CocoaCharacterOfScancode(int scancode);
+
+// Shift, Control, Option (Alt), Command (GUI) and Caps Lock: keys that change
+// the modifier flags and type nothing.
+bool IsModifierScancode(int scancode);
+
+// Cocoa's modifier-flag word (zu::core::ModifierFlag) of an SDL modifier state.
+uint32_t CocoaModifierFlags(uint16_t sdlModifiers);
+
+} // namespace zu::platform::window

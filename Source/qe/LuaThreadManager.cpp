@@ -1,0 +1,61 @@
+#include "qe/LuaThreadManager.h"
+
+#include "zu/core/TimerGroup.h"
+#include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+namespace qe {
+
+void CLuaThreadManager::SetLua(zu::lua::CLua& lua)
+{
+    if (zu::lua::CLua::GetLua(lua.GetId()) != &lua) {
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError,
+                                         "Script threads need a state registered under its id; the state \"%s\" "
+                                         "is not, so no state hosts the threads",
+                                         lua.GetId().c_str());
+        Clear();
+        return;
+    }
+    m_Lua = &lua;
+    m_LuaId = lua.GetId();
+}
+
+void CLuaThreadManager::Clear()
+{
+    m_Lua = nullptr;
+    m_LuaId.clear();
+}
+
+zu::lua::CLua* CLuaThreadManager::GetLua()
+{
+    // Only addresses are compared: the state may be gone.
+    if (m_Lua && zu::lua::CLua::GetLua(m_LuaId) != m_Lua) {
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogWarning,
+                                         "The script state \"%s\" of the script threads was destroyed; the threads "
+                                         "stop until a state is set",
+                                         m_LuaId.c_str());
+        Clear();
+    }
+    return m_Lua;
+}
+
+float CLuaThreadManager::GetElapsedTime() const
+{
+    return m_Timer ? float(m_Timer->GetTime()) : 0.0f;
+}
+
+void CLuaThreadManager::Error(const std::string& text) const
+{
+    if (!m_ErrorFlag)
+        zu::diag::message::ShowA("Lua Error", text.c_str());
+}
+
+void CLuaThreadManager::ResumeLuaThreads()
+{
+    if (zu::lua::CLua* const lua = GetLua())
+        mluabind::i::CallLuaFunction<void>::Do(lua, "ManageThreads", 0);
+}
+
+} // namespace qe

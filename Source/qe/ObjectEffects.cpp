@@ -1,0 +1,58 @@
+#include "qe/ObjectEffects.h"
+
+#include "qe/BaseSceneObject.h"
+#include "zu/core/TimeManager.h"
+
+namespace qe {
+
+CAlphaEffect::CAlphaEffect(const boost::intrusive_ptr<CBaseSceneObject>& object, bool fadeIn, bool keepOpaque,
+                           float duration, zu::core::CGroupTimer* timer)
+    : m_Object(object)
+    , m_Duration(duration)
+    , m_Timer(zu::core::g_TimeManager::Instance().AttachTimer(timer))
+    , m_FadeIn(fadeIn)
+    , m_KeepOpaque(keepOpaque)
+{
+}
+
+CAlphaEffect::~CAlphaEffect()
+{
+    m_Timer->Destroy();
+    m_Object.reset();
+}
+
+bool CAlphaEffect::Update()
+{
+    const float time = float(m_Timer->GetTime());
+    if (m_Object && double(m_Duration) > kShortestFade) {
+        if (m_KeepOpaque)
+            m_Object->SetTransparency(1.0f);
+        else
+            m_Object->SetTransparency(m_FadeIn ? time / m_Duration : 1.0f - time / m_Duration);
+    }
+    if (time > m_Duration) {
+        if (m_Object)
+            m_Object->SetTransparency(CBaseSceneObject::kNoTransparency);
+        return false;
+    }
+    return true;
+}
+
+void CEffectsList::AddEffect(const boost::intrusive_ptr<CBaseEffect>& effect)
+{
+    // A null entry would stop every later frame's update.
+    if (effect)
+        m_Effects.push_front(effect);
+}
+
+void CEffectsList::Update()
+{
+    for (EffectList::iterator position = m_Effects.begin(); position != m_Effects.end();) {
+        if ((*position)->Update())
+            ++position;
+        else
+            position = m_Effects.erase(position);
+    }
+}
+
+} // namespace qe

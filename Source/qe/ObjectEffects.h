@@ -1,0 +1,90 @@
+#pragma once
+// Timed animations of scene objects that the engine advances once per frame.
+// The one kind here, CAlphaEffect, fades an object in or out by writing its
+// transparency: scene groups cross-fade their states with it and scripts
+// start it directly. Running effects sit in the engine-wide CEffectsList,
+// which the game's frame update advances and a level's end empties.
+//
+// Order matters when two effects drive one object: the list is updated from
+// the front and new effects go to the front, so the effect added first
+// writes last in a frame and its value is the one drawn. Main thread only.
+#include "zu/misc/RefCountedObj.h"
+
+#include <boost/intrusive_ptr.hpp>
+#include <loki/Singleton.h>
+
+#include <list>
+
+namespace zu::core {
+class CGroupTimer;
+class CTimer;
+} // namespace zu::core
+
+namespace qe {
+
+class CBaseSceneObject;
+
+class CBaseEffect : public zu::misc::CRefCountedObj
+{
+public:
+    CBaseEffect() = default;
+
+    // One frame; false once the effect is finished. A plain base effect is
+    // finished at its first update.
+    virtual bool Update() { return false; }
+};
+
+class CAlphaEffect : public CBaseEffect
+{
+public:
+    // Shorter fades than this do not write a transparency before their end:
+    // a ratio over so small a duration would only flicker.
+    static constexpr double kShortestFade = 0.1;
+
+    // The effect's clock starts at 0 under the group timer (the time
+    // manager's root when null) and follows its steps, speed and pauses.
+    // Nothing is written to the object before the first Update.
+    CAlphaEffect(const boost::intrusive_ptr<CBaseSceneObject>& object, bool fadeIn, bool keepOpaque, float duration,
+                 zu::core::CGroupTimer* timer);
+    // Destroys the clock, then lets the object go.
+    ~CAlphaEffect() override;
+    CAlphaEffect(const CAlphaEffect&) = delete;
+    CAlphaEffect& operator=(const CAlphaEffect&) = delete;
+
+    // Writes t / d (fading in), 1 - t / d (fading out) or 1 (kept opaque);
+    // past the duration writes -1, so the object draws normally again (and a
+    // hidden one stops being drawn), and answers false. An effect without
+    // an object writes nothing and ends the same way.
+    bool Update() override;
+
+private:
+    boost::intrusive_ptr<CBaseSceneObject> m_Object;
+    float m_Duration;
+    zu::core::CTimer* m_Timer; // owned
+    bool m_FadeIn;
+    bool m_KeepOpaque;
+};
+
+class CEffectsList
+{
+public:
+    typedef std::list<boost::intrusive_ptr<CBaseEffect>> EffectList;
+
+    // At the front; the list holds a reference.
+    void AddEffect(const boost::intrusive_ptr<CBaseEffect>& effect);
+    // Updates every effect once, front first, and drops each as it finishes.
+    void Update();
+    // Drops every effect without a last update: objects keep the
+    // transparency written last.
+    void Clear() { m_Effects.clear(); }
+
+    const EffectList& GetEffects() const { return m_Effects; }
+
+private:
+    EffectList m_Effects;
+};
+
+// The engine's list, created on first use and never destroyed.
+typedef Loki::SingletonHolder<CEffectsList, Loki::CreateUsingNew, Loki::NoDestroy> g_EffectsList;
+
+} // namespace qe

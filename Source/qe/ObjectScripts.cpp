@@ -1,0 +1,95 @@
+// Starting object scripts as script threads.
+#include "qe/LuaThreadManager.h"
+#include "qe/SceneGroup.h"
+#include "qe/SceneWidget.h"
+#include "qe/StoredScripts.h"
+#include "zu/diag/Log.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+namespace qe {
+
+namespace {
+
+// The state in which stored scripts are compiled.
+const char* const kLevelState = "qe_level";
+const char* const kObjectFunction = "__object_script";
+const char* const kEmptyFunction = "empty_script_function";
+
+// What follows the script, by the wrong-item and click flags.
+const char* const kEpilogues[2][2] = {
+    {"", "\npost_click_event()"},
+    {"\nwrone_item_click()", "\nwrone_item_click()\npost_click_event()"},
+};
+
+zu::lua::CLua* FindLevelState()
+{
+    zu::lua::CLua* const level = zu::lua::CLua::GetLua(kLevelState);
+    if (!level)
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError,
+                                         "No script state \"%s\": object scripts cannot run", kLevelState);
+    return level;
+}
+
+// Whether "IsClikThread" in the level state says a click script runs.
+bool IsClickScriptRunning()
+{
+    zu::lua::CLua* const level = FindLevelState();
+    return !level || mluabind::i::CallLuaFunction<bool>::Do(level, "IsClikThread", 0);
+}
+
+} // namespace
+
+void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* object, bool click, bool wrongItem)
+{
+    if (!object || !g_LuaThreadManager::Instance().GetLua())
+        return;
+    CSceneGroup* const group = object->GetParentGroup();
+    if (group && group->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable))
+        return;
+    const std::string* script = &object->GetLuaScript(slot);
+    CBaseSceneObject* self = object;
+    if (group && script->empty()) {
+        script = &group->GetLuaScript(slot);
+        self = group;
+    }
+    if (script->empty() && !wrongItem)
+        return;
+
+    const char* function = kEmptyFunction;
+    if (!script->empty()) {
+        zu::lua::CLua* const level = FindLevelState();
+        if (!level)
+            return;
+        static std::string text;
+        WrapStoredScript(text, kObjectFunction, "self", click ? "pre_click_event()\n" : "", *script,
+                         kEpilogues[wrongItem][click]);
+        // A text that does not compile leaves the previous object's function
+        // under the name: starting it would run another object's script.
+        if (!level->Run(text))
+            return;
+        function = kObjectFunction;
+    }
+    // Asked again before each call: the scripts just run may have let the
+    // thread state go.
+    if (click)
+        if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
+            mluabind::i::CallLuaFunction<void, CBaseSceneObject*>::Do(threads, "quest.SetScriptObject", 1, self);
+    if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
+        mluabind::i::CallLuaFunction<void, const char*, CBaseSceneObject*>::Do(threads, "CreateScript", 2, function,
+                                                                               self);
+}
+
+void CSceneWidget::RunMouseEnterScript(CBaseSceneObject* object)
+{
+    if (!IsClickScriptRunning())
+        RunScript(CBaseSceneObject::ScriptMouseEnter, object, false, false);
+}
+
+void CSceneWidget::RunMouseLeaveScript(CBaseSceneObject* object)
+{
+    if (!IsClickScriptRunning())
+        RunScript(CBaseSceneObject::ScriptMouseLeave, object, false, false);
+}
+
+} // namespace qe

@@ -1,0 +1,210 @@
+#pragma once
+// The application object: the one per process, named by g_Application.
+//
+// Its constructor reads game.xml from the bundle's resources folder,
+// creates the per-user data folder and opens the log there; it owns the
+// settings root, the resource declarations, the renderer and the widget
+// manager, and holds the platform object (CSystemIntegration) the program
+// hands it. It runs the program's life cycle: Init, Load, one Update and
+// one Draw per turn of the platform's event loop, activation and
+// minimizing, screen-mode changes, and Shutdown.
+//
+// The game derives its application from this class and overrides the
+// virtual hooks (calling the base versions). Every log line of the class
+// goes to the channel "app". Main thread only.
+#include "zu/core/Settings.h"
+#include "zu/gui/ApplicationLink.h"
+#include "zu/gui/BaseWindow.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+#include "zu/graphics/RenderTypes.h"
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zu::graphics {
+class CRenderer;
+}
+namespace zu::gui {
+class CWidgetManager;
+}
+namespace zu::lua {
+class CLua;
+}
+
+namespace zu::core {
+
+class CAudioManager;
+class CFontManager;
+class CResourceDeclarations;
+class CSystemIntegration;
+class CTextureManager;
+class CTimeManager;
+
+class CApplication : public zu::gui::CApplicationLink
+{
+public:
+    enum States
+    {
+        StateCreated = 0,
+        StateLoading = 1,
+        // Loading, and deactivated while in full screen.
+        StateLoadingInactive = 2,
+        StateLoaded = 3,
+        StateShutDown = 4,
+    };
+
+    // The application only stores the level; 3 and more make the audio
+    // manager write its statistics, and the game gates its diagnostics on it.
+    enum DebugLevels
+    {
+        DebugNone = 0,
+        DebugCheats = 1,
+        DebugLight = 2,
+        DebugHeavy = 3,
+    };
+
+    CApplication();
+    // Shutdown(); logs "app destroyed" and flushes the log.
+    ~CApplication() override;
+    CApplication(const CApplication&) = delete;
+    CApplication& operator=(const CApplication&) = delete;
+
+    // Hooks for the game.
+    //
+    // Lists the display modes, registers the widget kinds and starts the
+    // platform; false when the platform cannot start.
+    virtual bool Init();
+    virtual void Shutdown();
+    // Called by Stop before the loop is told to end.
+    virtual void OnClose();
+    virtual void SaveAppState();
+    // Hands the platform's current event to the widget manager while active,
+    // not minimized and not shut down.
+    virtual void WindowProc();
+    // Run last by the script API's registration for every script state.
+    virtual void DoCustomZULuaBinding(zu::lua::CLua& lua);
+    // False vetoes a screen-mode change.
+    virtual bool OnChangeScreenMode(bool fullscreen, bool bits32, unsigned long width, unsigned long height);
+    // The new effective activity, after Activate has acted on it.
+    virtual void OnActivate(bool active);
+    // Draws the window stack.
+    virtual void DoDraw(zu::graphics::CRenderer* renderer) const;
+    virtual void DoUpdate();
+    virtual void DoLoad();
+
+    // Must precede Init. The application neither owns nor deletes it.
+    void SetSystemIntegration(CSystemIntegration* platform) { m_SystemIntegration = platform; }
+    CSystemIntegration* GetSystemIntegration() const override { return m_SystemIntegration; }
+
+    // The platform's main loop; returns when it stops.
+    void Run();
+    // OnClose, then the platform's Stop.
+    void Stop();
+    void Load();
+    // One frame, called through CSystemIntegration::AppUpdate.
+    void Update() override;
+    // One frame's picture, called through CSystemIntegration::AppDraw.
+    void Draw() override;
+    // Acts on a change of activity: the clock, the sound, the video, the
+    // system cursor, then OnActivate.
+    void Activate() override;
+    // Active and not minimized.
+    bool IsActive() const { return m_Active && !m_Minimized; }
+    // True when the mode actually changed. A width or height of 0 asks for
+    // full screen at the desktop's size.
+    bool ChangeScreenMode(bool fullscreen, bool bits32, unsigned long width, unsigned long height);
+    // A full-screen request against the display modes, walked in order: the
+    // first mode of the size and depth keeps the request; a size listed only
+    // at the other depth takes that depth; a size not listed becomes the
+    // last mode. With no mode listed the request stands.
+    static void SnapFullscreenMode(const std::list<zu::graphics::Resolution>& modes, bool& bits32,
+                                   unsigned long& width, unsigned long& height);
+    // 0 removes the limit.
+    void LimitFPS(unsigned long fps);
+    // Shutdown at the end of the current or next Update.
+    void SoftShutdown() { m_ShutdownRequested = true; }
+    bool IsShutdown() const { return m_IsShutdown; }
+    int GetState() const { return m_State; }
+
+    // The switch happens at the widget manager's next Update.
+    void SetMainWindow(boost::intrusive_ptr<zu::gui::CBaseWindow> window);
+    boost::intrusive_ptr<zu::gui::CBaseWindow> GetMainWindow();
+    // The innermost child window of the main window's chain; null without a main window.
+    boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow();
+
+    const std::wstring& GetProductName() const { return m_ProductName; }
+    const std::wstring& GetWindowTitle() const { return m_WindowTitle; }
+    // Major × 100 + minor.
+    uint32_t GetVersion() const { return m_Version; }
+    const std::wstring& GetFullVersion() const { return m_FullVersion; }
+    // Without a trailing separator.
+    const std::wstring& GetAppDataFolder() const { return m_DataFolder; }
+    CSettings& GetSettings() { return *m_Settings; }
+    const CSettings& GetSettings() const override { return *m_Settings; }
+    zu::graphics::CRenderer* GetRenderer() { return m_Renderer.get(); }
+    const zu::graphics::CRenderer* GetRenderer() const { return m_Renderer.get(); }
+    zu::gui::CWidgetManager& GetWidgetManager() { return *m_WidgetManager; }
+    const zu::gui::CWidgetManager& GetWidgetManager() const { return *m_WidgetManager; }
+    CResourceDeclarations& GetResourceDeclarations() { return *m_ResourceDeclarations; }
+    const CResourceDeclarations& GetResourceDeclarations() const { return *m_ResourceDeclarations; }
+    CTimeManager& GetTimeManager();
+    CAudioManager& GetAudioManager();
+    CFontManager& GetFontManager();
+    CTextureManager& GetTextureManager();
+    unsigned long GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(unsigned long level) { m_DebugLevel = uint32_t(level); }
+    // The loading progress the game's loading window shows: done ÷ total.
+    uint32_t GetLoadingStepsTotal() const { return m_LoadingStepsTotal; }
+    uint32_t GetLoadingStepsDone() const { return m_LoadingStepsDone; }
+
+    // What the platform sets through CSystemIntegration's support operations.
+    bool GetMinimizedFlag() const override { return m_Minimized; }
+    void SetMinimizedFlag(bool minimized) override { m_Minimized = minimized; }
+    bool GetActiveFlag() const override { return m_Active; }
+    void SetActiveFlag(bool active) override { m_Active = active; }
+
+protected:
+    uint32_t m_LoadingStepsTotal = 0;
+    uint32_t m_LoadingStepsDone = 0;
+
+private:
+    // Construction steps (ApplicationSettings.cpp). Problems found before the
+    // log is open are kept in m_EarlyProblems and logged once it is.
+    void ReadSettings();
+    void CreateDataFolder();
+    void OpenLog();
+    // Windowed fitting of a requested mode to the screen (ApplicationScreenMode.cpp).
+    void FitWindowedMode(unsigned long& width, unsigned long& height) const;
+    void DrawLetterboxBars(zu::graphics::CRenderer& renderer) const;
+
+    int32_t m_State = StateCreated;
+    std::wstring m_CompanyName;
+    std::wstring m_ProductName;
+    uint32_t m_Version = 0;
+    std::wstring m_FullVersion;
+    std::wstring m_WindowTitle;
+    std::unique_ptr<CSettings> m_Settings;
+    std::unique_ptr<CResourceDeclarations> m_ResourceDeclarations;
+    CSystemIntegration* m_SystemIntegration = nullptr;
+    std::unique_ptr<zu::graphics::CRenderer> m_Renderer;
+    std::unique_ptr<zu::gui::CWidgetManager> m_WidgetManager;
+    bool m_Minimized = false;
+    bool m_Active = true;
+    bool m_EffectiveActivity = true;
+    bool m_PausedByDeactivation = false;
+    uint32_t m_DebugLevel = DebugNone;
+    bool m_IsShutdown = false;
+    bool m_ShutdownRequested = false;
+    std::wstring m_DataFolder;
+    std::vector<std::string> m_EarlyProblems;
+};
+
+// The application object; null before one is constructed and after it is gone.
+extern CApplication* g_Application;
+
+} // namespace zu::core

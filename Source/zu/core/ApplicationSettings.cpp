@@ -1,0 +1,144 @@
+// The application's construction: the settings of game.xml, the per-user
+// data folder and the log.
+#include "zu/core/Application.h"
+
+#include "zu/core/mac/MainBundle.h"
+#include "zu/core/mac/StandaloneApplicationMacOSX.h"
+#include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
+#include "zu/misc/FileUtils.h"
+#include "zu/misc/ParseNumber.h"
+#include "zu/misc/StringTable.h"
+#include "zu/misc/sys/AppData.h"
+#include "zu/misc/sys/Paths.h"
+#include "zu/misc/unicode.h"
+
+#include <string>
+
+namespace zu::core {
+
+namespace {
+
+constexpr const char* kLogTag = "app";
+constexpr const char* kSettingsGroup = "settings";
+constexpr const wchar_t* kLogFileName = L"log.zulog";
+// The longest bundle identifier read for the data folder's name.
+constexpr size_t kMaxBundleIdentifier = 254;
+
+// A number of the settings. Present and empty reads as 0; a value that is
+// no whole number is reported and leaves the field as it was, where the
+// original reading ended the program.
+template <typename Number>
+void ReadNumber(const CSettingsGroup& settings, const char* key, Number& field, std::vector<std::string>& problems)
+{
+    if (!settings.IsValue(key))
+        return;
+    const std::string& text = settings.GetValue(key);
+    if (text.empty()) {
+        field = 0;
+        return;
+    }
+    Number value = 0;
+    if (zu::misc::ParseExactNumber(text, value))
+        field = value;
+    else
+        problems.push_back(std::string("game.xml: settings value ") + key + "=\"" + text +
+                           "\" is not a whole number; it is ignored");
+}
+
+} // namespace
+
+void CApplication::ReadSettings()
+{
+    const CSettingsGroup& settings = m_Settings->GetChild(kSettingsGroup);
+    const zu::misc::CStringTable& strings = zu::misc::g_StringTable::Instance();
+
+    unsigned long debugLevel = m_DebugLevel;
+    ReadNumber(settings, "debug", debugLevel, m_EarlyProblems);
+    m_DebugLevel = uint32_t(debugLevel);
+    m_CompanyName = strings.FormatByStringsID(settings.GetValue("company"));
+    m_ProductName = strings.FormatByStringsID(settings.GetValue("product"));
+    unsigned long version = m_Version;
+    ReadNumber(settings, "version", version, m_EarlyProblems);
+    m_Version = uint32_t(version);
+    if (settings.IsValue("full_version"))
+        m_FullVersion = zu::misc::ANSIToWString(settings.GetValue("full_version"));
+
+    m_WindowTitle = strings.FormatByStringsID(settings.GetValue("window_title"));
+    if (m_WindowTitle.empty()) {
+        // Version 105 is 1.5 and 120 is 1.20: major and minor as plain numbers.
+        m_WindowTitle = m_ProductName + L" ";
+        if (!m_FullVersion.empty())
+            m_WindowTitle += m_FullVersion;
+        else
+            m_WindowTitle += std::to_wstring(m_Version / 100) + L"." + std::to_wstring(m_Version % 100);
+    }
+
+    if (settings.IsValue("macosx_fs_options")) {
+        int options = CStandaloneApplicationMacOSX::GetFullscreenOptions();
+        ReadNumber(settings, "macosx_fs_options", options, m_EarlyProblems);
+        CStandaloneApplicationMacOSX::SetFullscreenOptions(options);
+    }
+}
+
+void CApplication::CreateDataFolder()
+{
+    std::wstring folder = zu::misc::GetAppDataFolderForPlatform();
+    if (folder.empty()) {
+        m_EarlyProblems.push_back("there is no per-user data folder");
+        return;
+    }
+
+    // Each name becomes one folder below the per-user folder. They come from
+    // data, so a name that would lead elsewhere ("..", "a/b") is left out
+    // rather than followed; an empty one adds nothing.
+    std::vector<std::wstring> names;
+    if (m_Settings->GetChild(kSettingsGroup).GetValue("mac_app_store") == "true") {
+        const std::string identifier = GetMainBundleIdentifier().substr(0, kMaxBundleIdentifier);
+        if (identifier.empty())
+            m_EarlyProblems.push_back("mac_app_store is \"true\" but Info.plist gives no CFBundleIdentifier");
+        names.push_back(zu::misc::ANSIToWString(identifier));
+    } else {
+        names.push_back(m_CompanyName);
+        names.push_back(m_ProductName);
+    }
+    for (const std::wstring& name : names) {
+        if (name.empty())
+            continue;
+        if (!zu::misc::IsPlainFolderName(name)) {
+            m_EarlyProblems.push_back("the name \"" + zu::misc::WStringToUTF8(name) +
+                                      "\" cannot name a folder of its own; the data folder leaves it out");
+            continue;
+        }
+        const std::wstring longer = zu::misc::AppendPath(folder, name);
+        if (longer.empty()) {
+            m_EarlyProblems.push_back("the data folder's path would be too long with \"" +
+                                      zu::misc::WStringToUTF8(name) + "\"; it is left out");
+            continue;
+        }
+        folder = longer;
+    }
+    while (folder.size() > 1 && folder.back() == L'/')
+        folder.pop_back();
+
+    if (!zu::ZUPathFileExists(folder.c_str()) && !zu::ZUPathCreateDirectory(folder.c_str())) {
+        // Nothing the game writes could be kept: the player must know.
+        zu::diag::message::ShowFormatA("Error", "The folder for the game's log and saves cannot be made: %s",
+                                       zu::misc::WStringToUTF8(folder).c_str());
+        return;
+    }
+    m_DataFolder = folder;
+}
+
+void CApplication::OpenLog()
+{
+    zu::diag::CLog& log = zu::diag::g_Log::Instance();
+    if (!m_DataFolder.empty())
+        log.Init(zu::misc::AppendPath(m_DataFolder, kLogFileName).c_str());
+    log.LogA(kLogTag, zu::diag::LogInfo, "app created");
+    for (const std::string& problem : m_EarlyProblems)
+        log.LogA(kLogTag, zu::diag::LogError, "%s", problem.c_str());
+    m_EarlyProblems.clear();
+}
+
+} // namespace zu::core

@@ -1,0 +1,168 @@
+// SDL events into records of the Mac's event model, as the widget manager
+// and the shell read them.
+#include "platform/window/EventTranslator.h"
+#include "platform/window/KeyTable.h"
+#include "support/SdlEvents.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace zu::platform::window {
+namespace {
+
+using zu::core::EventInformation;
+
+constexpr int kClientHeight = 100;
+
+using zu::test::KeyEvent;
+using zu::test::TextEvent;
+
+SDL_Event Wheel(int notches, uint32_t direction = SDL_MOUSEWHEEL_NORMAL)
+{
+    return zu::test::WheelEvent(0, notches, direction);
+}
+
+std::vector<ShellEvent> Translate(const std::vector<SDL_Event>& events)
+{
+    CEventTranslator translator;
+    translator.SetClientHeight(kClientHeight);
+    std::deque<ShellEvent> out;
+    for (const SDL_Event& event : events)
+        translator.Translate(event, out);
+    translator.Flush(out);
+    return std::vector<ShellEvent>(out.begin(), out.end());
+}
+
+// A key record as "type code flags characters" (characters as numbers).
+std::string KeyText(const EventInformation& record)
+{
+    std::string text = std::to_string(record.m_Type) + " " + std::to_string(record.m_Event.m_KeyCode) + " " +
+                       std::to_string(record.m_Event.m_ModifierFlags >> 16);
+    for (const char16_t character : record.m_Event.m_CharactersIgnoringModifiers)
+        text += " " + std::to_string(int(character));
+    return text;
+}
+
+std::vector<std::string> KeyTexts(const std::vector<SDL_Event>& events)
+{
+    std::vector<std::string> texts;
+    for (const ShellEvent& event : Translate(events))
+        texts.push_back(KeyText(event.record));
+    return texts;
+}
+
+TEST(EventTranslatorTest, KeysBecomeCocoaKeyRecords)
+{
+    // Shift is 2, Control 4, Option 8, Command 16 in the upper half of the flags.
+    const struct
+    {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"a key types its text",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
+         {"10 0 0 97", "11 0 0 97"}},
+        {"shift: the flags change, then the typed capital",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), TextEvent("A")},
+         {"12 56 2", "10 0 2 65"}},
+        {"backspace is 127 on the Mac, not SDL's 8",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)},
+         {"10 51 0 127"}},
+        {"delete is the Mac's forward delete, not SDL's 127",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE)},
+         {"10 117 0 63272"}},
+        {"function keys and arrows type nothing and carry Cocoa's characters",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F1, SDLK_F1), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN)},
+         {"10 122 0 63236", "10 123 0 63234", "10 36 0 13"}},
+        {"with Control there is no text: the key's own character",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL)},
+         {"10 8 4 99"}},
+        {"Command-M is the GUI key with M",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)},
+         {"10 46 16 109"}},
+        {"the profiler's Control-Option-Shift-R",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT)},
+         {"10 15 14 82"}},
+        {"a key whose text never comes goes out with its own character",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LALT)},
+         {"10 12 8 113"}},
+        {"an input method's word is one record of all its characters",
+         {TextEvent("\xC3\xA9t\xC3\xA9")},
+         {"10 65535 0 233 116 233"}},
+        {"a key-up carries what its key-down typed",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT), TextEvent("!"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_1, SDLK_1)},
+         {"10 18 2 33", "11 18 0 33"}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(KeyTexts(entry.events), entry.records) << entry.what;
+}
+
+TEST(EventTranslatorTest, MouseRecordsHaveCocoaTypesAndBottomUpLocations)
+{
+    const struct
+    {
+        const char* what;
+        SDL_Event event;
+        uint32_t type;
+    } cases[] = {
+        {"move", zu::test::MotionEvent(5, 20, 0), zu::core::EventMouseMoved},
+        {"left drag", zu::test::MotionEvent(5, 20, SDL_BUTTON_LMASK), zu::core::EventLeftMouseDragged},
+        {"right drag, which the widget manager drops", zu::test::MotionEvent(5, 20, SDL_BUTTON_RMASK),
+         zu::core::EventRightMouseDragged},
+        {"middle drag", zu::test::MotionEvent(5, 20, SDL_BUTTON_MMASK), zu::core::EventOtherMouseDragged},
+        {"left down", zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 20), zu::core::EventLeftMouseDown},
+        {"right up", zu::test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20), zu::core::EventRightMouseUp},
+        {"middle down", zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 20), zu::core::EventOtherMouseDown},
+    };
+    for (const auto& entry : cases) {
+        const std::vector<ShellEvent> out = Translate({entry.event});
+        ASSERT_EQ(out.size(), 1u) << entry.what;
+        EXPECT_EQ(out[0].record.m_Type, entry.type) << entry.what;
+        EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.x, 5) << entry.what;
+        EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.y, kClientHeight - 20) << entry.what;
+    }
+}
+
+TEST(EventTranslatorTest, AWheelNotchIsMoreThanOneSoThatItCounts)
+{
+    const struct
+    {
+        SDL_Event event;
+        float delta;
+    } cases[] = {
+        {Wheel(1), 1.5f}, {Wheel(-1), -1.5f}, {Wheel(3), 3.5f}, {Wheel(1, SDL_MOUSEWHEEL_FLIPPED), -1.5f}, {Wheel(0), 0},
+    };
+    for (const auto& entry : cases) {
+        const std::vector<ShellEvent> out = Translate({entry.event});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].record.m_Type, zu::core::EventScrollWheel);
+        EXPECT_EQ(out[0].record.m_Event.m_DeltaY, entry.delta) << entry.event.wheel.y;
+        EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.y, kClientHeight - 30);
+    }
+}
+
+TEST(EventTranslatorTest, WindowHappeningsKeepTheirPlaceAmongTheKeys)
+{
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    // The waiting key goes out before what follows it.
+    const std::vector<ShellEvent> out = Translate({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b), focus, quit});
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].kind, ShellEvent::Input);
+    EXPECT_EQ(out[0].record.m_Event.m_CharactersIgnoringModifiers, u"b");
+    EXPECT_EQ(out[1].kind, ShellEvent::ResignedActive);
+    EXPECT_EQ(out[2].kind, ShellEvent::Quit);
+}
+
+} // namespace
+} // namespace zu::platform::window

@@ -1,0 +1,168 @@
+// The script thread manager: its clock, the once-per-frame call that lets
+// the Lua side resume its threads, and a state that dies while it is set.
+// The recording state keeps its threads in a Lua list and resumes them in
+// the order they were created, as the game's scripts do.
+#include "ScriptTestSupport.h"
+#include "qe/LuaThreadManager.h"
+#include "support/LogCapture.h"
+#include "support/ManualTimeClock.h"
+#include "support/MessageRecorder.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
+#include "zu/lua/mluabind/impl/GenericFunction.h"
+
+#include <gtest/gtest.h>
+
+namespace qe {
+namespace {
+
+using qe::test::RecordingState;
+using Strings = std::vector<std::string>;
+
+const char* const kThreads = R"(
+threads = {}
+function CreateScript(name, object)
+    threads[#threads + 1] = { name = name, co = coroutine.create(_G[name]), object = object }
+end
+function ManageThreads()
+    local running = {}
+    for _, thread in ipairs(threads) do
+        local ok, problem = coroutine.resume(thread.co, thread.object)
+        if not ok then
+            record('failed', thread.name)
+        elseif coroutine.status(thread.co) == 'dead' then
+            record('ended', thread.name)
+        else
+            running[#running + 1] = thread
+        end
+    end
+    threads = running
+end
+function twice(self) record('twice 1') coroutine.yield() record('twice 2') end
+function broken(self) record('broken') coroutine.yield() error('broken down') end
+function forever(self) while true do record('forever') coroutine.yield() end end
+)";
+
+class ScriptThreads : public testing::Test
+{
+protected:
+    void TearDown() override { g_LuaThreadManager::Instance().Clear(); }
+
+    RecordingState m_State;
+};
+
+TEST_F(ScriptThreads, EachFrameResumesTheThreadsInTheirOrder)
+{
+    m_State.Run(kThreads);
+    CLuaThreadManager& manager = g_LuaThreadManager::Instance();
+    manager.SetLua(m_State.Lua());
+    for (const char* name : {"forever", "broken", "twice"})
+        mluabind::i::CallLuaFunction<void, const char*>::Do(&m_State.Lua(), "CreateScript", 1, name);
+
+    manager.ResumeLuaThreads();
+    EXPECT_EQ(m_State.TakeCalls(), (Strings{"forever", "broken", "twice 1"}));
+    manager.ResumeLuaThreads();
+    EXPECT_EQ(m_State.TakeCalls(), (Strings{"forever", "failed broken", "twice 2", "ended twice"}));
+    for (int frame = 0; frame < 3; ++frame) {
+        manager.ResumeLuaThreads();
+        EXPECT_EQ(m_State.TakeCalls(), Strings{"forever"}) << "a thread that never ends runs every frame";
+    }
+    EXPECT_TRUE(m_State.Reports().empty()) << "the scripts handle their threads' errors";
+}
+
+TEST_F(ScriptThreads, WithoutAStateNothingIsCalled)
+{
+    CLuaThreadManager manager;
+    m_State.Run("function ManageThreads() record('resumed') end");
+    manager.ResumeLuaThreads();
+    EXPECT_EQ(manager.GetElapsedTime(), 0.0f);
+    manager.SetLua(m_State.Lua());
+    manager.ResumeLuaThreads();
+    manager.Clear();
+    manager.ResumeLuaThreads();
+    EXPECT_EQ(m_State.TakeCalls(), Strings{"resumed"});
+}
+
+TEST_F(ScriptThreads, AMissingOrFailingManageThreadsIsReportedEveryFrame)
+{
+    CLuaThreadManager manager;
+    manager.SetLua(m_State.Lua());
+    manager.ResumeLuaThreads();
+    m_State.Run("function ManageThreads() error('threads lost') end");
+    manager.ResumeLuaThreads();
+    manager.ResumeLuaThreads();
+    const Strings reports = m_State.Reports();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], "Lua Error: CallLuaFunction: error - can't find function ManageThreads.");
+    EXPECT_NE(reports[2].find("threads lost"), std::string::npos);
+}
+
+TEST_F(ScriptThreads, TheElapsedTimeIsTheTimers)
+{
+    zu::test::ManualTimeClock clock;
+    zu::test::TimeClockGuard guard(clock);
+    zu::core::CTimeManager& time = zu::core::g_TimeManager::Instance();
+    zu::core::CGroupTimer* const group = time.AttachGroupTimer("", nullptr);
+    CLuaThreadManager manager;
+    manager.SetTimer(group);
+    zu::test::RunFrames(clock, 1500);
+    EXPECT_EQ(manager.GetElapsedTime(), 1500.0f);
+    group->Pause(true);
+    zu::test::RunFrames(clock, 300);
+    EXPECT_EQ(manager.GetElapsedTime(), 1500.0f) << "paused";
+    manager.SetTimer(nullptr);
+    EXPECT_EQ(manager.GetElapsedTime(), 0.0f);
+    time.RemoveGroupTimer(group);
+}
+
+TEST_F(ScriptThreads, ErrorShowsALuaErrorBox)
+{
+    zu::test::MessageRecorder boxes;
+    g_LuaThreadManager::Instance().Error("thread failed");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, "Lua Error");
+    EXPECT_EQ(boxes.Boxes()[0].text, "thread failed");
+}
+
+// What a script does to host its threads in a state it creates.
+void UseForThreads(zu::lua::CLua& lua)
+{
+    g_LuaThreadManager::Instance().SetLua(lua);
+}
+
+TEST_F(ScriptThreads, AStateTheCollectorDeletesIsForgotten)
+{
+    m_State.Lua().StartBinding();
+    m_State.Lua().Insert(*mluabind::Declare("zu") +
+                         mluabind::Class<zu::lua::CLua>("CLua").Constructor<const char*, bool>() +
+                         mluabind::Function("UseForThreads", &UseForThreads));
+    mluabind::CHost::FinishBinding();
+    zu::test::LogCapture log;
+    m_State.Run("level = zu.CLua('level', false) zu.UseForThreads(level)");
+    CLuaThreadManager& manager = g_LuaThreadManager::Instance();
+    ASSERT_NE(manager.GetLua(), nullptr);
+
+    m_State.Run("level = nil collectgarbage('collect') collectgarbage('collect')");
+    ASSERT_EQ(zu::lua::CLua::GetLua("level"), nullptr) << "the collector deleted the state";
+    manager.ResumeLuaThreads();
+    EXPECT_EQ(manager.GetLua(), nullptr);
+    EXPECT_TRUE(log.Contains("The script state \"level\" of the script threads was destroyed"));
+}
+
+TEST_F(ScriptThreads, AStateThatCannotBeFoundByItsIdIsRefused)
+{
+    zu::test::LogCapture log;
+    CLuaThreadManager manager;
+    zu::lua::CLua unnamed("", false);
+    manager.SetLua(unnamed);
+    EXPECT_EQ(manager.GetLua(), nullptr);
+    zu::lua::CLua second(m_State.Lua().GetId(), false);
+    manager.SetLua(m_State.Lua());
+    manager.SetLua(second);
+    EXPECT_EQ(manager.GetLua(), nullptr) << "a second state under a taken id; the earlier state is forgotten too";
+    EXPECT_EQ(log.Count("is not, so no state hosts the threads"), 2u);
+}
+
+} // namespace
+} // namespace qe

@@ -1,0 +1,215 @@
+// Object scripts: the text each caller compiles in the level state, the
+// calls that start it as a script thread, the group's script standing in for
+// a state's, and what stops a script from starting. The recording state's
+// CreateScript runs the function at once, so a test sees what the thread
+// would do in its first step.
+#include "QuestTestSupport.h"
+#include "ScriptTestSupport.h"
+#include "qe/LuaThreadManager.h"
+#include "qe/SceneGroup.h"
+#include "qe/SceneWidget.h"
+#include "qe/StoredScripts.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace qe {
+namespace {
+
+using qe::test::ProbeObject;
+using qe::test::RecordingState;
+using Strings = std::vector<std::string>;
+
+const char* const kLuaSide = R"(
+function pre_click_event() record('pre_click_event') end
+function post_click_event() record('post_click_event') end
+function wrone_item_click() record('wrone_item_click') end
+function empty_script_function(self) record('empty_script_function', self) end
+quest = {}
+function quest.SetScriptObject(object) record('quest.SetScriptObject', object) end
+function CreateScript(name, object) record('CreateScript', name, object) _G[name](object) end
+click_running = false
+function IsClikThread() record('IsClikThread') return click_running end
+)";
+
+const char* const kScript = "record('script', self)";
+
+class ObjectScripts : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_State.Run(kLuaSide);
+        g_LuaThreadManager::Instance().SetLua(m_State.Lua());
+        m_Object->SetId("key");
+    }
+    void TearDown() override { g_LuaThreadManager::Instance().Clear(); }
+
+    // The text the last compiled object script was loaded from ("" when none was).
+    std::string CompiledText()
+    {
+        m_State.Run("compiled = __object_script and debug.getinfo(__object_script, 'S').source or ''");
+        return m_State.Global("compiled");
+    }
+
+    RecordingState m_State;
+    boost::intrusive_ptr<ProbeObject> m_Object{new ProbeObject()};
+};
+
+TEST_F(ObjectScripts, EachCallerCompilesItsTextAndStartsIt)
+{
+    struct Case
+    {
+        const char* caller;
+        CBaseSceneObject::Scripts slot;
+        std::function<void(CBaseSceneObject*)> run;
+        const char* text;
+        Strings calls;
+    };
+    const Case cases[] = {
+        {"click on an object", CBaseSceneObject::ScriptMouseClick,
+         [](CBaseSceneObject* o) { CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, o, true, true); },
+         "function __object_script(self)\npre_click_event()\nrecord('script', self)\nwrone_item_click()\n"
+         "post_click_event()\nend",
+         {"quest.SetScriptObject key", "CreateScript __object_script key", "pre_click_event", "script key",
+          "wrone_item_click", "post_click_event"}},
+        {"inventory click", CBaseSceneObject::ScriptInventoryClick,
+         [](CBaseSceneObject* o) { CSceneWidget::RunScript(CBaseSceneObject::ScriptInventoryClick, o, true, false); },
+         "function __object_script(self)\npre_click_event()\nrecord('script', self)\npost_click_event()\nend",
+         {"quest.SetScriptObject key", "CreateScript __object_script key", "pre_click_event", "script key",
+          "post_click_event"}},
+        {"mouse enter", CBaseSceneObject::ScriptMouseEnter, &CSceneWidget::RunMouseEnterScript,
+         "function __object_script(self)\nrecord('script', self)\nend",
+         {"IsClikThread", "CreateScript __object_script key", "script key"}},
+        {"mouse leave", CBaseSceneObject::ScriptMouseLeave, &CSceneWidget::RunMouseLeaveScript,
+         "function __object_script(self)\nrecord('script', self)\nend",
+         {"IsClikThread", "CreateScript __object_script key", "script key"}},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.caller);
+        const boost::intrusive_ptr<ProbeObject> object(new ProbeObject());
+        object->SetId("key");
+        object->SetLuaScript(kScript, row.slot);
+        row.run(object.get());
+        EXPECT_EQ(CompiledText(), row.text);
+        EXPECT_EQ(m_State.TakeCalls(), row.calls);
+    }
+    EXPECT_TRUE(m_State.Reports().empty());
+}
+
+TEST_F(ObjectScripts, AScriptEndingInALineCommentStillCloses)
+{
+    m_Object->SetLuaScript("record('script', self) -- the last line is a comment", CBaseSceneObject::ScriptMouseEnter);
+    CSceneWidget::RunMouseEnterScript(m_Object.get());
+    EXPECT_EQ(m_State.TakeCalls(), (Strings{"IsClikThread", "CreateScript __object_script key", "script key"}));
+    EXPECT_TRUE(m_State.Reports().empty());
+}
+
+TEST_F(ObjectScripts, TheInitScriptChunkClosesAfterALineComment)
+{
+    m_State.Run(MakeInitScriptChunk("record('init') -- set up the level"));
+    m_State.Run("__g_InitScript()");
+    EXPECT_EQ(m_State.TakeCalls(), Strings{"init"});
+    EXPECT_EQ(MakeInitScriptChunk("x = 1"), "__g_InitScript = function () x = 1\nend");
+    EXPECT_TRUE(m_State.Reports().empty());
+}
+
+TEST_F(ObjectScripts, AClickWithoutAnyScriptStartsTheEmptyFunction)
+{
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+    EXPECT_EQ(CompiledText(), "") << "nothing is compiled";
+    EXPECT_EQ(m_State.TakeCalls(), (Strings{"quest.SetScriptObject key", "CreateScript empty_script_function key",
+                                            "empty_script_function key"}));
+}
+
+TEST_F(ObjectScripts, WithoutAScriptEnterAndInventoryClickCallNothing)
+{
+    CSceneWidget::RunMouseEnterScript(m_Object.get());
+    EXPECT_EQ(m_State.TakeCalls(), Strings{"IsClikThread"});
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptInventoryClick, m_Object.get(), true, false);
+    EXPECT_EQ(m_State.TakeCalls(), Strings{});
+}
+
+TEST_F(ObjectScripts, AStateWithoutAScriptRunsItsGroupsWithTheGroupAsSelf)
+{
+    const boost::intrusive_ptr<CSceneGroup> group(new CSceneGroup());
+    group->SetId("door");
+    group->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseClick);
+    m_Object->SetParentGroup(group.get());
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+    EXPECT_EQ(m_State.TakeCalls(),
+              (Strings{"quest.SetScriptObject door", "CreateScript __object_script door", "pre_click_event",
+                       "script door", "wrone_item_click", "post_click_event"}));
+
+    m_Object->SetLuaScript("record('own', self)", CBaseSceneObject::ScriptMouseClick);
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+    EXPECT_EQ(m_State.TakeCalls()[1], "CreateScript __object_script key") << "a state's own script comes first";
+
+    group->RaiseObjectFlag(CBaseSceneObject::ObjectFlagDisable);
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+    CSceneWidget::RunMouseEnterScript(m_Object.get());
+    EXPECT_EQ(m_State.TakeCalls(), Strings{"IsClikThread"}) << "a disabled group blocks its states' scripts";
+    m_Object->SetParentGroup(nullptr);
+}
+
+TEST_F(ObjectScripts, WhatKeepsAScriptFromStarting)
+{
+    m_Object->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseEnter);
+    m_Object->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseLeave);
+    m_State.Run("click_running = true");
+    CSceneWidget::RunMouseEnterScript(m_Object.get());
+    CSceneWidget::RunMouseLeaveScript(m_Object.get());
+    EXPECT_EQ(m_State.TakeCalls(), (Strings{"IsClikThread", "IsClikThread"})) << "while a click script runs";
+    m_State.Run("click_running = false");
+
+    g_LuaThreadManager::Instance().Clear();
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseEnter, m_Object.get(), false, false);
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+    EXPECT_EQ(m_State.TakeCalls(), Strings{}) << "without a thread state";
+    EXPECT_EQ(CompiledText(), "");
+}
+
+TEST_F(ObjectScripts, AScriptThatDoesNotCompileStartsNoThread)
+{
+    const boost::intrusive_ptr<ProbeObject> first(new ProbeObject());
+    first->SetId("first");
+    first->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseEnter);
+    CSceneWidget::RunMouseEnterScript(first.get());
+    m_State.TakeCalls();
+
+    m_Object->SetLuaScript("record('broken'", CBaseSceneObject::ScriptMouseEnter);
+    CSceneWidget::RunMouseEnterScript(m_Object.get());
+    EXPECT_EQ(m_State.TakeCalls(), Strings{"IsClikThread"}) << "the first object's function is not started again";
+    ASSERT_EQ(m_State.Reports().size(), 1u);
+    EXPECT_NE(m_State.Reports()[0].find("Lua Error: "), std::string::npos);
+}
+
+TEST_F(ObjectScripts, ScriptErrorsAreReportedAndTheCallerGoesOn)
+{
+    m_State.Run("pre_click_event = nil");
+    m_Object->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseClick);
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+    EXPECT_EQ(m_State.TakeCalls(), (Strings{"quest.SetScriptObject key", "CreateScript __object_script key"}));
+    EXPECT_EQ(m_State.Reports().size(), 1u) << "the thread's error";
+}
+
+TEST(ObjectScriptsWithoutALevel, NothingStartsAndTheMissingStateIsLogged)
+{
+    RecordingState threads("threads");
+    threads.Run(kLuaSide);
+    g_LuaThreadManager::Instance().SetLua(threads.Lua());
+    zu::test::LogCapture log;
+    const boost::intrusive_ptr<ProbeObject> object(new ProbeObject());
+    object->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseClick);
+    object->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseEnter);
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, object.get(), true, true);
+    CSceneWidget::RunMouseEnterScript(object.get());
+    EXPECT_EQ(threads.TakeCalls(), Strings{});
+    EXPECT_EQ(log.Count("No script state \"qe_level\""), 2u);
+    g_LuaThreadManager::Instance().Clear();
+}
+
+} // namespace
+} // namespace qe

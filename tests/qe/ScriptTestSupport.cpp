@@ -1,0 +1,90 @@
+#include "ScriptTestSupport.h"
+
+#include "support/MessageRecorder.h"
+#include "qe/BaseSceneObject.h"
+#include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+namespace qe::test {
+
+namespace {
+
+const char* const kRecorder = R"(
+calls = {}
+function record(...)
+    local parts = {}
+    for i = 1, select('#', ...) do
+        local value = select(i, ...)
+        if type(value) == 'userdata' then value = value.GetId() end
+        parts[#parts + 1] = tostring(value)
+    end
+    calls[#calls + 1] = table.concat(parts, ' ')
+end
+)";
+
+// The id as a script string (the id class itself is not bound here).
+const char* IdText(const CBaseSceneObject* object)
+{
+    return object->GetId().c_str();
+}
+
+} // namespace
+
+RecordingState::RecordingState(const std::string& id)
+    : m_Boxes(new zu::test::MessageRecorder()), m_Lua(id, false)
+{
+    m_Lua.StartBinding();
+    m_Lua.Insert(*mluabind::Declare("qe") + mluabind::Class<CBaseSceneObject>("CBaseSceneObject")
+                                                .Method("GetId", &IdText));
+    mluabind::CHost::FinishBinding();
+    Run(kRecorder);
+}
+
+RecordingState::~RecordingState() = default;
+
+void RecordingState::Run(const std::string& code)
+{
+    EXPECT_TRUE(m_Lua.Run(code)) << code;
+}
+
+std::vector<std::string> RecordingState::TakeCalls()
+{
+    lua_State* L = m_Lua.GetLuaState();
+    std::vector<std::string> calls;
+    lua_getglobal(L, "calls");
+    for (int index = 1; lua_istable(L, -1); ++index) {
+        lua_rawgeti(L, -1, index);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        calls.push_back(lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    m_Lua.Run("calls = {}");
+    return calls;
+}
+
+std::string RecordingState::Global(const char* name)
+{
+    lua_State* L = m_Lua.GetLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    const std::string value = text ? text : (lua_isnil(L, -1) ? "nil" : lua_typename(L, lua_type(L, -1)));
+    lua_pop(L, 1);
+    return value;
+}
+
+std::vector<std::string> RecordingState::Reports() const
+{
+    std::vector<std::string> texts;
+    for (const auto& box : m_Boxes->Boxes())
+        texts.push_back(box.caption + ": " + box.text);
+    return texts;
+}
+
+} // namespace qe::test

@@ -1,0 +1,242 @@
+// The shell on the real window system (SDL's offscreen driver): SDL events
+// pushed into the system's queue reach the widgets as the Mac delivered
+// them, the shortcuts stay with the shell, and the window's buttons and
+// focus drive the application.
+#include "support/ApplicationFixture.h"
+#include "support/SdlEvents.h"
+#include "zu/core/mac/MainController.h"
+#include "zu/core/mac/StandaloneApplicationMacOSX.h"
+#include "zu/graphics/Renderer.h"
+#include "zu/gui/BaseWindow.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace zu::test {
+namespace {
+
+using Point = zu::misc::Vector<int>;
+
+// Every input call of the window's own (not the broadcast) pass.
+class JournalWindow : public zu::gui::CBaseWindow
+{
+public:
+    JournalWindow() : CBaseWindow("journal") { SetSize(64, 48); }
+
+    bool OnMouseDown(const Point& at, MouseButtons button, int state, bool broadcast) override
+    {
+        return Note(broadcast, "down " + std::to_string(button) + " " + Where(at));
+    }
+    bool OnMouseUp(const Point& at, MouseButtons button, int state, bool broadcast) override
+    {
+        return Note(broadcast, "up " + std::to_string(button) + " " + Where(at));
+    }
+    bool OnMouseMove(const Point& at, int state, bool broadcast) override
+    {
+        return Note(broadcast, "move " + Where(at));
+    }
+    bool OnMouseWheel(const Point& at, int delta, int state, bool broadcast) override
+    {
+        return Note(broadcast, "wheel " + std::to_string(delta) + " " + Where(at));
+    }
+    bool OnKeyDown(int key, int state, int, bool broadcast) override
+    {
+        return Note(broadcast, "key " + std::to_string(key) + " s" + std::to_string(state));
+    }
+    bool OnKeyUp(int key, int state, int, bool broadcast) override
+    {
+        return Note(broadcast, "keyup " + std::to_string(key));
+    }
+    bool OnChar(wchar_t character, int state, int, bool broadcast) override
+    {
+        return Note(broadcast, "char " + std::to_string(int(character)) + " s" + std::to_string(state));
+    }
+
+    std::vector<std::string> journal;
+
+private:
+    static std::string Where(const Point& at) { return std::to_string(at.x) + "," + std::to_string(at.y); }
+    bool Note(bool broadcast, const std::string& what)
+    {
+        if (!broadcast)
+            journal.push_back(what);
+        return true;
+    }
+};
+
+class ShellTest : public ApplicationFixture
+{
+protected:
+    void SetUp() override
+    {
+        WriteSettings("company='Zu' product='Shell'");
+        TestApplication& app = Make(&shell);
+        ASSERT_TRUE(app.Init());
+        app.GetRenderer()->SetSourceResolution(64, 48);
+        ASSERT_TRUE(app.ChangeScreenMode(false, true, 64, 48));
+        app.SetMainWindow(window);
+        Turn();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        window->journal.clear();
+    }
+    void TearDown() override { application.reset(); }
+
+    // One loop turn: the pushed events, a frame and a redraw; StopModal
+    // asked before the turn ends the loop after it.
+    void Turn()
+    {
+        shell.StopModal();
+        application->Run();
+    }
+
+    std::vector<std::string> Deliver(const std::vector<SDL_Event>& events)
+    {
+        for (SDL_Event event : events)
+            SDL_PushEvent(&event);
+        window->journal.clear();
+        Turn();
+        return window->journal;
+    }
+
+    zu::core::CStandaloneApplicationMacOSX shell;
+    boost::intrusive_ptr<JournalWindow> window = new JournalWindow();
+};
+
+TEST_F(ShellTest, SystemEventsReachTheWidgetsAsTheMacDeliveredThem)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"Tab", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB), KeyEvent(SDL_KEYUP, SDL_SCANCODE_TAB, SDLK_TAB)},
+         {"key 10013 s0", "char 9 s0", "keyup 10013"}},
+        {"Escape", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)}, {"key 10014 s0", "char 27 s0"}},
+        {"a: only the character, and nothing when it comes up",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
+         {"char 97 s0"}},
+        {"Shift-a: the key code of A and the capital",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT), TextEvent("A"),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE)},
+         {"key 65 s1", "char 65 s1", "keyup 65"}},
+        {"Backspace", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE)}, {"key 10011 s0", "char 127 s0"}},
+        {"Delete", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_DELETE, SDLK_DELETE)}, {"key 10009 s0", "char 63272 s0"}},
+        {"Control-c types no text but gives its character",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE)},
+         {"char 99 s2"}},
+        {"an input method's word", {TextEvent("\xC3\xA9!")}, {"char 233 s0", "char 33 s0"}},
+        {"a wheel notch each way; a sideways one is dropped",
+         {WheelEvent(0, 1), WheelEvent(0, -2), WheelEvent(1, 0)},
+         {"wheel 1 7,30", "wheel -2 7,30"}},
+        {"moves and drags; a right drag is dropped",
+         {MotionEvent(5, 6, 0), MotionEvent(8, 9, SDL_BUTTON_LMASK), MotionEvent(1, 2, SDL_BUTTON_RMASK)},
+         {"move 5,6", "move 8,9"}},
+        {"clicks of each button",
+         {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20),
+          ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 3, 4), ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 6)},
+         {"down 0 10,20", "up 0 10,20", "down 1 3,4", "down 2 5,6"}},
+        {"Command-M is the shell's", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)}, {}},
+        {"Command-Shift-M is not",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT | KMOD_LGUI),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LSHIFT | KMOD_LGUI),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE)},
+         {"key 77 s1", "char 77 s1"}},
+        {"nor is Command-M with Caps Lock", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI | KMOD_CAPS)},
+         {"char 109 s0"}},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(Deliver(entry.events), entry.calls) << entry.what;
+}
+
+TEST_F(ShellTest, TheProfilerShortcutArmsARenderSnapshot)
+{
+    const auto snapshots = [this] {
+        int count = 0;
+        if (DIR* const folder = opendir((userData.Path() + "/Zu/Shell").c_str())) {
+            while (const dirent* entry = readdir(folder))
+                count += std::string(entry->d_name).rfind("render_snapshot_at_", 0) == 0;
+            closedir(folder);
+        }
+        return count;
+    };
+    EXPECT_EQ(Deliver({KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_R, SDLK_r, KMOD_LCTRL | KMOD_LALT | KMOD_LSHIFT)}),
+              std::vector<std::string>{});
+    EXPECT_EQ(snapshots(), 1) << "written by the frame drawn in the same turn";
+}
+
+TEST_F(ShellTest, FocusAndMinimizingDriveTheActivity)
+{
+    Deliver({WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
+    EXPECT_FALSE(application->IsActive());
+    EXPECT_EQ(application->activations, std::vector<bool>{false});
+    Deliver({WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), WindowEvent(SDL_WINDOWEVENT_MINIMIZED)});
+    EXPECT_TRUE(application->GetActiveFlag());
+    EXPECT_TRUE(application->GetMinimizedFlag());
+    EXPECT_EQ(Deliver({ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1)}), std::vector<std::string>{})
+        << "nothing reaches the widgets while minimized";
+    Deliver({WindowEvent(SDL_WINDOWEVENT_RESTORED)});
+    EXPECT_TRUE(application->IsActive());
+}
+
+// The close hook runs and the loop ends before the turn's frame: no frame
+// runs, though one was asked to end the loop after it.
+void ExpectStop(TestApplication& application, zu::core::CStandaloneApplicationMacOSX& shell,
+                SDL_Event event)
+{
+    SDL_PushEvent(&event);
+    shell.StopModal();
+    const int frames = application.updates;
+    application.Run();
+    EXPECT_EQ(application.closes, 1);
+    EXPECT_EQ(application.updates, frames);
+}
+
+TEST_F(ShellTest, TheCloseBoxStopsTheLoop)
+{
+    ExpectStop(*application, shell, WindowEvent(SDL_WINDOWEVENT_CLOSE));
+}
+
+TEST_F(ShellTest, TheSystemsQuitStopsTheLoop)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ExpectStop(*application, shell, quit);
+}
+
+TEST_F(ShellTest, CommandQStopsTheLoop)
+{
+    ExpectStop(*application, shell, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI));
+}
+
+TEST_F(ShellTest, FullScreenAndBackKeepsTheWindowAndItsContext)
+{
+    zu::core::MainController& controller = *shell.GetController();
+    ASSERT_NE(controller.GetView(), nullptr);
+    ASSERT_TRUE(application->ChangeScreenMode(true, true, 1024, 768));
+    EXPECT_TRUE(shell.IsFullScreen());
+    EXPECT_EQ(controller.GetWindow(), nullptr);
+    ASSERT_NE(controller.GetFSWindow(), nullptr);
+    EXPECT_EQ(controller.GetView(), &controller.GetFSWindow()->GetView());
+
+    // Back at the desktop's size: a framed window again, not none.
+    unsigned long width = 0;
+    unsigned long height = 0;
+    shell.GetOriginalDesktopDimentions(width, height);
+    application->ChangeScreenMode(false, true, width, height);
+    EXPECT_FALSE(shell.IsFullScreen());
+    EXPECT_EQ(controller.GetFSWindow(), nullptr);
+    ASSERT_NE(controller.GetWindow(), nullptr);
+    EXPECT_EQ(controller.GetView(), &controller.GetWindow()->GetView());
+}
+
+} // namespace
+} // namespace zu::test
