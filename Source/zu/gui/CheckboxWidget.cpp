@@ -23,8 +23,8 @@ CCheckboxWidget::CCheckboxWidget(const zu::graphics::CImage& box, const zu::grap
                                  const zu::graphics::CFont* font, const std::wstring& text, const IdString& id,
                                  uint32_t layer, int broadcastMask)
     : CWidget(id, layer, broadcastMask | BroadcastOnMouseMove)
-    , m_Box(new CImageWidget(box, IdString(), 0, 0))
-    , m_Check(new CImageWidget(check, IdString(), 0, 0))
+    , m_Box(MakeImagePart(box))
+    , m_Check(MakeImagePart(check))
     , m_Label(new CLabelWidget(font, text, IdString(), 0, 0))
     , m_CheckTimer(zu::core::g_TimeManager::Instance().AttachTimer(nullptr))
 {
@@ -195,16 +195,10 @@ void CCheckboxWidget::Load(const zu::core::CSettingsGroup& node, const zu::core:
     ReadId(look, "sound_on_check", m_SoundOnCheck);
     ReadId(look, "sound_on_check_true", m_SoundOnCheckTrue);
     ReadId(look, "sound_on_check_false", m_SoundOnCheckFalse);
-    const auto image = [&](const char* key) {
-        IdString texture;
-        ReadId(look, key, texture);
-        return boost::intrusive_ptr<CImageWidget>(
-            new CImageWidget(zu::graphics::CImage(texture), IdString(), 0, 0));
-    };
-    m_Box = image("box_image");
-    m_Check = image("check_image");
-    m_GrayBox = image("gray_box_image");
-    m_GrayCheck = image("gray_check_image");
+    m_Box = MakeImagePart(ReadImage(look, "box_image"));
+    m_Check = MakeImagePart(ReadImage(look, "check_image"));
+    m_GrayBox = MakeImagePart(ReadImage(look, "gray_box_image"));
+    m_GrayCheck = MakeImagePart(ReadImage(look, "gray_check_image"));
 
     IdString font;
     ReadId(look, "font", font);

@@ -71,8 +71,8 @@ CEditWidget::CEditWidget(const zu::graphics::CImage& back, const zu::graphics::C
     , m_TextInsets(insets)
     , m_EditColors{zu::graphics::Color(255, 255, 255, 255), zu::graphics::Color(64, 64, 64, 255),
                    zu::graphics::Color(192, 192, 192, 255)}
-    , m_Back(new CImageWidget(back, IdString(), 0, 0))
-    , m_CursorImage(new CImageWidget(cursor, IdString(), 0, 0))
+    , m_Back(MakeImagePart(back))
+    , m_CursorImage(MakeImagePart(cursor))
 {
     zu::misc::Vector<float> size = m_Back->GetSize();
     if (m_Font) {
@@ -567,12 +567,8 @@ void CEditWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSe
     RemoveDeadWidgets();
     m_HorzScroll.reset();
     m_VertScroll.reset();
-    IdString cursor;
-    IdString back;
-    ReadId(look, "cursor_image", cursor);
-    ReadId(look, "back_image", back);
-    m_CursorImage.reset(new CImageWidget(zu::graphics::CImage(cursor), IdString(), 0, 0));
-    m_Back.reset(new CImageWidget(zu::graphics::CImage(back), IdString(), 0, 0));
+    m_CursorImage = MakeImagePart(ReadImage(look, "cursor_image"));
+    m_Back = MakeImagePart(ReadImage(look, "back_image"));
 
     zu::misc::Vector<float> size(std::max(GetSize().x, m_Back->GetSize().x), std::max(GetSize().y, m_Back->GetSize().y));
     if (m_Font) {

@@ -32,7 +32,7 @@ CListWidget::CListWidget(const zu::graphics::CImage& back, const boost::intrusiv
                          const zu::graphics::CFont* font, const IdString& id, uint32_t layer, int broadcastMask)
     : CWidget(id, layer, broadcastMask | BroadcastOnMouseMove | BroadcastOnMouseUp)
     , m_Scroll(scroll)
-    , m_Back(new CImageWidget(back, IdString(), 0, 0))
+    , m_Back(MakeImagePart(back))
     , m_Font(font)
 {
     const zu::misc::Vector<float> scrollSize = m_Scroll ? m_Scroll->GetSize() : zu::misc::Vector<float>(0, 0);
@@ -379,9 +379,7 @@ void CListWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSe
             if (entry->GetId() == zu::core::CSettingsGroup::IdString("string"))
                 AddLine(zu::misc::ANSIToWString(entry->GetValue("text")));
 
-    IdString background;
-    ReadId(look, "background", background);
-    m_Back.reset(new CImageWidget(zu::graphics::CImage(background), IdString(), 0, 0));
+    m_Back = MakeImagePart(ReadImage(look, "background"));
 
     const zu::misc::Vector<float> preferred = GetPreferredSize();
     SetSize(preferred.x, preferred.y);

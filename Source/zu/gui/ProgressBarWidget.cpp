@@ -23,8 +23,8 @@ void SetBoxImage(CImageWidget& widget, const zu::graphics::CImage& image)
 
 CProgressBarWidget::CProgressBarWidget(const IdString& id, uint32_t layer, int broadcastMask)
     : CWidget(id, layer, broadcastMask)
-    , m_Frame(new CImageWidget(NoImage(), IdString(), 0, 0))
-    , m_Progress(new CImageWidget(NoImage(), IdString(), 0, 0))
+    , m_Frame(MakeImagePart(NoImage()))
+    , m_Progress(MakeImagePart(NoImage()))
 {
     AddWidget(m_Frame);
     AddWidget(m_Progress);
@@ -60,11 +60,7 @@ void CProgressBarWidget::SetSize(float width, float height)
 
 void CProgressBarWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
 {
-    IdString frame;
-    IdString progress;
-    ReadId(node, "frame", frame);
-    ReadId(node, "progress", progress);
-    SetImages(zu::graphics::CImage(frame), zu::graphics::CImage(progress));
+    SetImages(ReadImage(node, "frame"), ReadImage(node, "progress"));
     CWidget::Load(node, templates);
     zu::misc::Vector<float> size = GetSize();
     const zu::misc::Vector<float> texture = TextureSize(m_Progress->GetImage());

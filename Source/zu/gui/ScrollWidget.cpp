@@ -25,7 +25,7 @@ CScrollWidget::CScrollWidget(const zu::graphics::CImage& back, const zu::graphic
     , m_Thumb(MakeButton(thumb))
     , m_TopButton(MakeButton(top))
     , m_BottomButton(MakeButton(bottom))
-    , m_Back(new CImageWidget(back, IdString(), 0, 0))
+    , m_Back(MakeImagePart(back))
     , m_Vertical(vertical)
 {
     const zu::misc::Vector<float>& topSize = m_TopButton->GetSize();
@@ -247,18 +247,10 @@ void CScrollWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::C
     ReadId(look, "sound_on_set_value", m_SoundOnSetValue);
     if (look.IsValue("vertical"))
         m_Vertical = look.GetValue("vertical") == "true";
-    IdString thumb;
-    IdString back;
-    IdString top;
-    IdString bottom;
-    ReadId(look, "thumb_image", thumb);
-    ReadId(look, "back_image", back);
-    ReadId(look, "top_image", top);
-    ReadId(look, "bottom_image", bottom);
-    m_Thumb = MakeButton(zu::graphics::CImage(thumb));
-    m_Back.reset(new CImageWidget(zu::graphics::CImage(back), IdString(), 0, 0));
-    m_TopButton = MakeButton(zu::graphics::CImage(top));
-    m_BottomButton = MakeButton(zu::graphics::CImage(bottom));
+    m_Thumb = MakeButton(ReadImage(look, "thumb_image"));
+    m_Back = MakeImagePart(ReadImage(look, "back_image"));
+    m_TopButton = MakeButton(ReadImage(look, "top_image"));
+    m_BottomButton = MakeButton(ReadImage(look, "bottom_image"));
 
     const zu::misc::Vector<float> preferred = GetPreferredSize();
     SetSize(preferred.x, preferred.y);

@@ -17,8 +17,8 @@ constexpr int kAllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget
 CSliderWidget::CSliderWidget(const zu::graphics::CImage& slider, const zu::graphics::CImage& thumb,
                              const IdString& id, uint32_t layer, int broadcastMask)
     : CWidget(id, layer, broadcastMask | BroadcastOnMouseMove | BroadcastOnMouseUp)
-    , m_Thumb(new CImageWidget(thumb, IdString(), 0, 0))
-    , m_Track(new CImageWidget(slider, IdString(), 0, 0))
+    , m_Thumb(MakeImagePart(thumb))
+    , m_Track(MakeImagePart(slider))
 {
     AddParts();
     PlaceThumb();
@@ -136,12 +136,8 @@ void CSliderWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::C
     const zu::core::CSettingsGroup& look = GetTemplate(node, templates, "slider_template");
     ReadId(look, "sound", m_Sound);
     SetInsets(ReadInsets(look.GetChild("insets"), FloatInsets()));
-    IdString track;
-    IdString thumb;
-    ReadId(look, "slider_image", track);
-    ReadId(look, "thumb_image", thumb);
-    m_Track.reset(new CImageWidget(zu::graphics::CImage(track), IdString(), 0, 0));
-    m_Thumb.reset(new CImageWidget(zu::graphics::CImage(thumb), IdString(), 0, 0));
+    m_Track = MakeImagePart(ReadImage(look, "slider_image"));
+    m_Thumb = MakeImagePart(ReadImage(look, "thumb_image"));
     AddParts();
 
     float value = 0;

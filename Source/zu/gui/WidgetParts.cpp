@@ -12,6 +12,18 @@ zu::graphics::CImage NoImage()
     return zu::graphics::CImage(static_cast<const zu::graphics::CTexture*>(nullptr));
 }
 
+zu::graphics::CImage ReadImage(const zu::core::CSettingsGroup& node, const char* key)
+{
+    zu::String<char, 88> texture;
+    ReadId(node, key, texture);
+    return zu::graphics::CImage(texture);
+}
+
+boost::intrusive_ptr<CImageWidget> MakeImagePart(const zu::graphics::CImage& image)
+{
+    return boost::intrusive_ptr<CImageWidget>(new CImageWidget(image, CBaseWidget::IdString(), 0, 0));
+}
+
 zu::misc::Vector<float> TextureSize(const zu::graphics::CImage& image)
 {
     const zu::misc::Vector<int> size = image.GetTextureSize();

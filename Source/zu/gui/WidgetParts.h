@@ -6,6 +6,8 @@
 #include "zu/gui/Insets.h"
 #include "zu/misc/Vector.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 namespace zu::gui {
 
 class CImageWidget;
@@ -13,6 +15,13 @@ class CWidget;
 
 // An image without texture: the parts of a kind that its Load fills.
 zu::graphics::CImage NoImage();
+
+// The image of the texture the attribute names; without texture when the
+// attribute is absent or names none.
+zu::graphics::CImage ReadImage(const zu::core::CSettingsGroup& node, const char* key);
+
+// A part showing the image: empty id, layer 0, no broadcast events.
+boost::intrusive_ptr<CImageWidget> MakeImagePart(const zu::graphics::CImage& image);
 
 // The pixel size of the image's texture; (0, 0) without one.
 zu::misc::Vector<float> TextureSize(const zu::graphics::CImage& image);
