@@ -4,6 +4,7 @@
 #include "zu/gui/ButtonWidget.h"
 #include "zu/gui/CheckboxWidget.h"
 #include "zu/gui/EditWidget.h"
+#include "zu/gui/ImageBoxWidget.h"
 #include "zu/gui/ImageWidget.h"
 #include "zu/gui/LabelWidget.h"
 #include "zu/gui/ListWidget.h"
@@ -47,6 +48,7 @@ void Initialize()
     WidgetRegisterer<CSliderWidget>("slider_widget");
     WidgetRegisterer<CRadioButtonGroupWidget>("radio_group_widget");
     WidgetRegisterer<CProgressBarWidget>("progress_bar_widget");
+    WidgetRegisterer<CImageBoxWidget>("image_box_widget");
     WidgetRegisterer<CLuaWidget>("lua_widget");
 }
 
