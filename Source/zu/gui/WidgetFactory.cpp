@@ -13,6 +13,7 @@
 #include "zu/gui/RadioButtonGroupWidget.h"
 #include "zu/gui/ScrollWidget.h"
 #include "zu/gui/SliderWidget.h"
+#include "zu/gui/TableWidget.h"
 
 namespace zu::gui {
 
@@ -49,6 +50,7 @@ void Initialize()
     WidgetRegisterer<CRadioButtonGroupWidget>("radio_group_widget");
     WidgetRegisterer<CProgressBarWidget>("progress_bar_widget");
     WidgetRegisterer<CImageBoxWidget>("image_box_widget");
+    WidgetRegisterer<CTableWidget>("table_widget");
     WidgetRegisterer<CLuaWidget>("lua_widget");
 }
 
