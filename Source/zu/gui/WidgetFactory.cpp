@@ -3,6 +3,7 @@
 #include "zu/diag/Log.h"
 #include "zu/gui/ButtonWidget.h"
 #include "zu/gui/CheckboxWidget.h"
+#include "zu/gui/ComboBoxWidget.h"
 #include "zu/gui/EditWidget.h"
 #include "zu/gui/ImageBoxWidget.h"
 #include "zu/gui/ImageWidget.h"
@@ -51,6 +52,7 @@ void Initialize()
     WidgetRegisterer<CProgressBarWidget>("progress_bar_widget");
     WidgetRegisterer<CImageBoxWidget>("image_box_widget");
     WidgetRegisterer<CTableWidget>("table_widget");
+    WidgetRegisterer<CComboBoxWidget>("combobox_widget");
     WidgetRegisterer<CLuaWidget>("lua_widget");
 }
 
