@@ -14,6 +14,7 @@
 #include "zu/gui/RadioButtonGroupWidget.h"
 #include "zu/gui/ScrollWidget.h"
 #include "zu/gui/SliderWidget.h"
+#include "zu/gui/TabWidget.h"
 #include "zu/gui/TableWidget.h"
 
 namespace zu::gui {
@@ -53,6 +54,7 @@ void Initialize()
     WidgetRegisterer<CImageBoxWidget>("image_box_widget");
     WidgetRegisterer<CTableWidget>("table_widget");
     WidgetRegisterer<CComboBoxWidget>("combobox_widget");
+    WidgetRegisterer<CTabWidget>("tab_widget");
     WidgetRegisterer<CLuaWidget>("lua_widget");
 }
 
