@@ -16,6 +16,7 @@
 #include "zu/gui/SliderWidget.h"
 #include "zu/gui/TabWidget.h"
 #include "zu/gui/TableWidget.h"
+#include "zu/gui/ToolbarWidget.h"
 
 namespace zu::gui {
 
@@ -55,6 +56,7 @@ void Initialize()
     WidgetRegisterer<CTableWidget>("table_widget");
     WidgetRegisterer<CComboBoxWidget>("combobox_widget");
     WidgetRegisterer<CTabWidget>("tab_widget");
+    WidgetRegisterer<CToolbarWidget>("toolbar_widget");
     WidgetRegisterer<CLuaWidget>("lua_widget");
 }
 
