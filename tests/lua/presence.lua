@@ -2,14 +2,7 @@
 -- register, by kind: namespaces, functions, constants, and per class its
 -- methods, members and operators on an object of the class.
 
-local function at(path)
-  local value = _G
-  for part in path:gmatch("[^.]+") do
-    if type(value) ~= "table" then return nil end
-    value = value[part]
-  end
-  return value
-end
+local at = check.at
 
 local namespaces = {
   "zu", "zu.core", "zu.graphics", "zu.misc", "zu.lua", "zu.gui", "zu.sound", "zu.diag",
@@ -105,24 +98,6 @@ local cases = {
     end },
 }
 
-for _, class in ipairs(classes) do
-  local path, make = class[1], class[2]
-  cases[#cases + 1] = { path, function()
-    local table = at(path)
-    check.eq("table", type(table), path)
-    check.eq(path, rawget(table, "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG"), path)
-    if not make then
-      check.is_nil(getmetatable(table).__call, path .. " has no constructor")
-      return
-    end
-    local object = make()
-    check.eq("userdata", type(object), path)
-    for _, name in ipairs(class.methods or {}) do check.eq("function", type(object[name]), path .. "." .. name) end
-    for _, name in ipairs(class.members or {}) do check.is_true(object[name] ~= nil, path .. "." .. name) end
-    for _, name in ipairs(class.operators or {}) do
-      check.eq("function", type(getmetatable(object)[name]), path .. " " .. name)
-    end
-  end }
-end
+check.add_class_cases(cases, classes)
 
 return cases

@@ -15,7 +15,12 @@
 // (none when `errors` is absent). The file's cases share one state. Checks
 // available to the cases: check.eq(expected, actual [, note]),
 // check.near(expected, actual, tolerance [, note]), check.is_true(value),
-// check.is_false(value), check.is_nil(value).
+// check.is_false(value), check.is_nil(value); and for presence tables
+// check.at(path) (the value at a dotted path from the globals) and
+// check.add_class_cases(cases, classes), which appends one case per entry
+// { "path", make, engine = get, methods = {...}, members = {...},
+// operators = {...} }: the class table, a constructor exactly when `make`
+// is given, and the names on the object `make` builds or `get` hands out.
 #include "support/MessageRecorder.h"
 #include "zu/lua/Lua.h"
 
@@ -64,6 +69,9 @@ protected:
 std::vector<std::string> LuaCaseFiles(const std::string& folder);
 // Runs every case of the file in the state; one text per failed case.
 std::vector<std::string> RunLuaCaseFile(RecordingLua& lua, const std::string& path);
+// Runs the case file in a fresh recording state that `equip` binds, with
+// message boxes caught; each failed case is a test failure.
+void ExpectEveryLuaCasePasses(const std::string& path, void (*equip)(RecordingLua& lua));
 // A case file's name without folder and ending, as the name of its test.
 std::string LuaCaseTestName(const ::testing::TestParamInfo<std::string>& info);
 

@@ -3,7 +3,6 @@
 // game's.
 #include "game/lua/GameLuaBind.h"
 #include "support/LuaHarness.h"
-#include "support/MessageRecorder.h"
 #include "zu/lua/LuaBindings.h"
 
 #include <gtest/gtest.h>
@@ -11,23 +10,20 @@
 
 namespace {
 
-using zu::test::RecordingLua;
-
 class GameLuaCaseFile : public ::testing::TestWithParam<std::string>
 {
 };
 
 TEST_P(GameLuaCaseFile, EveryCasePasses)
 {
-    zu::test::MessageRecorder boxes;
-    RecordingLua lua;
-    zu::lua::BindZU(lua);
-    game::LuaBind(lua);
-    for (const std::string& failure : zu::test::RunLuaCaseFile(lua, GetParam()))
-        ADD_FAILURE() << failure;
+    zu::test::ExpectEveryLuaCasePasses(GetParam(), [](zu::test::RecordingLua& lua) {
+        zu::lua::BindZU(lua);
+        game::LuaBind(lua);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(GameScriptApi, GameLuaCaseFile,
-                         ::testing::ValuesIn(zu::test::LuaCaseFiles(ZU_TEST_LUA_DIR "/game")), zu::test::LuaCaseTestName);
+                         ::testing::ValuesIn(zu::test::LuaCaseFiles(ZU_TEST_LUA_DIR "/game")),
+                         zu::test::LuaCaseTestName);
 
 } // namespace

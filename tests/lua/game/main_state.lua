@@ -2,14 +2,7 @@
 -- name it registers, by kind, and what it leaves to states bound by
 -- __QEBindGame.
 
-local function at(path)
-  local value = _G
-  for part in path:gmatch("[^.]+") do
-    if type(value) ~= "table" then return nil end
-    value = value[part]
-  end
-  return value
-end
+local at = check.at
 
 local functions = {
   "__QEBindGame",
@@ -94,21 +87,6 @@ local cases = {
     end },
 }
 
-for _, class in ipairs(classes) do
-  local path, make = class[1], class[2]
-  cases[#cases + 1] = { path, function()
-    local table = at(path)
-    check.eq("table", type(table), path)
-    check.eq(path, rawget(table, "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG"), path)
-    if not make then
-      check.is_nil(getmetatable(table).__call, path .. " has no constructor")
-    end
-    local object = (make or class.engine or function() end)()
-    if not object then return end
-    check.eq("userdata", type(object), path)
-    for _, name in ipairs(class.methods or {}) do check.eq("function", type(object[name]), path .. "." .. name) end
-    for _, name in ipairs(class.members or {}) do check.is_true(object[name] ~= nil, path .. "." .. name) end
-  end }
-end
+check.add_class_cases(cases, classes)
 
 return cases
