@@ -89,7 +89,8 @@ TEST_F(MotionEffectsTest, ADropWithoutFallTimeStaysInPlaceAndOneWithoutConstants
     EXPECT_EQ(CountEffects<CDropEffect>(*still), 0u);
 
     CDropEffect::m_DropTime = -900;
-    m_App.settings.GetChildRef("Constants")->RemoveChild(*m_App.settings.GetChild("Constants").GetChildRef("up_down_effects"));
+    zu::core::CSettingsGroup* constants = m_App.settings.GetChildRef("Constants");
+    constants->RemoveChild(*constants->GetChildRef("up_down_effects"));
     const auto falling = Panel();
     falling->AddEffect(new CDropEffect());
     EXPECT_EQ(CDropEffect::m_DropTime, -900) << "still unread, asked again next time";
