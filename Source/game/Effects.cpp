@@ -171,7 +171,8 @@ void CWindowChangeShadowEffect::InitWidget(zu::gui::CBaseWidget*)
 
 void CWindowChangeShadowEffect::UpdateWidget(zu::gui::CBaseWidget* widget)
 {
-    if (Now() < m_StartTime + m_Duration)
+    // A shade that a closing effect ended in this same pass leaves nothing.
+    if (IsDead() || Now() < m_StartTime + m_Duration)
         return;
     SetDead(true);
     if (m_ThenPermanent)
