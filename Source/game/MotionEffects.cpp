@@ -3,6 +3,7 @@
 #include "game/Effects.h"
 
 #include "game/EffectSupport.h"
+#include "game/misc/Constants.h"
 #include "zu/gui/TimedEffects.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ const char* const kConstantsOwner = "up_down_effects";
 
 const zu::core::CSettingsGroup& MotionConstants()
 {
-    return effects::SettingsRoot().GetChild("Constants").GetChild("up_down_effects");
+    return misc::GetConstants().GetChild("up_down_effects");
 }
 
 // Rises from 0 to 1 along half a cosine wave as progress goes from 0 to 1,

@@ -1,6 +1,7 @@
 #include "game/lua/ScriptHelpers.h"
 
 #include "game/Effects.h"
+#include "game/GameOptions.h"
 #include "zu/misc/StringFormat.h"
 #include "zu/misc/sys/Guid.h"
 #include "zu/misc/unicode.h"
@@ -70,6 +71,26 @@ void AddRemoveEffectToWidget(zu::gui::CBaseWidget* widget, float time)
 {
     if (widget)
         widget->AddEffect(new CRemoveWidgetEffect(time));
+}
+
+int GetDificultyLevel()
+{
+    return g_GameOptions::Instance().GetDificultyLevel();
+}
+
+void SetDificultyLevel(int level)
+{
+    g_GameOptions::Instance().SetDificultyLevel(level);
+}
+
+int GetMusicVolume()
+{
+    return zu::misc::TruncateToInt(g_GameOptions::Instance().GetMusicVolume());
+}
+
+int GetSoundVolume()
+{
+    return zu::misc::TruncateToInt(g_GameOptions::Instance().GetSoundVolume());
 }
 
 std::wstring MyStringFormatW(const std::wstring& format, const std::wstring& argument)

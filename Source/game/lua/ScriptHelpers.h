@@ -1,6 +1,7 @@
 #pragma once
 // Small functions of the game's script API that exist to be called from
-// scripts: effects put on widgets, text formatting, identifiers and bytes.
+// scripts: effects put on widgets, the current player's options, text
+// formatting, identifiers and bytes.
 #include "zu/misc/Vector.h"
 
 #include <string>
@@ -17,6 +18,13 @@ void AddEffectToWidget(zu::gui::CBaseWidget* widget, float time, const zu::misc:
                        const zu::misc::Vector<float>& second, const zu::misc::Vector<float>& third);
 // Removes the widget from its parent after `time` ms (CRemoveWidgetEffect).
 void AddRemoveEffectToWidget(zu::gui::CBaseWidget* widget, float time);
+
+// The difficulty level of the options (g_GameOptions), read or written.
+int GetDificultyLevel();
+void SetDificultyLevel(int level);
+// The options' current music and sound volumes, truncated to whole numbers.
+int GetMusicVolume();
+int GetSoundVolume();
 
 // The format with the argument as its one parameter, at most 2047
 // characters. The first string conversion ("%s", "%ls") takes the argument;

@@ -1,6 +1,7 @@
 // The small functions the game's scripts call: formatting with one
 // argument, GUIDs, bytes as numbers, and effects put on widgets.
 #include "game/Effects.h"
+#include "game/GameOptions.h"
 #include "game/lua/ScriptHelpers.h"
 #include "support/ManualTimeClock.h"
 #include "zu/gui/Window.h"
@@ -34,6 +35,19 @@ TEST(ScriptHelpersTest, AFormatTakesItsOneArgumentOnceAndNothingMore)
 
     const std::wstring longText(3000, L'a');
     EXPECT_EQ(game::MyStringFormatW(L"%s", longText), std::wstring(2047, L'a'));
+}
+
+TEST(ScriptHelpersTest, OptionsAreThoseOfTheOptionsStore)
+{
+    game::CGameOptions& options = game::g_GameOptions::Instance();
+    options.SetMusicVolume(47.9f);
+    options.SetSoundVolume(12.5f);
+    EXPECT_EQ(game::GetMusicVolume(), 47);
+    EXPECT_EQ(game::GetSoundVolume(), 12);
+    game::SetDificultyLevel(game::CGameOptions::DificultyLevelHard);
+    EXPECT_EQ(options.GetDificultyLevel(), game::CGameOptions::DificultyLevelHard);
+    options.SetDificultyLevel(game::CGameOptions::DificultyLevelNoirmal);
+    EXPECT_EQ(game::GetDificultyLevel(), game::CGameOptions::DificultyLevelNoirmal);
 }
 
 TEST(ScriptHelpersTest, GuidsAreNewEachTimeInTheirTextForm)
