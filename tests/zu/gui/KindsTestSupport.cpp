@@ -56,6 +56,7 @@ const std::string& GuiResourcesFolder()
     WritePng(folder, "gui/frame.png", 12, 12, kFrameColour);
     WritePng(folder, "gui/tip.png", 12, 12, 0xFFFFFFFFu);
     WritePng(folder, "gui/atlas.png", 16, 16, 0xFFFFFFFFu);
+    WritePng(folder, "gui/lines.png", 150, 4, 0xFFFF0000u);
     std::string surfaces = "<surfaces>";
     std::string images;
     for (const auto& [id, width, height] : std::vector<std::tuple<std::string, int, int>>{
@@ -65,7 +66,8 @@ const std::string& GuiResourcesFolder()
              {"frame96", 96, 96},
              {"frame", 12, 12},
              {"tip", 12, 12},
-             {"atlas", 16, 16}}) {
+             {"atlas", 16, 16},
+             {"lines", 150, 4}}) {
         surfaces += "<surface path='gui/" + id + ".png' width='" + std::to_string(width) + "' height='" +
                     std::to_string(height) + "'/>";
         images += "<image id='" + id + "' path='gui/" + id + ".png'/>";

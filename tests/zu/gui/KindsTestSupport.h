@@ -22,7 +22,8 @@ constexpr unsigned kFrameColour = 0xFF0000FFu;    // blue
 //
 // Textures: "states" 32 × 8, four 8 × 8 quarters normal, over, pressed and
 // disabled; "strip24" 24 × 8, "wide" 100 × 50, "frame96" 96 × 96 and "frame"
-// 12 × 12 in the frame colour; "tip" 12 × 12 white; "atlas" 16 × 16 white.
+// 12 × 12 in the frame colour; "tip" 12 × 12 white; "atlas" 16 × 16 white;
+// "lines" 150 × 4 red (15 grid pieces of 8 × 4).
 // Font "small" on "atlas": every letter advances 6 and draws a solid 6 × 8
 // block, lines are 8 high, a space is 4 wide.
 const std::string& GuiResourcesFolder();
