@@ -1,5 +1,6 @@
 #include "qe/ImageObject.h"
 
+#include "qe/XmlAttributes.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
@@ -9,7 +10,6 @@
 #include "zu/graphics/Texture.h"
 #include "zu/graphics/TexturesAlphaMask.h"
 #include "zu/misc/Matrix.h"
-#include "zu/misc/ToString.h"
 #include "zu/misc/XmlWriter.h"
 #include "zu/misc/unicode.h"
 
@@ -23,11 +23,6 @@ const zu::graphics::Color kOpaqueWhite(255, 255, 255, 255);
 
 // Where a texture declares no UV rectangle, its whole surface.
 const zu::graphics::UVRect kWholeSurface = {0, 0, 1, 1};
-
-bool IsOpaqueWhite(const zu::graphics::Color& colour)
-{
-    return colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
-}
 
 // A texture-pixel coordinate truncated toward zero, as an index; false when
 // it lies outside 0 .. limit - 1 (or is not a number).
@@ -137,8 +132,7 @@ void CImageObject::Save(zu::misc::CXmlElement& parent, bool stateMode)
     zu::misc::CXmlElement element(parent, "object");
     CObject::Save(element, stateMode);
     element.Attr("type", "image");
-    if (!stateMode || !IsOpaqueWhite(m_Color))
-        element.Attr("color", zu::misc::ToString(m_Color));
+    WriteColorAttribute(element, m_Color, stateMode);
     if (!stateMode)
         element.Attr("image_id", zu::misc::UTF8ToUTF8ForXML(GetTextureId().c_str()).c_str());
 }
@@ -147,9 +141,7 @@ bool CImageObject::Load(const zu::core::CSettingsGroup* element, bool stateMode)
 {
     if (!CObject::Load(element, stateMode))
         return false;
-    zu::graphics::Color colour = kOpaqueWhite;
-    element->GetValue("color", colour);
-    SetColor(colour);
+    SetColor(ReadColorAttribute(*element));
     if (!stateMode)
         SetTextureId(MakeId(element->GetValue("image_id")));
     return true;

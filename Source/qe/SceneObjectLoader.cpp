@@ -1,5 +1,6 @@
 // Building drawn objects from the "object" elements of the quest file and of
 // saved levels, by their "type".
+#include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Scene.h"
 #include "zu/core/SettingsGroup.h"
@@ -16,6 +17,8 @@ CBaseSceneObject* CScene::LoadObject(const zu::core::CSettingsGroup* element, bo
     std::unique_ptr<CBaseSceneObject> object;
     if (type == "image")
         object.reset(new CImageObject());
+    else if (type == "clip")
+        object.reset(new CClipObject());
     if (!object)
         return nullptr;
     object->Load(element, stateMode);

@@ -2,6 +2,8 @@
 
 #include "zu/diag/Log.h"
 #include "zu/misc/ParseNumber.h"
+#include "zu/misc/ToString.h"
+#include "zu/misc/XmlWriter.h"
 
 namespace qe {
 
@@ -21,6 +23,20 @@ bool ReadVectorAttribute(const zu::core::CSettingsGroup& group, const char* name
                                          text.c_str(), name);
     out = zu::misc::Vector<float>(numbers[0], numbers[1]);
     return true;
+}
+
+void WriteColorAttribute(zu::misc::CXmlElement& element, const zu::graphics::Color& colour, bool stateMode)
+{
+    const bool opaqueWhite = colour.r == 255 && colour.g == 255 && colour.b == 255 && colour.a == 255;
+    if (!stateMode || !opaqueWhite)
+        element.Attr("color", zu::misc::ToString(colour));
+}
+
+zu::graphics::Color ReadColorAttribute(const zu::core::CSettingsGroup& element)
+{
+    zu::graphics::Color colour(255, 255, 255, 255);
+    element.GetValue("color", colour);
+    return colour;
 }
 
 } // namespace qe

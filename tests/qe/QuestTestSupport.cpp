@@ -6,11 +6,13 @@
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/TexturesAlphaMask.h"
+#include "zu/misc/animation/ClipsLoader.h"
 #include "zu/misc/XmlWriter.h"
 
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace qe::test {
 
@@ -117,6 +119,15 @@ const std::string& QuestTexturesFolder()
             zu::core::g_TextureManager::Instance().CreateTextures(loader);
     }
     return folder.Path();
+}
+
+::testing::AssertionResult DeclareClips(const std::string& clips)
+{
+    const zu::test::WorkingDirectory here(QuestTexturesFolder());
+    std::ofstream("properties/clips.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" << clips;
+    if (!zu::misc::anim::g_ClipsLoader::Instance()->LoadClips())
+        return ::testing::AssertionFailure() << "the clips do not load: " << clips;
+    return ::testing::AssertionSuccess();
 }
 
 void TexturedTest::SetUp()

@@ -75,6 +75,10 @@ public:
 // The folder; the catalogue exists once this has been called.
 const std::string& QuestTexturesFolder();
 
+// Clip elements as properties/clips.xml of the catalogue's folder, loaded by
+// the global clips loader; the clips may show the catalogue's textures.
+::testing::AssertionResult DeclareClips(const std::string& clips);
+
 // A test that uses the catalogue's textures: the working folder is the
 // catalogue's (surfaces load from there on first use), a window with a
 // renderer is ready (textures upload into its context and read back from

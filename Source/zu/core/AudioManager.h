@@ -117,7 +117,9 @@ public:
     float GetSpeed(const char* type) const;
     int GetRepeatCount(const char* type) const;
     int GetPriority(const char* type) const;
-    // -1 for a type loaded on demand and not played yet.
+    // 0 for an undeclared type; -1 for a type loaded on demand and not played
+    // yet (or whose file failed to load), so a caller can tell "not known yet"
+    // and ask a live sound of it instead.
     double GetLength(const char* type) const;
 
     void SetGlobalVolume(float volume);

@@ -267,6 +267,23 @@ void CRenderDevice::Flush()
     m_Count = 0;
 }
 
+bool CRenderDevice::IsRenderTargetComplete(unsigned name)
+{
+    if (!m_HasContext || name == 0)
+        return false;
+    Flush();
+    const auto& gl = Gl();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    const bool complete = gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    const unsigned previous = m_Applied.renderTarget;
+    if (previous != 0 && previous != kUnknownName)
+        gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, previous, 0);
+    else
+        gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 bool CRenderDevice::ClearRenderTarget(const Color& colour)
 {
     if (!m_HasContext)

@@ -55,6 +55,12 @@ public:
     // Draws the batch, if it holds any vertex, and empties it.
     void Flush();
 
+    // Whether a texture can be drawn into: attached to the device's
+    // framebuffer it makes a complete one. False without a context or name.
+    // What is batched is drawn first, and the framebuffer bound before is
+    // bound again.
+    bool IsRenderTargetComplete(unsigned name);
+
     // Clears whatever framebuffer is bound.
     bool ClearRenderTarget(const Color& colour);
     // False before the first Init; else clears to transparent black.

@@ -222,6 +222,27 @@ TEST(RenderDeviceTest, ClearAndSceneBrackets)
     EXPECT_EQ(device.GetStatistics().drawCalls, drawCalls + 1);
 }
 
+TEST(RenderDeviceTest, AskingWhetherATextureCanBeDrawnIntoLeavesDrawingWhereItWas)
+{
+    DeviceTestContext context(8, 8);
+    ASSERT_TRUE(context.IsReady());
+    CRenderDevice& device = context.Device();
+    const CSurface* const target = zu::test::MakePoolSurface(8, 8, SurfaceFormatBGRA8888, CSurface::FlagRenderTarget);
+    const CSurface* const empty = zu::test::MakePoolSurface(0, 0, SurfaceFormatBGRA8888, CSurface::FlagRenderTarget);
+
+    device.SetBlendMode(BlendNone);
+    const auto green = Quad(0, 0, 8, 8, PackVertexColor(0, 255, 0, 255));
+    device.Render(TriangleList, green.data(), green.size());
+    EXPECT_TRUE(device.IsRenderTargetComplete(target->GetSurface()));
+    EXPECT_FALSE(device.IsRenderTargetComplete(empty->GetSurface())) << "a texture without pixels";
+    EXPECT_FALSE(device.IsRenderTargetComplete(0));
+    const auto red = Quad(0, 0, 4, 8, PackVertexColor(255, 0, 0, 255));
+    device.Render(TriangleList, red.data(), red.size());
+    const std::vector<Rgba> pixels = context.FlushAndRead();
+    EXPECT_TRUE(RegionNear(pixels, 8, 0, 0, 4, 8, Rgba{255, 0, 0, 255}));
+    EXPECT_TRUE(RegionNear(pixels, 8, 4, 0, 4, 8, Rgba{0, 255, 0, 255})) << "what was batched before the question";
+}
+
 TEST(RenderDeviceTest, DrawsClippedToAConvexPolygon)
 {
     DeviceTestContext context(16, 16);

@@ -89,6 +89,15 @@ public:
     int GetFlipFlags() const { return m_FlipFlags; }
     Vector<float> GetViewSize() const { return Vector<float>(m_View.width, m_View.height); }
     size_t GetObjectsCount() const { return m_Objects.size(); }
+    // The objects in declaration order, which is the draw order; null past the last.
+    CClipObject* GetObject(size_t index) const
+    {
+        return index < m_Objects.size() ? m_Objects[index].get() : nullptr;
+    }
+    // What DisableSounds last set (sounds are on after a reset).
+    bool IsSoundsDisabled() const { return m_SoundsDisabled; }
+    // The part of the clip's space that is shown, in the clip's own coordinates.
+    const Rect<float>& GetViewRect() const { return m_View; }
     size_t GetPathObjectsCount() const { return m_PathObjects.size(); }
 
     static void ShouldLoadHiddenObjects(bool load) { m_LoadHiddenObjects = load; }

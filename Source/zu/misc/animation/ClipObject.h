@@ -149,6 +149,7 @@ public:
     AnimationStates GetAnimationState() const { return AnimationStates(m_AnimationState); }
     // Values outside the enumerations are ignored.
     void SetAnimationType(AnimationTypes type);
+    AnimationTypes GetAnimationType() const { return AnimationTypes(m_AnimationType); }
     void SetAnimationDirection(AnimationDirections direction);
     AnimationDirections GetAnimationDirection() const { return AnimationDirections(m_AnimationDirection); }
 
@@ -181,9 +182,11 @@ public:
 protected:
     // MakeStatesMutable, then the private copy, for a kind that edits every key point.
     std::vector<KeyPoint>& MutableKeyPoints();
+    // The key points as the walk reads them, KeyPointCount() of them.
+    const KeyPoint* GetKeyPoints() const { return m_KeyPoints; }
+    int KeyPointCount() const;
 
 private:
-    int KeyPointCount() const;
     // The timer's time, or the time manager's since the start time.
     int ObjectTime() const;
     void SetObjectTime(int ms);

@@ -3,6 +3,7 @@
 #include "zu/misc/animation/ClipViewObject.h"
 #include "zu/misc/animation/ClipsLoader.h"
 #include "zu/misc/animation/ImageObject.h"
+#include "zu/misc/animation/ParticleObject.h"
 #include "zu/misc/animation/TextObject.h"
 
 namespace zu::misc::anim {
@@ -18,6 +19,7 @@ struct ObjectKind
 // Paths are not here: clips keep them apart and build them first.
 const ObjectKind kObjectKinds[] = {
     {CClipsLoader::ObjectTypeImage, []() -> CClipObject* { return new CImageObject(""); }},
+    {CClipsLoader::ObjectTypeParticle, []() -> CClipObject* { return new CParticleObject(""); }},
     {CClipsLoader::ObjectTypeClip, []() -> CClipObject* { return new CClipViewObject(); }},
     {CClipsLoader::ObjectTypeText, []() -> CClipObject* { return new CTextObject(); }},
 };

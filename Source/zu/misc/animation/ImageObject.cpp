@@ -108,10 +108,8 @@ void CImageObject::Load(const ClipObjectBase* record, const LoadPathHelper& find
     CClipObject::Load(record, finder);
 }
 
-void CImageObject::Draw(zu::graphics::CRenderer* renderer) const
+const Poly<4>& CImageObject::GetDrawQuad() const
 {
-    if (!IsVisible() || !m_Texture || !renderer)
-        return;
     if (m_QuadOutOfDate) {
         const Poly<4> placed = m_Location.GetPoly();
         Poly<4> quad = placed;
@@ -123,15 +121,23 @@ void CImageObject::Draw(zu::graphics::CRenderer* renderer) const
         m_Quad = quad;
         m_QuadOutOfDate = false;
     }
+    return m_Quad;
+}
+
+void CImageObject::Draw(zu::graphics::CRenderer* renderer) const
+{
+    if (!IsVisible() || !m_Texture || !renderer)
+        return;
+    const Poly<4>& quad = GetDrawQuad();
     if (m_AdditiveBlend) {
         renderer->PushBlendMode();
         renderer->SetBlendMode(zu::graphics::BlendAdditive);
     }
     if (m_Texture->IsAnimated())
-        renderer->RenderTexture(m_Texture, m_Quad, static_cast<unsigned long>(m_Texture->GetFrameByTime(m_AnimationTime)),
+        renderer->RenderTexture(m_Texture, quad, static_cast<unsigned long>(m_Texture->GetFrameByTime(m_AnimationTime)),
                                 m_Color);
     else
-        renderer->RenderTexture(m_Texture, m_Quad, m_Texture->GetSurfaceRect(), m_Color);
+        renderer->RenderTexture(m_Texture, quad, m_Texture->GetSurfaceRect(), m_Color);
     if (m_AdditiveBlend)
         renderer->PopBlendMode();
 }

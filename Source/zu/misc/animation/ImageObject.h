@@ -25,6 +25,11 @@ public:
     void SetImage(const char* textureId);
     const Id& GetImageId() const;
     const zu::graphics::CTexture* GetTexture() const { return m_Texture; }
+    // ms into the texture's frame animation.
+    int GetAnimationTime() const { return m_AnimationTime; }
+    // The placed corners the texture's top left, top right, bottom right and
+    // bottom left are drawn at, flips applied.
+    const Poly<4>& GetDrawQuad() const;
 
     void Draw(zu::graphics::CRenderer* renderer) const override;
     // The frame time moves by the time manager's step of this frame.

@@ -105,16 +105,16 @@ TEST_F(ClipTest, LoadKeepsTheOwnersTransformUnlessReset)
     EXPECT_FALSE(clip.IsAdditiveBlend());
 }
 
-TEST_F(ClipTest, KindsThisBuildCannotShowAreLeftOutWithALogLine)
+TEST_F(ClipTest, EveryKindOfObjectRecordBecomesAnObject)
 {
     Declare("<Clip id=\"c\"><text id=\"label\" vis=\"true\"/><particle id=\"sparks\" vis=\"true\"/>"
-            "<image id=\"i\" vis=\"true\"/></Clip>");
+            "<image id=\"i\" vis=\"true\"/><clip id=\"v\" vis=\"true\"/></Clip>");
     CClip clip;
     ASSERT_TRUE(clip.Load(CClip::Id("c"), true));
-    EXPECT_EQ(clip.GetObjectsCount(), 2u);
-    EXPECT_NE(clip.FindObject("label"), nullptr);
-    EXPECT_FALSE(m_Log.Contains("object 'label'")) << m_Log.Text();
-    EXPECT_TRUE(m_Log.Contains("object 'sparks' of type 3")) << m_Log.Text();
+    EXPECT_EQ(clip.GetObjectsCount(), 4u);
+    for (const char* id : {"label", "sparks", "i", "v"})
+        EXPECT_NE(clip.FindObject(id), nullptr) << id;
+    EXPECT_FALSE(m_Log.Contains("cannot show")) << m_Log.Text();
 }
 
 TEST_F(ClipTest, ObjectsSnapToTheirPathAndTakeTheShorterWayRoundAClosedOne)

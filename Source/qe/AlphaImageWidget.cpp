@@ -1,0 +1,111 @@
+#include "qe/AlphaImageWidget.h"
+
+#include "qe/ImageObject.h"
+#include "zu/graphics/Surface.h"
+#include "zu/graphics/Texture.h"
+#include "zu/graphics/TexturesAlphaMask.h"
+#include "zu/gui/WidgetSettings.h"
+
+namespace qe {
+
+const zu::gui::loader::WidgetRegisterer<CAlphaImageWidget> alpha_image_widget("alpha_image_widget");
+
+CAlphaImageWidget::CAlphaImageWidget(const IdString& textureId, const IdString& id, uint32_t layer,
+                                     int broadcastMask)
+    : CAlphaImageWidget(zu::graphics::CImage(textureId), id, layer, broadcastMask)
+{
+}
+
+CAlphaImageWidget::CAlphaImageWidget(const zu::graphics::CImage& image, const IdString& id, uint32_t layer,
+                                     int broadcastMask)
+    : CWidget(id, layer, broadcastMask), m_Image(image)
+{
+    CWidget::SetSize(m_Image.GetRect().width, m_Image.GetRect().height);
+    FitImage();
+}
+
+bool CAlphaImageWidget::TryAlpha(const zu::misc::Vector<int>& point) const
+{
+    const zu::graphics::CTexture* const texture = m_Image.GetTexture();
+    if (texture == nullptr)
+        return false;
+    // Textures belong to the texture manager, which lets a test of its
+    // pixels make and keep their copy in memory.
+    zu::graphics::CTexture& pixels = const_cast<zu::graphics::CTexture&>(*texture);
+    return IsTexturePixelOpaque(pixels, texture->GetFrameByTime(m_Image.GetTime()), point.x, point.y);
+}
+
+bool CAlphaImageWidget::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
+{
+    if (CWidget::OnMouseMove(position, keyboardState, broadcast))
+        return true;
+    if (broadcast || !TryAlpha(position))
+        return false;
+    if (zu::gui::CBaseWidget* const parent = GetParentWidget())
+        parent->OnChildAction("mouse_move", this);
+    return true;
+}
+
+bool CAlphaImageWidget::OnMouseDown(const zu::misc::Vector<int>& position, MouseButtons, int, bool broadcast)
+{
+    return !broadcast && TryAlpha(position);
+}
+
+bool CAlphaImageWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons, int, bool broadcast)
+{
+    return !broadcast && TryAlpha(position);
+}
+
+void CAlphaImageWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
+{
+    CWidget::Load(node, templates);
+    IdString texture;
+    zu::gui::ReadId(node, "image", texture);
+    m_Image.SetTexture(texture, true);
+    const float width = GetSize().x != 0 ? GetSize().x : m_Image.GetRect().width;
+    const float height = GetSize().y != 0 ? GetSize().y : m_Image.GetRect().height;
+    SetSize(width, height);
+
+    // A copy read before the texture was last uploaded would answer for
+    // pixels that are no longer there.
+    const zu::graphics::CTexture* const loaded = m_Image.GetTexture();
+    if (loaded == nullptr || zu::graphics::g_TexturesAlphaMask::Instance().IsAvailable())
+        return;
+    const zu::graphics::CSurface* const surface = loaded->GetSurface();
+    if (surface != nullptr && surface->GetBuffer() != nullptr) {
+        zu::graphics::CTexture& pixels = const_cast<zu::graphics::CTexture&>(*loaded);
+        pixels.CreateBuffer();
+        pixels.LoadBuffer();
+    }
+}
+
+void CAlphaImageWidget::SetImage(const IdString& textureId)
+{
+    m_Image.SetTexture(textureId, true);
+    FitImage();
+}
+
+void CAlphaImageWidget::SetImage(const zu::graphics::CImage& image)
+{
+    m_Image = image;
+    FitImage();
+}
+
+void CAlphaImageWidget::SetSize(float width, float height)
+{
+    CWidget::SetSize(width, height);
+    FitImage();
+}
+
+void CAlphaImageWidget::DoDraw(zu::graphics::CRenderer* renderer) const
+{
+    m_Image.Draw(renderer);
+    CWidget::DoDraw(renderer);
+}
+
+void CAlphaImageWidget::FitImage()
+{
+    m_Image.SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
+}
+
+} // namespace qe
