@@ -25,10 +25,11 @@ void CScriptHandlers::SetLua(zu::lua::CLua* lua)
     ClearCache();
 }
 
-void CScriptHandlers::SetTable(const std::string& table)
+bool CScriptHandlers::SetTable(const std::string& table)
 {
     m_Table = table;
     ClearCache();
+    return IsActive();
 }
 
 void CScriptHandlers::ClearCache()

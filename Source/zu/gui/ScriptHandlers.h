@@ -46,8 +46,8 @@ public:
     zu::lua::CLua* GetLua() const { return m_Lua; }
     // Clears the cache. The table need not be there yet: it is looked for
     // at the first handler lookup (scripts may open a window before they
-    // define its table).
-    void SetTable(const std::string& table);
+    // define its table). True when there are a state and a table name.
+    bool SetTable(const std::string& table);
     const std::string& GetTable() const { return m_Table; }
     // Forgets which handlers were found, and whether the table was there.
     void ClearCache();
