@@ -9,7 +9,9 @@
 
 namespace zu::diag {
 
-enum LogLevel
+// A fixed underlying type: scripts may log at any number (written as given),
+// and every int is then a value of the type.
+enum LogLevel : int
 {
     LogTrace = 0,
     LogInfo = 1,

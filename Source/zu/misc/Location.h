@@ -14,6 +14,20 @@ struct Location
     Poly<4> Contour;
     float Angle = 0;
 
+    Location() = default;
+    Location(const Vector<float>& pos, const Poly<4>& contour, float angle) : Pos(pos), Contour(contour), Angle(angle)
+    {
+    }
+    // The placement of a quadrilateral given in world coordinates: the
+    // position is the crossing of its diagonals (the origin when they are
+    // parallel), the contour the corners relative to it, the angle 0.
+    explicit Location(const Poly<4>& placed)
+    {
+        GetLinesIntersect(placed.Points[0], placed.Points[2], placed.Points[1], placed.Points[3], Pos);
+        for (int i = 0; i < 4; ++i)
+            Contour.Points[i] = placed.Points[i] - Pos;
+    }
+
     // The contour placed in the world: each corner rotated by Angle, then moved by Pos.
     Poly<4> GetPoly() const
     {

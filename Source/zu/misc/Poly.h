@@ -3,10 +3,12 @@
 // the clip polygons. Corners 0 to 3 in order; the edges are 0→1, 1→2, 2→3 and
 // 3→0, either winding.
 #include "zu/misc/Geometry.h"
+#include "zu/misc/Matrix.h"
 #include "zu/misc/Rect.h"
 #include "zu/misc/Vector.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zu::misc {
 
@@ -111,6 +113,51 @@ inline Poly<4> Poly4FromRect(const Rect<float>& rect)
     const float bottom = rect.y + rect.height;
     return Poly4FromPoints(Vector<float>(rect.x, rect.y), Vector<float>(right, rect.y),
                            Vector<float>(right, bottom), Vector<float>(rect.x, bottom));
+}
+
+// Every corner moved, transformed or scaled; results are new quadrilaterals.
+inline Poly<4> operator+(const Poly<4>& quad, const Vector<float>& offset)
+{
+    return Poly4FromPoints(quad.Points[0] + offset, quad.Points[1] + offset, quad.Points[2] + offset,
+                           quad.Points[3] + offset);
+}
+
+inline Poly<4> operator+(const Poly<4>& quad, const Vector<int>& offset)
+{
+    return quad + Vector<float>(float(offset.x), float(offset.y));
+}
+
+inline Poly<4> operator-(const Poly<4>& quad, const Vector<float>& offset)
+{
+    return quad + -offset;
+}
+
+inline Poly<4> operator-(const Poly<4>& quad, const Vector<int>& offset)
+{
+    return quad + Vector<float>(-float(offset.x), -float(offset.y));
+}
+
+inline Poly<4> operator*(const Poly<4>& quad, const FloatMatrix& matrix)
+{
+    return Poly4FromPoints(quad.Points[0] * matrix, quad.Points[1] * matrix, quad.Points[2] * matrix,
+                           quad.Points[3] * matrix);
+}
+
+inline Poly<4> operator*(const Poly<4>& quad, float factor)
+{
+    return Poly4FromPoints(quad.Points[0] * factor, quad.Points[1] * factor, quad.Points[2] * factor,
+                           quad.Points[3] * factor);
+}
+
+// Corner by corner, each coordinate within kGeometryEpsilon: quadrilaterals
+// that went through different float arithmetic still compare equal.
+inline bool operator==(const Poly<4>& a, const Poly<4>& b)
+{
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(a.Points[i].x - b.Points[i].x) > kGeometryEpsilon ||
+            std::fabs(a.Points[i].y - b.Points[i].y) > kGeometryEpsilon)
+            return false;
+    return true;
 }
 
 } // namespace zu::misc

@@ -3,7 +3,10 @@
 // x + width and the bottom edge y + height. Rect<float> for drawing, Rect<int>
 // for pixels and windows, Rect<short> for source rectangles on a surface
 // (computed in int, results cut to 16 bits).
+#include "zu/misc/Vector.h"
+
 #include <algorithm>
+#include <type_traits>
 
 namespace zu::misc {
 
@@ -17,6 +20,26 @@ struct Rect
 
     Rect() : x(), y(), width(), height() {}
     Rect(T x_, T y_, T width_, T height_) : x(x_), y(y_), width(width_), height(height_) {}
+
+    // The rectangle spanned by two corners given in any order.
+    Rect(const Vector<T>& a, const Vector<T>& b)
+        : x(std::min(a.x, b.x)), y(std::min(a.y, b.y)), width(T(std::max(a.x, b.x) - std::min(a.x, b.x))),
+          height(T(std::max(a.y, b.y) - std::min(a.y, b.y)))
+    {
+    }
+
+    // Field by field; float fields become integers truncated toward zero (a
+    // short rectangle keeps the low 16 bits of each).
+    template <typename U>
+    explicit Rect(const Rect<U>& other)
+        : x(Convert(other.x)), y(Convert(other.y)), width(Convert(other.width)), height(Convert(other.height))
+    {
+    }
+
+    bool operator==(const Rect& other) const
+    {
+        return x == other.x && y == other.y && width == other.width && height == other.height;
+    }
 
     // Half-open: the left and top edges belong to the rectangle, the right and bottom do not.
     bool IsContains(T px, T py) const
@@ -62,6 +85,16 @@ struct Rect
         if (right - left < 0 || bottom - top < 0)
             return Rect();
         return Rect(T(left), T(top), T(right - left), T(bottom - top));
+    }
+
+private:
+    template <typename U>
+    static T Convert(U value)
+    {
+        if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>)
+            return T(TruncateToInt(float(value)));
+        else
+            return T(value);
     }
 };
 

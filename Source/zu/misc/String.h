@@ -120,6 +120,20 @@ public:
     {
         return RawCompare(kCharSize, &other) < 0;
     }
+    // Equal texts; a null text equals nothing.
+    bool operator==(const T* text) const { return text != nullptr && RawCompare(kCharSize, text) == 0; }
+
+    // This text followed by other's, cut to the capacity.
+    String operator+(const String& other) const
+    {
+        String joined(*this);
+        const unsigned long room = kMaxLength - m_Length;
+        const unsigned long count = other.m_Length < room ? other.m_Length : room;
+        joined.RawResize(kCharSize, m_Length + count);
+        for (unsigned long i = 0; i < count; ++i)
+            joined.m_Text[m_Length + i] = other.m_Text[i];
+        return joined;
+    }
 
 private:
     // A null text is taken as empty; the scan stops at the capacity so an

@@ -1,5 +1,7 @@
 #include "zu/misc/unicode.h"
 
+#include "zu/misc/UberXml.h"
+
 #include <cstdint>
 #include <cstdio>
 
@@ -262,6 +264,45 @@ std::string UTF8ToUTF8ForXML(const std::string& utf8)
         }
     }
     return result;
+}
+
+namespace {
+
+// Bytes of the well-formed UTF-8 sequence at bytes[at], by the XML reader's
+// own table of lead bytes; 0 when the byte starts none.
+size_t SequenceLength(const std::string& bytes, size_t at)
+{
+    const size_t length = g_UTF8ByteTable[static_cast<unsigned char>(bytes[at])];
+    if (length < 2 || at + length > bytes.size())
+        return 0;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(bytes[at + i]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+std::string BytesToUTF8ForXML(const std::string& bytes)
+{
+    std::string text;
+    size_t runStart = 0; // bytes from here on need only the usual escapes
+    for (size_t at = 0; at < bytes.size();) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[at]);
+        if (byte < 0x80) {
+            ++at;
+        } else if (const size_t length = SequenceLength(bytes, at)) {
+            at += length;
+        } else {
+            text += UTF8ToUTF8ForXML(bytes.substr(runStart, at - runStart));
+            char reference[8];
+            std::snprintf(reference, sizeof(reference), "&#x%02X;", static_cast<unsigned>(byte));
+            text += reference;
+            runStart = ++at;
+        }
+    }
+    text += UTF8ToUTF8ForXML(bytes.substr(runStart));
+    return text;
 }
 
 std::string WStringToUTF8ForXML(const std::wstring& text)

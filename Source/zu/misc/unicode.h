@@ -26,6 +26,12 @@ std::string UTF8ToANSI(const std::string& utf8);
 
 // Escapes the five XML special characters and every byte of 0x1F or less (as &#xHH;).
 std::string UTF8ToUTF8ForXML(const std::string& utf8);
+// The same for bytes that should be UTF-8 but may not be (texts from scripts
+// and players): every byte above 0x7F outside a well-formed sequence becomes
+// a character reference too, which the XML reader gives back as that byte.
+// The reader steps over whole sequences when it looks for the closing quote,
+// so a stray lead byte written as it is would take the quote with it.
+std::string BytesToUTF8ForXML(const std::string& bytes);
 std::string WStringToUTF8ForXML(const std::wstring& text);
 std::string ANSIToUTF8ForXML(const std::string& ansi);
 

@@ -1,0 +1,39 @@
+#pragma once
+// What the registration files share: refusing a script's call with a script
+// error, checking the texts and paths scripts pass, creating namespace tables,
+// and the declarations BindMisc assembles into zu and zu.misc.
+#include "zu/lua/mluabind/impl/Declarator.h"
+
+#include <string>
+
+namespace zu::lua {
+
+class CLua;
+
+// Reports a refused call through the state whose call is being served, as
+// "<who>: error - <what>.": the call then yields nil (or nothing).
+void ReportScriptError(const char* who, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// False, after reporting, for a nil text.
+bool IsText(const char* text, const char* who);
+bool IsText(const wchar_t* text, const char* who);
+// False, after reporting, for a path that is not one text: a NUL inside it
+// would make the file functions act on the part before it.
+bool IsPath(const std::wstring& path, const char* who);
+
+// The namespace tables along the dotted path, from the globals; existing
+// tables are kept, missing ones created (a value that is not a table stops
+// the walk and is left alone).
+void DeclareNamespace(CLua& lua, const char* path);
+
+// Sections of BindMisc's declaration, each a scope without a name of its own
+// (added to another scope, its items take that scope's path).
+mluabind::i::DeclaratorClass& DeclareTextFunctions();  // the globals FormatString, T_, _T
+mluabind::i::DeclaratorClass& DeclareFixedStrings();   // zu.StringW124 ... zu.StringA24
+mluabind::i::DeclaratorClass& DeclareGeometry();       // the vectors, rectangles, quads, matrices of zu.misc
+mluabind::i::DeclaratorClass& DeclareFileFunctions();  // paths, files, the working directory
+mluabind::i::DeclaratorClass& DeclareXmlWriter();      // zu.misc.CXmlWriter and CXmlElement
+// The scope "anim" that becomes zu.misc.anim.
+mluabind::i::DeclaratorClass& DeclareAnimation();
+
+} // namespace zu::lua
