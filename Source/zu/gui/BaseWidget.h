@@ -258,11 +258,16 @@ public:
     // The node's own per-frame work; nothing here.
     virtual void DoUpdate();
 
+protected:
+    // Drops the children marked dead now rather than at the next Update:
+    // composite kinds that rebuild their parts while loading use it, so the
+    // old parts are neither drawn nor offered input meanwhile.
+    void RemoveDeadWidgets();
+
 private:
     friend class CLayoutBox;
     friend struct find_by_id_pred;
 
-    void RemoveDeadWidgets();
     void UpdateEffects();
     // Tells the window that focus leaves with the child when the child or
     // one of its descendants holds it, so that no focus link outlives it.

@@ -59,6 +59,7 @@ const std::string& GuiResourcesFolder()
              {"frame", 12, 12, kFrameColour},
              {"tip", 12, 12, 0xFFFFFFFFu},
              {"atlas", 16, 16, 0xFFFFFFFFu},
+             {"lines", 150, 4, 0xFFFF0000u},
              {"custom48", 48, 32, 0xFFFF0000u},
              {"gui_cursors_pointer", 4, 4, 0xFF00FF00u}}) {
         const std::string path = "gui/" + id + ".png";

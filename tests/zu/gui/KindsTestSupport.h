@@ -25,8 +25,8 @@ constexpr unsigned kFrameColour = 0xFF0000FFu;    // blue
 // Textures: "states" 32 × 8, four 8 × 8 quarters normal, over, pressed and
 // disabled; "strip24" 24 × 8, "wide" 100 × 50, "frame96" 96 × 96 and "frame"
 // 12 × 12 in the frame colour; "tip" 12 × 12 white; "atlas" 16 × 16 white;
-// the cursor pictures "custom48" 48 × 32 red and "gui_cursors_pointer"
-// 4 × 4 green.
+// "lines" 150 × 4 red (15 grid pieces of 8 × 4); the cursor pictures
+// "custom48" 48 × 32 red and "gui_cursors_pointer" 4 × 4 green.
 // Font "small" on "atlas": every letter advances 6 and draws a solid 6 × 8
 // block, lines are 8 high, a space is 4 wide.
 const std::string& GuiResourcesFolder();
