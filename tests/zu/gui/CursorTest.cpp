@@ -2,11 +2,9 @@
 // custom image lands, read back from a real context.
 #include "zu/gui/Cursor.h"
 
+#include "KindsTestSupport.h"
 #include "support/FakeApplication.h"
-#include "support/RendererTestContext.h"
 #include "support/TextureFixtures.h"
-#include "support/WorkingDirectory.h"
-#include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
 
@@ -21,28 +19,6 @@ using SysCursor = zu::core::CSystemIntegration::SysCursor;
 const Rgba kBlack{0, 0, 0, 255};
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
-
-// The cursor textures, declared once in the one texture manager: a 48 x 32
-// red picture for SetCustomCursor and a 4 x 4 green pointer.
-const TempDir& CursorTextures()
-{
-    static const TempDir* const folder = [] {
-        auto* made = new TempDir();
-        WritePng(*made, "custom.png", 48, 32, 0xFFFF0000u);
-        WritePng(*made, "pointer.png", 4, 4, 0xFF00FF00u);
-        made->Write("properties/resources.xml",
-                    ResourcesXml("<surfaces><surface path='custom.png' width='48' height='32'/>"
-                                 "<surface path='pointer.png' width='4' height='4'/></surfaces><group id='g'>"
-                                 "<image id='custom48' path='custom.png'/>"
-                                 "<image id='gui_cursors_pointer' path='pointer.png'/></group>"));
-        WorkingDirectory here(made->Path());
-        static zu::core::CTextureDeclarationsLoader loader;
-        loader.LoadData();
-        zu::core::g_TextureManager::Instance().CreateTextures(loader);
-        return made;
-    }();
-    return *folder;
-}
 
 class CursorTest : public ::testing::Test
 {
@@ -59,14 +35,15 @@ protected:
     std::vector<Rgba> DrawAt(int x, int y)
     {
         app.platform.SetMouseCursorPos(zu::misc::Vector<int>(x, y));
-        WorkingDirectory textures(CursorTextures().Path());
         context.Renderer().ClearRenderTarget(zu::graphics::Color(0, 0, 0, 0));
         cursor.Draw(&context.Renderer());
         return context.Frame();
     }
 
     FakeApplication app;
-    RendererTestContext context{64, 48};
+    // In the toolkit's test resources: "custom48", a 48 x 32 red picture for
+    // SetCustomCursor, and the 4 x 4 green pointer "gui_cursors_pointer".
+    GuiDrawingContext context{64, 48};
     CCursor& cursor = *zu::gui::g_Cursor::Instance();
 };
 
@@ -116,7 +93,6 @@ TEST_F(CursorTest, CustomCursorsWithoutTexturesShowNoCursorAtAll)
 TEST_F(CursorTest, ACustomTextureIsDrawnCentredOnTheMouse)
 {
     ASSERT_TRUE(context.IsReady());
-    CursorTextures();
     cursor.EnableCustomCursors(true);
     cursor.SetCustomCursor(zu::core::g_TextureManager::Instance().GetItem("custom48"));
     cursor.ApplyCursor();
@@ -134,7 +110,6 @@ TEST_F(CursorTest, ACustomTextureIsDrawnCentredOnTheMouse)
 TEST_F(CursorTest, OverALetterboxBarTheCursorStaysAtThePicturesEdge)
 {
     ASSERT_TRUE(context.IsReady());
-    CursorTextures();
     // A 32 x 48 picture between bars of 16 pixels.
     context.Renderer().SetSourceResolution(32, 48);
     cursor.EnableCustomCursors(true);
