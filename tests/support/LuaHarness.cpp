@@ -3,6 +3,7 @@
 #include "zu/lua/LuaBindings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <dirent.h>
@@ -125,6 +126,16 @@ std::vector<std::string> LuaCaseFiles(const std::string& folder)
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+std::string LuaCaseTestName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.substr(info.param.rfind('/') + 1);
+    name.resize(name.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
 }
 
 std::vector<std::string> RunLuaCaseFile(RecordingLua& lua, const std::string& path)

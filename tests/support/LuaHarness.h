@@ -64,5 +64,7 @@ protected:
 std::vector<std::string> LuaCaseFiles(const std::string& folder);
 // Runs every case of the file in the state; one text per failed case.
 std::vector<std::string> RunLuaCaseFile(RecordingLua& lua, const std::string& path);
+// A case file's name without folder and ending, as a test name.
+std::string LuaCaseTestName(const ::testing::TestParamInfo<std::string>& info);
 
 } // namespace zu::test

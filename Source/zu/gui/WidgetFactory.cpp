@@ -1,6 +1,7 @@
 #include "zu/gui/WidgetFactory.h"
 
 #include "zu/diag/Log.h"
+#include "zu/gui/ClipWidget.h"
 
 namespace zu::gui {
 
@@ -24,7 +25,10 @@ namespace loader {
 
 // Each widget kind of the toolkit registers its tag here, in the order of
 // the kind table, as a temporary WidgetRegisterer.
-void Initialize() {}
+void Initialize()
+{
+    WidgetRegisterer<CClipWidget>("clip_widget");
+}
 
 } // namespace loader
 

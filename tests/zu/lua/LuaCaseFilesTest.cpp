@@ -4,7 +4,6 @@
 #include "support/MessageRecorder.h"
 #include "zu/lua/LuaBindings.h"
 
-#include <cctype>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -25,18 +24,7 @@ TEST_P(LuaCaseFile, EveryCasePasses)
         ADD_FAILURE() << failure;
 }
 
-// The file's name without folder and ending, as a test name.
-std::string CaseFileName(const ::testing::TestParamInfo<std::string>& info)
-{
-    std::string name = info.param.substr(info.param.rfind('/') + 1);
-    name.resize(name.size() - 4);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(ScriptApi, LuaCaseFile, ::testing::ValuesIn(zu::test::LuaCaseFiles(ZU_TEST_LUA_DIR)),
-                         CaseFileName);
+                         zu::test::LuaCaseTestName);
 
 } // namespace
