@@ -2,14 +2,7 @@
 -- register, by kind: namespaces, functions, constants, and per class its
 -- methods, members and operators on an object of the class.
 
-local function at(path)
-  local value = _G
-  for part in path:gmatch("[^.]+") do
-    if type(value) ~= "table" then return nil end
-    value = value[part]
-  end
-  return value
-end
+local presence = dofile(__case_file:match("^(.*/)") .. "lib/presence.lua")
 
 local namespaces = {
   "zu", "zu.core", "zu.graphics", "zu.misc", "zu.lua", "zu.gui", "zu.sound", "zu.diag",
@@ -90,39 +83,9 @@ local classes = {
     methods = { "IsContains", "Scale", "GetPolyPos", "GetAbsPos", "GetPoly" } },
 }
 
-local cases = {
-  { "namespaces are tables", function()
-      for _, path in ipairs(namespaces) do check.eq("table", type(at(path)), path) end
-    end },
-  { "functions", function()
-      for _, path in ipairs(functions) do check.eq("function", type(at(path)), path) end
-    end },
-  { "constants", function()
-      for path, value in pairs(constants) do check.eq(value, at(path), path) end
-    end },
-  { "zu.sound is empty", function()
-      check.eq(nil, next(zu.sound))
-    end },
-}
-
-for _, class in ipairs(classes) do
-  local path, make = class[1], class[2]
-  cases[#cases + 1] = { path, function()
-    local table = at(path)
-    check.eq("table", type(table), path)
-    check.eq(path, rawget(table, "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG"), path)
-    if not make then
-      check.is_nil(getmetatable(table).__call, path .. " has no constructor")
-      return
-    end
-    local object = make()
-    check.eq("userdata", type(object), path)
-    for _, name in ipairs(class.methods or {}) do check.eq("function", type(object[name]), path .. "." .. name) end
-    for _, name in ipairs(class.members or {}) do check.is_true(object[name] ~= nil, path .. "." .. name) end
-    for _, name in ipairs(class.operators or {}) do
-      check.eq("function", type(getmetatable(object)[name]), path .. " " .. name)
-    end
+local cases = presence { namespaces = namespaces, functions = functions, constants = constants, classes = classes }
+cases[#cases + 1] = { "zu.sound is empty", function()
+    check.eq(nil, next(zu.sound))
   end }
-end
 
 return cases
