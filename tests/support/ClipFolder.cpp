@@ -26,6 +26,8 @@ const char* const kCatalogue = "<surfaces>"
                                "<surface path='tex/corners.png' width='8' height='8'/>"
                                "<surface path='tex/blink.png' width='8' height='4'/>"
                                "<surface path='tex/font.png' width='16' height='16'/>"
+                               "<surface path='tex/custom.png' width='48' height='32'/>"
+                               "<surface path='tex/pointer.png' width='4' height='4'/>"
                                "</surfaces>"
                                "<group id='clips' flags='load_on_demand'>"
                                "<image id='red' path='tex/red.png'/>"
@@ -33,6 +35,10 @@ const char* const kCatalogue = "<surfaces>"
                                "<image id='blink' path='tex/blink.png' cols='2' rows='1' anim_type='loop' "
                                "frame_delay='100'/>"
                                "<image id='font_atlas' path='tex/font.png'/>"
+                               "</group>"
+                               "<group id='cursors'>"
+                               "<image id='custom48' path='tex/custom.png'/>"
+                               "<image id='gui_cursors_pointer' path='tex/pointer.png'/>"
                                "</group>";
 
 // Every capital letter is a white block 8 wide and 10 high, advancing 10;
@@ -72,6 +78,8 @@ const TempDir& ClipFolder()
                 blink.push_back(x < 4 ? kRed : kGreen);
         WritePng(folder, "tex/blink.png", 8, 4, blink);
         WritePng(folder, "tex/font.png", 16, 16, kWhite);
+        WritePng(folder, "tex/custom.png", 48, 32, kRed);
+        WritePng(folder, "tex/pointer.png", 4, 4, kGreen);
         folder.Write("properties/resources.xml", ResourcesXml(kCatalogue));
         folder.Write("fonts/block.xml", BlockFont());
         folder.Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"

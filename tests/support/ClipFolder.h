@@ -9,6 +9,8 @@
 //   "red"     4 × 4 opaque red
 //   "corners" 8 × 8: red top left, blue top right, green bottom left, white bottom right
 //   "blink"   two 4 × 4 frames, red then green, 100 ms each, looping
+// and, loaded when first drawn, the cursor pictures "custom48" (48 × 32 red)
+// and "gui_cursors_pointer" (4 × 4 green).
 // The font "block" draws every capital letter as a white block 8 wide and 10
 // high, advancing 10, lines 14 apart. Strings: 7 "III", 8 fifteen I's.
 #include "support/TempDir.h"

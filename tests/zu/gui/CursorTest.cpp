@@ -2,11 +2,10 @@
 // custom image lands, read back from a real context.
 #include "zu/gui/Cursor.h"
 
+#include "support/ClipFolder.h"
 #include "support/FakeApplication.h"
 #include "support/RendererTestContext.h"
-#include "support/TextureFixtures.h"
 #include "support/WorkingDirectory.h"
-#include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
 
@@ -22,26 +21,11 @@ const Rgba kBlack{0, 0, 0, 255};
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
 
-// The cursor textures, declared once in the one texture manager: a 48 x 32
-// red picture for SetCustomCursor and a 4 x 4 green pointer.
+// The cursor textures of the shared folder: a 48 x 32 red picture
+// "custom48" for SetCustomCursor and a 4 x 4 green pointer.
 const TempDir& CursorTextures()
 {
-    static const TempDir* const folder = [] {
-        auto* made = new TempDir();
-        WritePng(*made, "custom.png", 48, 32, 0xFFFF0000u);
-        WritePng(*made, "pointer.png", 4, 4, 0xFF00FF00u);
-        made->Write("properties/resources.xml",
-                    ResourcesXml("<surfaces><surface path='custom.png' width='48' height='32'/>"
-                                 "<surface path='pointer.png' width='4' height='4'/></surfaces><group id='g'>"
-                                 "<image id='custom48' path='custom.png'/>"
-                                 "<image id='gui_cursors_pointer' path='pointer.png'/></group>"));
-        WorkingDirectory here(made->Path());
-        static zu::core::CTextureDeclarationsLoader loader;
-        loader.LoadData();
-        zu::core::g_TextureManager::Instance().CreateTextures(loader);
-        return made;
-    }();
-    return *folder;
+    return ClipFolder();
 }
 
 class CursorTest : public ::testing::Test
