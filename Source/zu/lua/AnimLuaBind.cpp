@@ -11,8 +11,8 @@
 // cannot hand over and the call yields nothing.
 #include "zu/lua/LuaBindSupport.h"
 
-#include "zu/lua/mluabind/impl/Class.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/lua/mluabind/impl/Class.h"
 #include "zu/misc/animation/Clip.h"
 #include "zu/misc/animation/ClipObject.h"
 #include "zu/misc/animation/ClipViewObject.h"

@@ -4,11 +4,11 @@
 // colour and frame animation.
 #include "zu/lua/LuaBindSupport.h"
 
+#include "zu/core/Timer.h"
 #include "zu/graphics/Image.h"
 #include "zu/graphics/ParticleSystem.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/Texture.h"
-#include "zu/core/Timer.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
 namespace zu::lua {

@@ -4,10 +4,10 @@
 // inside it) is refused rather than cut short.
 #include "zu/lua/LuaBindSupport.h"
 
+#include "zu/core/TimerGroup.h"
 #include "zu/graphics/OpaqueVideo.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/Texture.h"
-#include "zu/core/TimerGroup.h"
 #include "zu/graphics/TranslucentVideo.h"
 #include "zu/graphics/VideoPlayer.h"
 #include "zu/lua/ScriptPath.h"
