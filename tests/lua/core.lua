@@ -1,5 +1,6 @@
 -- zu.core in a state bound without an application: the platform constants,
--- the settings tree scripts build and walk, and the timer wrappers.
+-- the settings tree scripts build and walk, and the timer wrappers. (Nothing
+-- here opens a file: the program's first test needs the game pack unused.)
 
 local core = zu.core
 local G = core.CSettingsGroup
@@ -106,14 +107,11 @@ return {
     end,
     errors = { "MetaOperatorIndex: error - unknown symbol GetId" } },
 
-  { "a settings root is a group and loads files", function()
+  { "a settings root is a group", function()
       local settings = core.CSettings()
       settings.AddValue("a", "1")
       check.eq("1", settings.GetValue("a").c_str())
-      check.is_false(settings.LoadXml("properties/none.xml"))
-      check.is_false(settings.LoadXml(std.string("properties/none.xml")))
-      check.is_false(settings.LoadXmlDirect("none.xml"))
-      check.is_false(settings.LoadXmlDirect(std.wstring("none.xml")))
+      check.eq("", settings.GetId().c_str())
     end },
 
   { "settings file names with a NUL are refused", function()

@@ -1,6 +1,7 @@
 -- zu.graphics without a window: colours and their arithmetic, textures,
 -- images and particle systems scripts make themselves, the list of display
--- modes, and videos refusing file names that are not one text.
+-- modes, and videos refusing file names that are not one text. (Nothing
+-- here opens a file: the program's first test needs the game pack unused.)
 
 local g = zu.graphics
 local C = g.Color
@@ -114,14 +115,6 @@ return {
       for _, name in ipairs { "CRenderer", "CFont", "CSurface", "UVRect", "Resolution" } do
         check.is_false(pcall(g[name]), name)
       end
-    end },
-
-  { "videos that are missing do not load", function()
-      check.is_false(g.COpaqueVideo().LoadFromFile("videos/none.ogv"))
-      check.is_false(g.CTranslucentVideo().LoadFromFile("videos/none.ogv", "videos/none_alpha.ogv"))
-      check.is_false(g.CVideoPlayer(nil).LoadFromFile("videos/none.ogv"))
-      check.is_false(g.CVideoPlayer(nil).LoadFromFileAlpha(nil))
-      check.eq(0, g.COpaqueVideo().GetDuration())
     end },
 
   { "video file names with a NUL are refused", function()

@@ -1,7 +1,9 @@
 // The file and path functions of zu.misc. They do what the engine's own do;
-// a path that is not one text (a NUL inside it) or that does not fit the
-// engine's path buffers is refused with a script error instead of being cut,
-// so a script never acts on a file it did not name.
+// a path that is not one text (a std.wstring with a NUL inside it) or that
+// does not fit the engine's path buffers is refused with a script error
+// instead of being cut, so a script never acts on a file it did not name.
+// (A plain Lua string reaches these functions already converted by the
+// binding runtime, which ends the text at its first NUL.)
 #include "zu/lua/LuaBindSupport.h"
 
 #include "zu/lua/mluabind/impl/Class.h"

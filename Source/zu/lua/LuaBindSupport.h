@@ -1,8 +1,8 @@
 #pragma once
 // What the registration files share: refusing a script's call with a script
 // error, checking the texts and paths scripts pass, creating namespace tables,
-// and the pieces BindMisc, BindCore and BindGraphics assemble into their
-// namespaces.
+// and the declarations BindMisc, BindCore and BindGraphics assemble into
+// their namespaces.
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <string>
@@ -30,7 +30,7 @@ bool IsPath(const ScriptPath& path, const char* who);
 // the walk and is left alone).
 void DeclareNamespace(CLua& lua, const char* path);
 
-// Pieces of BindMisc's declaration, each a scope without a name of its own
+// Sections of BindMisc's declaration, each a scope without a name of its own
 // (added to another scope, its items take that scope's path).
 mluabind::i::DeclaratorClass& DeclareTextFunctions();  // the globals FormatString, T_, _T
 mluabind::i::DeclaratorClass& DeclareFixedStrings();   // zu.StringW124 ... zu.StringA24
@@ -40,11 +40,11 @@ mluabind::i::DeclaratorClass& DeclareXmlWriter();      // zu.misc.CXmlWriter and
 // The scope "anim" that becomes zu.misc.anim.
 mluabind::i::DeclaratorClass& DeclareAnimation();
 
-// Pieces of BindCore's zu.core, in the same way.
+// Sections of BindCore's zu.core, in the same way.
 mluabind::i::DeclaratorClass& DeclareSettings(); // CSettingsGroup, SettingsGroupPtrT, CSettings
 mluabind::i::DeclaratorClass& DeclareTimers();   // the timers, their wrappers and the time manager
 
-// Pieces of BindGraphics's zu.graphics.
+// Sections of BindGraphics's zu.graphics.
 mluabind::i::DeclaratorClass& DeclareTextures(); // CSurface, UVRect, CTexture
 mluabind::i::DeclaratorClass& DeclareImages();   // CParticleSystem, CImage
 mluabind::i::DeclaratorClass& DeclareVideos();   // CVideoPlayer, COpaqueVideo, CTranslucentVideo

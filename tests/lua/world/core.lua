@@ -22,6 +22,16 @@ return {
       check.eq("yes", app.GetSettings().GetValue("from_script").c_str())
     end },
 
+  { "settings files load through the game pack or from the disk", function()
+      local settings = core.CSettings()
+      check.is_false(settings.LoadXml("properties/none.xml"))
+      check.is_false(settings.LoadXml(std.string("properties/none.xml")))
+      check.is_false(settings.LoadXmlDirect("none.xml"))
+      check.is_false(settings.LoadXmlDirect(std.wstring("none.xml")))
+      check.is_true(settings.LoadXml("properties/clips.xml"))
+      check.eq("pic", settings.GetChild("Clip", false).GetValue("id").c_str())
+    end },
+
   { "what no script class describes is reported", function()
       check.is_nil(app.GetResourceDeclarations())
     end,

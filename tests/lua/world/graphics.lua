@@ -136,4 +136,12 @@ return {
       check.eq(0, blink.Pixel(4, 0, 0), "outside the frame")
       blink.DropBuffer()
     end },
+
+  { "videos that are missing do not load", function()
+      check.is_false(g.COpaqueVideo().LoadFromFile("videos/none.ogv"))
+      check.is_false(g.CTranslucentVideo().LoadFromFile("videos/none.ogv", "videos/none_alpha.ogv"))
+      check.is_false(g.CVideoPlayer(nil).LoadFromFile("videos/none.ogv"))
+      check.is_false(g.CVideoPlayer(nil).LoadFromFileAlpha(nil))
+      check.eq(0, g.COpaqueVideo().GetDuration())
+    end },
 }

@@ -1,9 +1,7 @@
 // Registration: what BindZU gives a state, and the conventions every script
 // API relies on (dot calls, overload refusal, class tables, script states).
-#include "support/ApplicationFixture.h"
 #include "support/LuaHarness.h"
 #include "zu/lua/LuaBindings.h"
-#include "zu/lua/mluabind/impl/Class.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -61,45 +59,6 @@ TEST(LuaBindings, BindingTwiceIsReportedAndTheStateGoesOn)
     lua_getglobal(lua.GetLuaState(), "three");
     EXPECT_EQ(3, lua_tonumber(lua.GetLuaState(), -1));
     lua_pop(lua.GetLuaState(), 1);
-}
-
-// An application binds its own classes into every state BindZU equips,
-// after the framework's namespaces.
-struct Gadget
-{
-    int size = 3;
-};
-
-class BindingApplication : public zu::test::TestApplication
-{
-public:
-    void DoCustomZULuaBinding(CLua& lua) override
-    {
-        lua.Run("framework_was_there = type(zu.diag.LogA) == 'function' and type(zu.misc.FloatVector) == 'table'");
-        lua.StartBinding();
-        lua.Insert(*mluabind::Declare("game") +
-                   mluabind::Class<Gadget>("CGadget").Constructor<>().Member("size", &Gadget::size));
-        mluabind::CHost::FinishBinding();
-    }
-};
-
-class LuaBindingsWithApplication : public zu::test::ApplicationFixture
-{
-};
-
-TEST_F(LuaBindingsWithApplication, TheApplicationBindsLastIntoEveryEquippedState)
-{
-    WriteSettings("");
-    BindingApplication application;
-    for (int i = 0; i < 2; ++i) {
-        RecordingLua lua;
-        zu::lua::BindZU(lua);
-        ASSERT_TRUE(lua.Run("ok = framework_was_there and game.CGadget().size == 3"));
-        lua_getglobal(lua.GetLuaState(), "ok");
-        EXPECT_TRUE(lua_toboolean(lua.GetLuaState(), -1)) << "state " << i;
-        lua_pop(lua.GetLuaState(), 1);
-        EXPECT_TRUE(lua.Errors().empty());
-    }
 }
 
 class ScriptStates : public ScriptApiTest

@@ -1,5 +1,7 @@
 // zu.core where the application's own life shows: a script's Shutdown waits
 // for the end of the frame, and g_Application is the object of binding time.
+// (Here with the application's tests: building an application maps the game
+// pack of its resources folder for the rest of the program.)
 #include "support/ApplicationFixture.h"
 #include "support/LuaHarness.h"
 #include "support/MessageRecorder.h"

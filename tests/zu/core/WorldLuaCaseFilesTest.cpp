@@ -8,6 +8,9 @@
 //   world.Pixel(x, y)     the colour at that pixel once what was drawn is flushed
 //   world.Clear()         fills the frame with opaque black
 //   world.Frame(ms)       the clock and the time manager move on by ms
+//
+// (Here with the application's tests: building an application, loading clips
+// and textures map the game pack for the rest of the program.)
 #include "support/ApplicationFixture.h"
 #include "support/ClipFolder.h"
 #include "support/LuaHarness.h"
