@@ -18,7 +18,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -63,11 +62,7 @@ void Frames(CClip& clip, int count, double ms)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "clip_instances");
-    {
-        InWorkFolder inside;
-        Require(mkdir("properties", 0755) == 0);
-    }
+    SetUpPropertiesWorkFolder(argc, argv, "clip_instances");
     zu::diag::message::Supress(true);
     zu::core::g_TimeManager::Instance().SetClock(&g_Clock);
     zu::misc::anim::SetClipSoundPlayer(&g_Player);

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -110,11 +109,7 @@ std::string StorageBytes(const CClipsLoader& loader)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "clips");
-    {
-        InWorkFolder inside;
-        Require(mkdir("properties", 0755) == 0);
-    }
+    SetUpPropertiesWorkFolder(argc, argv, "clips");
     zu::diag::message::Supress(true);
     return 0;
 }
@@ -122,9 +117,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The dump check on exactly the input's bytes, aligned as a mapping is.
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
-    if (size != 0)
-        std::memcpy(block.get(), data, size);
+    const std::unique_ptr<unsigned char[]> block = CopyOfInput(data, size);
     const bool accepted = CClipsLoader::IsValidDump(block.get(), size);
     if (accepted)
         Walk(block.get());

@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -36,9 +35,7 @@ void CheckGroup(const zu::core::GroupDeclarations<zu::core::FontDeclaration>& gr
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "fonts");
-    InWorkFolder inside;
-    Require(mkdir("properties", 0755) == 0);
+    SetUpPropertiesWorkFolder(argc, argv, "fonts");
     return 0;
 }
 

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -79,6 +81,25 @@ inline void SetUpWorkFolder(int* argc, char*** argv, const char* name)
     arguments.push_back(nullptr);
     *argc += 1;
     *argv = arguments.data();
+}
+
+// SetUpWorkFolder, with a "properties" folder made in the work folder for
+// the data files the code under test reads.
+inline void SetUpPropertiesWorkFolder(int* argc, char*** argv, const char* name)
+{
+    SetUpWorkFolder(argc, argv, name);
+    InWorkFolder inside;
+    Require(mkdir("properties", 0755) == 0);
+}
+
+// The input in a heap block of exactly its size, aligned as a mapping is: the
+// address sanitizer sees any read past its end.
+inline std::unique_ptr<unsigned char[]> CopyOfInput(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
+    if (size != 0)
+        std::memcpy(block.get(), data, size);
+    return block;
 }
 
 } // namespace zu::fuzz

@@ -23,7 +23,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -84,11 +83,7 @@ void RunSystems(const CParticlesLoader& loader)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "particles");
-    {
-        InWorkFolder inside;
-        Require(mkdir("properties", 0755) == 0);
-    }
+    SetUpPropertiesWorkFolder(argc, argv, "particles");
     zu::diag::message::Supress(true);
     return 0;
 }
@@ -96,9 +91,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The dump check on exactly the input's bytes, aligned as a mapping is.
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
-    if (size != 0)
-        std::memcpy(block.get(), data, size);
+    const std::unique_ptr<unsigned char[]> block = CopyOfInput(data, size);
     const bool accepted = CParticlesLoader::IsValidDump(block.get(), size);
 
     InWorkFolder inside;

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -41,18 +40,14 @@ void ReadRecords(const void* data, size_t size)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "sounds");
-    InWorkFolder inside;
-    Require(mkdir("properties", 0755) == 0);
+    SetUpPropertiesWorkFolder(argc, argv, "sounds");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Exactly the input's size, and aligned as a mapping would be.
-    const std::unique_ptr<unsigned char[]> block(new unsigned char[size]);
-    if (size != 0)
-        std::memcpy(block.get(), data, size);
+    const std::unique_ptr<unsigned char[]> block = CopyOfInput(data, size);
     ReadRecords(block.get(), size);
 
     InWorkFolder inside;

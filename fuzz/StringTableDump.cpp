@@ -17,7 +17,6 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -51,10 +50,9 @@ std::wstring Lookup(const zu::misc::CStringTable& table, int32_t id)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    SetUpWorkFolder(argc, argv, "strings");
+    SetUpPropertiesWorkFolder(argc, argv, "strings");
     {
         InWorkFolder inside;
-        Require(mkdir("properties", 0755) == 0);
         // The fallback every refused dump leads to.
         const char xml[] = "<?xml version=\"1.0\"?><strings><s id='1'>xml</s></strings>";
         WriteFile("properties/strings.xml", reinterpret_cast<const uint8_t*>(xml), sizeof(xml) - 1);

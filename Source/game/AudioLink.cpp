@@ -1,6 +1,7 @@
 #include "game/AudioLink.h"
 
 #include "zu/core/AudioManager.h"
+#include "zu/graphics/VideoPlayer.h"
 
 namespace game {
 
@@ -23,6 +24,7 @@ public:
     float GetVolume(const char* type) const override { return Audio().GetVolume(type); }
     double GetLength(const char* type) const override { return Audio().GetLength(type); }
     void SetGroupVolume(const char* group, float volume) override { Audio().SetGroupVolume(group, volume); }
+    void SetVideoVolume(float volume) override { zu::graphics::CVideoPlayer::SetVolume(volume); }
 
 private:
     static zu::core::CAudioManager& Audio() { return zu::core::g_AudioManager::Instance(); }

@@ -1,10 +1,11 @@
 #pragma once
 // What the game's music and ambient-sound players ask of the audio manager:
-// play a declared sound, stop it, follow it, and set an audio group's volume.
-// They reach the audio manager only through this interface, so that their
-// state machines can be driven against a recording stand-in; GetAudioLink()
-// is the link to the real one. The operations mean what the audio manager's
-// operations of the same names mean (zu/core/AudioManager.h).
+// play a declared sound, stop it, follow it, and set an audio group's volume;
+// and what the options set besides, the volume of video playback. They reach
+// the sound only through this interface, so that their state machines can be
+// driven against a recording stand-in; GetAudioLink() is the link to the real
+// one. The operations mean what the audio manager's operations of the same
+// names mean (zu/core/AudioManager.h).
 #include <cstdint>
 
 namespace game {
@@ -33,6 +34,8 @@ public:
     // sound whose file is not loaded yet (it loads at its first play).
     virtual double GetLength(const char* type) const = 0;
     virtual void SetGroupVolume(const char* group, float volume) = 0;
+    // The volume of video sound, 0 to 100 (zu::graphics::CVideoPlayer::SetVolume).
+    virtual void SetVideoVolume(float volume) = 0;
 };
 
 // The link to zu::core::g_AudioManager::Instance(), which it reaches at each call.

@@ -123,6 +123,7 @@ public:
     void Update();
     // The music volume (0 to 100), applied to every group at once.
     void SetVolume(float volume);
+    float GetVolume() const { return m_Volume; }
 
     // -1 for an unknown id.
     int GetGroupIndexById(const TrackId& id) const;

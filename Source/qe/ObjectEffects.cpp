@@ -38,6 +38,12 @@ bool CAlphaEffect::Update()
     return true;
 }
 
+void CAlphaEffect::Finish()
+{
+    if (m_Object)
+        m_Object->SetTransparency(CBaseSceneObject::kNoTransparency);
+}
+
 void CEffectsList::AddEffect(const boost::intrusive_ptr<CBaseEffect>& effect)
 {
     // A null entry would stop every later frame's update.
@@ -53,6 +59,16 @@ void CEffectsList::Update()
         else
             position = m_Effects.erase(position);
     }
+}
+
+void CEffectsList::Clear()
+{
+    // Taken out first: what a finished effect releases may end a level,
+    // which clears the list again.
+    EffectList cleared;
+    cleared.swap(m_Effects);
+    for (const boost::intrusive_ptr<CBaseEffect>& effect : cleared)
+        effect->Finish();
 }
 
 } // namespace qe

@@ -3,7 +3,9 @@
 // The one kind here, CAlphaEffect, fades an object in or out by writing its
 // transparency: scene groups cross-fade their states with it and scripts
 // start it directly. Running effects sit in the engine-wide CEffectsList,
-// which the game's frame update advances and a level's end empties.
+// which the game's frame update advances and a level's end empties; an
+// effect cut short is finished at its final value, so no object stays
+// half-transparent.
 //
 // Order matters when two effects drive one object: the list is updated from
 // the front and new effects go to the front, so the effect added first
@@ -32,6 +34,9 @@ public:
     // One frame; false once the effect is finished. A plain base effect is
     // finished at its first update.
     virtual bool Update() { return false; }
+    // Leaves what the effect drives as its last update would: called when
+    // the effect is dropped before it has run its course.
+    virtual void Finish() {}
 };
 
 class CAlphaEffect : public CBaseEffect
@@ -56,6 +61,8 @@ public:
     // hidden one stops being drawn), and answers false. An effect without
     // an object writes nothing and ends the same way.
     bool Update() override;
+    // Writes -1, the value the fade ends with.
+    void Finish() override;
 
 private:
     boost::intrusive_ptr<CBaseSceneObject> m_Object;
@@ -74,9 +81,8 @@ public:
     void AddEffect(const boost::intrusive_ptr<CBaseEffect>& effect);
     // Updates every effect once, front first, and drops each as it finishes.
     void Update();
-    // Drops every effect without a last update: objects keep the
-    // transparency written last.
-    void Clear() { m_Effects.clear(); }
+    // Drops every effect, each finished at its final value.
+    void Clear();
 
     const EffectList& GetEffects() const { return m_Effects; }
 

@@ -3,7 +3,6 @@
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/StoredScripts.h"
-#include "zu/diag/Log.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
@@ -11,8 +10,6 @@ namespace qe {
 
 namespace {
 
-// The state in which stored scripts are compiled.
-const char* const kLevelState = "qe_level";
 const char* const kObjectFunction = "__object_script";
 const char* const kEmptyFunction = "empty_script_function";
 
@@ -22,19 +19,12 @@ const char* const kEpilogues[2][2] = {
     {"\nwrone_item_click()", "\nwrone_item_click()\npost_click_event()"},
 };
 
-zu::lua::CLua* FindLevelState()
-{
-    zu::lua::CLua* const level = zu::lua::CLua::GetLua(kLevelState);
-    if (!level)
-        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError,
-                                         "No script state \"%s\": object scripts cannot run", kLevelState);
-    return level;
-}
+const char* const kWhat = "object scripts";
 
 // Whether "IsClikThread" in the level state says a click script runs.
 bool IsClickScriptRunning()
 {
-    zu::lua::CLua* const level = FindLevelState();
+    zu::lua::CLua* const level = FindLevelState(kWhat);
     return !level || mluabind::i::CallLuaFunction<bool>::Do(level, "IsClikThread", 0);
 }
 
@@ -58,7 +48,7 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
 
     const char* function = kEmptyFunction;
     if (!script->empty()) {
-        zu::lua::CLua* const level = FindLevelState();
+        zu::lua::CLua* const level = FindLevelState(kWhat);
         if (!level)
             return;
         static std::string text;

@@ -1,6 +1,20 @@
 #include "qe/StoredScripts.h"
 
+#include "zu/diag/Log.h"
+#include "zu/lua/Lua.h"
+
 namespace qe {
+
+const char* const kLevelStateId = "qe_level";
+
+zu::lua::CLua* FindLevelState(const char* what)
+{
+    zu::lua::CLua* const level = zu::lua::CLua::GetLua(kLevelStateId);
+    if (!level)
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError, "No script state \"%s\": %s cannot run",
+                                         kLevelStateId, what);
+    return level;
+}
 
 void WrapStoredScript(std::string& text, const char* name, const char* parameters, const char* prologue,
                       const std::string& script, const char* epilogue)
@@ -15,6 +29,19 @@ void WrapStoredScript(std::string& text, const char* name, const char* parameter
     text += script;
     text += epilogue;
     text += "\nend";
+}
+
+zu::lua::CLua* DefineStoredFunction(const char* name, const char* parameters, const std::string& script,
+                                    const char* what)
+{
+    if (script.empty())
+        return nullptr;
+    zu::lua::CLua* const level = FindLevelState(what);
+    if (!level)
+        return nullptr;
+    std::string text;
+    WrapStoredScript(text, name, parameters, "", script, "");
+    return level->Run(text) ? level : nullptr;
 }
 
 std::string MakeInitScriptChunk(const std::string& script)

@@ -41,6 +41,7 @@ public:
     float GetVolume(const char* type) const override;
     double GetLength(const char* type) const override;
     void SetGroupVolume(const char* group, float volume) override;
+    void SetVideoVolume(float volume) override { videoVolume = volume; }
 
     struct Declared
     {
@@ -52,6 +53,8 @@ public:
     // Every type asked to start, refused ones included, in order.
     std::vector<std::string> starts;
     std::map<std::string, float> groupVolumes;
+    // The last video volume set; -1 before any.
+    float videoVolume = -1.0f;
     // Every call of Stop(type).
     std::vector<std::string> typeStops;
     // Play starts nothing while set (a sound over its concurrent-play limits).

@@ -1,6 +1,6 @@
 // Object effects under the hand-stepped clock: fades written frame by frame,
 // their end and removal, pauses, the order in which two effects on one
-// object write, and emptying the list.
+// object write, and emptying the list, which finishes each fade.
 #include "QuestTestSupport.h"
 #include "qe/ObjectEffects.h"
 #include "support/ManualTimeClock.h"
@@ -109,16 +109,19 @@ TEST_F(ObjectEffects, TheEffectAddedFirstWritesLast)
     EXPECT_EQ(m_List.GetEffects().size(), 2u);
 }
 
-TEST_F(ObjectEffects, APlainEffectEndsAtOnceAndClearKeepsTheLastTransparency)
+TEST_F(ObjectEffects, APlainEffectEndsAtOnceAndClearFinishesAFadeAtItsEnd)
 {
     m_List.AddEffect(new CBaseEffect());
     Fade(true, false, 1000);
     Frame(300);
     EXPECT_EQ(m_List.GetEffects().size(), 1u) << "the plain effect is gone";
+    EXPECT_FLOAT_EQ(m_Object->GetTransparency(), 0.3f);
     m_List.Clear();
-    Frame(300);
     EXPECT_TRUE(m_List.GetEffects().empty());
-    EXPECT_FLOAT_EQ(m_Object->GetTransparency(), 0.3f) << "no final -1";
+    EXPECT_FLOAT_EQ(m_Object->GetTransparency(), CBaseSceneObject::kNoTransparency)
+        << "a cut fade does not leave the object half-transparent";
+    Frame(300);
+    EXPECT_FLOAT_EQ(m_Object->GetTransparency(), CBaseSceneObject::kNoTransparency);
 }
 
 TEST_F(ObjectEffects, AnEffectKeepsItsObjectAndItsClockOnlyWhileListed)

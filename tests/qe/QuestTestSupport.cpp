@@ -101,6 +101,17 @@ void ProbeObject::Draw(zu::graphics::CRenderer* renderer) const
     matrices.push_back(renderer->GetMatrix());
 }
 
+void OrderProbe::Draw(zu::graphics::CRenderer* renderer) const
+{
+    ProbeObject::Draw(renderer);
+    m_Order->push_back(std::string("draw ") + GetId().c_str());
+}
+
+void OrderProbe::Update()
+{
+    m_Order->push_back(std::string("update ") + GetId().c_str());
+}
+
 const std::string& QuestTexturesFolder()
 {
     // Both live to the end of the program: the textures read their

@@ -66,6 +66,20 @@ public:
     mutable std::vector<zu::misc::FloatMatrix> matrices;
 };
 
+// A probe that also notes "draw <id>" and "update <id>" in a shared list,
+// so that tests read the order in which objects are drawn and updated.
+class OrderProbe : public ProbeObject
+{
+public:
+    OrderProbe(const char* id, std::vector<std::string>* order) : m_Order(order) { SetId(id); }
+    void Draw(zu::graphics::CRenderer* renderer) const override;
+    void Update() override;
+    CBaseSceneObject* Clone() override { return new OrderProbe(*this); }
+
+private:
+    std::vector<std::string>* m_Order;
+};
+
 // Textures declared for every quest test, created once per test program in
 // the global texture manager from pictures in a folder of their own:
 // - "half": 8 × 4, the left four columns opaque blue, the right four clear;

@@ -17,28 +17,12 @@
 namespace qe {
 namespace {
 
+using qe::test::OrderProbe;
 using qe::test::ParsedXml;
 using qe::test::ProbeObject;
 using qe::test::SavedText;
 using zu::misc::Vector;
 using Ids = std::vector<std::string>;
-
-// A state that notes its id in a shared list when it is drawn or updated.
-class OrderProbe : public ProbeObject
-{
-public:
-    OrderProbe(const char* id, Ids* order) : m_Order(order) { SetId(id); }
-    void Draw(zu::graphics::CRenderer* renderer) const override
-    {
-        ProbeObject::Draw(renderer);
-        m_Order->push_back(std::string("draw ") + GetId().c_str());
-    }
-    void Update() override { m_Order->push_back(std::string("update ") + GetId().c_str()); }
-    CBaseSceneObject* Clone() override { return new OrderProbe(*this); }
-
-private:
-    Ids* m_Order;
-};
 
 class SceneGroupTest : public testing::Test
 {

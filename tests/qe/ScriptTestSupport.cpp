@@ -2,6 +2,7 @@
 
 #include "support/MessageRecorder.h"
 #include "qe/BaseSceneObject.h"
+#include "qe/Scene.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
@@ -31,14 +32,20 @@ const char* IdText(const CBaseSceneObject* object)
     return object->GetId().c_str();
 }
 
+const char* SceneIdText(const CScene* scene)
+{
+    return scene->GetId().c_str();
+}
+
 } // namespace
 
 RecordingState::RecordingState(const std::string& id)
     : m_Boxes(new zu::test::MessageRecorder()), m_Lua(id, false)
 {
     m_Lua.StartBinding();
-    m_Lua.Insert(*mluabind::Declare("qe") + mluabind::Class<CBaseSceneObject>("CBaseSceneObject")
-                                                .Method("GetId", &IdText));
+    m_Lua.Insert(*mluabind::Declare("qe") +
+                 mluabind::Class<CBaseSceneObject>("CBaseSceneObject").Method("GetId", &IdText) +
+                 mluabind::Class<CScene>("CScene").Method("GetId", &SceneIdText));
     mluabind::CHost::FinishBinding();
     Run(kRecorder);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // A script state for the quest engine's script tests: registered under an
 // id (the level's, "qe_level", by default), its error reports recorded
-// instead of shown, scene objects reaching Lua as userdata that know their
-// id, and a Lua function record(...) that appends its arguments (an
-// object by its id) as one line to the list the test reads back.
+// instead of shown, scene objects and scenes reaching Lua as userdata that
+// know their id, and a Lua function record(...) that appends its arguments
+// (an object or scene by its id) as one line to the list the test reads back.
 #include "zu/lua/Lua.h"
 
 #include <memory>

@@ -1,5 +1,7 @@
 #include "platform/sys/MessageBox.h"
 
+#include "platform/sys/Replaceable.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -13,9 +15,9 @@ void WriteToStandardError(const std::string& caption, const std::string& text)
     std::fflush(stderr);
 }
 
-MessageBoxSink& CurrentSink()
+CReplaceable<MessageBoxSink>& CurrentSink()
 {
-    static MessageBoxSink sink;
+    static CReplaceable<MessageBoxSink> sink;
     return sink;
 }
 
@@ -23,14 +25,12 @@ MessageBoxSink& CurrentSink()
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 {
-    MessageBoxSink previous = std::move(CurrentSink());
-    CurrentSink() = std::move(sink);
-    return previous;
+    return CurrentSink().Replace(std::move(sink));
 }
 
 void ShowMessageBox(const std::string& caption, const std::string& text)
 {
-    const MessageBoxSink& sink = CurrentSink();
+    const MessageBoxSink& sink = CurrentSink().Get();
     if (sink)
         sink(caption, text);
     else

@@ -1,0 +1,29 @@
+#pragma once
+// Starting other programs: a program and its arguments go to the system as
+// an argument vector, never through a shell, so no text in them can change
+// what runs. Opening a web address hands it to the desktop's handler
+// (xdg-open); tests install an opener that records instead.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace platform::sys {
+
+// Starts arguments[0], looked up in PATH, with the arguments; does not wait
+// for it. The child's process id, or -1 when it could not be started.
+pid_t SpawnProgram(const std::vector<std::string>& arguments);
+
+// True when the address was handed on.
+using AddressOpener = std::function<bool(const std::string& address)>;
+
+// Installs opener and returns the one it replaces; an empty opener restores
+// the desktop's handler.
+AddressOpener SetAddressOpener(AddressOpener opener);
+
+// Opens the address with the current opener; the caller decides which
+// addresses may be opened.
+bool OpenAddress(const std::string& address);
+
+} // namespace platform::sys

@@ -1,0 +1,58 @@
+#include "platform/window/Alert.h"
+
+#include "platform/sys/Replaceable.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+namespace zu::platform::window {
+
+namespace {
+
+int ShowSystemAlert(const AlertRequest& request)
+{
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t index = 0; index < request.buttons.size(); ++index) {
+        SDL_MessageBoxButtonData button = {};
+        button.flags = index == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        button.buttonid = static_cast<int>(index);
+        button.text = request.buttons[index].c_str();
+        buttons.push_back(button);
+    }
+    // The message box has a title and one text: the message heads both.
+    const std::string text =
+        request.information.empty() ? request.message : request.message + "\n\n" + request.information;
+    SDL_MessageBoxData data = {};
+    data.flags = SDL_MESSAGEBOX_INFORMATION;
+    data.window = SDL_GL_GetCurrentWindow();
+    data.title = request.message.c_str();
+    data.message = text.c_str();
+    data.numbuttons = static_cast<int>(buttons.size());
+    data.buttons = buttons.data();
+    int pressed = kAlertNotAnswered;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+        return kAlertNotAnswered;
+    return pressed >= 0 && static_cast<size_t>(pressed) < buttons.size() ? pressed : kAlertNotAnswered;
+}
+
+::platform::sys::CReplaceable<AlertSink>& CurrentSink()
+{
+    static ::platform::sys::CReplaceable<AlertSink> sink;
+    return sink;
+}
+
+} // namespace
+
+AlertSink SetAlertSink(AlertSink sink)
+{
+    return CurrentSink().Replace(std::move(sink));
+}
+
+int ShowAlert(const AlertRequest& request)
+{
+    const AlertSink& sink = CurrentSink().Get();
+    return sink ? sink(request) : ShowSystemAlert(request);
+}
+
+} // namespace zu::platform::window

@@ -1,0 +1,227 @@
+#include "qe/Level.h"
+
+#include "qe/BaseSceneObject.h"
+#include "qe/Cursor.h"
+#include "qe/NodeLists.h"
+#include "qe/ObjectEffects.h"
+#include "qe/Scene.h"
+#include "qe/SceneGroup.h"
+#include "qe/SceneWidget.h"
+#include "qe/StoredScripts.h"
+#include "zu/core/SettingsGroup.h"
+#include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/misc/XmlWriter.h"
+#include "zu/misc/unicode.h"
+
+namespace qe {
+
+namespace {
+
+const char* const kLevelScriptFunction = "quest.runlevelscript";
+const char* const kStartScriptFunction = "quest.on_box_take";
+const char* const kSetGameCursor = "cursor_lua_widget.SetGameCursor";
+const char* const kDropGameCursor = "cursor_lua_widget.DropGameCursor";
+// The attribute names of the two scripts, by index.
+const char* const kScriptAttributes[CLevel::ScriptCount] = {"s1", "s2"};
+
+bool IsScriptIndex(int index)
+{
+    return index >= 0 && index < CLevel::ScriptCount;
+}
+
+void RunLevelFunction(const char* name, const std::string& script)
+{
+    if (zu::lua::CLua* const level = DefineStoredFunction(name, "", script, "level scripts"))
+        mluabind::i::CallLuaFunction<void>::Do(level, name, 0);
+}
+
+} // namespace
+
+CLevel::CLevel() = default;
+
+CLevel::CLevel(const CLevel& other) = default;
+
+CLevel::~CLevel()
+{
+    // Fades run on timers below the level's; they end now, at their final
+    // values, before anything of the level goes.
+    g_EffectsList::Instance().Clear();
+}
+
+const std::string& CLevel::GetLuaScript(int index) const
+{
+    return IsScriptIndex(index) ? m_Scripts[index] : zu::EmptyStdString;
+}
+
+void CLevel::SetLuaScript(const std::string& script, int index)
+{
+    if (IsScriptIndex(index))
+        m_Scripts[index] = script;
+}
+
+void CLevel::InsertScene(const ScenePtr& scene, const CScene* after)
+{
+    if (!scene) {
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogWarning,
+                                         "Level \"%s\": a null scene is not inserted", m_Id.c_str());
+        return;
+    }
+    scene->SetParentLevel(this);
+    InsertAfter(m_Scenes, scene, after);
+}
+
+void CLevel::RemoveScene(const CScene& scene)
+{
+    RemoveEvery(m_Scenes, scene);
+}
+
+CScene* CLevel::GetSceneById(const IdString& id) const
+{
+    for (const ScenePtr& scene : m_Scenes)
+        if (scene->GetId() == id)
+            return scene.get();
+    return nullptr;
+}
+
+void CLevel::UpdateLinks()
+{
+    for (const ScenePtr& scene : m_Scenes)
+        scene->SetParentLevel(this);
+}
+
+void CLevel::ClearObjectsList()
+{
+    m_Scenes.clear();
+}
+
+CBaseSceneObject* CLevel::FindObjectById(const IdString& sceneId, const IdString& objectId, bool searchStates,
+                                         bool includeRemoved) const
+{
+    if (const CScene* const scene = GetSceneById(sceneId))
+        return scene->FindObjectById(objectId, searchStates, includeRemoved);
+    zu::diag::message::ShowFormatA("Error", "Scene \"%s\" not found on level", sceneId.c_str());
+    return nullptr;
+}
+
+void CLevel::RemoveObject(const IdString& id)
+{
+    CScene* scene = nullptr;
+    CScene::ObjectPtr chosen;
+    for (const ScenePtr& candidate : m_Scenes)
+        for (const CScene::ObjectPtr& object : candidate->GetObjectList())
+            if (object->GetId() == id) {
+                scene = candidate.get();
+                chosen = object;
+            }
+    if (!chosen)
+        return;
+    if (m_FocusedObject &&
+        (m_FocusedObject == chosen || m_FocusedObject->GetParentGroup() == chosen.get())) {
+        m_FocusedObject.reset();
+        SetHintTextByObject(nullptr, false);
+    }
+    scene->RemoveObject(*chosen);
+    scene->UpdateTotalChildList();
+}
+
+void CLevel::UpdateFocusedObject(CBaseSceneObject* object)
+{
+    if (object == m_FocusedObject.get())
+        return;
+    // Both stay alive through the scripts run here, which may remove or
+    // release them.
+    const boost::intrusive_ptr<CBaseSceneObject> previous = m_FocusedObject;
+    const boost::intrusive_ptr<CBaseSceneObject> next(object);
+    if (previous)
+        CSceneWidget::RunMouseLeaveScript(previous.get());
+    m_FocusedObject = next;
+    if (next) {
+        CSceneWidget::RunMouseEnterScript(next.get());
+        const CBaseSceneObject* const shown = next->GetParentGroup();
+        const std::string fullId = (shown ? shown : next.get())->GetFullId();
+        if (zu::lua::CLua* const level = FindLevelState("the cursor widget's calls"))
+            mluabind::i::CallLuaFunction<void, const char*>::Do(level, kSetGameCursor, 1, fullId.c_str());
+    } else if (previous) {
+        if (zu::lua::CLua* const level = FindLevelState("the cursor widget's calls"))
+            mluabind::i::CallLuaFunction<void>::Do(level, kDropGameCursor, 0);
+    }
+    SetHintTextByObject(next.get(), true);
+}
+
+void CLevel::UpdateHint(CBaseSceneObject* object)
+{
+    if (object && object == m_FocusedObject.get())
+        SetHintTextByObject(object, false);
+}
+
+void CLevel::SetHintTextByObject(CBaseSceneObject* object, bool flag)
+{
+    CCursor& cursor = g_Cursor::Instance();
+    if (!object) {
+        cursor.SetHintText(std::wstring(), false);
+        return;
+    }
+    const CSceneGroup* const group = object->GetParentGroup();
+    if (object->GetHint().empty() && group)
+        cursor.SetHintText(group->GetHint(), flag);
+    else
+        cursor.SetHintText(object->GetHint(), flag);
+}
+
+void CLevel::RunLevelScript()
+{
+    RunLevelFunction(kLevelScriptFunction, m_Scripts[ScriptLevel]);
+}
+
+void CLevel::RunStartLevelScript()
+{
+    RunLevelFunction(kStartScriptFunction, m_Scripts[ScriptStart]);
+}
+
+void CLevel::Load(const zu::core::CSettingsGroup* element, bool stateMode)
+{
+    if (!element)
+        return;
+    m_Id = MakeId(element->GetValue("id"));
+    if (!stateMode)
+        for (int index = 0; index < ScriptCount; ++index)
+            m_Scripts[index] = zu::misc::UTF8ToANSI(element->GetValue(kScriptAttributes[index]));
+    // The first "scene" anywhere below, then every sibling after it.
+    for (const zu::core::CSettingsGroup* child = element->GetChildRef("scene", true); child;
+         child = child->GetNextSiblingRef()) {
+        const ScenePtr scene(new CScene());
+        scene->Load(child, stateMode);
+        scene->SetParentLevel(this);
+        m_Scenes.push_back(scene);
+    }
+}
+
+void CLevel::Save(zu::misc::CXmlElement& parent, bool stateMode)
+{
+    zu::misc::CXmlElement level(parent, "level");
+    level.Attr("id", zu::misc::UTF8ToUTF8ForXML(m_Id.c_str()).c_str());
+    if (!stateMode)
+        for (int index = 0; index < ScriptCount; ++index)
+            level.Attr(kScriptAttributes[index], zu::misc::ANSIToUTF8ForXML(m_Scripts[index]).c_str());
+    for (const ScenePtr& scene : m_Scenes) {
+        zu::misc::CXmlElement element(level, "scene");
+        scene->Save(element, stateMode);
+    }
+}
+
+CLevel* CLevel::Clone()
+{
+    CLevel* const copy = new CLevel(*this);
+    copy->m_Scenes.clear();
+    for (const ScenePtr& scene : m_Scenes) {
+        const ScenePtr sceneCopy(scene->Clone());
+        sceneCopy->SetParentLevel(copy);
+        copy->m_Scenes.push_back(sceneCopy);
+    }
+    return copy;
+}
+
+} // namespace qe
