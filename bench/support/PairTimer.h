@@ -1,9 +1,14 @@
 #pragma once
 // Times two pieces of work back to back in every iteration, so that a busy
-// machine slows both alike and the ratio of their times holds.
+// machine slows both alike and the ratio of their times holds. On a heavily
+// loaded machine one piece may still be preempted while the other is not;
+// the fastest piece of each, the one least disturbed, gives the steadier
+// ratio (ReportFastest).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string>
 
 namespace zu::bench {
@@ -14,12 +19,12 @@ public:
     template <typename Work>
     void TimeFirst(Work work)
     {
-        m_First += Microseconds(work);
+        Add(Microseconds(work), m_First, m_FastestFirst);
     }
     template <typename Work>
     void TimeSecond(Work work)
     {
-        m_Second += Microseconds(work);
+        Add(Microseconds(work), m_Second, m_FastestSecond);
     }
 
     // Counters: each one's microseconds per iteration, and first / second.
@@ -32,7 +37,19 @@ public:
         state.counters[ratioName] = m_First / m_Second;
     }
 
+    // Counter: the fastest first piece over the fastest second piece.
+    void ReportFastest(benchmark::State& state, const std::string& ratioName) const
+    {
+        state.counters[ratioName] = m_FastestFirst / m_FastestSecond;
+    }
+
 private:
+    static void Add(double microseconds, double& total, double& fastest)
+    {
+        total += microseconds;
+        fastest = std::min(fastest, microseconds);
+    }
+
     template <typename Work>
     static double Microseconds(Work& work)
     {
@@ -43,6 +60,8 @@ private:
 
     double m_First = 0;
     double m_Second = 0;
+    double m_FastestFirst = std::numeric_limits<double>::infinity();
+    double m_FastestSecond = std::numeric_limits<double>::infinity();
 };
 
 } // namespace zu::bench

@@ -22,18 +22,6 @@ using qe::test::ProbeObject;
 using qe::test::RecordingState;
 using Strings = std::vector<std::string>;
 
-const char* const kLuaSide = R"(
-function pre_click_event() record('pre_click_event') end
-function post_click_event() record('post_click_event') end
-function wrone_item_click() record('wrone_item_click') end
-function empty_script_function(self) record('empty_script_function', self) end
-quest = {}
-function quest.SetScriptObject(object) record('quest.SetScriptObject', object) end
-function CreateScript(name, object) record('CreateScript', name, object) _G[name](object) end
-click_running = false
-function IsClikThread() record('IsClikThread') return click_running end
-)";
-
 const char* const kScript = "record('script', self)";
 
 class ObjectScripts : public testing::Test
@@ -41,7 +29,7 @@ class ObjectScripts : public testing::Test
 protected:
     void SetUp() override
     {
-        m_State.Run(kLuaSide);
+        m_State.Run(qe::test::kObjectScriptSide);
         g_LuaThreadManager::Instance().SetLua(m_State.Lua());
         m_Object->SetId("key");
     }
@@ -198,7 +186,7 @@ TEST_F(ObjectScripts, ScriptErrorsAreReportedAndTheCallerGoesOn)
 TEST(ObjectScriptsWithoutALevel, NothingStartsAndTheMissingStateIsLogged)
 {
     RecordingState threads("threads");
-    threads.Run(kLuaSide);
+    threads.Run(qe::test::kObjectScriptSide);
     g_LuaThreadManager::Instance().SetLua(threads.Lua());
     zu::test::LogCapture log;
     const boost::intrusive_ptr<ProbeObject> object(new ProbeObject());

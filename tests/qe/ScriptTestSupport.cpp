@@ -3,6 +3,8 @@
 #include "support/MessageRecorder.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/Scene.h"
+#include "qe/SceneWidget.h"
+#include "zu/gui/Widget.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
@@ -10,6 +12,18 @@
 #include <lua.hpp>
 
 namespace qe::test {
+
+const char* const kObjectScriptSide = R"(
+function pre_click_event() record('pre_click_event') end
+function post_click_event() record('post_click_event') end
+function wrone_item_click() record('wrone_item_click') end
+function empty_script_function(self) record('empty_script_function', self) end
+quest = {}
+function quest.SetScriptObject(object) record('quest.SetScriptObject', object) end
+function CreateScript(name, object) record('CreateScript', name, object) _G[name](object) end
+click_running = false
+function IsClikThread() record('IsClikThread') return click_running end
+)";
 
 namespace {
 
@@ -26,6 +40,13 @@ function record(...)
 end
 )";
 
+std::string Number(float value)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 // The id as a script string (the id class itself is not bound here).
 const char* IdText(const CBaseSceneObject* object)
 {
@@ -37,6 +58,21 @@ const char* SceneIdText(const CScene* scene)
     return scene->GetId().c_str();
 }
 
+const char* WidgetIdText(const zu::gui::CWidget* widget)
+{
+    static IdString id;
+    id = widget->GetId();
+    return id.c_str();
+}
+
+// A position as "(x,y)".
+const char* VectorText(const zu::misc::Vector<float>* vector)
+{
+    static std::string text;
+    text = "(" + Number(vector->x) + "," + Number(vector->y) + ")";
+    return text.c_str();
+}
+
 } // namespace
 
 RecordingState::RecordingState(const std::string& id)
@@ -45,7 +81,10 @@ RecordingState::RecordingState(const std::string& id)
     m_Lua.StartBinding();
     m_Lua.Insert(*mluabind::Declare("qe") +
                  mluabind::Class<CBaseSceneObject>("CBaseSceneObject").Method("GetId", &IdText) +
-                 mluabind::Class<CScene>("CScene").Method("GetId", &SceneIdText));
+                 mluabind::Class<CScene>("CScene").Method("GetId", &SceneIdText) +
+                 mluabind::Class<zu::gui::CWidget>("CWidget").Method("GetId", &WidgetIdText) +
+                 mluabind::Class<CSceneWidget>("CSceneWidget").Base<zu::gui::CWidget>() +
+                 mluabind::Class<zu::misc::Vector<float>>("FloatVector").Method("GetId", &VectorText));
     mluabind::CHost::FinishBinding();
     Run(kRecorder);
 }

@@ -3,7 +3,7 @@
 // id (the level's, "qe_level", by default), its error reports recorded
 // instead of shown, scene objects and scenes reaching Lua as userdata that
 // know their id, and a Lua function record(...) that appends its arguments
-// (an object or scene by its id) as one line to the list the test reads back.
+// (an object, scene or widget by its id, a float vector as "(x,y)") as one line to the list the test reads back.
 #include "zu/lua/Lua.h"
 
 #include <memory>
@@ -15,6 +15,12 @@ class MessageRecorder;
 }
 
 namespace qe::test {
+
+// The Lua side of object scripts for a recording state: the click frame
+// functions, "quest.SetScriptObject" and "IsClikThread" (answering the global
+// click_running) record their calls, and "CreateScript" records its call and
+// runs the function at once, so a test sees the thread's first step.
+extern const char* const kObjectScriptSide;
 
 class RecordingState
 {

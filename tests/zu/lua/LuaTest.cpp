@@ -223,6 +223,15 @@ TEST(Lua, AFinaliserThatRaisesIsAScriptErrorWhereverTheCollectorRuns)
              restart(lua);
              mluabind::i::CallLuaFunction<void, const char*>::Do(&lua, "f", 1, "argument");
          }},
+        {"a numeric call from the engine by a name called before",
+         [&](CLua& lua) {
+             // The first call learns the name while the collector is stopped;
+             // the second finds the function without allocating, and the
+             // function's own allocation runs the finaliser inside the call.
+             mluabind::i::CallLuaFunction<void, int>::Do(&lua, "g", 1, 1);
+             restart(lua);
+             mluabind::i::CallLuaFunction<void, int>::Do(&lua, "g", 1, 2);
+         }},
         {"a look-up from the engine",
          [&](CLua& lua) {
              restart(lua);
@@ -242,6 +251,7 @@ TEST(Lua, AFinaliserThatRaisesIsAScriptErrorWhereverTheCollectorRuns)
         // A proxy whose finaliser raises waits for the next cycle; the
         // collector stays stopped until the row runs it.
         ASSERT_TRUE(lua.Run("function f() end\n"
+                            "function g(n) kept = {n} end\n"
                             "local p = newproxy(true)\n"
                             "getmetatable(p).__gc = function() error('finaliser failed', 0) end\n"
                             "collectgarbage('collect') collectgarbage('setstepmul', 1000000)\n"

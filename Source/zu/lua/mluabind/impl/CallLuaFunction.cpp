@@ -2,6 +2,7 @@
 
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace mluabind::i {
@@ -83,6 +84,10 @@ bool FindLuaFunction(lua_State* L, const char* name)
 void CallLuaFunctionBase::Body(lua_State* L, void* context)
 {
     auto& call = *static_cast<Call*>(context);
+    // Later calls by this name can then take the direct way.
+    CalledNameCache& learnt = call.host->GetCalledNameCache();
+    if (call.learnName && !learnt.Find(call.name))
+        learnt.Learn(L, call.name, kMaxNameComponent);
     if (!FindLuaFunction(L, call.name))
         return;
     call.found = true;
@@ -92,27 +97,82 @@ void CallLuaFunctionBase::Body(lua_State* L, void* context)
         call.converted = call.convert(call, L, lua_gettop(L));
 }
 
-bool CallLuaFunctionBase::Perform(Call& call)
+bool CallLuaFunctionBase::PerformProtected(Call& call)
 {
     CHost* host = call.host;
-    CHost::LuaCallScope scope(host);
-    if (!scope.Entered()) {
-        host->ReportNestingLimit("CallLuaFunction");
-        return false;
-    }
     if (host->RunProtected(&Body, &call) != 0) {
         ReportErrorValue(host, host->GetLuaState());
         return false;
     }
     if (!call.found) {
-        host->Error("CallLuaFunction: error - can't find function %s.", call.name ? call.name : "");
+        ReportNotFound(host, call.name);
         return false;
     }
     if (call.convert && !call.converted) {
-        host->Error("CallLuaFunction: return value can't be converted to desired type.");
+        ReportNotConvertible(host);
         return false;
     }
     return true;
+}
+
+CallLuaFunctionBase::Lookup CallLuaFunctionBase::PushLearntFunction(CHost* host, lua_State* L, const char* name,
+                                                                   int nargs)
+{
+    const CalledNameCache::Entry* learnt = host->GetCalledNameCache().Find(name);
+    if (!learnt)
+        return Lookup::kUnsure;
+    // Lua promises LUA_MINSTACK free slots to the C code it calls (and to the
+    // code that calls it first): within them pushing never grows the stack.
+    // The look-up needs three (a container, a value, a metatable), the call
+    // one for the function and one for each argument.
+    const int base = lua_gettop(L);
+    if (base + std::max(3, 1 + nargs) > LUA_MINSTACK)
+        return Lookup::kUnsure;
+    int container = LUA_GLOBALSINDEX;
+    for (int component = 0; component < learnt->count; ++component) {
+        // A raw read gives what an ordinary one does unless it finds nil:
+        // then a metatable may index through a function, which only the
+        // protected way may run.
+        lua_rawgeti(L, LUA_REGISTRYINDEX, learnt->keys[component]);
+        lua_rawget(L, container);
+        const int type = lua_type(L, -1);
+        if (type == LUA_TNIL) {
+            const bool indexedOtherwise = lua_getmetatable(L, container) != 0;
+            lua_settop(L, base);
+            return indexedOtherwise ? Lookup::kUnsure : Lookup::kMissing;
+        }
+        if (container != LUA_GLOBALSINDEX)
+            lua_replace(L, container);
+        if (component + 1 == learnt->count)
+            return Lookup::kFound;
+        if (type == LUA_TTABLE) {
+            container = base + 1;
+            continue;
+        }
+        lua_settop(L, base);
+        // An engine object answers through its __index.
+        return type == LUA_TUSERDATA ? Lookup::kUnsure : Lookup::kMissing;
+    }
+    lua_settop(L, base);
+    return Lookup::kUnsure;
+}
+
+bool CallLuaFunctionBase::CallPushed(CHost* host, lua_State* L, int nargs, int results)
+{
+    if (lua_pcall(L, nargs, results, 0) == 0)
+        return true;
+    ReportErrorValue(host, L);
+    return false;
+}
+
+void CallLuaFunctionBase::ReportNotFound(CHost* host, const char* name)
+{
+    host->Error("CallLuaFunction: error - can't find function %s.", name ? name : "");
+}
+
+void CallLuaFunctionBase::ReportNotConvertible(CHost* host)
+{
+    host->Error("CallLuaFunction: return value can't be converted to desired type.");
 }
 
 } // namespace mluabind::i

@@ -9,6 +9,13 @@
 // in protected mode with the host as the current host, errors are reported
 // through the host's Error, and the one result is converted to R (R's default
 // on any failure). The Lua stack is left as it was on every path.
+//
+// Finding the function, pushing the arguments and converting the result may
+// allocate in Lua, and so run a finaliser that raises: all of it runs
+// protected. A call whose arguments and result are numbers and booleans, by a
+// name learnt on an earlier call, through plain tables, allocates nothing
+// before the function runs: it is made with one protected call of the
+// function itself, as a plain lua_pcall would.
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
@@ -94,13 +101,29 @@ protected:
         void* result;
         bool found;
         bool converted;
+        // Pushing the arguments and converting the result allocate nothing,
+        // so the name is worth learning for the direct way.
+        bool learnName;
     };
 
     // Finds the function, pushes the arguments, calls it and converts its
     // result, all in protected mode (see CHost::RunProtected), with the host
-    // current. Reports every failure through the host; true when the call ran
-    // and its result converted. The stack is left as it was.
-    static bool Perform(Call& call);
+    // current (already pushed on the host call stack). Reports every failure
+    // through the host; true when the call ran and its result converted. The
+    // stack is left as it was.
+    static bool PerformProtected(Call& call);
+
+    // The direct way. Pushes the function a learnt name leads to without
+    // allocating: kFound (pushed), kMissing (nothing pushed; not there) or
+    // kUnsure (nothing pushed: only the protected way can tell).
+    enum class Lookup { kFound, kMissing, kUnsure };
+    static Lookup PushLearntFunction(CHost* host, lua_State* L, const char* name, int nargs);
+    // Calls the function pushed below its nargs arguments in protected mode,
+    // with `results` results; false after reporting its error.
+    static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
+
+    static void ReportNotFound(CHost* host, const char* name);
+    static void ReportNotConvertible(CHost* host);
 
 private:
     static void Body(lua_State* L, void* context);
@@ -116,13 +139,28 @@ struct CallLuaFunction : private CallLuaFunctionBase
     {
         const std::tuple<const A&...> packed(arguments...);
         nargs = nargs < 0 ? 0 : (nargs > static_cast<int>(sizeof...(A)) ? static_cast<int>(sizeof...(A)) : nargs);
+        CHost::LuaCallScope scope(host);
+        if (!scope.Entered()) {
+            host->ReportNestingLimit("CallLuaFunction");
+            return R();
+        }
+        if constexpr (kWithoutAllocating) {
+            lua_State* L = host->GetLuaState();
+            switch (PushLearntFunction(host, L, name, nargs)) {
+            case Lookup::kFound:
+                PushLeading(host, L, nargs, std::index_sequence_for<A...>(), packed);
+                return CallAndConvert(host, L, nargs);
+            case Lookup::kMissing: ReportNotFound(host, name); return R();
+            case Lookup::kUnsure: break;
+            }
+        }
         if constexpr (std::is_void_v<R>) {
-            Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false};
-            Perform(call);
+            Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
+            PerformProtected(call);
         } else {
             R result{};
-            Call call{host, name, nargs, &Push, &packed, &Convert, &result, false, false};
-            if (!Perform(call))
+            Call call{host, name, nargs, &Push, &packed, &Convert, &result, false, false, kWithoutAllocating};
+            if (!PerformProtected(call))
                 return R{};
             return result;
         }
@@ -130,6 +168,29 @@ struct CallLuaFunction : private CallLuaFunctionBase
 
 private:
     using Arguments = std::tuple<const A&...>;
+
+    template <class T>
+    static constexpr bool kPushedWithoutAllocating = IsNumberType<T> || std::is_same_v<RemoveCVRef<T>, bool>;
+    static constexpr bool kWithoutAllocating =
+        (std::is_void_v<R> || std::is_same_v<R, bool> || std::is_same_v<R, int>)&&(true && ... &&
+                                                                                 kPushedWithoutAllocating<A>);
+
+    // The function and its arguments are pushed; the call itself is protected.
+    static R CallAndConvert(CHost* host, lua_State* L, int nargs)
+    {
+        if (!CallPushed(host, L, nargs, std::is_void_v<R> ? 0 : 1))
+            return R();
+        if constexpr (!std::is_void_v<R>) {
+            R result{};
+            const bool converted = HackVoid<R>::Convert(host, L, lua_gettop(L), result);
+            lua_pop(L, 1);
+            if (!converted) {
+                ReportNotConvertible(host);
+                return R();
+            }
+            return result;
+        }
+    }
 
     static void Push(const Call& call, lua_State* L)
     {

@@ -42,6 +42,14 @@ int GenericClass::MethodCallDispatcher(CHost* host, lua_State* L, LuaCustomVaria
                                        int objectIndex, const char* name, const std::pair<Key, GenericMethod*>* first,
                                        int count)
 {
+    // One overload needs no choice, only a match.
+    if (count == 1) {
+        GenericMethod* only = first->second;
+        if (only->MatchParams(L, record) < ParameterMatcherBase::CantBeConverted) {
+            HostImplicitCreatedStackFrameGuard temporaries(host);
+            return only->PerformCall(host, L, record, self, objectIndex);
+        }
+    }
     Selection<GenericMethod> selection;
     for (int index = 0; index < count; ++index)
         selection.Score(first[index].second, first[index].second->MatchParams(L, record));

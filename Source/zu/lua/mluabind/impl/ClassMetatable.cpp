@@ -40,7 +40,7 @@ void GenericClass::SetMetatables(lua_State* L)
                 host->GetMethodValueCache().PushTable(L);
                 lua_pushcclosure(L, MetaOperatorIndex, 1);
             } else {
-                lua_pushcfunction(L, MetaOperatorIndex);
+                lua_pushcfunction(L, MetaOperatorIndexUncached);
             }
             lua_setfield(L, -2, "__index");
             lua_pushcfunction(L, MetaOperatorNewIndex);
@@ -178,6 +178,33 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
     CHost* host = CHost::GetCurrentHost();
     if (!host)
         return FailWithoutHost(L, "MetaOperatorIndex");
+    // Scripts call methods on the same objects over and over: a method value
+    // made before for this object and name is handed out again. A hit needs
+    // no check of the object: the cached value keeps the very userdata alive
+    // that the record was read from when it was made.
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        if (void* payload = lua_touserdata(L, 1)) {
+            const LuaCustomVariable* record = RecordInPayload(payload);
+            if (host->GetMethodValueCache().Push(L, lua_upvalueindex(1), record, lua_tostring(L, 2))) {
+                if (record->value)
+                    return 1;
+                lua_pop(L, 1);
+            }
+        }
+    }
+    return Index(host, L, true);
+}
+
+int GenericClass::MetaOperatorIndexUncached(lua_State* L)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return FailWithoutHost(L, "MetaOperatorIndex");
+    return Index(host, L, false);
+}
+
+int GenericClass::Index(CHost* host, lua_State* L, bool cached)
+{
     CHost::CallStateScope callState(host, L);
     const char* name = nullptr;
     LuaCustomVariable* record = FieldOf(host, L, "MetaOperatorIndex", name);
@@ -189,19 +216,22 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
     }
 
     // Methods anywhere in the class graph hide members and constants.
-    MethodValueCache& cache = host->GetMethodValueCache();
-    const int cacheTable = lua_upvalueindex(1);
-    if (cache.Push(L, cacheTable, record, name))
-        return 1;
     void* object = record->value;
     if (const MethodRun* run = record->klass->FindMethod(*host, name, object)) {
         // The value anchors the object's userdata, and carries its own view:
-        // a kept method value never reaches a collected object or another one.
+        // a kept method value never reaches a collected object or another
+        // one. A method of the object's own class is called on the record's
+        // object; one found through a converter on the converted pointer.
         lua_pushvalue(L, 1);
         lua_pushlightuserdata(L, const_cast<MethodRun*>(run));
-        lua_pushlightuserdata(L, object);
-        lua_pushcclosure(L, LuaMethodCallProxieFunction, 3);
-        cache.Store(L, cacheTable, record, 2);
+        if (run->klass == record->klass) {
+            lua_pushcclosure(L, LuaMethodCallProxieFunction, 2);
+        } else {
+            lua_pushlightuserdata(L, object);
+            lua_pushcclosure(L, LuaMethodCallProxieFunction, 3);
+        }
+        if (cached)
+            host->GetMethodValueCache().Store(L, lua_upvalueindex(1), record, 2);
         return 1;
     }
     lua_settop(L, 2);
@@ -250,7 +280,7 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
         host->Error("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", "");
         return 0;
     }
-    void* self = lua_touserdata(L, lua_upvalueindex(3));
+    void* self = run->klass == record->klass ? record->value : lua_touserdata(L, lua_upvalueindex(3));
     if (!record->value || !self) {
         ReportNullObject(host, "GenericClass::LuaMethodCallProxieFunction", run->klass);
         return 0;

@@ -151,6 +151,9 @@ public:
 
     // The C functions installed in metatables and method values.
     static int MetaOperatorIndex(lua_State* L);
+    // The __index of a metatable made while no host was current: it has no
+    // method value cache.
+    static int MetaOperatorIndexUncached(lua_State* L);
     static int MetaOperatorNewIndex(lua_State* L);
     static int LuaOperatorCallProxieFunction(lua_State* L);
     static int LuaMethodCallProxieFunction(lua_State* L);
@@ -197,7 +200,9 @@ private:
     bool PushMemberOrConstant(CHost& host, lua_State* L, const char* name, void* object, bool isConst);
     bool AssignMember(CHost& host, lua_State* L, const char* name, void* object);
     ClassConvertAdapter* FindConverter(const Loki::TypeInfo& type) const;
-    int RunMethodValue(CHost* host, lua_State* L);
+    // obj.Name, found in the class graph; `cached`: the method value is
+    // stored in the cache that is upvalue 1 of the running __index.
+    static int Index(CHost* host, lua_State* L, bool cached);
 
     std::map<Loki::TypeInfo, ClassConvertAdapter*> m_Converters;
     Loki::TypeInfo m_Type;

@@ -5,8 +5,12 @@
 namespace mluabind::i {
 
 GenericFunction::GenericFunction(const char* name, MatcherFunction matcher, VerboseParametersFunction verbose,
-                                 GenericMethodPolicy* policy)
-    : DeclaratedClass(name, name), m_Matcher(matcher), m_Verbose(verbose), m_Policy(policy)
+                                 GenericMethodPolicy* policy, lua_CFunction soleOverloadDispatcher)
+    : DeclaratedClass(name, name),
+      m_Matcher(matcher),
+      m_Verbose(verbose),
+      m_Policy(policy),
+      m_SoleOverloadDispatcher(soleOverloadDispatcher)
 {
 }
 

@@ -2,6 +2,7 @@
 // A bound free function: one overload of a script-visible function name. The
 // host keeps the overloads of each full name and picks one per call by cost.
 #include "zu/lua/mluabind/impl/DeclaratedClass.h"
+#include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/lua/mluabind/impl/Policy.h"
 
@@ -14,32 +15,40 @@ class GenericFunction : public DeclaratedClass
 {
 public:
     GenericFunction(const char* name, MatcherFunction matcher, VerboseParametersFunction verbose,
-                    GenericMethodPolicy* policy);
+                    GenericMethodPolicy* policy, lua_CFunction soleOverloadDispatcher);
     ~GenericFunction() override;
 
     // The cost of calling this overload with the whole stack as arguments.
     int MatchParams(lua_State* L) const { return m_Matcher(L, 1, 0, true); }
     // Policies' Before hooks, the call, then the After hooks; the result count.
     int PerformCall(CHost* host, lua_State* L);
+    // The C function behind the name while this is its only overload (the
+    // host's dispatcher otherwise): it needs no choice, only a match.
+    lua_CFunction GetSoleOverloadDispatcher() const { return m_SoleOverloadDispatcher; }
     // "full.name(int, const char*)", for error texts.
     SimpleString GetVerboseName(lua_State* L) const;
 
     virtual int PerformCallV(CHost* host, lua_State* L) = 0;
 
+protected:
+    bool HasPolicy() const { return m_Policy != nullptr; }
+
 private:
     MatcherFunction m_Matcher;
     VerboseParametersFunction m_Verbose;
     GenericMethodPolicy* m_Policy;
+    lua_CFunction m_SoleOverloadDispatcher;
 };
 
 template <class R, class... A>
-class FunctionClass : public GenericFunction
+class FunctionClass final : public GenericFunction
 {
 public:
     using Function = R (*)(A...);
 
     FunctionClass(const char* name, Function function, GenericMethodPolicy* policy)
-        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy), m_Function(function)
+        : GenericFunction(name, &MPM<A...>::MatchParams, &ParametersVerboseInfo<A...>, policy, &DispatchSole),
+          m_Function(function)
     {
     }
 
@@ -49,6 +58,27 @@ public:
     }
 
 private:
+    // Matching and calling in one function that the compiler sees whole.
+    // Whatever is not a plain matching call (nothing matches and it must be
+    // reported, or overloads were added under the name since the closure was
+    // made) takes the host's dispatcher.
+    [[gnu::flatten]] static int DispatchSole(lua_State* L)
+    {
+        CHost* host = CHost::GetCurrentHost();
+        const auto* set = static_cast<const CHost::FunctionSet*>(lua_touserdata(L, lua_upvalueindex(2)));
+        if (!host || !set || set->size() != 1)
+            return CHost::LuaGlobalFunctionDispatcher(L);
+        CHost::CallStateScope callState(host, L);
+        if (MPM<A...>::MatchParams(L, 1, 0, true) >= ParameterMatcherBase::CantBeConverted)
+            return CHost::LuaGlobalFunctionDispatcher(L);
+        // A set of one holds the function whose closure this is.
+        auto& self = static_cast<FunctionClass&>(*set->front());
+        HostImplicitCreatedStackFrameGuard temporaries(host);
+        if (self.HasPolicy())
+            return self.PerformCall(host, L);
+        return CallAndPush<R, A...>(host, L, 1, 0, self.m_Function);
+    }
+
     Function m_Function;
 };
 

@@ -30,32 +30,11 @@ GenericMethod::~GenericMethod()
         m_Policy->~GenericMethodPolicy();
 }
 
-int GenericMethod::MatchParams(lua_State* L, const LuaCustomVariable* object) const
+int GenericMethod::MatchWithSelfArgument(lua_State* L, const LuaCustomVariable* object) const
 {
-    constexpr int kCant = ParameterMatcherBase::CantBeConverted;
-    if (object->isConst && !m_Const)
-        return kCant;
-    int start = 1;
-    if (m_SelfArgument) {
-        if (ToCustomVariable(L, 1) != object)
-            return kCant;
-        start = 2;
-    }
-    const int cost = m_Matcher(L, start, 0, true);
-    assert(cost >= 1 && cost <= kCant);
-    // A non-const object prefers the non-const overload of a signature.
-    if (!object->isConst && m_Const && cost < kCant)
-        return cost * 2 < kCant ? cost * 2 : kCant;
-    return cost;
-}
-
-int GenericMethod::PerformCall(CHost* host, lua_State* L, LuaCustomVariable* object, void* self, int objectIndex)
-{
-    // The object of a member operator is argument 1; its parameters follow.
-    const int first = m_SelfArgument ? 2 : 1;
-    GenericMethodPolicy::RunBefore(m_Policy, host, L, object, m_Const, first);
-    const int results = PerformCallV(host, L, self, first, objectIndex);
-    return GenericMethodPolicy::RunAfter(m_Policy, host, L, object, m_Const, results);
+    if (ToCustomVariable(L, 1) != object)
+        return ParameterMatcherBase::CantBeConverted;
+    return ConstPreference(m_Matcher(L, 2, 0, true), object);
 }
 
 int GenericMethod::PerformCallV(CHost*, lua_State*, void*, int, int)

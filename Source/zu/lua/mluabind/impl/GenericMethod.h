@@ -3,17 +3,16 @@
 // class. Kinds: MC (a member function, called virtually when it is virtual),
 // GMC (a free function whose first parameter is the object) and BOG (a free
 // operator whose operands are all parameters).
+#include "zu/lua/mluabind/impl/Host.h"
+#include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/lua/mluabind/impl/Policy.h"
-#include "zu/lua/mluabind/impl/Host.h"
 
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
 namespace mluabind::i {
-
-struct LuaCustomVariable;
 
 class GenericMethod
 {
@@ -31,11 +30,27 @@ public:
     // The cost of calling this overload on the object with the stack as
     // arguments: impossible for a non-const method on a const object,
     // doubled for a const method on a non-const object.
-    int MatchParams(lua_State* L, const LuaCustomVariable* object) const;
+    int MatchParams(lua_State* L, const LuaCustomVariable* object) const
+    {
+        if (object->isConst && !m_Const)
+            return ParameterMatcherBase::CantBeConverted;
+        if (m_SelfArgument)
+            return MatchWithSelfArgument(L, object);
+        return ConstPreference(m_Matcher(L, 1, 0, true), object);
+    }
     // Policies' Before hooks, the call on self (the object converted to the
     // declaring class), then the After hooks; the result count. objectIndex:
     // where the object's userdata is on the stack (0: nowhere).
-    int PerformCall(CHost* host, lua_State* L, LuaCustomVariable* object, void* self, int objectIndex);
+    int PerformCall(CHost* host, lua_State* L, LuaCustomVariable* object, void* self, int objectIndex)
+    {
+        // The object of a member operator is argument 1; its parameters follow.
+        const int first = m_SelfArgument ? 2 : 1;
+        if (!m_Policy)
+            return PerformCallV(host, L, self, first, objectIndex);
+        GenericMethodPolicy::RunBefore(m_Policy, host, L, object, m_Const, first);
+        const int results = PerformCallV(host, L, self, first, objectIndex);
+        return GenericMethodPolicy::RunAfter(m_Policy, host, L, object, m_Const, results);
+    }
     // "name(int, const char*)", then " const" for a const method.
     SimpleString GetVerboseName(lua_State* L) const;
 
@@ -43,6 +58,15 @@ public:
     virtual int PerformCallV(CHost* host, lua_State* L, void* self, int first, int objectIndex);
 
 private:
+    int MatchWithSelfArgument(lua_State* L, const LuaCustomVariable* object) const;
+    // A non-const object prefers the non-const overload of a signature.
+    int ConstPreference(int cost, const LuaCustomVariable* object) const
+    {
+        if (!m_Const || cost >= ParameterMatcherBase::CantBeConverted || object->isConst)
+            return cost;
+        return cost * 2 < ParameterMatcherBase::CantBeConverted ? cost * 2 : ParameterMatcherBase::CantBeConverted;
+    }
+
     bool m_Const;
     bool m_SelfArgument;
     ConstCharString m_Name;

@@ -309,13 +309,15 @@ void CHost::InsertConstantAt(lua_State* L, int table, const char*, i::GenericCon
 void CHost::InsertFunctionAt(lua_State* L, int table, const char*, i::GenericFunction& function)
 {
     // The second upvalue spares the dispatcher a lookup by name on every
-    // call: map nodes never move, so the set's address stays valid.
+    // call: map nodes never move, so the set's address stays valid. A name
+    // with one overload is served by that overload's own dispatcher; the
+    // closure a further overload stores in its place is the host's.
     FunctionSet& set = m_Functions[function.GetFullName()];
     set.push_back(&function);
     lua_pushstring(L, function.GetName().c_str());
     lua_pushlstring(L, function.GetFullName().c_str(), function.GetFullName().size());
     lua_pushlightuserdata(L, &set);
-    lua_pushcclosure(L, LuaGlobalFunctionDispatcher, 2);
+    lua_pushcclosure(L, set.size() == 1 ? function.GetSoleOverloadDispatcher() : LuaGlobalFunctionDispatcher, 2);
     lua_rawset(L, table);
 }
 

@@ -10,6 +10,7 @@
 // process-wide stack m_LuaCalls: whoever calls into Lua pushes its host first
 // (binding phases, script runs, calls from the engine into Lua). The stack has
 // a fixed depth; a call that would go deeper is refused with a script error.
+#include "zu/lua/mluabind/impl/CalledNameCache.h"
 #include "zu/lua/mluabind/impl/MethodValueCache.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
@@ -128,6 +129,7 @@ public:
 
     lua_State* GetLuaState() const { return m_L; }
     i::MethodValueCache& GetMethodValueCache() { return m_MethodValues; }
+    i::CalledNameCache& GetCalledNameCache() { return m_CalledNames; }
     static CHost* GetCurrentHost() { return m_LuaCalls.Top(); }
 
     // Reports through Error that a call was refused for the depth of m_LuaCalls.
@@ -142,7 +144,11 @@ public:
     // not keep objects with destructors alive across Lua calls that may.
     int RunProtected(void (*body)(lua_State* L, void* context), void* context);
 
-    // Behind every bound free function: picks the cheapest overload and calls it.
+    // The overloads of one full name, in insertion order.
+    using FunctionSet = std::vector<i::GenericFunction*>;
+
+    // Behind every bound free function with more than one overload, and the
+    // way on for the others: picks the cheapest overload and calls it.
     static int LuaGlobalFunctionDispatcher(lua_State* L);
     // The __call of every class table with constructors.
     static int LuaGlobalConstructorsDispatcher(lua_State* L);
@@ -170,9 +176,7 @@ protected:
     void RegisterCommons();
 
 private:
-    using FunctionSet = std::vector<i::GenericFunction*>;
-
-    // The overloads a bound function's closure stands for; null after reporting.
+    // The overloads a bound function's closure names; null after reporting.
     const FunctionSet* FindFunctionSet(lua_State* L);
 
     template <class Item>
@@ -195,6 +199,7 @@ private:
     void* m_HostMemory = nullptr;
     lua_State* m_CallState = nullptr;
     i::MethodValueCache m_MethodValues;
+    i::CalledNameCache m_CalledNames;
     // The C function behind RunProtected, made once so that entering
     // protected mode allocates nothing (a registry reference).
     int m_ProtectedRunner = -2; // LUA_NOREF

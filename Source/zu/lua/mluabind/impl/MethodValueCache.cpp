@@ -5,13 +5,6 @@
 
 namespace mluabind::i {
 
-int MethodValueCache::SlotOf(const LuaCustomVariable* record, const char* name)
-{
-    const uintptr_t mixed = (reinterpret_cast<uintptr_t>(record) >> 4) ^ (reinterpret_cast<uintptr_t>(name) >> 3) ^
-                            (reinterpret_cast<uintptr_t>(name) >> 9);
-    return static_cast<int>(mixed % kSlots);
-}
-
 void MethodValueCache::PushTable(lua_State* L)
 {
     if (m_TableRef != LUA_NOREF) {
@@ -27,23 +20,8 @@ void MethodValueCache::PushTable(lua_State* L)
     m_TableRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-bool MethodValueCache::Push(lua_State* L, int tableIndex, const LuaCustomVariable* record, const char* name)
-{
-    const int slot = SlotOf(record, name);
-    if (m_Slots[slot].record != record || m_Slots[slot].name != name || !lua_istable(L, tableIndex))
-        return false;
-    lua_rawgeti(L, tableIndex, 2 * slot + 1);
-    if (lua_isnil(L, -1)) { // collected with its object
-        lua_pop(L, 1);
-        return false;
-    }
-    return true;
-}
-
 void MethodValueCache::Store(lua_State* L, int tableIndex, const LuaCustomVariable* record, int nameIndex)
 {
-    if (!lua_istable(L, tableIndex))
-        return;
     const char* name = lua_tostring(L, nameIndex);
     const int slot = SlotOf(record, name);
     lua_pushvalue(L, -1);

@@ -7,7 +7,8 @@
 // the names next to them keep their strings (and so the key pointers) from
 // being reused while they are cached.
 
-struct lua_State;
+#include <cstdint>
+#include <lua.hpp>
 
 namespace mluabind::i {
 
@@ -20,8 +21,21 @@ public:
     void PushTable(lua_State* L);
     // Pushes the value cached for the record and the name (a Lua string's
     // text) and returns true; false, stack unchanged, when there is none.
-    bool Push(lua_State* L, int tableIndex, const LuaCustomVariable* record, const char* name);
-    // Caches the method value on the stack top (it stays there).
+    // tableIndex holds the table PushTable gave.
+    bool Push(lua_State* L, int tableIndex, const LuaCustomVariable* record, const char* name)
+    {
+        const int slot = SlotOf(record, name);
+        if (m_Slots[slot].record != record || m_Slots[slot].name != name)
+            return false;
+        lua_rawgeti(L, tableIndex, 2 * slot + 1);
+        if (lua_type(L, -1) == LUA_TNIL) { // collected with its object
+            lua_pop(L, 1);
+            return false;
+        }
+        return true;
+    }
+    // Caches the method value on the stack top (it stays there) in the
+    // table at tableIndex, which PushTable gave.
     void Store(lua_State* L, int tableIndex, const LuaCustomVariable* record, int nameIndex);
 
 private:
@@ -32,7 +46,12 @@ private:
         const char* name = nullptr;
     };
 
-    static int SlotOf(const LuaCustomVariable* record, const char* name);
+    static int SlotOf(const LuaCustomVariable* record, const char* name)
+    {
+        const uintptr_t mixed = (reinterpret_cast<uintptr_t>(record) >> 4) ^
+                                (reinterpret_cast<uintptr_t>(name) >> 3) ^ (reinterpret_cast<uintptr_t>(name) >> 9);
+        return static_cast<int>(mixed % kSlots);
+    }
 
     Slot m_Slots[kSlots];
     int m_TableRef = -2; // LUA_NOREF

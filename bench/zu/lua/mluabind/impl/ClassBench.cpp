@@ -6,6 +6,9 @@
 // - reading a member; the plain object's __index is a C function that knows
 //   the fields;
 // - constructing a value and collecting it.
+// BM_MethodWithTwoOverloadsPerPlain times the bound and the plain method back
+// to back and prints the ratio of their fastest pieces of 10^4 calls (and of
+// their means, bound_per_plain_mean).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
@@ -147,6 +150,13 @@ void BM_MethodWithTwoOverloadsPlainCApi(benchmark::State& state)
     RunLoop(state, "call_plain");
 }
 BENCHMARK(BM_MethodWithTwoOverloadsPlainCApi)->Unit(benchmark::kMillisecond);
+
+void BM_MethodWithTwoOverloadsPerPlain(benchmark::State& state)
+{
+    constexpr int kCallsPerPiece = 10000;
+    zu::bench::TimeLuaLoopPair(state, State(), "call_bound", "call_plain", "bound", "plain", kCallsPerPiece);
+}
+BENCHMARK(BM_MethodWithTwoOverloadsPerPlain);
 
 void BM_MemberReadBound(benchmark::State& state)
 {

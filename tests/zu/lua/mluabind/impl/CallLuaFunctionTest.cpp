@@ -2,6 +2,7 @@
 
 #include "ScriptFixture.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +74,69 @@ TEST_F(CallLua, DottedNamesReachNestedFunctions)
     EXPECT_EQ((std::vector<std::string>{"Lua Error: CallLuaFunction: error - can't find function s.b.f.",
                                         "Lua Error: CallLuaFunction: error - can't find function a.b.missing."}),
               ErrorTexts());
+}
+
+// Calls with numbers by a name called before find the function without the
+// protected runner; they must still see what an ordinary look-up sees.
+TEST_F(CallLua, RepeatedNumericCallsSeeWhatAnOrdinaryLookUpSees)
+{
+    struct Row
+    {
+        const char* setUp; // run before each of the two calls
+        const char* name;
+        int expected;
+        const char* report; // of each call, "" when none
+    };
+    const Row rows[] = {
+        {"function twice(n) return 2 * n end", "twice", 6, ""},
+        {"function twice(n) return 3 * n end", "twice", 9, "" /* redefined: the new one */},
+        {"nested = {inner = {f = function(n) return n + 1 end}}", "nested.inner.f", 4, ""},
+        {"gone = nil", "gone", 0, "Lua Error: CallLuaFunction: error - can't find function gone."},
+        {"nested = {inner = 'text'}", "nested.inner.f", 0,
+         "Lua Error: CallLuaFunction: error - can't find function nested.inner.f."},
+        {"setmetatable(_G, {__index = function(t, k) if k == 'lazy' then return function(n) return -n end end end})",
+         "lazy", -3, ""},
+        {"setmetatable(_G, nil) proxy = setmetatable({}, {__index = {g = function(n) return n * n end}})",
+         "proxy.g", 9, ""},
+    };
+    for (const Row& row : rows) {
+        for (int call = 0; call < 2; ++call) {
+            ASSERT_TRUE(m_Lua.Run(row.setUp)) << row.setUp;
+            const size_t before = ErrorTexts().size();
+            EXPECT_EQ(row.expected, (CallLuaFunction<int, int>::Do(&m_Lua, row.name, 1, 3))) << row.setUp;
+            std::vector<std::string> reports = ErrorTexts();
+            reports.erase(reports.begin(), reports.begin() + static_cast<std::ptrdiff_t>(before));
+            const std::vector<std::string> expected =
+                row.report[0] ? std::vector<std::string>{row.report} : std::vector<std::string>{};
+            EXPECT_EQ(expected, reports) << row.setUp << " call " << call;
+        }
+    }
+}
+
+TEST_F(CallLua, ANameIsTakenByItsTextNotByWhereItIsKept)
+{
+    ASSERT_TRUE(m_Lua.Run("function first(n) return 1 end function second(n) return 2 end"));
+    char name[16] = "first";
+    EXPECT_EQ(1, (CallLuaFunction<int, int>::Do(&m_Lua, name, 1, 0)));
+    EXPECT_EQ(1, (CallLuaFunction<int, int>::Do(&m_Lua, name, 1, 0)));
+    std::strcpy(name, "second");
+    EXPECT_EQ(2, (CallLuaFunction<int, int>::Do(&m_Lua, name, 1, 0)));
+    EXPECT_EQ(2, (CallLuaFunction<int, int>::Do(&m_Lua, name, 1, 0)));
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+TEST_F(CallLua, ACallOnAFullStackStillWorks)
+{
+    ASSERT_TRUE(m_Lua.Run("function twice(n) return 2 * n end"));
+    EXPECT_EQ(4, (CallLuaFunction<int, int>::Do(&m_Lua, "twice", 1, 2)));
+    // More values than Lua promises room for: the call must make its own.
+    ASSERT_TRUE(lua_checkstack(L(), 40));
+    for (int i = 0; i < 30; ++i)
+        lua_pushinteger(L(), i);
+    EXPECT_EQ(6, (CallLuaFunction<int, int>::Do(&m_Lua, "twice", 1, 3)));
+    EXPECT_EQ(m_Height + 30, lua_gettop(L()));
+    lua_pop(L(), 30);
+    EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(CallLua, RaisedErrorsAreReportedWithLuasPosition)

@@ -131,6 +131,31 @@ TEST_F(Host, OverloadWithTheLowestCostIsCalled)
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
+// A name with one overload has a dispatcher of its own; a script may keep
+// that function while more overloads are bound under the name.
+TEST_F(Host, AFunctionKeptBeforeMoreOverloadsCameChoosesAmongAll)
+{
+    Bind([&] { m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("f", &PickInt)); });
+    ASSERT_TRUE(m_Lua.Run("kept = f"));
+    EXPECT_EQ("nil", Eval("result = kept('x')"));
+    Bind([&] { m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("f", &PickBool)); });
+    for (const char* call : {"kept", "f"}) {
+        EXPECT_EQ("2", Eval(std::string("result = ") + call + "(true)")) << call;
+        EXPECT_EQ("bool", g_Called);
+        EXPECT_EQ("1", Eval(std::string("result = ") + call + "(1)")) << call;
+        EXPECT_EQ("int", g_Called);
+        EXPECT_EQ("nil", Eval(std::string("result = ") + call + "('x')")) << call;
+    }
+    const std::vector<std::string> expected = {
+        "Lua Error: Can't match function to call f, candidates are:\nf(int)\n"
+        "Parameters are:\n* string\nCaused by: no one can be used.\n",
+        "Lua Error: Can't match function to call f, candidates are:\nf(int)\nf(bool)\n"
+        "Parameters are:\n* string\nCaused by: no one can be used.\n",
+        "Lua Error: Can't match function to call f, candidates are:\nf(int)\nf(bool)\n"
+        "Parameters are:\n* string\nCaused by: no one can be used.\n"};
+    EXPECT_EQ(expected, ErrorTexts());
+}
+
 TEST_F(Host, EqualCostsAreReportedAsAmbiguity)
 {
     Bind([&] {

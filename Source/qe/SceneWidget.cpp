@@ -1,0 +1,367 @@
+// The scene widget: frame, drawing, hover, the click road and closing.
+#include "qe/SceneWidget.h"
+
+#include "qe/Cursor.h"
+#include "qe/Level.h"
+#include "qe/Scene.h"
+#include "qe/SceneGroup.h"
+#include "qe/StoredScripts.h"
+#include "zu/core/SettingsGroup.h"
+#include "zu/diag/Log.h"
+#include "zu/graphics/Renderer.h"
+#include "zu/gui/Cursor.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/misc/ParseNumber.h"
+#include "zu/misc/Poly.h"
+
+#include <strings.h>
+
+#include <cmath>
+
+#include <vector>
+
+namespace qe {
+
+const zu::gui::loader::WidgetRegisterer<CSceneWidget> scene_widget("scene_widget");
+
+namespace {
+
+using zu::misc::FloatMatrix;
+using zu::misc::TruncateToInt;
+typedef zu::misc::Vector<float> FloatVector;
+typedef zu::misc::Vector<int> IntVector;
+
+const char* const kClickWhat = "the scene widget's click";
+const char* const kCloseWhat = "the scene widget's close calls";
+
+bool IsBlocked(const CBaseSceneObject& object)
+{
+    return object.ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable) ||
+           object.ReadObjectFlag(CBaseSceneObject::ObjectFlagHidden) ||
+           object.ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved);
+}
+
+// The inset attribute as the C library's atof reads it; absent or empty gives 0.
+float ReadInset(const zu::core::CSettingsGroup& insets, const char* name)
+{
+    float value = 0;
+    const std::string& text = insets.GetValue(name);
+    if (!text.empty() && !zu::misc::ParseNumber(text, value))
+        zu::diag::g_Log::Instance().LogA("gui", zu::diag::LogWarning,
+                                         "Scene widget template: inset \"%s\" is no clean number: \"%s\"", name,
+                                         text.c_str());
+    return value;
+}
+
+bool CallBool(zu::lua::CLua* state, const char* name)
+{
+    return mluabind::i::CallLuaFunction<bool>::Do(state, name, 0);
+}
+
+void CallVoid(zu::lua::CLua* state, const char* name)
+{
+    mluabind::i::CallLuaFunction<void>::Do(state, name, 0);
+}
+
+void CallWithPosition(zu::lua::CLua* state, const char* name, const FloatVector& position)
+{
+    mluabind::i::CallLuaFunction<void, FloatVector>::Do(state, name, 1, position);
+}
+
+} // namespace
+
+CSceneWidget::CSceneWidget() : CWidget(IdString(), 0, 0) {}
+
+CSceneWidget::CSceneWidget(const std::string& templateName, bool showBorder,
+                           const zu::core::CSettingsGroup& templates)
+    : CWidget(IdString(), showBorder ? 10 : 0, 0), m_ShowBorder(showBorder)
+{
+    LoadTemplates(templateName, templates);
+}
+
+CSceneWidget::~CSceneWidget() = default;
+
+void CSceneWidget::LoadTemplates(const std::string& templateName, const zu::core::CSettingsGroup& templates)
+{
+    const zu::core::CSettingsGroup& frame =
+        templates.GetChildByAttribute("scene_widget_template", "id", templateName, false);
+    if (!m_ShowBorder)
+        return;
+    // The close button is the button kind's to build; the frame keeps its
+    // place (UpdateCloseButtonPos and the close action work on whatever
+    // button the widget holds).
+    m_Background.reset(new zu::graphics::CImage(IdString(frame.GetValue("background").c_str())));
+    m_Background->SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
+    m_Background->SetFlags(m_Background->GetFlags() | zu::graphics::CImage::FlagBoxImage |
+                           zu::graphics::CImage::FlagIntDest);
+    const zu::core::CSettingsGroup& insets = frame.GetNamedChild("insets", false);
+    zu::gui::FloatInsets values;
+    values.Left = ReadInset(insets, "left");
+    values.Top = ReadInset(insets, "top");
+    values.Right = ReadInset(insets, "right");
+    values.Bottom = ReadInset(insets, "bottom");
+    SetInsets(values);
+}
+
+void CSceneWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
+{
+    if (node.IsValue("show_border"))
+        m_ShowBorder = node.GetValue("show_border") == "true";
+    LoadTemplates(node.GetValue("scene_widget_template"), templates);
+    CWidget::Load(node, templates);
+}
+
+void CSceneWidget::SetScene(CScene* scene)
+{
+    const zu::gui::FloatInsets& insets = GetInsets();
+    float width = insets.Left + insets.Right;
+    float height = insets.Top + insets.Bottom;
+    m_Scene = scene;
+    if (m_Scene) {
+        m_SceneOffset = FloatVector(insets.Left, insets.Top);
+        width += m_Scene->GetSize().x;
+        height += m_Scene->GetSize().y;
+        if (m_Scene->ReadFlag(CScene::FlagSceneInNewWindow))
+            SetOffset(m_Scene->GetOffset().x - insets.Left, m_Scene->GetOffset().y - insets.Top);
+    }
+    SetSize(width, height);
+    if (m_Background)
+        m_Background->SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
+}
+
+const IdString& CSceneWidget::GetSceneId() const
+{
+    return m_Scene ? m_Scene->GetId() : zu::EmptyIdString;
+}
+
+void CSceneWidget::SetSize(float width, float height)
+{
+    CWidget::SetSize(width, height);
+    UpdateCloseButtonPos();
+}
+
+void CSceneWidget::SetCloseButtonText(const std::wstring& text)
+{
+    m_CloseButtonText = text;
+    if (!m_CloseButton)
+        return;
+    const FloatVector preferred = m_CloseButton->GetPreferredSize();
+    m_CloseButton->SetSize(preferred.x, preferred.y);
+    UpdateCloseButtonPos();
+}
+
+void CSceneWidget::UpdateCloseButtonPos()
+{
+    if (!m_CloseButton)
+        return;
+    const FloatVector& size = GetSize();
+    const FloatVector& button = m_CloseButton->GetSize();
+    m_CloseButton->SetOffset(size.x * 0.5f - button.x * 0.5f, size.y - button.y);
+}
+
+void CSceneWidget::DisableCloseButton(bool disable)
+{
+    if (!m_CloseButton)
+        return;
+    if (disable)
+        m_CloseButton->AddFlags(FlagDisabled);
+    else
+        m_CloseButton->RemFlags(FlagDisabled);
+}
+
+void CSceneWidget::OnChildAction(const char* action, zu::gui::CWidget* widget)
+{
+    // The scripts run by the parent and by Close may let this widget go.
+    const boost::intrusive_ptr<CSceneWidget> self(this);
+    CWidget::OnChildAction(action, widget);
+    if (!widget || widget != m_CloseButton.get() || !action || strcasecmp(action, "pressed") != 0)
+        return;
+    if (zu::gui::CBaseWidget* const parent = GetParentWidget())
+        parent->OnChildAction("close_button_pressed", this);
+    Close(false);
+}
+
+void CSceneWidget::Close(bool flag)
+{
+    m_Dead = true;
+    zu::lua::CLua* const level = FindLevelState(kCloseWhat);
+    if (!level)
+        return;
+    const boost::intrusive_ptr<CSceneWidget> self(this);
+    mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest._OnCloseScene", 2, this, flag);
+    mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest.OnCloseScene", 2, this, flag);
+    CallVoid(level, "quest.OnLevelChanged");
+}
+
+void CSceneWidget::CloseChildScenes()
+{
+    std::vector<boost::intrusive_ptr<CSceneWidget>> scenes;
+    for (auto children = GetWidgets(); !children.IsEnd(); children.Next())
+        if (auto* const scene = dynamic_cast<CSceneWidget*>(children.Get().get()))
+            scenes.emplace_back(scene);
+    for (const auto& scene : scenes)
+        scene->Close(false);
+}
+
+void CSceneWidget::CloseChildSceneById(const IdString& id, bool flag)
+{
+    std::vector<boost::intrusive_ptr<CSceneWidget>> scenes;
+    for (auto children = GetWidgets(); !children.IsEnd(); children.Next())
+        if (auto* const scene = dynamic_cast<CSceneWidget*>(children.Get().get()))
+            if (scene->GetSceneId() == id)
+                scenes.emplace_back(scene);
+    for (const auto& scene : scenes)
+        scene->Close(flag);
+}
+
+const FloatMatrix& CSceneWidget::InverseMatrix() const
+{
+    const FloatMatrix& m = m_Matrix;
+    const float determinant = m.m0 * (m.m4 * m.m8 - m.m5 * m.m7) + m.m1 * (m.m5 * m.m6 - m.m3 * m.m8) +
+                              m.m2 * (m.m3 * m.m7 - m.m4 * m.m6);
+    // A singular matrix (a scale of 0) has no inverse: the mapping of the
+    // last invertible one stays rather than points of infinities.
+    if (determinant != 0 && std::isfinite(determinant))
+        m_LastInverse = zu::misc::MatrixInvert(m);
+    return m_LastInverse;
+}
+
+IntVector CSceneWidget::WidgetToScene(const IntVector& point) const
+{
+    const FloatVector d(float(point.x - TruncateToInt(m_SceneOffset.x)),
+                        float(point.y - TruncateToInt(m_SceneOffset.y)));
+    const FloatVector q = d * InverseMatrix();
+    return IntVector(TruncateToInt(q.x), TruncateToInt(q.y));
+}
+
+CBaseSceneObject* CSceneWidget::HitTest(const FloatVector& scenePoint) const
+{
+    if (!m_Scene)
+        return nullptr;
+    for (const CScene::ObjectPtr& object : m_Scene->GetChildList()) {
+        if (IsBlocked(*object))
+            continue;
+        if (const CSceneGroup* const group = object->GetParentGroup())
+            if (IsBlocked(*group))
+                continue;
+        if (object->IsContains(scenePoint))
+            return object.get();
+    }
+    for (const CScene::ObjectPtr& area : m_Scene->GetAreaList())
+        if (!area->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable) && area->IsContains(scenePoint))
+            return area.get();
+    return nullptr;
+}
+
+bool CSceneWidget::OnMouseMove(const IntVector& position, int keyboardState, bool broadcast)
+{
+    if (CWidget::OnMouseMove(position, keyboardState, broadcast))
+        return true;
+    if (broadcast)
+        return false;
+    CLevel* const level = m_Scene ? m_Scene->GetParentLevel() : nullptr;
+    if (!level)
+        return true;
+    // The scene and the level stay alive through the enter and leave scripts.
+    const boost::intrusive_ptr<CScene> scene(m_Scene);
+    const IntVector q = WidgetToScene(position);
+    if (CBaseSceneObject* const hit = HitTest(FloatVector(float(q.x), float(q.y)))) {
+        level->UpdateFocusedObject(hit);
+        return true;
+    }
+    if (float(position.x) <= GetSize().x && float(position.y) <= GetSize().y)
+        level->UpdateFocusedObject(nullptr);
+    return true;
+}
+
+void CSceneWidget::UpdateFocusedObject()
+{
+    OnMouseMove(zu::gui::g_Cursor::Instance()->GetPosition(), 0, false);
+}
+
+bool CSceneWidget::OnMouseDown(const IntVector& position, MouseButtons button, int keyboardState, bool broadcast)
+{
+    if (CWidget::OnMouseDown(position, button, keyboardState, broadcast))
+        return true;
+    const IntVector q = WidgetToScene(position);
+    const IntVector c(TruncateToInt(float(q.x) + m_SceneOffset.x), TruncateToInt(float(q.y) + m_SceneOffset.y));
+    MouseEventImpl(c, button, keyboardState, broadcast);
+    return true;
+}
+
+bool CSceneWidget::OnMouseUp(const IntVector& position, MouseButtons button, int keyboardState, bool broadcast)
+{
+    return CWidget::OnMouseUp(position, button, keyboardState, broadcast);
+}
+
+bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, bool)
+{
+    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CScene> scene(m_Scene);
+    const FloatVector clickPosition = GetAbsPos(false) + FloatVector(float(point.x), float(point.y));
+    const FloatVector scenePoint(float(point.x - TruncateToInt(m_SceneOffset.x)),
+                                 float(point.y - TruncateToInt(m_SceneOffset.y)));
+    if (CBaseSceneObject* const hit = HitTest(scenePoint)) {
+        RunMouseCickScript(hit, clickPosition);
+        return true;
+    }
+    if (zu::lua::CLua* const level = FindLevelState(kClickWhat)) {
+        if (!CallBool(level, "IsClikThread")) {
+            CallVoid(level, "cursor_lua_widget.AllowChangeCursor");
+            CallWithPosition(level, "wrong_click", clickPosition);
+            CallVoid(level, "clear_cursor");
+        }
+    }
+    return float(point.x) <= GetSize().x && float(point.y) <= GetSize().y;
+}
+
+void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const FloatVector& clickPosition)
+{
+    zu::lua::CLua* const level = FindLevelState(kClickWhat);
+    if (!level || CallBool(level, "IsClikThread"))
+        return;
+    // The object's own scripts may remove it from its scene.
+    const boost::intrusive_ptr<CBaseSceneObject> keep(object);
+    mluabind::i::CallLuaFunction<void, bool>::Do(level, "quest.SetModifyFlag", 1, false);
+    g_Cursor::Instance().SetIsDrag(false);
+    CallWithPosition(level, "quest.SetClickPos", clickPosition);
+    RunScript(CBaseSceneObject::ScriptMouseClick, object, true, true);
+    if (CallBool(level, "quest.GetModifyFlag"))
+        CallWithPosition(level, "quest.right_click", clickPosition);
+    else
+        CallWithPosition(level, "wrong_click", clickPosition);
+    CallVoid(level, "clear_cursor");
+}
+
+void CSceneWidget::RunIventoryClickScript(CBaseSceneObject* object)
+{
+    RunScript(CBaseSceneObject::ScriptInventoryClick, object, true, false);
+}
+
+void CSceneWidget::DoDraw(zu::graphics::CRenderer* renderer) const
+{
+    if (m_Background)
+        m_Background->Draw(renderer);
+    if (m_Scene) {
+        renderer->PushState();
+        renderer->ApplyMatrix(m_Matrix * zu::misc::MatrixTranslation(m_SceneOffset.x, m_SceneOffset.y));
+        if (m_ShowBorder) {
+            const zu::misc::Rect<float> area(0, 0, m_Scene->GetSize().x, m_Scene->GetSize().y);
+            const zu::misc::Poly<4> quad = zu::misc::Poly4FromRect(area);
+            renderer->SetClipPoly(quad);
+            renderer->RenderFilledPoly4(quad, zu::graphics::Color(0, 0, 0, 255));
+        }
+        m_Scene->DrawGame(renderer);
+        renderer->PopState();
+    }
+    CWidget::DoDraw(renderer);
+}
+
+void CSceneWidget::DoUpdate()
+{
+    if (m_Scene)
+        m_Scene->UpdateGame();
+}
+
+} // namespace qe
