@@ -1,15 +1,18 @@
 // Feeds arbitrary bytes to the widget loader as a settings file: the first
-// element is loaded as a widget (with the group "GUITemplates", when there is
-// one, as its templates), laid out, updated, drawn without a renderer and
-// offered mouse and key events.
+// element is loaded as a widget and as a window (with the group
+// "GUITemplates", when there is one, as its templates; the toolkit's kinds
+// registered), laid out, updated, drawn without a renderer and offered mouse
+// and key events.
 //
 // Checks: nothing crashes or reads freed memory (the sanitizers watch), and
 // after a layout every box that lays out a widget is at least its minimum
 // size, unless a number of the data was not finite.
 #include "zu/core/Settings.h"
 #include "zu/gui/LayoutBox.h"
+#include "zu/gui/Sound.h"
 #include "zu/gui/Widget.h"
 #include "zu/gui/WidgetFactory.h"
+#include "zu/gui/Window.h"
 
 #include <cmath>
 #include <cstdint>
@@ -44,10 +47,33 @@ void CheckMinimumSizes(const CBaseWidget::CLayoutBox& box)
         CheckMinimumSizes(*child);
 }
 
+// The input of one frame in both passes, and a drag.
+void Exercise(CBaseWidget& root)
+{
+    root.Update();
+    root.Draw(nullptr);
+    for (const bool broadcast : {false, true}) {
+        root.OnMouseDown(Vector<int>(5, 5), CBaseWidget::LeftButton, 0, broadcast);
+        root.OnMouseMove(Vector<int>(-3, 40), 0, broadcast);
+        root.OnMouseUp(Vector<int>(6, 6), CBaseWidget::RightButton, 0, broadcast);
+    }
+    root.OnKeyDown('A', 0, 0, false);
+}
+
+bool Initialize()
+{
+    zu::gui::loader::Initialize();
+    // Sounds the data names are asked for but not played.
+    zu::gui::SetSoundPlayer([](const char*) {});
+    return true;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const bool initialized = Initialize();
+    (void)initialized;
     zu::core::CSettings settings;
     settings.LoadFromBuffer(reinterpret_cast<const char*>(data), static_cast<uint32_t>(size));
     const zu::core::CSettingsGroup* node = settings.GetFirstChildRef();
@@ -59,17 +85,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (root->GetLayoutBox())
         CheckMinimumSizes(*root->GetLayoutBox());
     root->SetSize(root->GetSize().x * 2, root->GetSize().y + 10);
-    root->Update();
-    root->Draw(nullptr);
-    for (const bool broadcast : {false, true}) {
-        root->OnMouseDown(Vector<int>(5, 5), CBaseWidget::LeftButton, 0, broadcast);
-        root->OnMouseMove(Vector<int>(-3, 40), 0, broadcast);
-    }
-    root->OnKeyDown('A', 0, 0, false);
+    Exercise(*root);
     if (const CBaseWidget::WidgetPtr first = root->GetWidget("a", true))
         first->AddFlags(CBaseWidget::FlagDead);
     root->Update();
     if (root->GetLayoutBox())
         root->GetLayoutBox()->GetPreferredSize();
+
+    const boost::intrusive_ptr<zu::gui::CWindow> window(new zu::gui::CWindow());
+    window->Load(*node, settings.GetChild("GUITemplates", true));
+    window->SetSize(window->GetSize().x + 7, window->GetSize().y * 3);
+    window->OnAddToParentWindow();
+    Exercise(*window);
+    window->ShowToolTip(Vector<int>(5, 5), L"tip");
+    window->Update();
+    window->OnRemoveFromParentWindow();
     return 0;
 }

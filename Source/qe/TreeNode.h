@@ -14,7 +14,8 @@ class CTreeNode : public zu::misc::CRefCountedObj
 {
 public:
     CTreeNode() = default;
-    ~CTreeNode() override = default;
+    // A number handed out for the node (qe.TreeNodeToInt) leads nowhere after this.
+    ~CTreeNode() override;
 
     virtual bool IsSelected() const { return false; }
     virtual void SelectNode(bool select) {}

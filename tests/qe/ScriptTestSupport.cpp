@@ -75,9 +75,15 @@ const char* VectorText(const zu::misc::Vector<float>* vector)
 
 } // namespace
 
-RecordingState::RecordingState(const std::string& id)
+RecordingState::RecordingState(const std::string& id) : RecordingState(id, true) {}
+
+RecordingState::RecordingState(const std::string& id, bool standIns)
     : m_Boxes(new zu::test::MessageRecorder()), m_Lua(id, false)
 {
+    if (!standIns) {
+        Run(kRecorder);
+        return;
+    }
     m_Lua.StartBinding();
     m_Lua.Insert(*mluabind::Declare("qe") +
                  mluabind::Class<CBaseSceneObject>("CBaseSceneObject").Method("GetId", &IdText) +

@@ -26,6 +26,9 @@ class RecordingState
 {
 public:
     explicit RecordingState(const std::string& id = "qe_level");
+    // Without the stand-in classes of objects and scenes, for a state that
+    // gets the real script API.
+    RecordingState(const std::string& id, bool standIns);
     ~RecordingState();
 
     zu::lua::CLua& Lua() { return m_Lua; }

@@ -14,6 +14,14 @@ FakeApplication::~FakeApplication()
         zu::gui::SetApplicationLink(nullptr);
 }
 
+boost::intrusive_ptr<zu::gui::CBaseWindow> FakeApplication::GetTopWindow()
+{
+    boost::intrusive_ptr<zu::gui::CBaseWindow> window = manager.GetMainWindow();
+    while (window && window->GetChildWindow())
+        window = window->GetChildWindow();
+    return window;
+}
+
 void FakeApplication::Update()
 {
     ++updates;

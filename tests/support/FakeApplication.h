@@ -24,6 +24,9 @@ public:
 
     const zu::core::CSettingsGroup& GetSettings() const override { return settings; }
     zu::core::CSystemIntegration* GetSystemIntegration() const override { return platformLinked ? &platform : nullptr; }
+    // The end of the chain of child windows from the manager's main window.
+    boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow() override;
+    const zu::graphics::CRenderer* GetRenderer() const override { return renderer; }
     bool GetMinimizedFlag() const override { return minimized; }
     void SetMinimizedFlag(bool value) override { minimized = value; }
     bool GetActiveFlag() const override { return active; }
@@ -36,6 +39,8 @@ public:
     mutable FakeSystemIntegration platform;
     bool platformLinked = true;
     zu::gui::CWidgetManager manager;
+    // What GetRenderer answers; none unless a test sets one.
+    const zu::graphics::CRenderer* renderer = nullptr;
     ManualTimeClock clock;
     TimeClockGuard clockGuard;
     int frameMilliseconds = 20;

@@ -17,4 +17,12 @@ MessageRecorder::~MessageRecorder()
     platform::sys::SetMessageBoxSink(std::move(m_Previous));
 }
 
+std::vector<std::string> MessageRecorder::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const Box& box : m_Boxes)
+        texts.push_back(box.caption + ": " + box.text);
+    return texts;
+}
+
 } // namespace zu::test

@@ -24,6 +24,8 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     const std::vector<Box>& Boxes() const { return m_Boxes; }
+    // Each box as "caption: text".
+    std::vector<std::string> Texts() const;
 
 private:
     std::vector<Box> m_Boxes;

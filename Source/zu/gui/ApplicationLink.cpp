@@ -1,5 +1,7 @@
 #include "zu/gui/ApplicationLink.h"
 
+#include "zu/gui/BaseWindow.h"
+
 namespace zu::gui {
 
 namespace {
@@ -7,6 +9,16 @@ namespace {
 CApplicationLink* g_ApplicationLink = nullptr;
 
 } // namespace
+
+boost::intrusive_ptr<CBaseWindow> CApplicationLink::GetTopWindow()
+{
+    return nullptr;
+}
+
+const zu::graphics::CRenderer* CApplicationLink::GetRenderer() const
+{
+    return nullptr;
+}
 
 CApplicationLink* GetApplicationLink()
 {
@@ -21,6 +33,16 @@ void SetApplicationLink(CApplicationLink* link)
 zu::core::CSystemIntegration* GetSystemIntegration()
 {
     return g_ApplicationLink ? g_ApplicationLink->GetSystemIntegration() : nullptr;
+}
+
+boost::intrusive_ptr<CBaseWindow> GetTopWindow()
+{
+    return g_ApplicationLink ? g_ApplicationLink->GetTopWindow() : nullptr;
+}
+
+const zu::graphics::CRenderer* GetRenderer()
+{
+    return g_ApplicationLink ? g_ApplicationLink->GetRenderer() : nullptr;
 }
 
 } // namespace zu::gui

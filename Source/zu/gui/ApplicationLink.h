@@ -5,12 +5,21 @@
 // interface and names itself with SetApplicationLink when it is built, as it
 // names the view hook to the renderer (zu/graphics/ViewHook.h).
 #include "zu/core/SettingsGroup.h"
+#include "zu/misc/Vector.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 namespace zu::core {
 class CSystemIntegration;
 }
 
+namespace zu::graphics {
+class CRenderer;
+}
+
 namespace zu::gui {
+
+class CBaseWindow;
 
 class CApplicationLink
 {
@@ -21,6 +30,12 @@ public:
     // The platform object (modal loops, the client rectangle); null until
     // the program handed one over.
     virtual zu::core::CSystemIntegration* GetSystemIntegration() const = 0;
+    // The last window of the chain of child windows from the main window;
+    // null without a main window (and by default). Tooltips show in it.
+    virtual boost::intrusive_ptr<CBaseWindow> GetTopWindow();
+    // The renderer; null while there is none (and by default). Windows keep
+    // their drags inside its source resolution.
+    virtual const zu::graphics::CRenderer* GetRenderer() const;
 
     // What the platform drives through CSystemIntegration's support
     // operations: the minimized flag and the system's activation flag as
@@ -44,5 +59,9 @@ void SetApplicationLink(CApplicationLink* link);
 
 // The linked application's platform object; null without either.
 zu::core::CSystemIntegration* GetSystemIntegration();
+// The linked application's top window; null without either.
+boost::intrusive_ptr<CBaseWindow> GetTopWindow();
+// The linked application's renderer; null without either.
+const zu::graphics::CRenderer* GetRenderer();
 
 } // namespace zu::gui

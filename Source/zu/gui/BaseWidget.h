@@ -167,6 +167,12 @@ public:
     void RemFlags(int flags) { SetFlags(m_Flags & ~flags); }
     // Neither disabled nor dead: input may reach the node.
     bool TakesInput() const { return !(m_Flags & (FlagDisabled | FlagDead)); }
+    // The point, in the node's own coordinates, lies in its rectangle:
+    // 0 <= x < width and 0 <= y < height.
+    bool IsInside(const zu::misc::Vector<int>& position) const
+    {
+        return position.x >= 0 && float(position.x) < m_Size.x && position.y >= 0 && float(position.y) < m_Size.y;
+    }
 
     // The node's rectangle as four corners in the parent's coordinates:
     // (0, 0), (width, 0), (width, height), (0, height), each through the
@@ -252,11 +258,16 @@ public:
     // The node's own per-frame work; nothing here.
     virtual void DoUpdate();
 
+protected:
+    // Drops the children marked dead now rather than at the next Update:
+    // composite kinds that rebuild their parts while loading use it, so the
+    // old parts are neither drawn nor offered input meanwhile.
+    void RemoveDeadWidgets();
+
 private:
     friend class CLayoutBox;
     friend struct find_by_id_pred;
 
-    void RemoveDeadWidgets();
     void UpdateEffects();
     // Tells the window that focus leaves with the child when the child or
     // one of its descendants holds it, so that no focus link outlives it.

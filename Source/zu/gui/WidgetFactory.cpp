@@ -1,7 +1,23 @@
 #include "zu/gui/WidgetFactory.h"
 
 #include "zu/diag/Log.h"
+#include "zu/gui/ButtonWidget.h"
+#include "zu/gui/CheckboxWidget.h"
 #include "zu/gui/ClipWidget.h"
+#include "zu/gui/ComboBoxWidget.h"
+#include "zu/gui/EditWidget.h"
+#include "zu/gui/ImageBoxWidget.h"
+#include "zu/gui/ImageWidget.h"
+#include "zu/gui/LabelWidget.h"
+#include "zu/gui/ListWidget.h"
+#include "zu/gui/LuaWidget.h"
+#include "zu/gui/ProgressBarWidget.h"
+#include "zu/gui/RadioButtonGroupWidget.h"
+#include "zu/gui/ScrollWidget.h"
+#include "zu/gui/SliderWidget.h"
+#include "zu/gui/TabWidget.h"
+#include "zu/gui/TableWidget.h"
+#include "zu/gui/ToolbarWidget.h"
 
 namespace zu::gui {
 
@@ -27,6 +43,22 @@ namespace loader {
 // the kind table, as a temporary WidgetRegisterer.
 void Initialize()
 {
+    WidgetRegisterer<CLabelWidget>("label_widget");
+    WidgetRegisterer<CImageWidget>("image_widget");
+    WidgetRegisterer<CButtonWidget>("button_widget");
+    WidgetRegisterer<CCheckboxWidget>("checkbox_widget");
+    WidgetRegisterer<CScrollWidget>("scroll_widget");
+    WidgetRegisterer<CListWidget>("list_widget");
+    WidgetRegisterer<CEditWidget>("edit_widget");
+    WidgetRegisterer<CSliderWidget>("slider_widget");
+    WidgetRegisterer<CRadioButtonGroupWidget>("radio_group_widget");
+    WidgetRegisterer<CProgressBarWidget>("progress_bar_widget");
+    WidgetRegisterer<CImageBoxWidget>("image_box_widget");
+    WidgetRegisterer<CTableWidget>("table_widget");
+    WidgetRegisterer<CComboBoxWidget>("combobox_widget");
+    WidgetRegisterer<CTabWidget>("tab_widget");
+    WidgetRegisterer<CToolbarWidget>("toolbar_widget");
+    WidgetRegisterer<CLuaWidget>("lua_widget");
     WidgetRegisterer<CClipWidget>("clip_widget");
 }
 

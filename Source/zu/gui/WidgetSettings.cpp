@@ -30,6 +30,11 @@ void ReadNumber(const zu::core::CSettingsGroup& node, const char* key, unsigned 
     ReadNumberValue(node, key, value);
 }
 
+void ReadNumber(const zu::core::CSettingsGroup& node, const char* key, int& value)
+{
+    ReadNumberValue(node, key, value);
+}
+
 bool ReadId(const zu::core::CSettingsGroup& node, const char* key, zu::String<char, 88>& id)
 {
     const std::string& text = node.GetValue(key);

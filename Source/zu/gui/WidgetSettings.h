@@ -11,6 +11,7 @@ namespace zu::gui {
 // The attribute as a number: an absent one keeps value, an empty one gives 0.
 void ReadNumber(const zu::core::CSettingsGroup& node, const char* key, float& value);
 void ReadNumber(const zu::core::CSettingsGroup& node, const char* key, unsigned int& value);
+void ReadNumber(const zu::core::CSettingsGroup& node, const char* key, int& value);
 
 // The attribute's text into an identifier of at most 87 characters. An
 // absent attribute gives the empty text; a longer one is refused with a log

@@ -2,7 +2,11 @@
 // the cursor, key codes and layout constants.
 #include "zu/lua/LuaBindings.h"
 
+#include "zu/gui/Widget.h"
+#include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindSupport.h"
+#include "zu/lua/mluabind/impl/Class.h"
+#include "zu/misc/RefCountedObj.h"
 
 namespace zu::lua {
 
@@ -11,6 +15,13 @@ void BindGUI(CLua& lua)
     // Every state that BindZU equips has the namespace, and scripts may
     // extend it; its classes are declared into this same table.
     DeclareNamespace(lua, "zu.gui");
+    // The widget class that the quest engine's and the mini-games' widgets
+    // convert to.
+    lua.StartBinding();
+    lua.Insert(*mluabind::Declare("zu") +
+               (*mluabind::Declare("gui") +
+                mluabind::Class<zu::gui::CWidget>("CWidget").Base<zu::misc::CRefCountedObj>()));
+    mluabind::CHost::FinishBinding();
 }
 
 } // namespace zu::lua

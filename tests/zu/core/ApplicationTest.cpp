@@ -6,6 +6,7 @@
 #include "zu/core/TimeManager.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/gui/ApplicationLink.h"
 #include "zu/gui/BaseWindow.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/misc/unicode.h"
@@ -321,6 +322,8 @@ TEST_F(ApplicationFixture, TopWindowIsTheInnermostOfTheChain)
     main->AddChildWindow(dialog);
     dialog->AddChildWindow(question);
     EXPECT_EQ(app.GetTopWindow(), question);
+    EXPECT_EQ(zu::gui::GetTopWindow(), question) << "tooltips find it through the toolkit's link";
+    EXPECT_EQ(zu::gui::GetRenderer(), app.GetRenderer()) << "window drags find the source resolution";
 }
 
 TEST_F(ApplicationFixture, LetterboxBarsAreOpaqueBlack)

@@ -24,14 +24,6 @@ using zu::lua::CLua;
 using zu::test::MessageRecorder;
 using zu::test::TempDir;
 
-std::vector<std::string> Texts(const MessageRecorder& boxes)
-{
-    std::vector<std::string> texts;
-    for (const auto& box : boxes.Boxes())
-        texts.push_back(box.caption + ": " + box.text);
-    return texts;
-}
-
 std::string Global(CLua& lua, const char* name)
 {
     lua_State* L = lua.GetLuaState();
@@ -110,7 +102,7 @@ TEST(Lua, RunReportsCompileAndRuntimeErrors)
     ASSERT_EQ(2u, boxes.Boxes().size());
     EXPECT_EQ("Lua Error", boxes.Boxes()[0].caption);
     EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("unexpected symbol near '='")) << boxes.Boxes()[0].text;
-    EXPECT_EQ("Lua Error: stop %s %d", Texts(boxes)[1]);
+    EXPECT_EQ("Lua Error: stop %s %d", boxes.Texts()[1]);
     EXPECT_EQ(height, lua_gettop(lua.GetLuaState()));
 }
 
@@ -142,7 +134,7 @@ TEST(Lua, LoadScriptRunsAFileAndReportsItsErrors)
     const std::string bad = dir.Write("bad.lua", "x = = 1");
     lua.LoadScript(bad);
     ASSERT_EQ(2u, boxes.Boxes().size());
-    EXPECT_EQ("Message: failed to load lua file: " + bad + " (LUA_ERRSYNTAX)", Texts(boxes)[0]);
+    EXPECT_EQ("Message: failed to load lua file: " + bad + " (LUA_ERRSYNTAX)", boxes.Texts()[0]);
     EXPECT_EQ("Lua Error", boxes.Boxes()[1].caption);
     EXPECT_NE(std::string::npos, boxes.Boxes()[1].text.find(bad)) << "Lua cites the chunk by its path";
 
@@ -258,7 +250,7 @@ TEST(Lua, AFinaliserThatRaisesIsAScriptErrorWhereverTheCollectorRuns)
                             "p = nil collectgarbage('stop')"));
         const int height = lua_gettop(lua.GetLuaState());
         row.run(lua);
-        EXPECT_EQ(std::vector<std::string>{"Lua Error: finaliser failed"}, Texts(boxes)) << row.what;
+        EXPECT_EQ(std::vector<std::string>{"Lua Error: finaliser failed"}, boxes.Texts()) << row.what;
         EXPECT_EQ(height, lua_gettop(lua.GetLuaState())) << row.what;
         EXPECT_TRUE(lua.Run("collectgarbage('restart') collectgarbage('setstepmul', 200) x = {}")) << row.what;
     }

@@ -57,13 +57,7 @@ protected:
         return text;
     }
 
-    std::vector<std::string> ErrorTexts() const
-    {
-        std::vector<std::string> texts;
-        for (const auto& box : m_Boxes.Boxes())
-            texts.push_back(box.caption + ": " + box.text);
-        return texts;
-    }
+    std::vector<std::string> ErrorTexts() const { return m_Boxes.Texts(); }
 
     // Runs code and returns the reports it caused ("Lua Error: " and the text each).
     std::vector<std::string> ReportsOf(const std::string& code)

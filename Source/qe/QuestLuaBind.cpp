@@ -1,0 +1,169 @@
+// qe::LuaBind: the qe table. Scripts reach the quest model, the engine's
+// singletons (quest data, script threads, effects, the game cursor), the
+// inventory box, effects, the alpha-tested image widget and the shader pass,
+// and the free functions of ScriptFunctions.h.
+//
+// Objects a script constructs are the script's until it wraps them in a
+// pointer class (…PtrT), whose constructor hands them to the reference
+// count; engine objects returned by pointer or reference stay the engine's.
+// Only the two Clone methods give their result to the script.
+#include "qe/LuaBind.h"
+
+#include "qe/AlphaImageWidget.h"
+#include "qe/Area.h"
+#include "qe/ClipObject.h"
+#include "qe/Cursor.h"
+#include "qe/ImageObject.h"
+#include "qe/Level.h"
+#include "qe/LuaThreadManager.h"
+#include "qe/Object.h"
+#include "qe/ObjectEffects.h"
+#include "qe/ObjectsBox.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/Scene.h"
+#include "qe/SceneGroup.h"
+#include "qe/SceneModelLuaBind.h"
+#include "qe/ScriptFunctions.h"
+#include "qe/ShaderDraw.h"
+#include "zu/core/Settings.h"
+#include "zu/core/TimerGroup.h"
+#include "zu/graphics/Image.h"
+#include "zu/graphics/Renderer.h"
+#include "zu/gui/BaseWindow.h"
+#include "zu/lua/BindingTemplates.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/StdString.h"
+
+namespace qe {
+
+namespace {
+
+using mluabind::Class;
+using mluabind::Declare;
+using mluabind::Function;
+using zu::lua::BindBoostIntrusivePtr;
+using zu::lua::BindGenericIterator;
+
+BoxItem* NewBoxItem(CBaseSceneObject* item, CSceneObject* inventState)
+{
+    return new BoxItem(item, inventState);
+}
+
+} // namespace
+
+void LuaBind(zu::lua::CLua& lua)
+{
+    lua.StartBinding();
+
+    auto& questData = Class<CQuestData>("CQuestData")
+                          .Method("Load", &CQuestData::Load)
+                          .Method("CreateLevel", &CQuestData::CreateLevel);
+    auto& threadManager = Class<CLuaThreadManager>("CLuaThreadManager")
+                              .Method("Clear", &CLuaThreadManager::Clear)
+                              .Method("SetLua", &CLuaThreadManager::SetLua)
+                              .Method("SetTimer", &CLuaThreadManager::SetTimer)
+                              .Method("Error", &CLuaThreadManager::Error)
+                              .Method("GetElapsedTime", &CLuaThreadManager::GetElapsedTime);
+
+    auto& objectsBox =
+        Class<CObjectsBox>("CObjectsBox")
+            .Constructor<>()
+            .Method("RemoveObject", &CObjectsBox::RemoveObject)
+            .Method("InsertObject", &CObjectsBox::InsertObject)
+            .Method("EnumObjects", &CObjectsBox::EnumObjects)
+            .Method("Clear", &CObjectsBox::Clear)
+            .Method("FindObjectInBox", &CObjectsBox::FindObjectInBox)
+            .Method("SetItemNextState", &CObjectsBox::SetItemNextState)
+            .Method("SetItemStateById", &CObjectsBox::SetItemStateById)
+            .Method("GetObject", &CObjectsBox::GetObject)
+            .Method("GetObjects",
+                    static_cast<zu::misc::CGenericIterator<CObjectsBox::ItemList> (CObjectsBox::*)()>(
+                        &CObjectsBox::GetObjects))
+            .Method("GetObjects",
+                    static_cast<zu::misc::CConstGenericIterator<CObjectsBox::ItemList> (CObjectsBox::*)() const>(
+                        &CObjectsBox::GetObjects));
+    auto& objectsBoxIterators =
+        *Declare("CObjectsBox") +
+        BindGenericIterator(zu::misc::CGenericIterator<CObjectsBox::ItemList>(), "ObjectsListIteratorT") +
+        BindGenericIterator(zu::misc::CConstGenericIterator<CObjectsBox::ItemList>(), "ConstObjectsListIteratorT");
+    auto& boxItem = Class<BoxItem>("BoxItem")
+                        .ConstructorWith<&NewBoxItem>()
+                        .Member("Item", &BoxItem::Item)
+                        .Member("InventState", &BoxItem::InventState);
+
+    auto& effectsList = Class<CEffectsList>("CEffectsList")
+                            .Constructor<>()
+                            .Method("Update", &CEffectsList::Update)
+                            .Method("AddEffect", &CEffectsList::AddEffect)
+                            .Method("Clear", &CEffectsList::Clear);
+    auto& baseEffect = Class<CBaseEffect>("CBaseEffect");
+    auto& alphaEffect = Class<CAlphaEffect>("CAlphaEffect")
+                            .Base<CBaseEffect>()
+                            .Constructor<const boost::intrusive_ptr<CBaseSceneObject>&, bool, bool, float,
+                                         zu::core::CGroupTimer*>();
+
+    auto& cursor = Class<CCursor>("CCursor")
+                       .Constructor<>()
+                       .Method("Draw", &CCursor::Draw)
+                       .Method("ClearCursor", &CCursor::ClearCursor)
+                       .Method("SetCursorObject", &CCursor::SetCursorObject)
+                       .Method("GetCursorObject", &CCursor::GetCursorObject)
+                       .Method("SetWorkAreaSize", &CCursor::SetWorkAreaSize)
+                       .Method("SetWorkAreaOffset", &CCursor::SetWorkAreaOffset)
+                       .Method("SetIsDrag", &CCursor::SetIsDrag)
+                       .Method("GetIsDrag", &CCursor::GetIsDrag)
+                       .Method("SetShowHints", &CCursor::SetShowHints)
+                       .Method("GetShowHints", &CCursor::GetShowHints)
+                       .Method("SetHintOffset", &CCursor::SetHintOffset)
+                       .Method("GetHintOffset", &CCursor::GetHintOffset)
+                       .Method("SetHintText", &CCursor::SetHintText)
+                       .Method("GetHintText", &CCursor::GetHintText)
+                       .Method("SetCursorObjectScale", &CCursor::SetCursorObjectScale)
+                       .Method("SetObjectOffset", &CCursor::SetObjectOffset)
+                       .Method("SetPreObjectOffset", &CCursor::SetPreObjectOffset)
+                       .Method("SetPreObject", &CCursor::SetPreObject)
+                       .Method("SetObjectWidth", &CCursor::SetObjectWidth)
+                       .Method("SetHintFont", &CCursor::SetHintFont)
+                       .Method("SetDisableHints", &CCursor::SetDisableHints)
+                       .Method("GetDisableHints", &CCursor::GetDisableHints)
+                       .Method("ShowCursorObjectHint", &CCursor::ShowCursorObjectHint);
+
+    auto& alphaImageWidget = Class<CAlphaImageWidget>("CAlphaImageWidget")
+                                 .Base<zu::gui::CWidget>()
+                                 .Constructor<const IdString&, const IdString&, unsigned int, int>()
+                                 .Constructor<const zu::graphics::CImage&, const IdString&, unsigned int, int>();
+    auto& shaderDraw = Class<CShaderDraw>("CShaderDraw")
+                           .Constructor<>()
+                           .Method("Init", &CShaderDraw::Init)
+                           .Method("LoadShader", &CShaderDraw::LoadShader)
+                           .Method("SetShaderValue", &CShaderDraw::SetShaderValue)
+                           .Method("StartSurface", &CShaderDraw::StartSurface)
+                           .Method("FlushSurface", &CShaderDraw::FlushSurface)
+                           .Method("SetTargetShaderSurface", &CShaderDraw::SetTargetShaderSurface)
+                           .Method("IsShadersEnabled", &CShaderDraw::IsShadersEnabled);
+
+    auto& qe = *Declare("qe") +
+               Function("StringFormat",
+                        static_cast<std::wstring (*)(const std::wstring&, const std::wstring&)>(&StringFormat)) +
+               Function("StringFormat", static_cast<std::wstring (*)(const std::wstring&, int, int)>(&StringFormat)) +
+               Function("ChangeCursorPos", &ChangeCursorPos) + Function("PrepareProfileName", &PrepareProfileName) +
+               Function("ReplaceDollarByS", &ReplaceDollarByS) + Function("StartLevel", &StartLevel) +
+               Function("TreeNodeToInt", &TreeNodeToInt) + Function("IntToIntTreeNode", &IntToIntTreeNode) +
+               Function("OnClose", &OnClose) + Function("FindObjectInventCondition", &FindObjectInventCondition) +
+               Function("GetClipTime", &GetClipTime) + Function("Clip_GetObjectById", &Clip_GetObjectById) +
+               questData + (*Declare("g_QuestData") + Function("Instance", &g_QuestData::Instance)) +
+               threadManager + (*Declare("g_LuaThreadManager") + Function("Instance", &g_LuaThreadManager::Instance));
+    AddSceneModel(qe);
+    qe + objectsBox + objectsBoxIterators + BindBoostIntrusivePtr<CObjectsBox>("CObjectsBoxPtrT") + boxItem +
+        effectsList + (*Declare("g_EffectsList") + Function("Instance", &g_EffectsList::Instance)) + baseEffect +
+        BindBoostIntrusivePtr<CBaseEffect>("CBaseEffectPtrT") + alphaEffect +
+        BindBoostIntrusivePtr<CAlphaEffect>("CAlphaEffectPtrT") + cursor + BindBoostIntrusivePtr<CCursor>("CCursorPtrT") +
+        (*Declare("g_Cursor") + Function("Instance", &g_Cursor::Instance)) + alphaImageWidget +
+        BindBoostIntrusivePtr<CAlphaImageWidget>("CAlphaImageWidgetPtrT") + shaderDraw;
+    lua.Insert(qe);
+    mluabind::CHost::FinishBinding();
+}
+
+} // namespace qe

@@ -1,0 +1,95 @@
+#include "zu/gui/ScriptHandlers.h"
+
+#include "zu/diag/Log.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace zu::gui {
+
+namespace {
+
+const char* const kHandlerNames[CScriptHandlers::HandlerCount] = {
+    "OnChar",  "OnKeyDown",     "OnKeyUp",       "OnMouseMove", "OnMouseDown", "OnMouseUp",
+    "OnDoubleClick", "OnMouseWheel", "OnChildAction", "DoDraw",      "DoUpdate",
+};
+
+} // namespace
+
+void CScriptHandlers::SetLua(zu::lua::CLua* lua)
+{
+    m_Lua = lua;
+    ClearCache();
+}
+
+bool CScriptHandlers::SetTable(const std::string& table)
+{
+    m_Table = table;
+    ClearCache();
+    if (!IsActive())
+        return false;
+    if (IsTable())
+        return true;
+    m_Lua->Error("Handler table \"%s\" is missing or not a table.", m_Table.c_str());
+    for (uint8_t& entry : m_Cache)
+        entry = Absent;
+    return false;
+}
+
+void CScriptHandlers::ClearCache()
+{
+    std::memset(m_Cache, Unknown, sizeof(m_Cache));
+}
+
+bool CScriptHandlers::Find(Handler handler, Name& name) const
+{
+    if (!IsActive() || m_Cache[handler] == Absent)
+        return false;
+    if (!Compose(kHandlerNames[handler], name)) {
+        m_Cache[handler] = Absent;
+        return false;
+    }
+    if (m_Cache[handler] == Unknown)
+        m_Cache[handler] = m_Lua->IsLuaFunctionExist(name) ? Present : Absent;
+    return m_Cache[handler] == Present;
+}
+
+bool CScriptHandlers::Compose(const char* function, Name& name) const
+{
+    const int length = std::snprintf(name, kNameCapacity, "%s.%s", m_Table.c_str(), function);
+    if (length >= 0 && size_t(length) < kNameCapacity)
+        return true;
+    name[0] = 0;
+    zu::diag::g_Log::Instance().LogA("gui", zu::diag::LogError,
+                                     "Handler name \"%s.%s\" is longer than %zu characters and is not called",
+                                     m_Table.c_str(), function, kNameCapacity - 1);
+    return false;
+}
+
+bool CScriptHandlers::IsTable() const
+{
+    mluabind::CHost::LuaCallScope scope(m_Lua);
+    // Too deep in nested calls to ask: the handlers' own lookups will tell.
+    if (!scope.Entered())
+        return true;
+    struct Lookup
+    {
+        const char* name;
+        int type;
+    } lookup{m_Table.c_str(), LUA_TNIL};
+    const auto find = [](lua_State* L, void* context) {
+        auto* wanted = static_cast<Lookup*>(context);
+        if (mluabind::i::FindLuaFunction(L, wanted->name))
+            wanted->type = lua_type(L, -1);
+    };
+    if (m_Lua->RunProtected(find, &lookup) != 0) {
+        mluabind::i::ReportErrorValue(m_Lua, m_Lua->GetLuaState());
+        return false;
+    }
+    return lookup.type == LUA_TTABLE || lookup.type == LUA_TUSERDATA;
+}
+
+} // namespace zu::gui

@@ -1,0 +1,86 @@
+#pragma once
+// Script handlers of a GUI object (a window, a Lua widget): the functions of
+// one Lua table, the overload table, in one script state, one function per
+// input event, child action, draw and update, called by their dotted names
+// ("menu.OnMouseDown"). Whether a table has a handler is asked of Lua once
+// per handler, and remembered until the table or the state is set again: a
+// function added to the table later is seen only then.
+//
+// Names are composed into a buffer of kNameCapacity bytes. A table name too
+// long for that is refused with a log line: its handlers count as absent.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zu::lua {
+class CLua;
+}
+
+namespace zu::gui {
+
+class CScriptHandlers
+{
+public:
+    enum Handler
+    {
+        HandlerOnChar,
+        HandlerOnKeyDown,
+        HandlerOnKeyUp,
+        HandlerOnMouseMove,
+        HandlerOnMouseDown,
+        HandlerOnMouseUp,
+        HandlerOnDoubleClick,
+        HandlerOnMouseWheel,
+        HandlerOnChildAction,
+        HandlerDoDraw,
+        HandlerDoUpdate,
+        HandlerCount,
+    };
+
+    // "table.function" and its terminator.
+    static constexpr size_t kNameCapacity = 128;
+    typedef char Name[kNameCapacity];
+
+    // The state that runs the handlers; null means no handlers. Clears the cache.
+    void SetLua(zu::lua::CLua* lua);
+    zu::lua::CLua* GetLua() const { return m_Lua; }
+    // Clears the cache. While there is a state, a name that names no table
+    // in it is reported as a script error (the handlers then count as
+    // absent). True when there are a state and a table that is there.
+    bool SetTable(const std::string& table);
+    const std::string& GetTable() const { return m_Table; }
+    // Forgets which handlers were found.
+    void ClearCache();
+    // A state and a table are set.
+    bool IsActive() const { return m_Lua != nullptr && !m_Table.empty(); }
+
+    // True when the handler is to be called: there are a state and a table,
+    // and the table holds a value of the handler's name (asked once). name
+    // receives the dotted name.
+    bool Find(Handler handler, Name& name) const;
+    // "table.function" into name, for functions looked up each time; false
+    // (logged) when it does not fit.
+    bool Compose(const char* function, Name& name) const;
+    // Calls the function of that dotted name in the state with the
+    // arguments (ScriptHandlersCall.h); errors are reported by the state.
+    template <class R, class... A>
+    R Call(const char* name, const A&... arguments) const;
+
+private:
+    enum CacheEntry : uint8_t
+    {
+        Unknown = 0,
+        Present = 1,
+        Absent = 255,
+    };
+
+    // The table's name leads to a table (or an engine object, which can hold
+    // functions too) in the state.
+    bool IsTable() const;
+
+    zu::lua::CLua* m_Lua = nullptr;
+    std::string m_Table;
+    mutable uint8_t m_Cache[HandlerCount] = {};
+};
+
+} // namespace zu::gui

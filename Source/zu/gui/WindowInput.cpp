@@ -1,0 +1,133 @@
+// The window's input: a handler of the overload table decides an event in
+// place of the window's routing; presses that nothing took start a drag.
+#include "zu/graphics/Renderer.h"
+#include "zu/gui/ApplicationLink.h"
+#include "zu/gui/ScriptHandlersCall.h"
+#include "zu/gui/Window.h"
+
+#include <algorithm>
+
+namespace zu::gui {
+
+namespace {
+
+// The value held between the two bounds, whichever of them is the smaller.
+float Clamp(float value, float bound, float otherBound)
+{
+    return std::min(std::max(value, std::min(bound, otherBound)), std::max(bound, otherBound));
+}
+
+} // namespace
+
+zu::misc::Vector<int> CWindow::DragBounds() const
+{
+    const zu::graphics::CRenderer* renderer = GetRenderer();
+    return renderer ? renderer->GetSourceResolution() : zu::misc::Vector<int>(0, 0);
+}
+
+void CWindow::OnChildAction(const char* action, CWidget* widget)
+{
+    CBaseWindow::OnChildAction(action, widget);
+    if (!m_Handlers.GetLua())
+        return;
+    if (m_Handlers.GetTable().empty()) {
+        if (!m_ActionScript.empty())
+            m_Handlers.Call<void>(m_ActionScript.c_str(), this, action, widget);
+        return;
+    }
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnChildAction, name))
+        m_Handlers.Call<void>(name, this, action, widget);
+}
+
+bool CWindow::OnChar(wchar_t character, int keyboardState, int platformWord, bool broadcast)
+{
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnChar, name))
+        return m_Handlers.Call<bool>(name, this, int(character), keyboardState, platformWord, broadcast);
+    return CBaseWindow::OnChar(character, keyboardState, platformWord, broadcast);
+}
+
+bool CWindow::OnKeyDown(int key, int keyboardState, int platformWord, bool broadcast)
+{
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnKeyDown, name))
+        return m_Handlers.Call<bool>(name, this, key, keyboardState, platformWord, broadcast);
+    return CBaseWindow::OnKeyDown(key, keyboardState, platformWord, broadcast);
+}
+
+bool CWindow::OnKeyUp(int key, int keyboardState, int platformWord, bool broadcast)
+{
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnKeyUp, name))
+        return m_Handlers.Call<bool>(name, this, key, keyboardState, platformWord, broadcast);
+    return CBaseWindow::OnKeyUp(key, keyboardState, platformWord, broadcast);
+}
+
+bool CWindow::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
+{
+    if (m_Dragging) {
+        const zu::misc::Vector<float> old = GetAbsPos(true);
+        zu::misc::Vector<float> moved(old.x + (float(position.x) - m_PressPoint.x),
+                                      old.y + (float(position.y) - m_PressPoint.y));
+        const zu::misc::Vector<int> bounds = DragBounds();
+        if (bounds.x != 0 || bounds.y != 0) {
+            const float width = float(zu::misc::TruncateToInt(GetSize().x));
+            const float height = float(zu::misc::TruncateToInt(GetSize().y));
+            moved.x = Clamp(moved.x, float(bounds.x) - width, 0);
+            moved.y = Clamp(moved.y, float(bounds.y) - height, 0);
+        }
+        SetOffset(GetOffset().x + (moved.x - old.x), GetOffset().y + (moved.y - old.y));
+        return true;
+    }
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnMouseMove, name))
+        return m_Handlers.Call<bool>(name, this, position, keyboardState, broadcast);
+    return CBaseWindow::OnMouseMove(position, keyboardState, broadcast);
+}
+
+bool CWindow::OnMouseDown(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
+                          bool broadcast)
+{
+    CScriptHandlers::Name name;
+    const bool taken = m_Handlers.Find(CScriptHandlers::HandlerOnMouseDown, name)
+                           ? m_Handlers.Call<bool>(name, this, position, int(button), keyboardState, broadcast)
+                           : CBaseWindow::OnMouseDown(position, button, keyboardState, broadcast);
+    if (taken)
+        return true;
+    if (broadcast)
+        return false;
+    if (!IsInside(position) || !m_CanDrag)
+        return false;
+    m_Dragging = true;
+    m_PressPoint = zu::misc::Vector<float>(float(position.x), float(position.y));
+    return true;
+}
+
+bool CWindow::OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
+                        bool broadcast)
+{
+    m_Dragging = false;
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnMouseUp, name))
+        return m_Handlers.Call<bool>(name, this, position, int(button), keyboardState, broadcast);
+    return CBaseWindow::OnMouseUp(position, button, keyboardState, broadcast);
+}
+
+bool CWindow::OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
+{
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnDoubleClick, name))
+        return m_Handlers.Call<bool>(name, this, position, keyboardState, broadcast);
+    return CBaseWindow::OnDoubleClick(position, keyboardState, broadcast);
+}
+
+bool CWindow::OnMouseWheel(const zu::misc::Vector<int>& position, int delta, int keyboardState, bool broadcast)
+{
+    CScriptHandlers::Name name;
+    if (m_Handlers.Find(CScriptHandlers::HandlerOnMouseWheel, name))
+        return m_Handlers.Call<bool>(name, this, position, delta, keyboardState, broadcast);
+    return CBaseWindow::OnMouseWheel(position, delta, keyboardState, broadcast);
+}
+
+} // namespace zu::gui

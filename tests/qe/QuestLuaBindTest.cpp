@@ -1,0 +1,259 @@
+// The quest engine's script API: its free functions, numbers standing for
+// tree nodes, level start in a fresh state, ownership through the pointer
+// classes, iterators, and the mini-game widget driven from Lua.
+#include "ScriptTestSupport.h"
+#include "qe/BaseSceneObject.h"
+#include "qe/Level.h"
+#include "qe/LuaBind.h"
+#include "qe/MiniGameWidget.h"
+#include "qe/Scene.h"
+#include "qe/ScriptFunctions.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+#include <gtest/gtest.h>
+
+namespace qe {
+namespace {
+
+using qe::test::RecordingState;
+using Strings = std::vector<std::string>;
+
+TEST(QuestScriptFunctions, ProfileNamesAndDollars)
+{
+    struct Case
+    {
+        const wchar_t* in;
+        const wchar_t* out;
+    };
+    for (const Case& c : {Case{L"  Bob $1  ", L"Bob S1"}, Case{L"   ", L""}, Case{L"", L""},
+                          Case{L"\tAnna ", L"\tAnna"}})
+        EXPECT_EQ(c.out, PrepareProfileName(c.in));
+    EXPECT_EQ(L"SS", ReplaceDollarByS(L"$$"));
+    EXPECT_EQ(L" a b ", ReplaceDollarByS(L" a b "));
+    EXPECT_EQ(L"3 of 10", StringFormat(L"%d of %d", 3, 10));
+    EXPECT_EQ(L"Hi Ann!", StringFormat(L"Hi %s!", std::wstring(L"Ann")));
+    EXPECT_EQ(1023u, StringFormat(std::wstring(2000, L'x'), 0, 0).size());
+    EXPECT_EQ(0.0f, GetClipTime(nullptr));
+    EXPECT_EQ(nullptr, Clip_GetObjectById(nullptr, "a"));
+}
+
+TEST(QuestScriptFunctions, NodeNumbersLeadOnlyToLiveNodes)
+{
+    boost::intrusive_ptr<CScene> scene(new CScene());
+    const int number = TreeNodeToInt(scene.get());
+    EXPECT_NE(0, number);
+    EXPECT_EQ(number, TreeNodeToInt(scene.get()));
+    EXPECT_EQ(scene.get(), IntToIntTreeNode(number));
+    EXPECT_EQ(nullptr, IntToIntTreeNode(number + 1000));
+    EXPECT_EQ(nullptr, IntToIntTreeNode(0));
+    EXPECT_EQ(0, TreeNodeToInt(nullptr));
+    scene.reset();
+    EXPECT_EQ(nullptr, IntToIntTreeNode(number));
+    boost::intrusive_ptr<CScene> other(new CScene());
+    EXPECT_NE(number, TreeNodeToInt(other.get()));
+}
+
+// A level state as the scripts make it: the framework's API, a quest
+// script whose StartLevel records what it gets and runs the init script.
+class LevelStart : public ::testing::Test
+{
+protected:
+    LevelStart()
+    {
+        zu::lua::BindZU(m_State.Lua());
+        m_State.Run(R"(
+quest = {}
+function quest.StartLevel(window, level, id, settings, first, second, flag)
+  record('StartLevel', tostring(window), level.GetId().c_str(), id, tostring(settings), first, second, tostring(flag))
+  if __g_InitScript then __g_InitScript() end
+  return 42
+end
+function quest.OnClose() return true end
+)");
+        m_Level->SetId("level_1");
+    }
+
+    RecordingState m_State{"qe_level", false};
+    boost::intrusive_ptr<CLevel> m_Level{new CLevel()};
+};
+
+TEST_F(LevelStart, QuestScriptGetsItsSevenArgumentsAndRunsTheInitScript)
+{
+    EXPECT_EQ(42, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "level_1", nullptr, "record('init')", L"one",
+                             L"two", true));
+    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+    EXPECT_EQ((Strings{"StartLevel nil level_1 level_1 nil one two true", "init"}), m_State.TakeCalls());
+    EXPECT_TRUE(OnClose(&m_State.Lua()));
+    EXPECT_EQ("table", m_State.Global("qe"));
+    EXPECT_EQ("table", m_State.Global("sminigames"));
+}
+
+TEST_F(LevelStart, BrokenInitScriptIsReportedAndTheQuestStillStarts)
+{
+    EXPECT_EQ(42, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "l", nullptr, "record('x') -- comment", L"",
+                             L"", false));
+    EXPECT_EQ((Strings{"StartLevel nil level_1 l nil   false"}), m_State.TakeCalls());
+    EXPECT_EQ(1u, m_State.Reports().size());
+}
+
+TEST_F(LevelStart, MissingQuestFunctionGivesZero)
+{
+    m_State.Run("quest = nil");
+    EXPECT_EQ(0, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "l", nullptr, "", L"", L"", false));
+    EXPECT_FALSE(OnClose(&m_State.Lua()));
+    EXPECT_EQ(0, StartLevel(nullptr, nullptr, m_Level.get(), "l", nullptr, "", L"", L"", false));
+}
+
+// A state with the framework's API and the quest engine's, as "main" has.
+class QuestScriptApi : public ::testing::Test
+{
+protected:
+    QuestScriptApi() : m_State("main", false)
+    {
+        zu::lua::BindZU(m_State.Lua());
+        LuaBind(m_State.Lua());
+    }
+
+    RecordingState m_State;
+};
+
+TEST_F(QuestScriptApi, StartsALevelFromLua)
+{
+    m_State.Run(R"(
+local L = zu.lua.CLua("qe_level", false)
+zu.lua.BindZU(L)
+L.Run(std.string("quest = { StartLevel = function(w, l, id, s, a, b, f) __g_InitScript(); return g_init + #(id .. a .. b) end }"))
+local level = qe.CLevel()
+level.SetId("lv")
+started = qe.StartLevel(L, nil, level, "lv", nil, "g_init = 1", "A", "B", true)
+L = nil
+collectgarbage()
+)");
+    EXPECT_EQ("5", m_State.Global("started"));
+    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+}
+
+TEST_F(QuestScriptApi, FunctionsPointersAndIterators)
+{
+    m_State.Run(R"(
+record(qe.StringFormat("%d of %d", 3, 10).c_str(), qe.StringFormat("x%s", "y").c_str(),
+       qe.PrepareProfileName("  B$b ").c_str())
+local scene = qe.CScene()
+scene.SetId("s1")
+local n = qe.TreeNodeToInt(scene)
+record(qe.IntToIntTreeNode(n) ~= nil, qe.IntToIntTreeNode(n + 77) == nil)
+local level = qe.CLevel()
+local it = level.GetScenes()
+record('empty', it.IsEnd())
+level.InsertScene(qe.CScenePtrT(scene), nil)
+scene = nil
+collectgarbage()
+collectgarbage()
+it = level.GetScenes()
+while not it.IsEnd() do record('scene', it.Get().GetId().c_str()); it.Next() end
+local copy = level.Clone()
+record('clone', copy.EnumScenes())
+record(qe.CBaseSceneObject.ObjectFlagSavePos, qe.CLevel.ScriptCount, qe.CScene.FlagSceneInNewWindow)
+local pair = qe.BoolStringPair()
+record(pair.first, pair.second.empty())
+pair.first = true
+record(pair.first)
+qe.g_Cursor.Instance().SetIsDrag(true)
+record(qe.g_Cursor.Instance().GetIsDrag(), qe.CCursor().GetIsDrag())
+qe.g_Cursor.Instance().SetIsDrag(false)
+)");
+    EXPECT_EQ((Strings{"3 of 10 xy BSb", "true true", "empty true", "scene s1", "clone 1", "32 2 2",
+                       "false true", "true", "true false"}),
+              m_State.TakeCalls());
+    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+}
+
+// The owner of a mini-game: keeps the result when the game ends.
+class GameOwner : public zu::gui::CWidget
+{
+public:
+    GameOwner() : CWidget("owner", 0, 0) {}
+    void OnChildAction(const char* action, zu::gui::CWidget* widget) override
+    {
+        if (std::string(action) == "end_game")
+            if (auto* game = dynamic_cast<sminigames::CMiniGameWidget*>(widget))
+                results.push_back(game->GetGameResult());
+    }
+    std::vector<float> results;
+};
+
+TEST_F(QuestScriptApi, MiniGameDrivenByLuaHandsItsResultToTheOwner)
+{
+    sminigames::LuaBindMiniGames(m_State.Lua());
+    m_State.Run(R"(
+game = {}
+function Setup(w)
+  w.SetGroupScriptName("game.")
+  w.SetOnMouseDownScriptName("OnMouseDown")
+  w.SetOnLoadScriptName("OnLoad", "main")
+end
+function OnLoad(w) record('loaded', w.GetLuaTableName().c_str()) end
+function game.OnMouseDown(w, pos, button, state, broadcast)
+  record('click', pos.X, pos.Y)
+  w.SetGameResult(3.5)
+  w.OnEndGame()
+  return true
+end
+made = sminigames.CMiniGameWidgetPtrT(sminigames.CMiniGameWidget("puzzle"))
+made.SetGameResult(2)
+record(made.GetGameResult(), sminigames.g_MainLua == nil)
+)");
+    const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget(L"puzzle"));
+    owner->AddWidget(game);
+    mluabind::i::CallLuaFunction<void, sminigames::CMiniGameWidget*>::Do(&m_State.Lua(), "Setup", 1, game.get());
+    EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(4, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
+    EXPECT_EQ((Strings{"2 true", "loaded game", "click 4 5"}), m_State.TakeCalls());
+    EXPECT_EQ(std::vector<float>{3.5f}, owner->results);
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
+TEST_F(QuestScriptApi, EveryNameIsRegistered)
+{
+    m_State.Run(R"(
+local names = {
+  "qe.StringFormat", "qe.ChangeCursorPos", "qe.PrepareProfileName", "qe.ReplaceDollarByS",
+  "qe.StartLevel", "qe.TreeNodeToInt", "qe.IntToIntTreeNode", "qe.OnClose", "qe.FindObjectInventCondition",
+  "qe.GetClipTime", "qe.Clip_GetObjectById", "qe.g_QuestData.Instance", "qe.g_LuaThreadManager.Instance",
+  "qe.g_EffectsList.Instance", "qe.g_Cursor.Instance",
+  "qe.CQuestData", "qe.CLuaThreadManager", "qe.CTreeNode", "qe.CBaseSceneObject", "qe.CBaseSceneObjectPtrT",
+  "qe.CSceneGroup", "qe.CSceneGroup.GroupChildIteratorT", "qe.CSceneGroup.ConstGroupChildIteratorT",
+  "qe.CSceneGroupPtrT", "qe.CSceneObject", "qe.CSceneObjectPtrT", "qe.CObject", "qe.CAreaPoint",
+  "qe.CAreaPointPtrT", "qe.CImageObject", "qe.CClipObject", "qe.CArea", "qe.CArea.PointIteratorT",
+  "qe.CArea.ConstPointIteratorT", "qe.CQuest", "qe.CQuest.LevelIteratorT", "qe.CQuest.ConstLevelIteratorT",
+  "qe.CLevel", "qe.CLevelPtrT", "qe.CLevel.SceneIteratorT", "qe.CLevel.ConstSceneIteratorT", "qe.CScene",
+  "qe.BoolAreaPointPair", "qe.BoolStringPair", "qe.CScene.ObjectIteratorT", "qe.CScene.ConstObjectIteratorT",
+  "qe.CScenePtrT", "qe.CObjectsBox", "qe.CObjectsBox.ObjectsListIteratorT",
+  "qe.CObjectsBox.ConstObjectsListIteratorT", "qe.CObjectsBoxPtrT", "qe.BoxItem", "qe.CEffectsList",
+  "qe.CBaseEffect", "qe.CBaseEffectPtrT", "qe.CAlphaEffect", "qe.CAlphaEffectPtrT", "qe.CCursor",
+  "qe.CCursorPtrT", "qe.CAlphaImageWidget", "qe.CAlphaImageWidgetPtrT", "qe.CShaderDraw", "zu.gui.CWidget",
+}
+for _, path in ipairs(names) do
+  local value = _G
+  for part in path:gmatch("[^.]+") do value = value and value[part] end
+  if value == nil then record('missing', path) end
+end
+local constants = {
+  ["qe.CBaseSceneObject.FlagSelected"] = 1, ["qe.CBaseSceneObject.FlagExpanded"] = 8,
+  ["qe.CBaseSceneObject.ScriptInventoryClick"] = 3, ["qe.CBaseSceneObject.ScriptCount"] = 4,
+  ["qe.CBaseSceneObject.ObjectFlagRemoved"] = 4, ["qe.CBaseSceneObject.ObjectCanAlwaysTake"] = 16,
+  ["qe.CBaseSceneObject.GroupType"] = 2, ["qe.CLevel.ScriptStart"] = 1, ["qe.CScene.FlagMainScene"] = 1,
+}
+for path, expected in pairs(constants) do
+  local value = _G
+  for part in path:gmatch("[^.]+") do value = value and value[part] end
+  if value ~= expected then record('constant', path, value) end
+end
+)");
+    EXPECT_EQ(Strings{}, m_State.TakeCalls());
+}
+
+} // namespace
+} // namespace qe
