@@ -4,7 +4,6 @@
 #include "zu/graphics/Surface.h"
 #include "zu/graphics/Texture.h"
 #include "zu/graphics/TexturesAlphaMask.h"
-#include "zu/gui/WidgetSettings.h"
 
 namespace qe {
 
@@ -18,26 +17,26 @@ CAlphaImageWidget::CAlphaImageWidget(const IdString& textureId, const IdString& 
 
 CAlphaImageWidget::CAlphaImageWidget(const zu::graphics::CImage& image, const IdString& id, uint32_t layer,
                                      int broadcastMask)
-    : CWidget(id, layer, broadcastMask), m_Image(image)
+    : CImageWidget(image, id, layer, broadcastMask)
 {
-    CWidget::SetSize(m_Image.GetRect().width, m_Image.GetRect().height);
-    FitImage();
+    // Plain pictures let input through; this one takes it.
+    RemFlags(FlagDisabled);
 }
 
 bool CAlphaImageWidget::TryAlpha(const zu::misc::Vector<int>& point) const
 {
-    const zu::graphics::CTexture* const texture = m_Image.GetTexture();
+    const zu::graphics::CTexture* const texture = GetImage().GetTexture();
     if (texture == nullptr)
         return false;
     // Textures belong to the texture manager, which lets a test of its
     // pixels make and keep their copy in memory.
     zu::graphics::CTexture& pixels = const_cast<zu::graphics::CTexture&>(*texture);
-    return IsTexturePixelOpaque(pixels, texture->GetFrameByTime(m_Image.GetTime()), point.x, point.y);
+    return IsTexturePixelOpaque(pixels, texture->GetFrameByTime(GetImage().GetTime()), point.x, point.y);
 }
 
 bool CAlphaImageWidget::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
-    if (CWidget::OnMouseMove(position, keyboardState, broadcast))
+    if (CImageWidget::OnMouseMove(position, keyboardState, broadcast))
         return true;
     if (broadcast || !TryAlpha(position))
         return false;
@@ -58,17 +57,11 @@ bool CAlphaImageWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseBu
 
 void CAlphaImageWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
 {
-    CWidget::Load(node, templates);
-    IdString texture;
-    zu::gui::ReadId(node, "image", texture);
-    m_Image.SetTexture(texture, true);
-    const float width = GetSize().x != 0 ? GetSize().x : m_Image.GetRect().width;
-    const float height = GetSize().y != 0 ? GetSize().y : m_Image.GetRect().height;
-    SetSize(width, height);
+    CImageWidget::Load(node, templates);
 
     // A copy read before the texture was last uploaded would answer for
     // pixels that are no longer there.
-    const zu::graphics::CTexture* const loaded = m_Image.GetTexture();
+    const zu::graphics::CTexture* const loaded = GetImage().GetTexture();
     if (loaded == nullptr || zu::graphics::g_TexturesAlphaMask::Instance().IsAvailable())
         return;
     const zu::graphics::CSurface* const surface = loaded->GetSurface();
@@ -77,35 +70,6 @@ void CAlphaImageWidget::Load(const zu::core::CSettingsGroup& node, const zu::cor
         pixels.CreateBuffer();
         pixels.LoadBuffer();
     }
-}
-
-void CAlphaImageWidget::SetImage(const IdString& textureId)
-{
-    m_Image.SetTexture(textureId, true);
-    FitImage();
-}
-
-void CAlphaImageWidget::SetImage(const zu::graphics::CImage& image)
-{
-    m_Image = image;
-    FitImage();
-}
-
-void CAlphaImageWidget::SetSize(float width, float height)
-{
-    CWidget::SetSize(width, height);
-    FitImage();
-}
-
-void CAlphaImageWidget::DoDraw(zu::graphics::CRenderer* renderer) const
-{
-    m_Image.Draw(renderer);
-    CWidget::DoDraw(renderer);
-}
-
-void CAlphaImageWidget::FitImage()
-{
-    m_Image.SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
 }
 
 } // namespace qe

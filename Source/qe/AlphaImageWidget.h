@@ -4,7 +4,8 @@
 // it gets it (a door in a scene's frame, an irregular button). Over an
 // opaque pixel it takes clicks, and tells its parent of every mouse move
 // with the action "mouse_move". Unlike a plain picture it takes input from
-// birth.
+// birth. Everything else (the image, its fitting, the drawing) is the
+// image widget's.
 //
 // The widget point is the pixel position in the texture, and the pixel
 // test is the quest engine's (IsTexturePixelOpaque): by the alpha masks when
@@ -15,16 +16,16 @@
 // Layouts create it by the kind "alpha_image_widget" (the texture in
 // "image"); scripts construct it.
 #include "zu/graphics/Image.h"
-#include "zu/gui/Widget.h"
+#include "zu/gui/ImageWidget.h"
 #include "zu/gui/WidgetFactory.h"
 
 namespace qe {
 
-class CAlphaImageWidget : public zu::gui::CWidget
+class CAlphaImageWidget : public zu::gui::CImageWidget
 {
 public:
-    // The texture's image (none for an empty or undeclared id), the widget
-    // sized to it.
+    // The image widget's, taking input: the texture's image (none for an
+    // empty or undeclared id), the widget sized to it.
     explicit CAlphaImageWidget(const IdString& textureId = IdString(), const IdString& id = IdString(),
                                uint32_t layer = 0, int broadcastMask = 0);
     // The same with a copy of the image.
@@ -41,25 +42,10 @@ public:
                      bool broadcast) override;
     bool OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                    bool broadcast) override;
-    // The widget's keys, then the texture of "image"; a width or height the
-    // node leaves at 0 becomes the image's. Without alpha masks, a texture
-    // that already holds a copy of its pixels refreshes it from the
-    // graphics memory.
+    // The image widget's loading; then, without alpha masks, a texture that
+    // already holds a copy of its pixels refreshes it from the graphics
+    // memory.
     void Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates) override;
-
-    // The texture's image, fully re-initialised, over the whole widget.
-    void SetImage(const IdString& textureId);
-    void SetImage(const zu::graphics::CImage& image);
-    const zu::graphics::CImage& GetImage() const { return m_Image; }
-    // Resizes; the image fills the widget.
-    void SetSize(float width, float height) override;
-    // The image, then the children over it.
-    void DoDraw(zu::graphics::CRenderer* renderer) const override;
-
-private:
-    void FitImage();
-
-    zu::graphics::CImage m_Image;
 };
 
 // The layout kind "alpha_image_widget".

@@ -1,5 +1,6 @@
 #include "ScriptTestSupport.h"
 
+#include "support/LuaList.h"
 #include "support/MessageRecorder.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/Scene.h"
@@ -104,21 +105,7 @@ void RecordingState::Run(const std::string& code)
 
 std::vector<std::string> RecordingState::TakeCalls()
 {
-    lua_State* L = m_Lua.GetLuaState();
-    std::vector<std::string> calls;
-    lua_getglobal(L, "calls");
-    for (int index = 1; lua_istable(L, -1); ++index) {
-        lua_rawgeti(L, -1, index);
-        if (lua_isnil(L, -1)) {
-            lua_pop(L, 1);
-            break;
-        }
-        calls.push_back(lua_tostring(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    m_Lua.Run("calls = {}");
-    return calls;
+    return zu::test::TakeStrings(m_Lua, "calls");
 }
 
 std::string RecordingState::Global(const char* name)

@@ -10,6 +10,7 @@
 #include "zu/misc/animation/ClipsLoader.h"
 
 #include <cstdint>
+#include <fstream>
 #include <vector>
 
 namespace zu::test {
@@ -26,8 +27,6 @@ const char* const kCatalogue = "<surfaces>"
                                "<surface path='tex/corners.png' width='8' height='8'/>"
                                "<surface path='tex/blink.png' width='8' height='4'/>"
                                "<surface path='tex/font.png' width='16' height='16'/>"
-                               "<surface path='tex/custom.png' width='48' height='32'/>"
-                               "<surface path='tex/pointer.png' width='4' height='4'/>"
                                "</surfaces>"
                                "<group id='clips' flags='load_on_demand'>"
                                "<image id='red' path='tex/red.png'/>"
@@ -35,10 +34,6 @@ const char* const kCatalogue = "<surfaces>"
                                "<image id='blink' path='tex/blink.png' cols='2' rows='1' anim_type='loop' "
                                "frame_delay='100'/>"
                                "<image id='font_atlas' path='tex/font.png'/>"
-                               "</group>"
-                               "<group id='cursors'>"
-                               "<image id='custom48' path='tex/custom.png'/>"
-                               "<image id='gui_cursors_pointer' path='tex/pointer.png'/>"
                                "</group>";
 
 // Every capital letter is a white block 8 wide and 10 high, advancing 10;
@@ -78,8 +73,6 @@ const TempDir& ClipFolder()
                 blink.push_back(x < 4 ? kRed : kGreen);
         WritePng(folder, "tex/blink.png", 8, 4, blink);
         WritePng(folder, "tex/font.png", 16, 16, kWhite);
-        WritePng(folder, "tex/custom.png", 48, 32, kRed);
-        WritePng(folder, "tex/pointer.png", 4, 4, kGreen);
         folder.Write("properties/resources.xml", ResourcesXml(kCatalogue));
         folder.Write("fonts/block.xml", BlockFont());
         folder.Write("properties/fonts.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts>"
@@ -102,10 +95,15 @@ const TempDir& ClipFolder()
 
 ::testing::AssertionResult DeclareClips(const std::string& clips)
 {
-    ClipFolder().Write("properties/clips.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + clips);
-    WorkingDirectory here(ClipFolder().Path());
+    return DeclareClipsIn(ClipFolder().Path(), clips);
+}
+
+::testing::AssertionResult DeclareClipsIn(const std::string& folder, const std::string& clips)
+{
+    const WorkingDirectory here(folder);
+    std::ofstream("properties/clips.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" << clips;
     if (!zu::misc::anim::g_ClipsLoader::Instance()->LoadClips())
-        return ::testing::AssertionFailure() << "the clip declarations did not load";
+        return ::testing::AssertionFailure() << "the clips do not load: " << clips;
     return ::testing::AssertionSuccess();
 }
 

@@ -9,8 +9,6 @@
 //   "red"     4 × 4 opaque red
 //   "corners" 8 × 8: red top left, blue top right, green bottom left, white bottom right
 //   "blink"   two 4 × 4 frames, red then green, 100 ms each, looping
-// and, loaded when first drawn, the cursor pictures "custom48" (48 × 32 red)
-// and "gui_cursors_pointer" (4 × 4 green).
 // The font "block" draws every capital letter as a white block 8 wide and 10
 // high, advancing 10, lines 14 apart. Strings: 7 "III", 8 fifteen I's.
 #include "support/TempDir.h"
@@ -27,5 +25,7 @@ const TempDir& ClipFolder();
 // Clip elements as properties/clips.xml of the folder, loaded by the global
 // clips loader (which replaces what it held).
 ::testing::AssertionResult DeclareClips(const std::string& clips);
+// The same in another folder (one whose textures the clips show).
+::testing::AssertionResult DeclareClipsIn(const std::string& folder, const std::string& clips);
 
 } // namespace zu::test

@@ -6,7 +6,7 @@ namespace zu::test {
 
 MessageRecorder::MessageRecorder()
 {
-    m_Previous = platform::sys::SetMessageBoxSink(
+    m_Previous = ::platform::sys::SetMessageBoxSink(
         [this](const std::string& caption, const std::string& text) {
             m_Boxes.push_back({caption, text});
         });
@@ -14,7 +14,7 @@ MessageRecorder::MessageRecorder()
 
 MessageRecorder::~MessageRecorder()
 {
-    platform::sys::SetMessageBoxSink(std::move(m_Previous));
+    ::platform::sys::SetMessageBoxSink(std::move(m_Previous));
 }
 
 std::vector<std::string> MessageRecorder::Texts() const

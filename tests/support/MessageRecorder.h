@@ -29,7 +29,7 @@ public:
 
 private:
     std::vector<Box> m_Boxes;
-    platform::sys::MessageBoxSink m_Previous;
+    ::platform::sys::MessageBoxSink m_Previous;
 };
 
 } // namespace zu::test

@@ -135,7 +135,7 @@ public:
     void SetMainWindow(boost::intrusive_ptr<zu::gui::CBaseWindow> window);
     boost::intrusive_ptr<zu::gui::CBaseWindow> GetMainWindow();
     // The innermost child window of the main window's chain; null without a main window.
-    boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow();
+    boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow() override;
 
     const std::wstring& GetProductName() const { return m_ProductName; }
     const std::wstring& GetWindowTitle() const { return m_WindowTitle; }
@@ -147,7 +147,7 @@ public:
     CSettings& GetSettings() { return *m_Settings; }
     const CSettings& GetSettings() const override { return *m_Settings; }
     zu::graphics::CRenderer* GetRenderer() { return m_Renderer.get(); }
-    const zu::graphics::CRenderer* GetRenderer() const { return m_Renderer.get(); }
+    const zu::graphics::CRenderer* GetRenderer() const override { return m_Renderer.get(); }
     zu::gui::CWidgetManager& GetWidgetManager() { return *m_WidgetManager; }
     const zu::gui::CWidgetManager& GetWidgetManager() const { return *m_WidgetManager; }
     CResourceDeclarations& GetResourceDeclarations() { return *m_ResourceDeclarations; }

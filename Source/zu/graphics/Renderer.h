@@ -160,6 +160,8 @@ public:
     const CRendererState& GetState() const { return *m_State; }
     // Draws of the renderer and of the text walker's glyphs go to it.
     CRenderDevice& GetDevice() const { return *m_Device; }
+    // The text walker the renderer lays its text out with; one walk at a time.
+    CTextRender& GetTextRender() const { return *m_TextRender; }
 
 private:
     // The mapping from source to window pixels, handed to the state and

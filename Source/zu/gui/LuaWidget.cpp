@@ -26,9 +26,10 @@ void CLuaWidget::SetLua(const std::string& name)
 
 void CLuaWidget::SetOverloadTable(const std::string& table)
 {
+    m_Handlers.SetTable(table);
     CScriptHandlers::Name name;
-    // A table that is not there was reported by SetTable: nothing to ask.
-    if (!m_Handlers.SetTable(table) || !m_Handlers.Compose("__CreateInstance", name))
+    // A table that is not there is reported by CheckTable: nothing to ask.
+    if (!m_Handlers.CheckTable() || !m_Handlers.Compose("__CreateInstance", name))
         return;
     const std::string instance = m_Handlers.Call<std::string>(name);
     if (!instance.empty())

@@ -29,26 +29,32 @@ bool CScriptHandlers::SetTable(const std::string& table)
 {
     m_Table = table;
     ClearCache();
-    if (!IsActive())
-        return false;
-    if (IsTable())
-        return true;
-    m_Lua->Error("Handler table \"%s\" is missing or not a table.", m_Table.c_str());
-    for (uint8_t& entry : m_Cache)
-        entry = Absent;
-    return false;
+    return IsActive();
 }
 
 void CScriptHandlers::ClearCache()
 {
     std::memset(m_Cache, Unknown, sizeof(m_Cache));
+    m_TableState = TableUnchecked;
+}
+
+bool CScriptHandlers::CheckTable() const
+{
+    if (!IsActive())
+        return false;
+    if (m_TableState == TableUnchecked) {
+        m_TableState = IsTable() ? TableThere : TableMissing;
+        if (m_TableState == TableMissing)
+            m_Lua->Error("Handler table \"%s\" is missing or not a table.", m_Table.c_str());
+    }
+    return m_TableState == TableThere;
 }
 
 bool CScriptHandlers::Find(Handler handler, Name& name) const
 {
     if (!IsActive() || m_Cache[handler] == Absent)
         return false;
-    if (!Compose(kHandlerNames[handler], name)) {
+    if (!CheckTable() || !Compose(kHandlerNames[handler], name)) {
         m_Cache[handler] = Absent;
         return false;
     }

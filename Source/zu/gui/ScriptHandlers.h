@@ -44,19 +44,23 @@ public:
     // The state that runs the handlers; null means no handlers. Clears the cache.
     void SetLua(zu::lua::CLua* lua);
     zu::lua::CLua* GetLua() const { return m_Lua; }
-    // Clears the cache. While there is a state, a name that names no table
-    // in it is reported as a script error (the handlers then count as
-    // absent). True when there are a state and a table that is there.
+    // Clears the cache. The table need not be there yet: it is looked for
+    // at the first handler lookup (scripts may open a window before they
+    // define its table). True when there are a state and a table name.
     bool SetTable(const std::string& table);
     const std::string& GetTable() const { return m_Table; }
-    // Forgets which handlers were found.
+    // Forgets which handlers were found, and whether the table was there.
     void ClearCache();
     // A state and a table are set.
     bool IsActive() const { return m_Lua != nullptr && !m_Table.empty(); }
+    // True when there are a state and a table that is there. A name that
+    // names no table is reported as a script error, once until the table or
+    // the state is set again; its handlers then count as absent.
+    bool CheckTable() const;
 
-    // True when the handler is to be called: there are a state and a table,
-    // and the table holds a value of the handler's name (asked once). name
-    // receives the dotted name.
+    // True when the handler is to be called: there are a state and a table
+    // (CheckTable), and the table holds a value of the handler's name (asked
+    // once). name receives the dotted name.
     bool Find(Handler handler, Name& name) const;
     // "table.function" into name, for functions looked up each time; false
     // (logged) when it does not fit.
@@ -78,8 +82,16 @@ private:
     // functions too) in the state.
     bool IsTable() const;
 
+    enum TableState : uint8_t
+    {
+        TableUnchecked,
+        TableThere,
+        TableMissing,
+    };
+
     zu::lua::CLua* m_Lua = nullptr;
     std::string m_Table;
+    mutable TableState m_TableState = TableUnchecked;
     mutable uint8_t m_Cache[HandlerCount] = {};
 };
 

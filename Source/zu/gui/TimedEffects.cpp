@@ -30,13 +30,23 @@ void CEffectSchedule::Start()
 
 CEffectSchedule::Phase CEffectSchedule::GetPhase(float& progress) const
 {
-    const float now = static_cast<float>(m_Timer.Get()->GetTime());
-    if (now >= m_StartTime + m_Duration)
+    return PhaseAt(static_cast<float>(m_Timer.Get()->GetTime()), m_StartTime, m_Duration, progress);
+}
+
+CEffectSchedule::Phase CEffectSchedule::PhaseAt(float now, float startTime, float duration, float& progress)
+{
+    if (now >= startTime + duration)
         return Finished;
-    if (m_Duration == 0 || now < m_StartTime)
+    if (duration == 0 || now < startTime)
         return Waiting;
-    progress = (now - m_StartTime) / m_Duration;
+    progress = (now - startTime) / duration;
     return Running;
+}
+
+zu::graphics::Color BlendColor(const zu::graphics::Color& from, const zu::graphics::Color& to, float progress)
+{
+    return zu::graphics::Color(BlendChannel(from.r, to.r, progress), BlendChannel(from.g, to.g, progress),
+                               BlendChannel(from.b, to.b, progress), BlendChannel(from.a, to.a, progress));
 }
 
 CPositionChangeEffect::CPositionChangeEffect(const zu::misc::Vector<float>& target, float duration, float delay,
@@ -98,10 +108,7 @@ void CColorChangeEffect::UpdateWidget(CBaseWidget* widget)
         SetDead(true);
         break;
     case CEffectSchedule::Running:
-        // Each channel in floating point, truncated and held in 0..255.
-        widget->SetColor(zu::graphics::Color(
-            BlendChannel(m_Start.r, m_Target.r, progress), BlendChannel(m_Start.g, m_Target.g, progress),
-            BlendChannel(m_Start.b, m_Target.b, progress), BlendChannel(m_Start.a, m_Target.a, progress)));
+        widget->SetColor(BlendColor(m_Start, m_Target, progress));
         break;
     case CEffectSchedule::Waiting:
         break;

@@ -32,6 +32,9 @@ public:
     // Where the run stands; while Running, progress is the share of the
     // run done (0 to 1). A run of length 0 goes from Waiting to Finished.
     Phase GetPhase(float& progress) const;
+    // The same rule for a run that starts at `startTime`, seen at `now`, on
+    // whatever clock the caller keeps.
+    static Phase PhaseAt(float now, float startTime, float duration, float& progress);
 
 private:
     float m_Delay;
@@ -39,6 +42,10 @@ private:
     float m_Duration;
     zu::core::CTimerWrapper m_Timer;
 };
+
+// Each channel from `from` towards `to` by the share `progress`, in floating
+// point, truncated towards zero and held in 0..255.
+zu::graphics::Color BlendColor(const zu::graphics::Color& from, const zu::graphics::Color& to, float progress);
 
 // Moves the widget's offset in a straight line from where it was when the
 // effect was added to the target.

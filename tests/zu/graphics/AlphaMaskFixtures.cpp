@@ -1,6 +1,6 @@
 #include "AlphaMaskFixtures.h"
 
-#include "RecordBytes.h"
+#include "support/RecordBytes.h"
 #include "zu/graphics/TexturesAlphaMask.h"
 
 namespace zu::test {

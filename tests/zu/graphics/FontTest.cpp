@@ -1,7 +1,7 @@
 // Fonts: the glyph blob check, glyph and kerning lookups, string measuring,
 // and the transition font's preparation.
-#include "FontBlobFixtures.h"
-#include "RecordBytes.h"
+#include "support/FontBlobFixtures.h"
+#include "support/RecordBytes.h"
 #include "support/LogCapture.h"
 #include "zu/graphics/Font.h"
 #include "zu/graphics/Surface.h"

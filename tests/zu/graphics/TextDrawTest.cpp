@@ -3,7 +3,7 @@
 // and selection backgrounds, underline, colour modulation, and the pixel
 // shader glyphs take. The font's atlas is plain white, so every glyph draws
 // as a solid block of its picture width and the line height.
-#include "FontBlobFixtures.h"
+#include "support/FontBlobFixtures.h"
 #include "GraphicsTestSupport.h"
 #include "support/RendererTestContext.h"
 #include "support/TempDir.h"

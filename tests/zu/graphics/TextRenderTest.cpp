@@ -2,7 +2,7 @@
 // lines, wrapping, alignment, justification, kerning, measuring, character
 // positions and hit tests, on a generated font whose letters are 10 pixels
 // wide.
-#include "FontBlobFixtures.h"
+#include "support/FontBlobFixtures.h"
 #include "support/LogCapture.h"
 #include "zu/graphics/Font.h"
 #include "zu/graphics/TextRender.h"

@@ -2,7 +2,7 @@
 // tests in both storage orders, uniform masks and points outside the mask.
 #include "AlphaMaskFixtures.h"
 #include "GraphicsTestSupport.h"
-#include "RecordBytes.h"
+#include "support/RecordBytes.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"

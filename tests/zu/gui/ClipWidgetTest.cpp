@@ -1,5 +1,5 @@
 // The clip widget: sized by its clip and by the layout, drawn centred and
-// read back from a real GL context, driven from a script through its clip,
+// read back from a real GL context (on the toolkit's test textures), driven from a script through its clip,
 // restarted when attached again, and keeping its children out of the picture.
 #include "zu/core/Settings.h"
 #include "zu/core/TimeManager.h"
@@ -9,12 +9,12 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/misc/animation/ClipObject.h"
 
+#include "KindsTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/ClipFolder.h"
 #include "support/LuaHarness.h"
 #include "support/ManualTimeClock.h"
 #include "support/MessageRecorder.h"
-#include "support/RendererTestContext.h"
 #include "support/WorkingDirectory.h"
 
 #include <gtest/gtest.h>
@@ -29,19 +29,19 @@ using zu::graphics::Color;
 using zu::misc::anim::CClip;
 using zu::test::Rgba;
 
-const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
-const Rgba kBlue{0, 0, 255, 255};
-const Rgba kWhite{255, 255, 255, 255};
+const Rgba kYellow{255, 255, 0, 255};
+const Rgba kMagenta{255, 0, 255, 255};
+const Rgba kGrey{128, 128, 128, 255};
 const Rgba kBlack{0, 0, 0, 255};
 
-// "pic": an 8 × 8 view filled by the corners texture (red, blue / green,
-// white). "slide": a 16 × 16 view whose object "o" moves from x 0 to 100
-// over its key points at 0 and 1000 ms.
+// "pic": a 16 × 4 view filled by the toolkit's "states" texture, whose four
+// quarters are green, yellow, magenta and grey. "slide": a 16 × 16 view
+// whose object "o" moves from x 0 to 100 over its key points at 0 and 1000 ms.
 const char* const kClips =
-    "<Clip id=\"pic\" w=\"8\" h=\"8\"><image id=\"i\" i_id=\"corners\" vis=\"true\" p=\"4 4\" "
-    "py=\"-4 -4 4 -4 4 4 -4 4\"/></Clip>"
-    "<Clip id=\"slide\" w=\"16\" h=\"16\"><image id=\"o\" i_id=\"red\" vis=\"true\">"
+    "<Clip id=\"pic\" w=\"16\" h=\"4\"><image id=\"i\" i_id=\"states\" vis=\"true\" p=\"8 2\" "
+    "py=\"-8 -2 8 -2 8 2 -8 2\"/></Clip>"
+    "<Clip id=\"slide\" w=\"16\" h=\"16\"><image id=\"o\" i_id=\"tip\" vis=\"true\">"
     "<kp t=\"0\" p=\"0 0\" itpl=\"true\"/><kp t=\"1000\" p=\"100 0\"/></image></Clip>";
 
 class ClipWidgetTest : public ::testing::Test
@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         zu::gui::loader::Initialize();
-        ASSERT_TRUE(zu::test::DeclareClips(kClips));
+        ASSERT_TRUE(zu::test::DeclareClipsIn(zu::test::GuiResourcesFolder(), kClips));
     }
 
     // The host loaded from the node, inside a root element.
@@ -75,7 +75,7 @@ protected:
         m_Host->Update();
     }
 
-    zu::test::WorkingDirectory m_Here{zu::test::ClipFolder().Path()};
+    zu::test::WorkingDirectory m_Here{zu::test::GuiResourcesFolder()};
     zu::test::ManualTimeClock m_Clock;
     zu::test::TimeClockGuard m_ClockGuard{m_Clock};
     const zu::test::ProbePtr m_Host{new zu::test::ProbeWidget("host")};
@@ -91,9 +91,9 @@ TEST_F(ClipWidgetTest, TheClipSizesTheWidgetAndFollowsItsSize)
         {"<clip_widget id='c'/>", 0, 0},
         {"<clip_widget id='c' clip='none'/>", 0, 0},
         {"<clip_widget id='c' width='5'/>", 5, 0},
-        {"<clip_widget id='c' clip='pic'/>", 8, 8},
-        {"<clip_widget id='c' clip='pic' width='30'/>", 30, 8},
-        {"<clip_widget id='c' clip='pic' width='4' height='12'/>", 8, 12},
+        {"<clip_widget id='c' clip='pic'/>", 16, 4},
+        {"<clip_widget id='c' clip='pic' width='30'/>", 30, 4},
+        {"<clip_widget id='c' clip='pic' width='4' height='12'/>", 16, 12},
     };
     for (const auto& row : cases) {
         m_Host->RemoveAllWidgets();
@@ -104,7 +104,7 @@ TEST_F(ClipWidgetTest, TheClipSizesTheWidgetAndFollowsItsSize)
     }
     Widget().SetSize(20, 10);
     EXPECT_EQ(Widget().GetClip().GetSize(), zu::misc::Vector<float>(20, 10));
-    EXPECT_EQ(Widget().GetPreferredSize(), zu::misc::Vector<float>(8, 8)) << "the declaration's view";
+    EXPECT_EQ(Widget().GetPreferredSize(), zu::misc::Vector<float>(16, 4)) << "the declaration's view";
 }
 
 class ClipWidgetDrawTest : public ClipWidgetTest
@@ -114,8 +114,8 @@ protected:
     {
         ClipWidgetTest::SetUp();
         ASSERT_TRUE(m_Context.IsReady());
-        // A 16 × 16 widget at (8, 8) whose clip is declared 8 × 8.
-        Load("<w><clip_widget id='c' clip='pic' x='8' y='8' width='16' height='16'/></w>");
+        // A 32 × 16 widget at (0, 8) whose clip is declared 16 × 4.
+        Load("<w><clip_widget id='c' clip='pic' y='8' width='32' height='16'/></w>");
     }
 
     std::vector<Rgba> Draw()
@@ -125,20 +125,20 @@ protected:
         return m_Context.Frame();
     }
 
-    // The widget's four quadrants, then a point outside it.
+    // The four quarters of the widget's width, then a point above it.
     void Expect(const std::vector<Rgba>& image, const std::vector<Rgba>& expected)
     {
-        const int at[5][2] = {{12, 12}, {20, 12}, {12, 20}, {20, 20}, {4, 4}};
+        const int at[5][2] = {{4, 10}, {12, 16}, {20, 16}, {28, 22}, {16, 4}};
         for (int i = 0; i < 5; ++i)
             EXPECT_EQ(m_Context.At(image, at[i][0], at[i][1]), expected[size_t(i)]) << "point " << i;
     }
 
-    zu::test::RendererTestContext m_Context{32, 32};
+    zu::test::GuiDrawingContext m_Context{32, 32};
 };
 
 TEST_F(ClipWidgetDrawTest, ALayoutShowsTheClipCentredInTheWidget)
 {
-    Expect(Draw(), {kRed, kBlue, kGreen, kWhite, kBlack});
+    Expect(Draw(), {kGreen, kYellow, kMagenta, kGrey, kBlack});
 }
 
 TEST_F(ClipWidgetDrawTest, AScriptDrivesTheWidgetsClip)
@@ -146,10 +146,12 @@ TEST_F(ClipWidgetDrawTest, AScriptDrivesTheWidgetsClip)
     zu::test::MessageRecorder boxes;
     zu::test::RecordingLua lua;
     zu::lua::BindZU(lua);
-    ASSERT_TRUE(lua.Run("function Tint(clip) clip.SetColor(zu.graphics.Color(0, 0, 255)) end\n"
+    ASSERT_TRUE(lua.Run("function Tint(clip) clip.SetColor(zu.graphics.Color(255, 0, 0)) end\n"
                         "function Replace(clip) loaded = clip.Load('none', true) end"));
     mluabind::i::CallLuaFunction<void, CClip*>::Do(&lua, "Tint", 1, &Widget().GetClip());
-    Expect(Draw(), {kBlack, kBlue, kBlack, kBlue, kBlack});
+    const Rgba red{255, 0, 0, 255};
+    const Rgba darkRed{128, 0, 0, 255};
+    Expect(Draw(), {kBlack, red, red, darkRed, kBlack});
 
     mluabind::i::CallLuaFunction<void, CClip*>::Do(&lua, "Replace", 1, &Widget().GetClip());
     Expect(Draw(), {kBlack, kBlack, kBlack, kBlack, kBlack});
@@ -159,11 +161,11 @@ TEST_F(ClipWidgetDrawTest, AScriptDrivesTheWidgetsClip)
 TEST_F(ClipWidgetDrawTest, ChildrenAreUpdatedButNotDrawn)
 {
     const zu::test::ProbePtr child = zu::test::MakeProbe("child", 0, 0, 16, 16);
-    child->paint = Color(0, 255, 0, 255);
+    child->paint = Color(0, 0, 255, 255);
     Widget().AddWidget(child);
     Frame(20);
     EXPECT_EQ(child->updates, 1);
-    Expect(Draw(), {kRed, kBlue, kGreen, kWhite, kBlack});
+    Expect(Draw(), {kGreen, kYellow, kMagenta, kGrey, kBlack});
 }
 
 TEST_F(ClipWidgetTest, AttachingAgainRestartsTheClip)

@@ -2,10 +2,9 @@
 // custom image lands, read back from a real context.
 #include "zu/gui/Cursor.h"
 
-#include "support/ClipFolder.h"
+#include "KindsTestSupport.h"
 #include "support/FakeApplication.h"
-#include "support/RendererTestContext.h"
-#include "support/WorkingDirectory.h"
+#include "support/TextureFixtures.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
 
@@ -20,13 +19,6 @@ using SysCursor = zu::core::CSystemIntegration::SysCursor;
 const Rgba kBlack{0, 0, 0, 255};
 const Rgba kRed{255, 0, 0, 255};
 const Rgba kGreen{0, 255, 0, 255};
-
-// The cursor textures of the shared folder: a 48 x 32 red picture
-// "custom48" for SetCustomCursor and a 4 x 4 green pointer.
-const TempDir& CursorTextures()
-{
-    return ClipFolder();
-}
 
 class CursorTest : public ::testing::Test
 {
@@ -43,14 +35,15 @@ protected:
     std::vector<Rgba> DrawAt(int x, int y)
     {
         app.platform.SetMouseCursorPos(zu::misc::Vector<int>(x, y));
-        WorkingDirectory textures(CursorTextures().Path());
         context.Renderer().ClearRenderTarget(zu::graphics::Color(0, 0, 0, 0));
         cursor.Draw(&context.Renderer());
         return context.Frame();
     }
 
     FakeApplication app;
-    RendererTestContext context{64, 48};
+    // In the toolkit's test resources: "custom48", a 48 x 32 red picture for
+    // SetCustomCursor, and the 4 x 4 green pointer "gui_cursors_pointer".
+    GuiDrawingContext context{64, 48};
     CCursor& cursor = *zu::gui::g_Cursor::Instance();
 };
 
@@ -100,7 +93,6 @@ TEST_F(CursorTest, CustomCursorsWithoutTexturesShowNoCursorAtAll)
 TEST_F(CursorTest, ACustomTextureIsDrawnCentredOnTheMouse)
 {
     ASSERT_TRUE(context.IsReady());
-    CursorTextures();
     cursor.EnableCustomCursors(true);
     cursor.SetCustomCursor(zu::core::g_TextureManager::Instance().GetItem("custom48"));
     cursor.ApplyCursor();
@@ -118,7 +110,6 @@ TEST_F(CursorTest, ACustomTextureIsDrawnCentredOnTheMouse)
 TEST_F(CursorTest, OverALetterboxBarTheCursorStaysAtThePicturesEdge)
 {
     ASSERT_TRUE(context.IsReady());
-    CursorTextures();
     // A 32 x 48 picture between bars of 16 pixels.
     context.Renderer().SetSourceResolution(32, 48);
     cursor.EnableCustomCursors(true);

@@ -6,8 +6,6 @@
 #include "KindEvents.h"
 #include "KindsTestSupport.h"
 #include "WidgetTestSupport.h"
-#include "support/RendererTestContext.h"
-#include "support/WorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -86,8 +84,7 @@ TEST_F(ImageBoxWidgetTest, APressIsToldToTheParentAndNotToTheChildren)
 
 TEST_F(ImageBoxWidgetTest, TheContainedWidgetIsCentredAndClippedToTheInnerArea)
 {
-    const zu::test::WorkingDirectory here(zu::test::GuiResourcesFolder());
-    zu::test::RendererTestContext context(120, 60);
+    zu::test::GuiDrawingContext context(120, 60);
     ASSERT_TRUE(context.IsReady());
     const auto box = Load("frame_image='frame'  width='100' height='50'");
     const zu::test::ProbePtr small = zu::test::MakeProbe("small", 0, 0, 20, 10);

@@ -4,8 +4,6 @@
 #include "zu/gui/Window.h"
 
 #include "KindsTestSupport.h"
-#include "support/RendererTestContext.h"
-#include "support/WorkingDirectory.h"
 #include "zu/gui/WidgetFactory.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +18,7 @@ constexpr Rgba kGreen{0, 255, 0, 255};
 
 TEST(KindsDrawTest, AWindowFromATemplateDrawsItsBackgroundLabelAndButton)
 {
-    const zu::test::WorkingDirectory here(zu::test::GuiResourcesFolder());
-    zu::test::RendererTestContext context(64, 64);
+    zu::test::GuiDrawingContext context(64, 64);
     ASSERT_TRUE(context.IsReady());
     zu::gui::loader::Initialize();
     const zu::test::Layout layout(

@@ -50,27 +50,23 @@ const std::string& GuiResourcesFolder()
         states[i] = colours[(i % 32) / 8];
     }
     WritePng(folder, "gui/states.png", 32, 8, states);
-    WritePng(folder, "gui/strip24.png", 24, 8, kNormalColour);
-    WritePng(folder, "gui/wide.png", 100, 50, kFrameColour);
-    WritePng(folder, "gui/frame96.png", 96, 96, kFrameColour);
-    WritePng(folder, "gui/frame.png", 12, 12, kFrameColour);
-    WritePng(folder, "gui/tip.png", 12, 12, 0xFFFFFFFFu);
-    WritePng(folder, "gui/atlas.png", 16, 16, 0xFFFFFFFFu);
-    WritePng(folder, "gui/lines.png", 150, 4, 0xFFFF0000u);
-    std::string surfaces = "<surfaces>";
-    std::string images;
-    for (const auto& [id, width, height] : std::vector<std::tuple<std::string, int, int>>{
-             {"states", 32, 8},
-             {"strip24", 24, 8},
-             {"wide", 100, 50},
-             {"frame96", 96, 96},
-             {"frame", 12, 12},
-             {"tip", 12, 12},
-             {"atlas", 16, 16},
-             {"lines", 150, 4}}) {
-        surfaces += "<surface path='gui/" + id + ".png' width='" + std::to_string(width) + "' height='" +
+    std::string surfaces = "<surfaces><surface path='gui/states.png' width='32' height='8'/>";
+    std::string images = "<image id='states' path='gui/states.png'/>";
+    for (const auto& [id, width, height, colour] : std::vector<std::tuple<std::string, int, int, uint32_t>>{
+             {"strip24", 24, 8, kNormalColour},
+             {"wide", 100, 50, kFrameColour},
+             {"frame96", 96, 96, kFrameColour},
+             {"frame", 12, 12, kFrameColour},
+             {"tip", 12, 12, 0xFFFFFFFFu},
+             {"atlas", 16, 16, 0xFFFFFFFFu},
+             {"lines", 150, 4, 0xFFFF0000u},
+             {"custom48", 48, 32, 0xFFFF0000u},
+             {"gui_cursors_pointer", 4, 4, 0xFF00FF00u}}) {
+        const std::string path = "gui/" + id + ".png";
+        WritePng(folder, path, width, height, colour);
+        surfaces += "<surface path='" + path + "' width='" + std::to_string(width) + "' height='" +
                     std::to_string(height) + "'/>";
-        images += "<image id='" + id + "' path='gui/" + id + ".png'/>";
+        images += "<image id='" + id + "' path='" + path + "'/>";
     }
     folder.Write("properties/resources.xml", ResourcesXml(surfaces + "</surfaces>" + images));
     folder.Write("fonts/small.xml", FontProperties());
@@ -82,6 +78,16 @@ const std::string& GuiResourcesFolder()
     declarations.LoadFonts("properties/fonts.xml", nullptr);
     zu::core::g_FontManager::Instance().Load(declarations.GetGroupFontDeclarations());
     return folder.Path();
+}
+
+GuiDrawingContext::GuiDrawingContext(int width, int height)
+    : RendererTestContext(width, height), m_Folder(GuiResourcesFolder())
+{
+}
+
+GuiDrawingContext::~GuiDrawingContext()
+{
+    zu::core::g_TextureManager::Instance().UnloadAllOnDemandSurfaces();
 }
 
 Layout::Layout(const std::string& templates, const std::string& node)

@@ -4,6 +4,7 @@
 // API): widgets and windows with an Id method, points with x and y, the
 // renderer and settings groups. Handlers write what they see into the
 // global list `calls`; message boxes are recorded.
+#include "support/LuaList.h"
 #include "support/MessageRecorder.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/graphics/Renderer.h"
@@ -15,7 +16,6 @@
 #include "zu/lua/mluabind/impl/StdString.h"
 
 #include <gtest/gtest.h>
-#include <lua.hpp>
 
 #include <string>
 #include <vector>
@@ -49,24 +49,7 @@ protected:
     void Run(const std::string& code) { EXPECT_TRUE(m_Lua.Run(code)) << code; }
 
     // The entries of `calls`, then empties it.
-    std::vector<std::string> TakeCalls()
-    {
-        std::vector<std::string> calls;
-        lua_State* L = m_Lua.GetLuaState();
-        lua_getglobal(L, "calls");
-        for (int i = 1; lua_istable(L, -1); ++i) {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            calls.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        Run("calls = {}");
-        return calls;
-    }
+    std::vector<std::string> TakeCalls() { return TakeStrings(m_Lua, "calls"); }
 
     std::vector<std::string> ErrorTexts() const { return m_Boxes.Texts(); }
 

@@ -7,8 +7,6 @@
 #include "KindEvents.h"
 #include "KindsTestSupport.h"
 #include "WidgetTestSupport.h"
-#include "support/RendererTestContext.h"
-#include "support/WorkingDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -149,8 +147,7 @@ TEST_F(TableWidgetTest, BodyRowsScrollUnderTheTitleRow)
 
 TEST_F(TableWidgetTest, TheGridIsDrawnOverTheCells)
 {
-    const zu::test::WorkingDirectory here(zu::test::GuiResourcesFolder());
-    zu::test::RendererTestContext context(120, 60);
+    zu::test::GuiDrawingContext context(120, 60);
     ASSERT_TRUE(context.IsReady());
     const auto table = Load("table_template='grid'", Rows(2, "<cell width='40' height='20'/><cell width='40' height='20'/>"));
     const auto& piece = table->GetLinePiece(3);

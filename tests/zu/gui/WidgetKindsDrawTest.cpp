@@ -5,8 +5,6 @@
 #include "zu/gui/Window.h"
 
 #include "KindsTestSupport.h"
-#include "support/RendererTestContext.h"
-#include "support/WorkingDirectory.h"
 #include "zu/gui/WidgetFactory.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +22,7 @@ constexpr Rgba kYellow{255, 255, 0, 255};
 
 TEST(WidgetKindsDrawTest, ALayoutWithEachKindDrawsItsParts)
 {
-    const zu::test::WorkingDirectory here(zu::test::GuiResourcesFolder());
-    zu::test::RendererTestContext context(160, 120);
+    zu::test::GuiDrawingContext context(160, 120);
     ASSERT_TRUE(context.IsReady());
     zu::gui::loader::Initialize();
     const zu::test::Layout layout(

@@ -8,7 +8,6 @@
 #include "ScriptTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/LogCapture.h"
-#include "support/RendererTestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -137,9 +136,19 @@ TEST_F(WindowHandlersTest, HandlersAreLookedUpOncePerTable)
     EXPECT_EQ(TakeCalls(), Calls{"late 67"});
 }
 
+TEST_F(WindowHandlersTest, ATableDefinedAfterLoadingServesTheFirstEvent)
+{
+    // Scripts may open a window and define its table afterwards.
+    const auto window = Load("lua='gui_test' lua_overload_table='later'");
+    Run("later = { OnKeyDown = function(w, key) table.insert(calls, 'later ' .. key) return true end }");
+    EXPECT_TRUE(window->OnKeyDown(65, 0, 0, false));
+    EXPECT_EQ(TakeCalls(), Calls{"later 65"});
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
 TEST_F(WindowHandlersTest, UpdateAndDrawHandlersRunBeforeTheWindowsOwn)
 {
-    zu::test::RendererTestContext context(16, 16);
+    zu::test::GuiDrawingContext context(16, 16);
     ASSERT_TRUE(context.IsReady());
     const auto window = Load("lua='gui_test' lua_overload_table='handlers'");
     window->Update();

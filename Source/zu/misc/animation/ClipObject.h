@@ -166,6 +166,11 @@ public:
     const Id& GetSound(int time) const;
     // The first key point at that time; null when none.
     const KeyPoint* FindKeyState(int time) const;
+    // The key point at that place of the time-ordered list; null past the last.
+    const KeyPoint* GetKeyPoint(int index) const
+    {
+        return index >= 0 && index < KeyPointCount() ? &m_KeyPoints[index] : nullptr;
+    }
     // Gives the object a private copy of its key points (once).
     void MakeStatesMutable();
     // MakeStatesMutable, then the first key point of the copy at that time; null when none.

@@ -1,6 +1,6 @@
-#include "FontBlobFixtures.h"
+#include "support/FontBlobFixtures.h"
 
-#include "RecordBytes.h"
+#include "support/RecordBytes.h"
 
 namespace zu::test {
 
