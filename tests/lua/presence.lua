@@ -2,7 +2,7 @@
 -- register, by kind: namespaces, functions, constants, and per class its
 -- methods, members and operators on an object of the class.
 
-local at = check.at
+local presence = dofile(__case_file:match("^(.*/)") .. "lib/presence.lua")
 
 local namespaces = {
   "zu", "zu.core", "zu.graphics", "zu.misc", "zu.lua", "zu.gui", "zu.sound", "zu.diag",
@@ -83,21 +83,9 @@ local classes = {
     methods = { "IsContains", "Scale", "GetPolyPos", "GetAbsPos", "GetPoly" } },
 }
 
-local cases = {
-  { "namespaces are tables", function()
-      for _, path in ipairs(namespaces) do check.eq("table", type(at(path)), path) end
-    end },
-  { "functions", function()
-      for _, path in ipairs(functions) do check.eq("function", type(at(path)), path) end
-    end },
-  { "constants", function()
-      for path, value in pairs(constants) do check.eq(value, at(path), path) end
-    end },
-  { "zu.sound is empty", function()
-      check.eq(nil, next(zu.sound))
-    end },
-}
-
-check.add_class_cases(cases, classes)
+local cases = presence { namespaces = namespaces, functions = functions, constants = constants, classes = classes }
+cases[#cases + 1] = { "zu.sound is empty", function()
+    check.eq(nil, next(zu.sound))
+  end }
 
 return cases

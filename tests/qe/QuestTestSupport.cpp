@@ -1,5 +1,6 @@
 #include "QuestTestSupport.h"
 
+#include "support/ClipFolder.h"
 #include "support/TempDir.h"
 #include "support/TextureFixtures.h"
 #include "zu/core/TextureDeclarationsLoader.h"
@@ -134,11 +135,7 @@ const std::string& QuestTexturesFolder()
 
 ::testing::AssertionResult DeclareClips(const std::string& clips)
 {
-    const zu::test::WorkingDirectory here(QuestTexturesFolder());
-    std::ofstream("properties/clips.xml") << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" << clips;
-    if (!zu::misc::anim::g_ClipsLoader::Instance()->LoadClips())
-        return ::testing::AssertionFailure() << "the clips do not load: " << clips;
-    return ::testing::AssertionSuccess();
+    return zu::test::DeclareClipsIn(QuestTexturesFolder(), clips);
 }
 
 void TexturedTest::SetUp()

@@ -36,33 +36,6 @@ end
 function check.is_true(value, note) if value ~= true then fail("expected true, got " .. describe(value), note) end end
 function check.is_false(value, note) if value ~= false then fail("expected false, got " .. describe(value), note) end end
 function check.is_nil(value, note) if value ~= nil then fail("expected nil, got " .. describe(value), note) end end
-function check.at(path)
-  local value = _G
-  for part in path:gmatch("[^.]+") do
-    if type(value) ~= "table" then return nil end
-    value = value[part]
-  end
-  return value
-end
-function check.add_class_cases(cases, classes)
-  for _, class in ipairs(classes) do
-    local path, make = class[1], class[2]
-    cases[#cases + 1] = { path, function()
-      local table = check.at(path)
-      check.eq("table", type(table), path)
-      check.eq(path, rawget(table, "__MLUABIND_LUANAMESPACEDESCRIPTIONTAG"), path)
-      if not make then check.is_nil(getmetatable(table).__call, path .. " has no constructor") end
-      local object = (make or class.engine or function() end)()
-      if object == nil then return end
-      check.eq("userdata", type(object), path)
-      for _, name in ipairs(class.methods or {}) do check.eq("function", type(object[name]), path .. "." .. name) end
-      for _, name in ipairs(class.members or {}) do check.is_true(object[name] ~= nil, path .. "." .. name) end
-      for _, name in ipairs(class.operators or {}) do
-        check.eq("function", type(getmetatable(object)[name]), path .. " " .. name)
-      end
-    end }
-  end
-end
 )lua";
 
 std::string GlobalText(lua_State* L, const char* name)
@@ -155,6 +128,16 @@ std::vector<std::string> LuaCaseFiles(const std::string& folder)
     return files;
 }
 
+std::string LuaCaseTestName(const ::testing::TestParamInfo<std::string>& info)
+{
+    std::string name = info.param.substr(info.param.rfind('/') + 1);
+    name.resize(name.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
 std::vector<std::string> RunLuaCaseFile(RecordingLua& lua, const std::string& path)
 {
     std::vector<std::string> failures;
@@ -196,16 +179,6 @@ void ExpectEveryLuaCasePasses(const std::string& path, void (*equip)(RecordingLu
     equip(lua);
     for (const std::string& failure : RunLuaCaseFile(lua, path))
         ADD_FAILURE() << failure;
-}
-
-std::string LuaCaseTestName(const ::testing::TestParamInfo<std::string>& info)
-{
-    std::string name = info.param.substr(info.param.rfind('/') + 1);
-    name.resize(name.size() - 4);
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)))
-            c = '_';
-    return name;
 }
 
 } // namespace zu::test

@@ -15,12 +15,7 @@
 // (none when `errors` is absent). The file's cases share one state. Checks
 // available to the cases: check.eq(expected, actual [, note]),
 // check.near(expected, actual, tolerance [, note]), check.is_true(value),
-// check.is_false(value), check.is_nil(value); and for presence tables
-// check.at(path) (the value at a dotted path from the globals) and
-// check.add_class_cases(cases, classes), which appends one case per entry
-// { "path", make, engine = get, methods = {...}, members = {...},
-// operators = {...} }: the class table, a constructor exactly when `make`
-// is given, and the names on the object `make` builds or `get` hands out.
+// check.is_false(value), check.is_nil(value).
 #include "support/MessageRecorder.h"
 #include "zu/lua/Lua.h"
 

@@ -38,6 +38,9 @@ public:
 
     // Metrics in pixels, as the blob states them; 0 without a blob.
     int32_t GetMetric(FontMetric metric) const { return m_Metrics[metric]; }
+    // Changes the font's copy of a metric (scripts adjust spacing this way);
+    // the blob is not touched.
+    void SetMetric(FontMetric metric, int32_t value) { m_Metrics[metric] = value; }
     int32_t PixHeight() const { return m_Metrics[FontPixHeight]; }
     int32_t SpaceWidth() const { return m_Metrics[FontSpaceWidth]; }
     int32_t LineSpacing() const { return m_Metrics[FontLineGap]; }

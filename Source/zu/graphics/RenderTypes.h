@@ -68,4 +68,19 @@ struct Resolution
     bool Bpp32;
 };
 
+inline bool operator==(const Resolution& a, const Resolution& b)
+{
+    return a.Width == b.Width && a.Height == b.Height && a.Bpp32 == b.Bpp32;
+}
+
+// Smaller modes first: by width, then height, then depth (16-bit first).
+inline bool operator<(const Resolution& a, const Resolution& b)
+{
+    if (a.Width != b.Width)
+        return a.Width < b.Width;
+    if (a.Height != b.Height)
+        return a.Height < b.Height;
+    return a.Bpp32 < b.Bpp32;
+}
+
 } // namespace zu::graphics

@@ -3,6 +3,7 @@
 #include "zu/diag/Log.h"
 #include "zu/gui/ButtonWidget.h"
 #include "zu/gui/CheckboxWidget.h"
+#include "zu/gui/ClipWidget.h"
 #include "zu/gui/ComboBoxWidget.h"
 #include "zu/gui/EditWidget.h"
 #include "zu/gui/ImageBoxWidget.h"
@@ -58,6 +59,7 @@ void Initialize()
     WidgetRegisterer<CTabWidget>("tab_widget");
     WidgetRegisterer<CToolbarWidget>("toolbar_widget");
     WidgetRegisterer<CLuaWidget>("lua_widget");
+    WidgetRegisterer<CClipWidget>("clip_widget");
 }
 
 } // namespace loader

@@ -1,7 +1,8 @@
 #pragma once
 // What the registration files share: refusing a script's call with a script
 // error, checking the texts and paths scripts pass, creating namespace tables,
-// and the declarations BindMisc assembles into zu and zu.misc.
+// and the declarations BindMisc, BindCore and BindGraphics assemble into
+// their namespaces.
 #include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 namespace zu::lua {
 
 class CLua;
+struct ScriptPath;
 
 // Reports a refused call through the state whose call is being served, as
 // "<who>: error - <what>.": the call then yields nil (or nothing).
@@ -20,6 +22,8 @@ bool IsText(const wchar_t* text, const char* who);
 // False, after reporting, for a path that is not one text: a NUL inside it
 // would make the file functions act on the part before it.
 bool IsPath(const std::wstring& path, const char* who);
+bool IsPath(const std::string& path, const char* who);
+bool IsPath(const ScriptPath& path, const char* who);
 
 // The namespace tables along the dotted path, from the globals; existing
 // tables are kept, missing ones created (a value that is not a table stops
@@ -35,5 +39,14 @@ mluabind::i::DeclaratorClass& DeclareFileFunctions();  // paths, files, the work
 mluabind::i::DeclaratorClass& DeclareXmlWriter();      // zu.misc.CXmlWriter and CXmlElement
 // The scope "anim" that becomes zu.misc.anim.
 mluabind::i::DeclaratorClass& DeclareAnimation();
+
+// Sections of BindCore's zu.core, in the same way.
+mluabind::i::DeclaratorClass& DeclareSettings(); // CSettingsGroup, SettingsGroupPtrT, CSettings
+mluabind::i::DeclaratorClass& DeclareTimers();   // the timers, their wrappers and the time manager
+
+// Sections of BindGraphics's zu.graphics.
+mluabind::i::DeclaratorClass& DeclareTextures(); // CSurface, UVRect, CTexture
+mluabind::i::DeclaratorClass& DeclareImages();   // CParticleSystem, CImage
+mluabind::i::DeclaratorClass& DeclareVideos();   // CVideoPlayer, COpaqueVideo, CTranslucentVideo
 
 } // namespace zu::lua

@@ -4,6 +4,7 @@
 #include "zu/core/Application.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindSupport.h"
+#include "zu/lua/ScriptPath.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/misc/RefCountedObj.h"
 
@@ -52,6 +53,14 @@ void WalkNamespaces(lua_State* L, void* context)
     }
 }
 
+// False, after reporting, for a path that is not whole.
+bool IsWholePath(bool whole, const char* who)
+{
+    if (!whole)
+        ReportScriptError(who, "the path holds a NUL character");
+    return whole;
+}
+
 } // namespace
 
 void ReportScriptError(const char* who, const char* format, ...)
@@ -83,10 +92,17 @@ bool IsText(const wchar_t* text, const char* who)
 
 bool IsPath(const std::wstring& path, const char* who)
 {
-    if (path.find(L'\0') == std::wstring::npos)
-        return true;
-    ReportScriptError(who, "the path holds a NUL character");
-    return false;
+    return IsWholePath(path.find(L'\0') == std::wstring::npos, who);
+}
+
+bool IsPath(const std::string& path, const char* who)
+{
+    return IsWholePath(path.find('\0') == std::string::npos, who);
+}
+
+bool IsPath(const ScriptPath& path, const char* who)
+{
+    return IsWholePath(path.text == nullptr || std::strlen(path.text) == path.length, who);
 }
 
 void DeclareNamespace(CLua& lua, const char* path)

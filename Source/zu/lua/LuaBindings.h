@@ -18,6 +18,17 @@ namespace zu::lua {
 
 class CLua;
 
+// The platforms scripts can tell apart. The engine reports the Mac's: the
+// game's scripts were written for it.
+enum ZU_Platform
+{
+    ZU_Unknown = 0,
+    ZU_Windows = 1,
+    ZU_MacOSX = 2,
+    ZU_iPhone = 3,
+};
+constexpr ZU_Platform g_ZUPlatform = ZU_MacOSX;
+
 // Equips a state with the whole framework API. A state that has it already
 // is left as it is and the call is reported: every class would be inserted a
 // second time, which the binding runtime refuses.

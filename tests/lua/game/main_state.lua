@@ -2,7 +2,7 @@
 -- name it registers, by kind, and what it leaves to states bound by
 -- __QEBindGame.
 
-local at = check.at
+local presence = dofile(__case_file:match("^(.*/)") .. "../lib/presence.lua")
 
 local functions = {
   "__QEBindGame",
@@ -38,55 +38,49 @@ local profileMethods = {
   "CheckSaveFileCRC",
 }
 
--- path, an object of the class (nil: no constructor), names.
+-- path, an object of the class (engine: one the engine hands out), names.
 local classes = {
-  { "game.CTrackManager", nil, engine = function() return game.g_TrackManager.Instance() end,
+  { "game.CTrackManager", engine = true, function() return game.g_TrackManager.Instance() end,
     methods = { "InitTracks", "SetActiveGroup", "ReplayGroup" } },
   { "game.CApp" },
   { "game.CGameQuest", function() return game.CGameQuest() end, methods = { "Load", "GetLevelById" } },
-  { "game.CProfileAchievementsStats", nil,
-    engine = function() return game.CProfile().GetAchievementsStats() end,
+  { "game.CProfileAchievementsStats", engine = true, function() return game.CProfile().GetAchievementsStats() end,
     members = { "RightClicksInSuccess", "HogObjectsFoundInSuccess", "GameTime", "HogTime" },
     methods = { "AddEasyLevel", "AddHardLevel", "EnumEasyLevels", "EnumHardLevels" } },
   { "game.CProfile", function() return game.CProfile() end, methods = profileMethods },
-  { "game.CProfileManager", nil, engine = function() return game.g_ProfileManager.Instance() end,
+  { "game.CProfileManager", engine = true, function() return game.g_ProfileManager.Instance() end,
     methods = { "Save", "SetCurrentProfile", "EnumProfiles", "GetProfile", "GetCurrentProfile", "Rename",
                 "DeleteProfile", "CreateProfile", "Clear", "GetSavesFolder", "GetCorruptFlag", "SetCorruptFlag" } },
-  { "game.CGameOptions", nil, engine = function() return game.g_GameOptions.Instance() end,
+  { "game.CGameOptions", engine = true, function() return game.g_GameOptions.Instance() end,
     methods = { "UpdateLocalSettings", "Save", "RestoreOptions", "RestoreResolution", "GetDificultyLevel",
                 "SetDificultyLevel", "SetSoundVolume", "GetSoundVolume", "SetMusicVolume", "GetMusicVolume",
                 "SetVoiceVolume", "GetVoiceVolume", "GetScreenMode", "SetScreenMode", "GetBrightness",
                 "SetBrightness", "IsCustomCursors", "SetCustomCursors", "GetFullScreenMode", "SetFullScreenMode",
                 "GetProportionsMode", "SetProportionsMode", "ApplyOptionsChanges", "ApplyMusicChanges" } },
-  { "game.RecordInfo", nil, engine = function()
+  { "game.RecordInfo", engine = true, function()
       local records = game.g_RecordTable.Instance()
       records.Clear()
       return records.GetRecords().Get()
     end, members = { "Name", "Score" } },
-  { "game.CRecordTable", nil, engine = function() return game.g_RecordTable.Instance() end,
+  { "game.CRecordTable", engine = true, function() return game.g_RecordTable.Instance() end,
     methods = { "GetRecords", "Clear", "GetLastRecordPos", "AddRecord", "Save" } },
-  { "game.CRecordTable.RecordsIteratorT", nil, engine = function() return game.g_RecordTable.Instance().GetRecords() end,
+  { "game.CRecordTable.RecordsIteratorT", engine = true, function() return game.g_RecordTable.Instance().GetRecords() end,
     methods = { "Get", "Next", "IsEnd" } },
 }
 
-local cases = {
-  { "functions", function()
-      for _, path in ipairs(functions) do check.eq("function", type(at(path)), path) end
-    end },
-  { "constants are numbers of their classes", function()
-      for path, value in pairs(constants) do check.eq(value, at(path), path) end
-    end },
-  { "entries of the level states only are absent", function()
-      for _, path in ipairs(levelOnly) do check.is_nil(at(path), path) end
-    end },
-  { "the game API declares no pointer or pair classes", function()
-      for name in pairs(game) do
-        check.is_nil(name:find("PtrT$"), name)
-        check.is_nil(name:find("Pair$"), name)
-      end
-    end },
-}
-
-check.add_class_cases(cases, classes)
+local cases = presence { functions = functions, constants = constants, classes = classes }
+cases[#cases + 1] = { "entries of the level states only are absent", function()
+    for _, path in ipairs(levelOnly) do
+      local value = _G
+      for part in path:gmatch("[^.]+") do value = type(value) == "table" and value[part] or nil end
+      check.is_nil(value, path)
+    end
+  end }
+cases[#cases + 1] = { "the game API declares no pointer or pair classes", function()
+    for name in pairs(game) do
+      check.is_nil(name:find("PtrT$"), name)
+      check.is_nil(name:find("Pair$"), name)
+    end
+  end }
 
 return cases

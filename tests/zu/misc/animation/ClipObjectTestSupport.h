@@ -1,10 +1,9 @@
 #pragma once
-// Clips as the game runs them, for tests: one working folder for the whole
-// test program with a few textures declared to the global texture manager,
-// clip declarations written into it and loaded by the global clips loader,
-// the global time manager on a hand-stepped clock, a sound player that
-// records what key points start, and a clip object kind that keeps every
-// value it is given.
+// Clips as the game runs them, for tests: the shared clip folder
+// (support/ClipFolder.h) as the working directory, the global time manager
+// on a hand-stepped clock, a sound player that records what key points
+// start, and a clip object kind that keeps every value it is given.
+#include "support/ClipFolder.h"
 #include "support/LogCapture.h"
 #include "support/ManualTimeClock.h"
 #include "support/TempDir.h"
@@ -22,20 +21,14 @@
 
 namespace zu::test::clips {
 
+using zu::test::ClipFolder;
+using zu::test::DeclareClips;
 using zu::graphics::Color;
 using zu::misc::Poly;
 using zu::misc::anim::CClip;
 using zu::misc::anim::CClipObject;
 using zu::misc::anim::CPathObject;
 using V = zu::misc::Vector<float>;
-
-// Textures of the shared folder (all load on demand):
-//   "red"     4 × 4 opaque red
-//   "corners" 8 × 8: red top left, blue top right, green bottom left, white bottom right
-//   "blink"   two 4 × 4 frames, red then green, 100 ms each, looping
-// The font "block" draws every capital letter as a white block 8 wide and 10
-// high, advancing 10, lines 14 apart. Strings: 7 "III", 8 fifteen I's.
-const TempDir& ClipFolder();
 
 // Records the sounds a timeline starts. Types are declared with a length;
 // an undeclared type does not play.
