@@ -306,10 +306,7 @@ bool CListWidget::OnMouseWheel(const zu::misc::Vector<int>& position, int delta,
 {
     if (CWidget::OnMouseWheel(position, delta, keyboardState, broadcast))
         return true;
-    if (!m_Scroll)
-        return false;
-    m_Scroll->OnMouseWheel(position, delta, keyboardState, broadcast);
-    return true;
+    return PassWheelToScroll(m_Scroll.get(), position, delta, keyboardState, broadcast);
 }
 
 void CListWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)

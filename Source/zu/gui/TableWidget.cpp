@@ -393,10 +393,7 @@ bool CTableWidget::OnMouseWheel(const zu::misc::Vector<int>& position, int delta
 {
     if (CWidget::OnMouseWheel(position, delta, keyboardState, broadcast))
         return true;
-    if (!m_Scroll)
-        return false;
-    m_Scroll->OnMouseWheel(position, delta, keyboardState, broadcast);
-    return true;
+    return PassWheelToScroll(m_Scroll.get(), position, delta, keyboardState, broadcast);
 }
 
 void CTableWidget::OnChildAction(const char* action, CWidget* widget)

@@ -1,6 +1,7 @@
 #include "zu/gui/WidgetParts.h"
 
 #include "zu/gui/ImageWidget.h"
+#include "zu/gui/ScrollWidget.h"
 #include "zu/gui/WidgetSettings.h"
 
 #include <strings.h>
@@ -54,6 +55,15 @@ FloatInsets ReadInsets(const zu::core::CSettingsGroup& element, FloatInsets inse
     ReadNumber(element, "right", insets.Right);
     ReadNumber(element, "bottom", insets.Bottom);
     return insets;
+}
+
+bool PassWheelToScroll(CScrollWidget* scroll, const zu::misc::Vector<int>& position, int delta,
+                       int keyboardState, bool broadcast)
+{
+    if (!scroll)
+        return false;
+    scroll->OnMouseWheel(position, delta, keyboardState, broadcast);
+    return true;
 }
 
 } // namespace zu::gui

@@ -11,6 +11,7 @@
 namespace zu::gui {
 
 class CImageWidget;
+class CScrollWidget;
 class CWidget;
 
 // An image without texture: the parts of a kind that its Load fills.
@@ -38,5 +39,10 @@ bool IsAction(const char* action, const char* name);
 // The float attributes "left", "top", "right" and "bottom" of the element
 // over the given insets: an absent one keeps its value, an empty one gives 0.
 FloatInsets ReadInsets(const zu::core::CSettingsGroup& element, FloatInsets insets);
+
+// A wheel turn that the widget's own handlers left untaken scrolls its bar;
+// false when there is no bar to take it.
+bool PassWheelToScroll(CScrollWidget* scroll, const zu::misc::Vector<int>& position, int delta,
+                       int keyboardState, bool broadcast);
 
 } // namespace zu::gui
