@@ -522,7 +522,7 @@ def main():
     write_jpeg(os.path.join(demo, "branch", "logo1.jpg"),
                logo("ZU", "ENGINE", (30, 40, 90, 255), GOLD))
     write_jpeg(os.path.join(demo, "branch", "logo2.jpg"),
-               logo("DEMO", "A HIDDEN OBJECT TALE", (80, 30, 60, 255), (120, 220, 200, 255)))
+               logo("DEMO", "HIDDEN OBJECTS", (80, 30, 60, 255), (120, 220, 200, 255)))
     write_wav(os.path.join(demo, "sounds", "gui", "click.wav"), tone([660, 990], 0.08))
     write_wav(os.path.join(demo, "sounds", "gui", "over.wav"), tone([1320], 0.04, 0.25))
     write_wav(os.path.join(demo, "sounds", "gui", "check.wav"), tone([520, 780], 0.1))
