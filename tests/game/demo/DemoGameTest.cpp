@@ -18,7 +18,8 @@ TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string log = Log();
-    EXPECT_EQ(log.find("][3]: ", log.find("demo: init")), std::string::npos) << "an error after the start:\n" << log;
+    for (const char* channel : {"[lua][3]", "[demo][3]", "[texman][3]", "[font][3]"})
+        EXPECT_EQ(log.find(channel), std::string::npos) << channel << " in\n" << log;
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Play");
 
     // The night sky, and the "Play" button (purple) where the layout puts it.
@@ -28,6 +29,52 @@ TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
     const Rgba play = At(pixels, 384 + 20, 428 + 8);
     EXPECT_GT(play.b, 120) << play;
     EXPECT_GT(play.b, play.g) << play;
+}
+
+} // namespace
+} // namespace zu::test
+
+namespace zu::test {
+namespace {
+
+// Centres of the menu's buttons and of the dialogs' parts, in the picture.
+constexpr int kNewPlayerX = 512, kNewPlayerY = 324;
+constexpr int kOptionsX = 512, kOptionsY = 516;
+constexpr int kQuitX = 512, kQuitY = 644;
+constexpr int kNameEditX = 512, kNameEditY = 348;
+constexpr int kNewPlayerOkX = 392, kNewPlayerOkY = 528;
+constexpr int kFullScreenX = 368, kFullScreenY = 452;
+constexpr int kOptionsOkX = 392, kOptionsOkY = 538;
+
+TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsQuitsAndIsFoundAgain)
+{
+    Start(ZU_DEMO_FOLDER);
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+
+    Click(kNewPlayerX, kNewPlayerY);
+    ASSERT_TRUE(RunUntil("demo: dialog new_player open", 5)) << Log();
+    Click(kNameEditX, kNameEditY);
+    Type(u"Ann");
+    Click(kNewPlayerOkX, kNewPlayerOkY);
+    ASSERT_TRUE(RunUntil("demo: new player Ann", 5)) << Log();
+
+    Click(kOptionsX, kOptionsY);
+    ASSERT_TRUE(RunUntil("demo: dialog options open", 5)) << Log();
+    Click(kFullScreenX, kFullScreenY);
+    Click(kOptionsOkX, kOptionsOkY);
+    ASSERT_TRUE(RunUntil("demo: options saved: sound 80 music 60 full screen true", 5)) << Log();
+
+    Click(kQuitX, kQuitY);
+    ASSERT_TRUE(RunUntil("demo: saved on close", 5)) << Log();
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+    Stop();
+    EXPECT_NE(ReadFile(userData.File("Zu/Demo/saves/saves.xml")).find("Ann"), std::string::npos);
+    EXPECT_NE(ReadFile(userData.File("Zu/Demo/saves/options.xml")).find("full_screen\" value=\"true"),
+              std::string::npos);
+
+    // The next start finds the player.
+    Start(ZU_DEMO_FOLDER);
+    EXPECT_TRUE(RunUntil("demo: welcome back, player Ann level1 not finished", kFramesToTheMenu)) << Log();
 }
 
 } // namespace
