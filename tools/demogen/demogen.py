@@ -401,7 +401,7 @@ def loading_background():
 
 def panel(width, height):
     canvas = Canvas(width, height)
-    canvas.rounded_rect(0, 0, width, height, 24, (40, 34, 80, 235), (250, 205, 90, 255), 4)
+    canvas.rounded_rect(0, 0, width, height, 24, (40, 34, 80, 255), (250, 205, 90, 255), 4)
     canvas.rounded_rect(10, 10, width - 10, 60, 14, (70, 60, 130, 255))
     return canvas
 

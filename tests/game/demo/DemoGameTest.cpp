@@ -26,7 +26,7 @@ TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
     const std::vector<Rgba> pixels = Draw();
     const Rgba sky = At(pixels, 40, kHeight / 2);
     EXPECT_LT(int(sky.r) + sky.g + sky.b, 200) << sky;
-    const Rgba play = At(pixels, 384 + 20, 428 + 8);
+    const Rgba play = At(pixels, 384 + 36, 428 + 40);
     EXPECT_GT(play.b, 120) << play;
     EXPECT_GT(play.b, play.g) << play;
 }
