@@ -22,7 +22,9 @@ TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
         EXPECT_EQ(log.find(channel), std::string::npos) << channel << " in\n" << log;
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Play");
 
-    // The night sky, and the "Play" button (purple) where the layout puts it.
+    // The night sky, and the "Play" button (purple) where the layout puts it,
+    // once the buttons have faded in.
+    Run(5);
     const std::vector<Rgba> pixels = Draw();
     const Rgba sky = At(pixels, 40, kHeight / 2);
     EXPECT_LT(int(sky.r) + sky.g + sky.b, 200) << sky;
