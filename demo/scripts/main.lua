@@ -305,7 +305,7 @@ OptionsDialog = {}
 
 function OpenOptions()
     local window = OpenDialog("options", {
-        labels = { title = 30, sound_label = 31, music_label = 32 },
+        labels = { title = 30, sound_label = 31, music_label = 32, full_screen_label = 33 },
         buttons = { ok = 22, cancel = 23 },
     })
     local options = Options()
@@ -370,6 +370,9 @@ function OpenRecords(message)
             line = line + 1
         end
         records.Next()
+    end
+    if line == 1 and not message then
+        SetLabel(window, "message", Text(44))
     end
 end
 

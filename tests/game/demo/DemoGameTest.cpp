@@ -41,6 +41,10 @@ namespace {
 
 // Centres of the menu's buttons and of the dialogs' parts, in the picture.
 constexpr int kNewPlayerX = 512, kNewPlayerY = 324;
+constexpr int kChoosePlayerX = 512, kChoosePlayerY = 388;
+constexpr int kRecordsX = 512, kRecordsY = 580;
+constexpr int kFirstPlayerX = 512, kFirstPlayerY = 290;
+constexpr int kCloseX = 512, kCloseY = 538;
 constexpr int kOptionsX = 512, kOptionsY = 516;
 constexpr int kQuitX = 512, kQuitY = 644;
 constexpr int kNameEditX = 512, kNameEditY = 348;
@@ -65,6 +69,15 @@ TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsQuitsAndIsFoundAgain)
     Click(kFullScreenX, kFullScreenY);
     Click(kOptionsOkX, kOptionsOkY);
     ASSERT_TRUE(RunUntil("demo: options saved: sound 80 music 60 full screen true", 5)) << Log();
+
+    Click(kChoosePlayerX, kChoosePlayerY);
+    ASSERT_TRUE(RunUntil("demo: dialog choose_player open", 5)) << Log();
+    Click(kFirstPlayerX, kFirstPlayerY);
+    ASSERT_TRUE(RunUntil("demo: selected player Ann level1 not finished", 5)) << Log();
+
+    Click(kRecordsX, kRecordsY);
+    ASSERT_TRUE(RunUntil("demo: dialog records open", 5)) << Log();
+    Click(kCloseX, kCloseY);
 
     Click(kQuitX, kQuitY);
     ASSERT_TRUE(RunUntil("demo: saved on close", 5)) << Log();
