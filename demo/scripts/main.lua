@@ -154,7 +154,7 @@ local function UpdatePlayerLabel()
     end
     local text = Text(16) .. profile.GetName()
     if profile.GetVariableValue("level1_done") ~= 0 then
-        text = text .. "  (" .. Text(12) .. ": " .. profile.GetPointsCount() .. ")"
+        text = text .. "  (" .. Text(45) .. profile.GetPointsCount() .. ")"
     end
     SetLabel(Demo.menu, "player_label", text)
 end
@@ -432,7 +432,12 @@ function OnLevelEnd(score)
         if score > profile.GetPointsCount() then
             profile.SetPointsCount(score)
         end
-        local place = game.g_RecordTable.Instance().AddRecord(profile, score)
+        local records = game.g_RecordTable.Instance()
+        -- The table lives in memory only: each run starts it with its empty places.
+        if records.GetRecords().IsEnd() then
+            records.Clear()
+        end
+        local place = records.AddRecord(profile, score)
         Profiles().Save()
         Log("level " .. LEVEL_ID .. " finished, score " .. score .. ", place " .. place)
     end
