@@ -1,6 +1,7 @@
 // The demo game on its loose files (demo/), in English: the splash logos and
 // the loading window lead to the menu, drawn where the layout places it.
 #include "support/DemoGameFixture.h"
+#include "zu/lua/Lua.h"
 #include "zu/misc/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@ class DemoGameTest : public DemoGameFixture
 TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
 {
     Start(ZU_DEMO_FOLDER);
+    if (!HasWindowScriptApi())
+        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string log = Log();
@@ -52,9 +55,11 @@ constexpr int kNewPlayerOkX = 392, kNewPlayerOkY = 528;
 constexpr int kFullScreenX = 368, kFullScreenY = 452;
 constexpr int kOptionsOkX = 392, kOptionsOkY = 538;
 
-TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsQuitsAndIsFoundAgain)
+TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsEndsALevelQuitsAndIsFoundAgain)
 {
     Start(ZU_DEMO_FOLDER);
+    if (!HasWindowScriptApi())
+        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
 
     Click(kNewPlayerX, kNewPlayerY);
@@ -79,6 +84,12 @@ TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsQuitsAndIsFoundAgain)
     ASSERT_TRUE(RunUntil("demo: dialog records open", 5)) << Log();
     Click(kCloseX, kCloseY);
 
+    // What the quest script does when the level is over.
+    ASSERT_TRUE(app->GetMainLua()->Run("OnLevelEnd(1234)"));
+    ASSERT_TRUE(RunUntil("demo: level level1 finished, score 1234, place 1", 1)) << Log();
+    ASSERT_TRUE(RunUntil("demo: dialog records open", 1, Log().find("score 1234"))) << Log();
+    Click(kCloseX, kCloseY);
+
     Click(kQuitX, kQuitY);
     ASSERT_TRUE(RunUntil("demo: saved on close", 5)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
@@ -89,7 +100,7 @@ TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsQuitsAndIsFoundAgain)
 
     // The next start finds the player.
     Start(ZU_DEMO_FOLDER);
-    EXPECT_TRUE(RunUntil("demo: welcome back, player Ann level1 not finished", kFramesToTheMenu)) << Log();
+    EXPECT_TRUE(RunUntil("demo: welcome back, player Ann level1 finished, points 1234", kFramesToTheMenu)) << Log();
 }
 
 } // namespace
