@@ -93,22 +93,34 @@ local function Widget(window, id, class)
     return widget
 end
 
-local function SetLabel(window, id, text)
-    local label = Widget(window, id, zu.gui.CLabelWidget)
-    if label then
-        label.SetText(text)
+-- The text of a label or a button (both have SetText).
+local function SetWidgetText(window, id, class, text)
+    local widget = Widget(window, id, class)
+    if widget then
+        widget.SetText(text)
     end
 end
 
+local function SetLabel(window, id, text)
+    SetWidgetText(window, id, zu.gui.CLabelWidget, text)
+end
+
 local function SetButton(window, id, text)
-    local button = Widget(window, id, zu.gui.CButtonWidget)
-    if button then
-        button.SetText(text)
-    end
+    SetWidgetText(window, id, zu.gui.CButtonWidget, text)
 end
 
 local function WidgetId(widget)
     return widget.GetId().c_str()
+end
+
+-- A window's action handler that answers the presses of its buttons only,
+-- by the button's id.
+local function OnPressed(handler)
+    return function(window, action, widget)
+        if action == "pressed" then
+            handler(window, WidgetId(widget))
+        end
+    end
 end
 
 -- Opens a dialog above the menu; one at a time.
@@ -197,11 +209,10 @@ function ShowMenu()
     Log("menu shown")
 end
 
-function MainMenu.OnChildAction(window, action, widget)
-    if action ~= "pressed" or Demo.dialog then
+MainMenu.OnChildAction = OnPressed(function(window, id)
+    if Demo.dialog then
         return
     end
-    local id = WidgetId(widget)
     Log("menu " .. id)
     if id == "new_player" then
         OpenNewPlayer()
@@ -216,7 +227,7 @@ function MainMenu.OnChildAction(window, action, widget)
     elseif id == "quit" then
         Quit()
     end
-end
+end)
 
 ---------------------------------------------------------------- new player
 
@@ -226,17 +237,13 @@ function OpenNewPlayer()
     OpenDialog("new_player", { labels = { title = 20, prompt = 21 }, buttons = { ok = 22, cancel = 23 } })
 end
 
-function NewPlayerDialog.OnChildAction(window, action, widget)
-    if action ~= "pressed" then
-        return
-    end
-    local id = WidgetId(widget)
+NewPlayerDialog.OnChildAction = OnPressed(function(window, id)
     if id == "cancel" then
         CloseDialog()
     elseif id == "ok" then
         CreatePlayer(window)
     end
-end
+end)
 
 function CreatePlayer(window)
     local edit = Widget(window, "name_edit", zu.gui.CEditWidget)
@@ -287,17 +294,13 @@ function OpenChoosePlayer()
     end
 end
 
-function ChoosePlayerDialog.OnChildAction(window, action, widget)
-    if action ~= "pressed" then
-        return
-    end
-    local id = WidgetId(widget)
+ChoosePlayerDialog.OnChildAction = OnPressed(function(window, id)
     local slot = tonumber(string.match(id, "^player_(%d+)$"))
     if slot then
         SelectPlayer(slot - 1)
     end
     CloseDialog()
-end
+end)
 
 ---------------------------------------------------------------- options
 
@@ -376,11 +379,7 @@ function OpenRecords(message)
     end
 end
 
-function RecordsDialog.OnChildAction(window, action, widget)
-    if action == "pressed" then
-        CloseDialog()
-    end
-end
+RecordsDialog.OnChildAction = OnPressed(CloseDialog)
 
 ---------------------------------------------------------------- the level
 
