@@ -11,6 +11,7 @@
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/misc/GenericIterator.h"
+#include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <type_traits>
@@ -30,6 +31,22 @@ T* GetPointee(const boost::intrusive_ptr<T>& pointer)
 {
     return pointer.get();
 }
+// A holder adopts an object the script owned (the adopt policy has just
+// handed it to the count) or shares one that holders count already; an
+// object that the engine owns some other way is refused, since the holder's
+// last release would delete it under its owner.
+template <class T>
+boost::intrusive_ptr<T>* AdoptPointee(T* object)
+{
+    if constexpr (std::is_base_of_v<zu::misc::CRefCountedObj, T>) {
+        if (object && !object->IsCounted()) {
+            mluabind::i::ReportNotAdoptable(typeid(boost::intrusive_ptr<T>));
+            return nullptr;
+        }
+    }
+    return new boost::intrusive_ptr<T>(object);
+}
+
 template <class T>
 void SwapPointers(boost::intrusive_ptr<T>& pointer, boost::intrusive_ptr<T>& other)
 {
@@ -76,6 +93,7 @@ bool IsAtEnd(const Iterator& iterator)
 // class with "PtrT" appended. T's class must be inserted before it. A pointer
 // is accepted wherever a T is expected; building one from a script-owned T
 // hands the object over to the count (the T's userdata is no longer owned).
+// An engine object that no holder counts is refused (see AdoptPointee).
 template <class T>
 mluabind::i::CCl<boost::intrusive_ptr<T>>& BindBoostIntrusivePtr(const char* name)
 {
@@ -84,7 +102,7 @@ mluabind::i::CCl<boost::intrusive_ptr<T>>& BindBoostIntrusivePtr(const char* nam
     auto& klass = mluabind::Class<Pointer>(name);
     klass.InsertConverter(
         &mluabind::i::NewInHostMemory<mluabind::i::ClassUpCastConvertAdapter>(typeid(T), &binding::PointeeOf<T>));
-    klass.template Constructor<T*>(adopt, false)
+    klass.template ConstructorWith<&binding::AdoptPointee<T>>(adopt, false)
         .Method("get", &binding::GetPointee<T>)
         .Method("swap", &binding::SwapPointers<T>);
     return klass;
