@@ -17,7 +17,8 @@
 #   $log                     the game's log file ("<company>/<product>/log.zulog"
 #                            below the data folder)
 #   click X Y                a left click at (X, Y) in the window
-#   key KEY...               keys pressed in the window (xdotool key names)
+#   key KEY...               keys pressed (xdotool key names); they reach the
+#                            window under the mouse pointer
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
@@ -90,7 +91,7 @@ click() {
 }
 
 key() {
-    xdotool key --window "$window" "$@" 2>/dev/null
+    xdotool key "$@" 2>/dev/null
 }
 
 until_exit() {
