@@ -60,10 +60,12 @@ title=$(setting window_title)
 log="$out/data/$(setting company)/$(setting product)/log.zulog"
 
 # The system's D-Bus library keeps one buffer to the end on purpose: a
-# sanitized program's leak report must not count it.
+# sanitized program's leak report must not count it. Mesa's thread-local
+# storage needs the sanitizer to leave __tls_get_addr alone.
 printf 'leak:libdbus-1.so\n' >"$out/lsan.supp"
 ZU_RESOURCES="$game" XDG_DATA_HOME="$out/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
+    "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 fail() {

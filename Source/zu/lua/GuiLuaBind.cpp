@@ -22,7 +22,6 @@
 #include "zu/gui/Effect.h"
 #include "zu/gui/Insets.h"
 #include "zu/gui/KeyCodes.h"
-#include "zu/gui/LabelWidget.h"
 #include "zu/gui/TimedEffects.h"
 #include "zu/gui/Widget.h"
 #include "zu/gui/WidgetManager.h"
