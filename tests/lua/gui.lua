@@ -35,12 +35,7 @@ local baseWidgetMethods = {
   "LayChildWidgetInFront", "AddEffect", "RemoveAllEffects", "GetId", "GetFlags", "AddFlags", "RemFlags", "SetFlags",
   "AdaptPos", "OnChildAction", "Load", "OnMouseDown", "OnMouseUp", "AddToolTip",
 }
-local function with(list, more)
-  local all = {}
-  for _, name in ipairs(list) do all[#all + 1] = name end
-  for _, name in ipairs(more) do all[#all + 1] = name end
-  return all
-end
+local with = dofile(__case_file:match("^(.*/)") .. "lib/with.lua")
 local widgetMethods = with(baseWidgetMethods, {
   "SetAnchors", "GetAnchors", "GetBroadcastMask", "GetChildrenBroadcastMask", "GetLayer", "SetLayer", "IsFocused",
   "LayInFront", "GetAbsPos", "GetParentWidget",
