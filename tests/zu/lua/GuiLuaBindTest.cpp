@@ -97,7 +97,7 @@ TEST_F(GuiApi, HoldersRefuseAnEngineObjectNothingCountsAndLeaveItAlive)
                                                      "collectgarbage() collectgarbage()");
     ASSERT_EQ(3u, errors.size());
     for (const std::string& error : errors)
-        EXPECT_NE(std::string::npos, error.find("belongs to the engine")) << error;
+        EXPECT_NE(std::string::npos, error.find("not the script's to hand over")) << error;
     EXPECT_NE(std::string::npos, errors[0].find("CWidgetPtrT")) << errors[0];
     ASSERT_TRUE(m_Lua.Run("assert(held == nil and base == nil)\n"
                           "assert(parent.GetWidgets().IsEnd(), 'nothing was added')"));

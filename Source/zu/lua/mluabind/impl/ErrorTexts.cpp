@@ -177,7 +177,8 @@ void ReportNotAdoptable(const std::type_info& holder)
     if (!host)
         return;
     const SimpleString name = GetVerboseClassName(host, Loki::TypeInfo(holder), false);
-    host->Error("%s: error - the object belongs to the engine, which releases it itself; no holder may adopt it.\n",
+    host->Error("%s: error - the object is not the script's to hand over: the holder would delete it under its "
+                "owner.\n",
                 name.c_str());
 }
 
