@@ -22,6 +22,7 @@
 #include "zu/gui/Effect.h"
 #include "zu/gui/Insets.h"
 #include "zu/gui/KeyCodes.h"
+#include "zu/gui/LabelWidget.h"
 #include "zu/gui/TimedEffects.h"
 #include "zu/gui/Widget.h"
 #include "zu/gui/WidgetManager.h"
@@ -388,7 +389,8 @@ DeclaratorClass& DeclareWindow()
 
 DeclaratorClass& DeclareWidgetTreeAndWindows()
 {
-    auto& manager = Class<CWidgetManager>("CWidgetManager").Method("GetKeyboardState", &CWidgetManager::GetKeyboardState);
+    auto& manager =
+        Class<CWidgetManager>("CWidgetManager").Method("GetKeyboardState", &CWidgetManager::GetKeyboardState);
     return *Declare("") + manager + DeclareBaseWidget() + DeclareWidget() + DeclareBaseWindow() + DeclareWindow();
 }
 
@@ -397,8 +399,9 @@ DeclaratorClass& DeclareWidgetTreeAndWindows()
 DeclaratorClass& DeclareConstants()
 {
     using namespace zu::gui;
-    return *Declare("") + Constant("JustifyLeft", -1) + Constant("JustifyCenterH", 0) + Constant("JustifyRight", 1) +
-           Constant("JustifyTop", -1) + Constant("JustifyCenterV", 0) + Constant("JustifyBottom", 1) +
+    return *Declare("") + Constant("JustifyLeft", int(JustifyLeft)) + Constant("JustifyCenterH", int(JustifyCenterH)) +
+           Constant("JustifyRight", int(JustifyRight)) + Constant("JustifyTop", int(JustifyTop)) +
+           Constant("JustifyCenterV", int(JustifyCenterV)) + Constant("JustifyBottom", int(JustifyBottom)) +
            Constant("ZU_NONE", int(ZU_NONE)) + Constant("ZU_LEFT", int(ZU_LEFT)) +
            Constant("ZU_RIGHT", int(ZU_RIGHT)) + Constant("ZU_UP", int(ZU_UP)) + Constant("ZU_DOWN", int(ZU_DOWN)) +
            Constant("ZU_HOME", int(ZU_HOME)) + Constant("ZU_END", int(ZU_END)) + Constant("ZU_PGUP", int(ZU_PGUP)) +
