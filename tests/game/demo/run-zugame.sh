@@ -33,4 +33,10 @@ if [ "$status" != 0 ] || ! grep -qF "shutdown complete" "$log"; then
   cat "$scratch/output.txt" "$log"
   exit 1
 fi
+# The audio library is built beside the program, where the sound layer looks.
+if grep -qF "sound is off" "$log"; then
+  echo "zugame ran without its audio library"
+  cat "$log"
+  exit 1
+fi
 echo "zugame reached \"$line\" and closed cleanly"
