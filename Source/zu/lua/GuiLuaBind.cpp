@@ -3,6 +3,7 @@
 #include "zu/lua/LuaBindings.h"
 
 #include "zu/gui/Widget.h"
+#include "zu/lua/GuiLuaBindParts.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/Class.h"
@@ -20,7 +21,8 @@ void BindGUI(CLua& lua)
     lua.StartBinding();
     lua.Insert(*mluabind::Declare("zu") +
                (*mluabind::Declare("gui") +
-                mluabind::Class<zu::gui::CWidget>("CWidget").Base<zu::misc::CRefCountedObj>()));
+                mluabind::Class<zu::gui::CWidget>("CWidget").Base<zu::misc::CRefCountedObj>() +
+                DeclareWidgetKinds()));
     mluabind::CHost::FinishBinding();
 }
 
