@@ -65,6 +65,21 @@ unsigned EnumLines(const Widget& widget)
     return static_cast<unsigned>(widget.EnumLines());
 }
 
+// The line operations the combo box shares with its list.
+template <class Widget>
+CCl<Widget>& WithLines(CCl<Widget>& klass)
+{
+    return klass.Method("ClearLines", &Widget::ClearLines)
+        .Method("EnumLines", &EnumLines<Widget>)
+        .Method("AddLine", &Widget::AddLine)
+        .Method("GetLine", &Widget::GetLine)
+        .Method("FindLine", &FindLine<Widget>)
+        .Method("SetLine", &Widget::SetLine)
+        .Method("RemoveLine", &Widget::RemoveLine)
+        .Method("SelectLine", &Widget::SelectLine)
+        .Method("GetSelectedLine", &Widget::GetSelectedLine);
+}
+
 CCl<CImageWidget>& DeclareImageWidget()
 {
     using W = CImageWidget;
@@ -164,18 +179,7 @@ CCl<CCheckboxWidget>& DeclareCheckboxWidget()
 CCl<CComboBoxWidget>& DeclareComboBoxWidget()
 {
     using W = CComboBoxWidget;
-    return Class<W>("CComboBoxWidget")
-        .Base<CWidget>()
-        .Constructor<const IdString&, unsigned, int>()
-        .Method("ClearLines", &W::ClearLines)
-        .Method("EnumLines", &EnumLines<W>)
-        .Method("AddLine", &W::AddLine)
-        .Method("GetLine", &W::GetLine)
-        .Method("FindLine", &FindLine<W>)
-        .Method("SetLine", &W::SetLine)
-        .Method("RemoveLine", &W::RemoveLine)
-        .Method("SelectLine", &W::SelectLine)
-        .Method("GetSelectedLine", &W::GetSelectedLine)
+    return WithLines(Class<W>("CComboBoxWidget").Base<CWidget>().Constructor<const IdString&, unsigned, int>())
         .Method("ShowList", &W::ShowList);
 }
 
@@ -198,25 +202,17 @@ CCl<CEditWidget>& DeclareEditWidget()
 CCl<CListWidget>& DeclareListWidget()
 {
     using W = CListWidget;
-    return Class<W>("CListWidget")
-        .Base<CWidget>()
-        .Constant("ListColorTextNormal", W::ListColorTextNormal)
-        .Constant("ListColorTextSelected", W::ListColorTextSelected)
-        .Constant("ListColorTextOver", W::ListColorTextOver)
-        .Constant("ListColorSelection", W::ListColorSelection)
-        .Constructor<const CImage&, const boost::intrusive_ptr<CScrollWidget>&, const CFont*, const IdString&,
-                     unsigned, int>()
-        .Method("CalcHeightToFitLines", &W::CalcHeightToFitLines)
-        .Method("SetListHeight", &W::SetListHeight)
-        .Method("EnumLines", &EnumLines<W>)
-        .Method("ClearLines", &W::ClearLines)
-        .Method("AddLine", &W::AddLine)
-        .Method("GetLine", &W::GetLine)
-        .Method("FindLine", &FindLine<W>)
-        .Method("SetLine", &W::SetLine)
-        .Method("RemoveLine", &W::RemoveLine)
-        .Method("SelectLine", &W::SelectLine)
-        .Method("GetSelectedLine", &W::GetSelectedLine)
+    auto& list = Class<W>("CListWidget")
+                     .Base<CWidget>()
+                     .Constant("ListColorTextNormal", W::ListColorTextNormal)
+                     .Constant("ListColorTextSelected", W::ListColorTextSelected)
+                     .Constant("ListColorTextOver", W::ListColorTextOver)
+                     .Constant("ListColorSelection", W::ListColorSelection)
+                     .Constructor<const CImage&, const boost::intrusive_ptr<CScrollWidget>&, const CFont*,
+                                  const IdString&, unsigned, int>()
+                     .Method("CalcHeightToFitLines", &W::CalcHeightToFitLines)
+                     .Method("SetListHeight", &W::SetListHeight);
+    return WithLines(list)
         .Method("GetScrollWidth", &W::GetScrollWidth)
         .Method("SetLineJustifications", &W::SetLineJustifications)
         .Method("SetListColors", &W::SetListColors)
