@@ -182,6 +182,21 @@ add { "a list takes its scroll bar as an object or a pointer holder", function()
     check.eq(0, widget.GetScrollWidth(), "a scroll bar without images")
   end }
 
+add { "nil for a pointer part leaves the part out", function()
+    local bare = gui.CListWidget(image(), nil, nil, "list", 0, 0)
+    check.eq(0, bare.GetScrollWidth())
+    bare.SetListHeight(3)
+    bare.SelectLine(0, true)
+    local held = gui.CListWidget(image(), gui.CScrollWidgetPtrT(nil), nil, "list", 0, 0)
+    check.eq(0, held.GetScrollWidth())
+    local plain = gui.CButtonWidget(image(), nil, "button", 0, 0)
+    plain.SetText("lost")
+    check.eq("", text(plain.GetText()), "no label, no text")
+    plain.SetLabelColor(gui.CButtonWidget.StateNormal, zu.graphics.Color())
+    plain.DisableButton(true)
+    check.eq(gui.CButtonWidget.StateDisabled, plain.GetButtonStateInt())
+  end }
+
 add { "a combo box built by a script has a list without a font", function()
     local widget = gui.CComboBoxWidget("combo", 0, 0)
     widget.AddLine("a")
