@@ -130,6 +130,8 @@ TEST_F(GuiKindsLuaBindTest, AnEditFieldTakesTextSelectionAndLimitsFromScripts)
                     "edit.SetMaxChars(8)\n"
                     "edit.SetTextJustification(1)\n"
                     "edit.SetEditColors(2, zu.graphics.Color(255, 1, 2, 3))\n"
+                    "edit.SetEditColors(7, zu.graphics.Color(255, 9, 9, 9))\n"
+                    "edit.SetTextJustification(9)\n"
                     "edit.OnTextChanged()"));
     EXPECT_EQ(edit->GetText(), L"hello world");
     EXPECT_EQ(Eval("edit.GetText().c_str()"), "hello world");
