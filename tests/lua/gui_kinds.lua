@@ -253,6 +253,34 @@ add { "a table starts empty and has no cells", function()
     widget.ClearTable()
   end }
 
+add { "a table loads rows of cells a script builds", function()
+    local core = zu.core
+    local function group(id, parent)
+      local made = core.CSettingsGroup(id)
+      parent.AddChild(core.SettingsGroupPtrT(made), "")
+      return made
+    end
+    local row = core.CSettingsGroup("row")
+    group("cell", row)
+    group("cell", row)
+    group("note", row)
+    local widget = gui.CTableWidget("table", 0, 0)
+    widget.LoadRow(row, core.CSettingsGroup("GUITemplates"))
+    widget.LoadRow(row, core.CSettingsGroup("GUITemplates"))
+    local count = widget.GetCellsCount()
+    check.eq(2, count.X, "columns: the cells, not the other children")
+    check.eq(2, count.Y, "rows")
+    check.is_true(widget.GetCell(1, 1) ~= nil)
+    check.is_nil(widget.GetCell(2, 0))
+    check.is_nil(widget.GetCell(0, 2))
+    widget.SelectRow(1)
+    check.eq(1, widget.GetSelectedRow())
+    widget.FitCells()
+    widget.ClearTable()
+    check.eq(0, widget.GetCellsCount().Y)
+    check.is_nil(widget.GetCell(0, 0))
+  end }
+
 add { "a radio group without buttons has none checked", function()
     local widget = gui.CRadioButtonGroupWidget(std.wstring(""), std.wstring(""), nil, "radio", 0, 0)
     check.eq(-1, widget.GetChecked())
