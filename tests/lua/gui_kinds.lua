@@ -30,8 +30,10 @@ local kinds = {
   { "CComboBoxWidget", function() return gui.CComboBoxWidget("combo", 0, 0) end,
     { "ClearLines", "EnumLines", "AddLine", "GetLine", "FindLine", "SetLine", "RemoveLine", "SelectLine",
       "GetSelectedLine", "ShowList" } },
-  -- Built by the engine in the C++ cases: its constructor takes zu.gui.FloatInsets.
-  { "CEditWidget", function() return nil end },
+  { "CEditWidget", function()
+      return gui.CEditWidget(image(), image(), "text", nil, gui.FloatInsets(1, 2, 3, 4), "edit", 0, 0)
+    end,
+    { "SetEditColors", "SelectText", "SetText", "GetText", "SetTextJustification", "SetMaxChars", "OnTextChanged" } },
   { "CListWidget", list,
     { "CalcHeightToFitLines", "SetListHeight", "EnumLines", "ClearLines", "AddLine", "GetLine", "FindLine",
       "SetLine", "RemoveLine", "SelectLine", "GetSelectedLine", "GetScrollWidth", "SetLineJustifications",
@@ -73,6 +75,9 @@ local constants = {
   ["zu.gui.CButtonWidget.StatePressed"] = 2, ["zu.gui.CButtonWidget.StateDisabled"] = 3,
   ["zu.gui.CListWidget.ListColorTextNormal"] = 0, ["zu.gui.CListWidget.ListColorTextSelected"] = 1,
   ["zu.gui.CListWidget.ListColorTextOver"] = 2, ["zu.gui.CListWidget.ListColorSelection"] = 3,
+  -- Constants of the bases, read through the kinds.
+  ["zu.gui.CButtonWidget.FlagHidden"] = 1, ["zu.gui.CListWidget.AnchorLeft"] = 1,
+  ["zu.gui.CLuaWidget.LayerAlwaysOnTop"] = 4294967295, ["zu.gui.CImageWidget.AltPressed"] = 4,
 }
 
 local cases = presence { constants = constants, classes = classes }
@@ -81,6 +86,31 @@ local function add(case) cases[#cases + 1] = case end
 
 add { "the Lua widget has no pointer holder", function()
     check.is_nil(gui.CLuaWidgetPtrT)
+  end }
+
+add { "every kind is a widget: the tree's methods work on it", function()
+    for _, kind in ipairs(kinds) do
+      local widget = kind[2]()
+      local parent = gui.CWidget("parent", 0, 0)
+      parent.AddWidget(widget)
+      widget.SetOffset(3, 4)
+      check.eq(3, widget.GetOffset().X, kind[1])
+      check.is_true(widget.GetParentWidget() ~= nil, kind[1])
+      widget.AddFlags(gui.CWidget.FlagHidden)
+      check.eq(gui.CWidget.FlagHidden, widget.GetFlags() % 2, kind[1])
+    end
+  end }
+
+add { "an edit field is built with its insets and takes text from scripts", function()
+    local widget = gui.CEditWidget(image(), image(), std.wstring("start"), nil, gui.FloatInsets(1, 2, 3, 4), "edit",
+                                   0, 0)
+    check.eq("start", text(widget.GetText()))
+    widget.SetText("changed")
+    widget.SelectText(0, 3)
+    widget.SetMaxChars(4)
+    widget.SetTextJustification(gui.JustifyRight)
+    widget.SetEditColors(2, zu.graphics.Color())
+    check.eq("changed", text(widget.GetText()), "the limit does not cut the text")
   end }
 
 add { "GetImage is the widget's own image, not a copy", function()
@@ -108,7 +138,7 @@ add { "labels keep their text as scripts set it", function()
     check.eq("Hello", text(widget.GetText()))
     widget.SetText(std.wstring("again"))
     check.eq("again", text(widget.GetText()))
-    widget.SetJustifications(-1, -1)
+    widget.SetJustifications(gui.JustifyLeft, gui.JustifyTop)
     widget.SetJustifications(5, -7)
     widget.SetFontScale(2)
     widget.SetWordBreak(true)
