@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program zugame on a game folder, as `make run` starts it but offscreen:
-# it must reach the log line given, then end cleanly (status 0, "shutdown
+# it must reach the log line given without a script error, then end cleanly (status 0, "shutdown
 # complete") when asked to close: SIGTERM, which the window layer turns into
 # the close request of the close box (a script's background job ignores SIGINT).
 #   run-zugame.sh <zugame> <resources folder> <log line> <scratch folder>
@@ -13,7 +13,7 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 log="$scratch/Zu/Demo/log.zulog"
 "$game" >"$scratch/output.txt" 2>&1 &
 pid=$!
-# The splash logos take eight seconds; the start is given a minute.
+# The start is given a minute.
 for _ in $(seq 1 300); do
   grep -qF "$line" "$log" 2>/dev/null && break
   kill -0 "$pid" 2>/dev/null || break
@@ -31,6 +31,11 @@ status=$?
 if [ "$status" != 0 ] || ! grep -qF "shutdown complete" "$log"; then
   echo "zugame ended with status $status"
   cat "$scratch/output.txt" "$log"
+  exit 1
+fi
+if grep -qF "[lua][3]" "$log"; then
+  echo "zugame met script errors"
+  cat "$log"
   exit 1
 fi
 # The audio library is built beside the program, where the sound layer looks.
