@@ -342,6 +342,15 @@ def inventory_panel():
     return canvas
 
 
+def back_arrow():
+    """The close-up's way back, 72 × 48: a gold arrow pointing down."""
+    canvas = Canvas(72, 48)
+    canvas.rect(0, 0, 72, 48, (40, 26, 16, 200))
+    canvas.polygon([(14, 12), (58, 12), (36, 40)], DARK_GOLD)
+    canvas.polygon([(20, 15), (52, 15), (36, 35)], GOLD)
+    return canvas
+
+
 def frame_box():
     """The nine-part frame of the close-up window, 48 × 48."""
     canvas = Canvas(48, 48)
@@ -398,7 +407,7 @@ def main():
         "sparkle.png": sparkle(), "ring.png": ring(),
         "tile1.png": tile(1, False), "tile2.png": tile(2, False), "tile3.png": tile(3, False),
         "tile1_lit.png": tile(1, True), "tile2_lit.png": tile(2, True), "tile3_lit.png": tile(3, True),
-        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "frame.png": frame_box(),
+        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "frame.png": frame_box(), "back.png": back_arrow(),
     }
     for name, canvas in sorted(pictures.items()):
         canvas.png(os.path.join(images, name))
