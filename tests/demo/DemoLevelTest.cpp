@@ -1,0 +1,222 @@
+// The demo game's level "level1" as content: its quest file loads through
+// the quest file reader and the quest data with every texture, clip and
+// particle it names declared, its main scene draws, and its tile puzzle
+// ends only when the tiles are pressed in order. Run in the demo folder.
+#include "qe/ClipObject.h"
+#include "qe/ImageObject.h"
+#include "qe/Level.h"
+#include "qe/LuaBind.h"
+#include "qe/MiniGameWidget.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/Scene.h"
+#include "qe/SceneGroup.h"
+#include "support/LogCapture.h"
+#include "support/MessageRecorder.h"
+#include "support/RendererTestContext.h"
+#include "support/WorkingDirectory.h"
+#include "zu/core/TextureDeclarationsLoader.h"
+#include "zu/core/TextureManager.h"
+#include "zu/graphics/ParticlesLoader.h"
+#include "zu/lua/Lua.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/misc/animation/ClipsLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zu::test::Rgba;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+// The log's lines of the error level.
+std::vector<std::string> ErrorLines(const std::string& log)
+{
+    std::vector<std::string> errors;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("][3]: ") != std::string::npos)
+            errors.push_back(line);
+    return errors;
+}
+
+// The demo's declarations, read once per program as the game reads them at
+// start-up (the texture catalogue can be given to the manager only once).
+void DeclareDemoResources()
+{
+    static bool declared = false;
+    if (declared)
+        return;
+    declared = true;
+    zu::core::CTextureDeclarationsLoader& textures = zu::core::g_TextureDeclarationsLoader::Instance();
+    EXPECT_TRUE(textures.LoadData());
+    zu::core::g_TextureManager::Instance().CreateTextures(textures);
+    zu::misc::anim::g_ClipsLoader::Instance()->LoadClips();
+    zu::graphics::g_ParticlesLoader::Instance()->LoadParticles();
+}
+
+class DemoLevelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_Context.IsReady());
+        DeclareDemoResources();
+    }
+
+    zu::test::WorkingDirectory m_InDemo{ZU_DEMO_FOLDER};
+    zu::test::LogCapture m_Log;
+    zu::test::MessageRecorder m_Boxes;
+    zu::test::RendererTestContext m_Context{kWidth, kHeight};
+};
+
+struct SceneContent
+{
+    const char* id;
+    unsigned objects;
+    unsigned children; // group states counted one by one
+    unsigned areas;
+};
+
+const SceneContent kScenes[] = {
+    {"l1_room", 8, 9, 1},
+    {"l1_cabinet", 5, 6, 1},
+};
+
+// Whether every image object shows a declared texture and every clip object
+// a declared clip, for the objects and group states of the scene.
+::testing::AssertionResult ShowsDeclaredResources(qe::CScene& scene)
+{
+    for (auto it = scene.GetChilds(); !it.IsEnd(); it.Next()) {
+        qe::CBaseSceneObject* const object = it.Get().get();
+        const std::string id = scene.GetId().c_str() + std::string("/") + object->GetId().c_str();
+        if (dynamic_cast<qe::CImageObject*>(object) != nullptr &&
+            zu::core::g_TextureManager::Instance().GetItem(object->GetSourceId().c_str()) == nullptr)
+            return ::testing::AssertionFailure() << id << " shows an undeclared texture";
+        if (dynamic_cast<qe::CClipObject*>(object) != nullptr && object->GetSourceId().empty())
+            return ::testing::AssertionFailure() << id << " shows an undeclared clip";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(DemoLevelTest, TheLevelLoadsWithEveryResourceItNames)
+{
+    qe::CQuest quest;
+    quest.Load();
+    ASSERT_EQ(quest.EnumLevels(), 1u);
+    qe::CLevel* const fromFile = quest.GetLevelById("level1");
+    ASSERT_NE(fromFile, nullptr);
+
+    qe::g_QuestData::Instance().Load();
+    const boost::intrusive_ptr<qe::CLevel> fromData(qe::g_QuestData::Instance().CreateLevel("level1"));
+    ASSERT_NE(fromData, nullptr);
+
+    for (qe::CLevel* const level : {fromFile, fromData.get()}) {
+        EXPECT_EQ(level->EnumScenes(), 2u);
+        EXPECT_FALSE(level->GetLuaScript(qe::CLevel::ScriptLevel).empty());
+        EXPECT_FALSE(level->GetLuaScript(qe::CLevel::ScriptStart).empty());
+        for (const SceneContent& expected : kScenes) {
+            SCOPED_TRACE(expected.id);
+            qe::CScene* const scene = level->GetSceneById(expected.id);
+            ASSERT_NE(scene, nullptr);
+            EXPECT_EQ(scene->EnumObjects(), expected.objects);
+            EXPECT_EQ(scene->EnumChilds(), expected.children);
+            EXPECT_EQ(scene->EnumAreas(), expected.areas);
+            EXPECT_TRUE(ShowsDeclaredResources(*scene));
+        }
+    }
+    // The close-up opens over the room at its own place.
+    qe::CScene* const closeUp = fromData->GetSceneById("l1_cabinet");
+    EXPECT_TRUE(closeUp->ReadFlag(qe::CScene::FlagSceneInNewWindow));
+    EXPECT_EQ(fromData->GetSceneById("l1_room")->FindObjectById("door", false, false)->GetType(),
+              qe::CBaseSceneObject::GroupType);
+
+    EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
+    EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
+}
+
+TEST_F(DemoLevelTest, TheRoomDrawsItsPicturesAndNotItsHiddenParts)
+{
+    qe::g_QuestData::Instance().Load();
+    const boost::intrusive_ptr<qe::CLevel> level(qe::g_QuestData::Instance().CreateLevel("level1"));
+    ASSERT_NE(level, nullptr);
+    // As the quest script does: the areas are the player's to find.
+    level->SetShowChildSceneAreas(false);
+    qe::CScene* const room = level->GetSceneById("l1_room");
+    ASSERT_NE(room, nullptr);
+    room->UpdateGame();
+    room->DrawGame(&m_Context.Renderer());
+    const std::vector<Rgba> frame = m_Context.Frame();
+
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        Rgba colour;
+        int tolerance;
+    };
+    const Probe probes[] = {
+        {"the wall", 20, 20, {196, 170, 132, 255}, 6},
+        {"the sky through the window", 360, 100, {92, 152, 220, 255}, 8},
+        {"the shut door between its panels", 830, 300, {110, 70, 40, 255}, 4},
+        {"the apple on the table", 566, 423, {210, 40, 40, 255}, 30},
+        {"the candle's wax", 430, 420, {240, 236, 220, 255}, 20},
+        {"the cabinet's top, no area outline", 150, 300, {150, 104, 62, 255}, 4},
+        {"the cabinet's corner, no area point", 62, 302, {150, 104, 62, 255}, 4},
+    };
+    for (const Probe& probe : probes)
+        EXPECT_TRUE(zu::test::ColorNear(m_Context.At(frame, probe.x, probe.y), probe.colour, probe.tolerance))
+            << probe.what;
+    EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
+}
+
+// Takes the mini-game's actions as its parent does in the level.
+class GameHost : public zu::gui::CWidget
+{
+public:
+    GameHost() : CWidget(IdString("host"), 0, 0) {}
+    void OnChildAction(const char* action, zu::gui::CWidget*) override { actions.push_back(action); }
+    std::vector<std::string> actions;
+};
+
+TEST_F(DemoLevelTest, TheTilePuzzleEndsWhenTheTilesArePressedInOrder)
+{
+    zu::lua::CLua lua("qe_level", false);
+    zu::lua::BindZU(lua);
+    qe::LuaBind(lua);
+    sminigames::LuaBindMiniGames(lua);
+    lua.LoadScript("scripts/level1/tiles.lua");
+
+    const boost::intrusive_ptr<GameHost> host(new GameHost());
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
+    host->AddWidget(game);
+    game->SetSize(480, 260);
+    game->SetOnLoadScriptName("tiles.Init", "qe_level");
+    ASSERT_EQ(game->GetLuaTableName(), "tiles");
+
+    // The tiles from the left show two, three and one dots.
+    const zu::misc::Vector<int> two(90, 160), three(240, 160), one(390, 160), board(10, 10);
+    const auto press = [&](const zu::misc::Vector<int>& at) {
+        return game->OnMouseDown(at, zu::gui::CBaseWidget::LeftButton, 0, false);
+    };
+    for (const auto& at : {one, two, one, board, three})
+        EXPECT_TRUE(press(at));
+    EXPECT_TRUE(host->actions.empty()) << "a wrong tile starts the order again";
+    EXPECT_TRUE(m_Log.Contains("tiles: wrong tile 1"));
+
+    for (const auto& at : {one, two, three})
+        EXPECT_TRUE(press(at));
+    EXPECT_EQ(host->actions, std::vector<std::string>{"end_game"});
+    EXPECT_EQ(game->GetGameResult(), 1.0f);
+    EXPECT_TRUE(m_Log.Contains("tiles: pressed 3"));
+    EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
+}
+
+} // namespace
