@@ -192,6 +192,7 @@ TEST_F(DemoLevelTest, TheTilePuzzleEndsWhenTheTilesArePressedInOrder)
     zu::lua::BindZU(lua);
     qe::LuaBind(lua);
     sminigames::LuaBindMiniGames(lua);
+    lua.LoadScript("scripts/game_engine/quest.lua");
     lua.LoadScript("scripts/level1/tiles.lua");
 
     const boost::intrusive_ptr<GameHost> host(new GameHost());

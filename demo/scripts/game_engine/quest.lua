@@ -316,17 +316,31 @@ end
 
 function quest.play_found_effect(object)
     local scene = object.GetParentScene()
-    local effect = scene.FindObjectById("found_fx", false, true)
-    if effect ~= nil then
+    local found = scene.FindObjectById("found_fx", false, true)
+    if found ~= nil then
+        local effect = __cast(found, qe.CClipObject)
+        -- Loading the clip again starts it from its first key point.
+        effect.SetClipId("l1_found_fx")
         effect.SetPos(object.GetPos())
         effect.ClearObjectFlag(Flags.ObjectFlagHidden)
-        effect.PlayFromStart()
     end
-    zu.core.g_Application.GetAudioManager().Play("l1_found")
+    quest.play_sound("l1_found")
 end
 
+-- A declared sound with its declared balance, volume, priority, repeat
+-- count and speed (-2 keeps each).
+local KEEP = -2
+
 function quest.play_sound(id)
-    zu.core.g_Application.GetAudioManager().Play(id)
+    local application = zu.core.g_Application
+    if application ~= nil then
+        application.GetAudioManager().Play(id, KEEP, KEEP, KEEP, KEEP, KEEP)
+    end
+end
+
+-- A scene object as the class of its kind, for the methods of that kind.
+function quest.as_group(object)
+    return __cast(object, qe.CSceneGroup)
 end
 
 ----------------------------------------------------------------------------
@@ -500,7 +514,6 @@ local function build_widgets()
     quest.inventory_widget = qe.CObjectsBoxWidgetPtrT(inventory)
     inventory.Load(root.GetChild("inventory", false), templates)
     quest.inventory_host.AddWidget(inventory)
-    quest.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
     inventory.SetObjectsBox(quest.box.get())
 
     quest.minigame_host = script_widget("minigame_host", LAYER_MINIGAME, "minigame_lua_widget")
@@ -523,13 +536,12 @@ local function set_up_cursor()
     cursor.SetObjectOffset(vector(24, 24))
 end
 
--- window: the level's window; level: the level made from the quest data;
--- the other arguments pass through from the main script.
-function quest.StartLevel(window, level, level_id, settings, text1, text2, flag)
-    quest.window = window
+-- What a level needs before its widgets: the thread manager on this state
+-- with a clock of its own, the background sounds, the game cursor and an
+-- empty inventory box.
+function quest.prepare(level, level_id)
     quest.level = level
     quest.level_id = level_id
-    quest.settings = settings
     level.SetShowChildSceneAreas(false)
 
     local time_manager = zu.core.g_Application.GetTimeManager()
@@ -540,12 +552,20 @@ function quest.StartLevel(window, level, level_id, settings, text1, text2, flag)
 
     in_main_state(string.format("__QEBindGame(zu.lua.CLua.GetLua(%q))", LEVEL_STATE))
     game.g_BackgroundSounds.Instance().Init()
+    quest.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
+    set_up_cursor()
+end
 
+-- window: the level's window; level: the level made from the quest data;
+-- the other arguments pass through from the main script.
+function quest.StartLevel(window, level, level_id, settings, text1, text2, flag)
+    quest.window = window
+    quest.settings = settings
+    quest.prepare(level, level_id)
     if __g_InitScript then
         __g_InitScript()
     end
     build_widgets()
-    set_up_cursor()
     quest.log("level started: " .. level_id)
     -- The level's own script ("s1") and its start ("s2").
     level.RunLevelScript()

@@ -58,13 +58,6 @@ local function show(index, lit)
     end
 end
 
-local function sound(id)
-    local application = zu.core.g_Application
-    if application ~= nil then
-        application.GetAudioManager().Play(id)
-    end
-end
-
 function tiles.OnMouseDown(widget, pos, button, keys, broadcast)
     local index = tiles.at(pos.X, pos.Y)
     if index == nil then
@@ -72,17 +65,17 @@ function tiles.OnMouseDown(widget, pos, button, keys, broadcast)
     end
     local number = tiles.LAYOUT[index].number
     if number ~= tiles.next then
-        zu.diag.LogA("quest", zu.diag.LogInfo, "tiles: wrong tile " .. number)
+        quest.log("tiles: wrong tile " .. number)
         for other in ipairs(tiles.LAYOUT) do
             show(other, false)
         end
         tiles.next = 1
-        sound("l1_wrong")
+        quest.play_sound("l1_wrong")
         return true
     end
-    zu.diag.LogA("quest", zu.diag.LogInfo, "tiles: pressed " .. number)
+    quest.log("tiles: pressed " .. number)
     show(index, true)
-    sound("l1_tile")
+    quest.play_sound("l1_tile")
     tiles.next = tiles.next + 1
     if tiles.next > #tiles.LAYOUT then
         widget.SetGameResult(1)
