@@ -238,10 +238,13 @@ def cabinet_closeup():
     """Inside the cabinet, 640 × 480: shelves and the casket's place."""
     canvas = Canvas(640, 480)
     canvas.vertical_gradient(0, 0, 640, 480, (92, 60, 36, 255), (56, 34, 20, 255))
-    canvas.rect(0, 0, 640, 24, DARK_WOOD)
-    canvas.rect(0, 456, 640, 480, DARK_WOOD)
-    canvas.rect(0, 0, 24, 480, DARK_WOOD)
-    canvas.rect(616, 0, 640, 480, DARK_WOOD)
+    canvas.rect(0, 0, 640, 480, DARK_GOLD)
+    canvas.rect(4, 4, 636, 476, (92, 60, 36, 255))
+    canvas.vertical_gradient(4, 4, 636, 476, (92, 60, 36, 255), (56, 34, 20, 255))
+    canvas.rect(4, 4, 636, 24, DARK_WOOD)
+    canvas.rect(4, 456, 636, 476, DARK_WOOD)
+    canvas.rect(4, 4, 24, 476, DARK_WOOD)
+    canvas.rect(616, 4, 636, 476, DARK_WOOD)
     canvas.rect(24, 160, 616, 176, LIGHT_WOOD)
     canvas.rect(24, 380, 616, 396, LIGHT_WOOD)
     # Books on the upper shelf.

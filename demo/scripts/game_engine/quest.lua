@@ -191,7 +191,7 @@ function inventory_lua_widget.__CreateInstance()
 end
 
 function inventory_lua_widget.DoDraw(widget, renderer)
-    renderer.RenderTexture(quest.inventory_texture, 0, 0)
+    renderer.RenderTexture(quest.inventory_texture, 0, 0, 0, zu.graphics.Color())
     widget.BaseDoDraw(renderer)
     return true
 end
