@@ -550,7 +550,10 @@ function quest.prepare(level, level_id)
     manager.SetLua(zu.lua.CLua.GetLua(LEVEL_STATE))
     manager.SetTimer(quest.timer)
 
-    in_main_state(string.format("__QEBindGame(zu.lua.CLua.GetLua(%q))", LEVEL_STATE))
+    -- The part of the game's API a level state may use, given once.
+    if game == nil or game.g_BackgroundSounds == nil then
+        in_main_state(string.format("__QEBindGame(zu.lua.CLua.GetLua(%q))", LEVEL_STATE))
+    end
     game.g_BackgroundSounds.Instance().Init()
     quest.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
     set_up_cursor()
