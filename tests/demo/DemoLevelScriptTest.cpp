@@ -14,6 +14,7 @@
 #include "qe/SceneWidget.h"
 #include "support/ApplicationFixture.h"
 #include "support/MessageRecorder.h"
+#include "support/SoundFixture.h"
 #include "zu/diag/Log.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindings.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -82,12 +84,15 @@ protected:
 
     void Run(const std::string& code) { EXPECT_TRUE(m_Lua.Run(code)) << code; }
 
+    // The application's log, in its data folder below XDG_DATA_HOME (the
+    // demo's game.xml may name a company and product).
     std::string Log() const
     {
         zu::diag::g_Log::Instance().Flush();
-        std::ifstream file(m_UserData.File("log.zulog"));
         std::stringstream text;
-        text << file.rdbuf();
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_UserData.Path()))
+            if (entry.path().filename() == "log.zulog")
+                text << std::ifstream(entry.path()).rdbuf();
         return text.str();
     }
 
@@ -99,6 +104,7 @@ protected:
     {
         Folders()
         {
+            zu::test::UseAudioLibraryWithoutDevice();
             environment.Set("ZU_RESOURCES", ZU_DEMO_FOLDER);
             environment.Set("XDG_DATA_HOME", userData.Path());
         }

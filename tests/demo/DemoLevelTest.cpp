@@ -14,10 +14,14 @@
 #include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
 #include "support/RendererTestContext.h"
+#include "support/SoundFixture.h"
 #include "support/WorkingDirectory.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/ParticlesLoader.h"
+#include "zu/graphics/VideoPlayer.h"
+#include "zu/sound/SoundDeclarationsLoader.h"
+#include "zu/sound/SoundSystem.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/misc/animation/ClipsLoader.h"
@@ -65,6 +69,9 @@ void DeclareDemoResources()
 class DemoLevelTest : public ::testing::Test
 {
 protected:
+    // The engine's audio library without an output device: tests pull the mix.
+    DemoLevelTest() { zu::test::UseAudioLibraryWithoutDevice(); }
+
     void SetUp() override
     {
         ASSERT_TRUE(m_Context.IsReady());
@@ -174,6 +181,33 @@ TEST_F(DemoLevelTest, TheRoomDrawsItsPicturesAndNotItsHiddenParts)
     for (const Probe& probe : probes)
         EXPECT_TRUE(zu::test::ColorNear(m_Context.At(frame, probe.x, probe.y), probe.colour, probe.tolerance))
             << probe.what;
+    EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
+}
+
+TEST_F(DemoLevelTest, TheLevelsSoundsAndVideoPlay)
+{
+    zu::core::CAudioManager& audio = zu::core::g_AudioManager::Instance();
+    ASSERT_TRUE(zu::sound::IsAudioLibraryLoaded());
+    audio.SetAllOnDemand(false);
+    zu::sound::CSoundDeclarationsLoader sounds;
+    ASSERT_TRUE(sounds.LoadData());
+    audio.CreateSounds(sounds);
+    for (const char* id : {"l1_found", "l1_take", "l1_open", "l1_tile", "l1_wrong", "l1_done", "l1_music",
+                           "l1_ambience"}) {
+        SCOPED_TRACE(id);
+        EXPECT_NE(audio.Play(id, -2, -2, -2, -2, -2), 0u);
+        std::vector<float> mix(2 * 4410);
+        ASSERT_EQ(1, zu::sound::g_BassDLL.MixFrames(mix.data(), 4410));
+        EXPECT_GT(zu::test::Peak(mix, 0), 0.01f) << "a tenth of a second of it is heard";
+        audio.StopAll(0.0f);
+        audio.Update();
+    }
+
+    zu::graphics::CVideoPlayer video(nullptr);
+    ASSERT_TRUE(video.LoadFromFile("video/level1_end.ogv"));
+    EXPECT_EQ(video.GetWidth(), 320u);
+    EXPECT_EQ(video.GetHeight(), 240u);
+    EXPECT_NEAR(video.GetDuration(), 3000.0f, 100.0f);
     EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
 }
 
