@@ -176,4 +176,15 @@ TEST_F(DemoLevelScriptTest, TheDoorWaitsUntilEverythingIsFound)
     EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
 }
 
+TEST_F(DemoLevelScriptTest, HoveringTheCabinetNamesIt)
+{
+    EXPECT_TRUE(m_Room->OnMouseMove(zu::misc::Vector<int>(150, 450), 0, false));
+    EXPECT_EQ(qe::g_Cursor::Instance().GetHintText(), L"Cabinet");
+    Run("assert(quest.hovered == 'l1_room/cabinet_area', tostring(quest.hovered))");
+    EXPECT_TRUE(m_Room->OnMouseMove(zu::misc::Vector<int>(600, 300), 0, false));
+    EXPECT_EQ(qe::g_Cursor::Instance().GetHintText(), L"");
+    Run("assert(quest.hovered == nil)");
+    EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
+}
+
 } // namespace
