@@ -3,6 +3,8 @@
 // through the scene widget's click sequence into the objects' scripts, as
 // they do in play. The widgets the quest script builds for the window are
 // left out: the level's scenes are given to scene widgets here.
+#include "game/ProfileManager.h"
+#include "game/RecordTable.h"
 #include "game/lua/GameLuaBind.h"
 #include "qe/Cursor.h"
 #include "qe/Level.h"
@@ -16,6 +18,7 @@
 #include "support/MessageRecorder.h"
 #include "support/SoundFixture.h"
 #include "zu/diag/Log.h"
+#include "zu/misc/unicode.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
@@ -185,6 +188,37 @@ TEST_F(DemoLevelScriptTest, HoveringTheCabinetNamesIt)
     EXPECT_EQ(qe::g_Cursor::Instance().GetHintText(), L"");
     Run("assert(quest.hovered == nil)");
     EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
+}
+
+TEST_F(DemoLevelScriptTest, TheLevelsEndGoesIntoTheRecordTableAndTheProfile)
+{
+    // The main state as the game application equips it, with the main
+    // script's callback.
+    zu::lua::CLua main("main", false);
+    zu::lua::BindZU(main);
+    game::LuaBind(main);
+    ASSERT_TRUE(main.Run("function OnLevelFinished(id, score, seconds) finished = id .. ' ' .. score end"));
+    game::CProfileManager& profiles = game::g_ProfileManager::Instance();
+    profiles.Clear();
+    profiles.SetSavesFolder(zu::misc::UTF8ToWString(m_UserData.Path() + "/saves"));
+    game::CProfile* const player = profiles.CreateProfile(L"Ann", true);
+    ASSERT_NE(player, nullptr);
+
+    Frames(12, 100);
+    Run("quest.finish_level(650)");
+
+    game::CRecordTable& records = game::g_RecordTable::Instance();
+    ASSERT_FALSE(records.GetRecords().IsEnd());
+    EXPECT_EQ(records.GetRecords().Get().Name, L"Ann");
+    EXPECT_EQ(records.GetRecords().Get().Score, 650);
+    EXPECT_EQ(player->GetVariableValue("level1_score"), 650);
+    EXPECT_EQ(player->GetLevelState(), game::CProfile::LevelStateTypeFinished);
+    ASSERT_TRUE(main.Run("assert(finished == 'level1 650', tostring(finished))"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("level finished: level1 score 650 time 1"), std::string::npos) << log;
+    EXPECT_NE(log.find("record place: 1"), std::string::npos) << log;
+    EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
+    profiles.Clear();
 }
 
 } // namespace

@@ -438,7 +438,8 @@ end
 local function in_main_state(code)
     local main = zu.lua.CLua.GetLua("main")
     if main ~= nil then
-        main.Run(code)
+        -- Run takes narrow and wide text: the narrow one is meant.
+        main.Run(std.string(code))
     end
 end
 
