@@ -12,6 +12,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
 #include "support/LogCapture.h"
+#include "support/ManualTimeClock.h"
 #include "support/MessageRecorder.h"
 #include "support/RendererTestContext.h"
 #include "support/SoundFixture.h"
@@ -208,6 +209,48 @@ TEST_F(DemoLevelTest, TheLevelsSoundsAndVideoPlay)
     EXPECT_EQ(video.GetWidth(), 320u);
     EXPECT_EQ(video.GetHeight(), 240u);
     EXPECT_NEAR(video.GetDuration(), 3000.0f, 100.0f);
+    EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
+}
+
+TEST_F(DemoLevelTest, TheFindEffectBurstsWhereTheObjectWas)
+{
+    zu::test::ManualTimeClock clock;
+    zu::test::TimeClockGuard clockGuard(clock);
+    qe::g_QuestData::Instance().Load();
+    const boost::intrusive_ptr<qe::CLevel> level(qe::g_QuestData::Instance().CreateLevel("level1"));
+    ASSERT_NE(level, nullptr);
+    level->SetShowChildSceneAreas(false);
+    qe::CScene* const room = level->GetSceneById("l1_room");
+    qe::CBaseSceneObject* const star = room->FindObjectById("star", false, false);
+    auto* const effect = dynamic_cast<qe::CClipObject*>(room->FindObjectById("found_fx", false, true));
+    ASSERT_NE(effect, nullptr);
+
+    const auto drawRoom = [&] {
+        room->DrawGame(&m_Context.Renderer());
+        return m_Context.Frame();
+    };
+    const std::vector<Rgba> before = drawRoom();
+
+    // What the quest script does on a find.
+    star->RaiseObjectFlag(qe::CBaseSceneObject::ObjectFlagRemoved);
+    effect->SetClipId("l1_found_fx");
+    effect->SetPos(star->GetPos());
+    effect->ClearObjectFlag(qe::CBaseSceneObject::ObjectFlagHidden);
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.Advance(40);
+        zu::core::g_TimeManager::Instance().Update();
+        room->UpdateGame();
+    }
+    const std::vector<Rgba> after = drawRoom();
+
+    // Gold sparks and the ring warm the window around the star's place
+    // (the star itself, gold too, has gone).
+    int warmer = 0;
+    for (int y = 60; y < 220; y += 2)
+        for (int x = 390; x < 550; x += 2)
+            if (m_Context.At(after, x, y).r > m_Context.At(before, x, y).r + 40)
+                ++warmer;
+    EXPECT_GT(warmer, 300);
     EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
 }
 

@@ -25,6 +25,7 @@ class Canvas:
         self.pixels = bytearray(bytes(colour) * (width * height))
 
     def put(self, x, y, colour):
+        """Draws the colour over the pixel (straight, not premultiplied, alpha)."""
         if 0 <= x < self.width and 0 <= y < self.height:
             i = (y * self.width + x) * 4
             alpha = colour[3] / 255.0
@@ -32,9 +33,13 @@ class Canvas:
                 self.pixels[i:i + 4] = bytes(colour)
                 return
             old = self.pixels[i:i + 4]
+            old_alpha = old[3] / 255.0
+            out_alpha = alpha + old_alpha * (1 - alpha)
+            if out_alpha <= 0:
+                return
             for c in range(3):
-                old[c] = int(colour[c] * alpha + old[c] * (1 - alpha))
-            old[3] = max(old[3], colour[3])
+                old[c] = int(round((colour[c] * alpha + old[c] * old_alpha * (1 - alpha)) / out_alpha))
+            old[3] = int(round(out_alpha * 255))
             self.pixels[i:i + 4] = old
 
     def rect(self, x0, y0, x1, y1, colour):
