@@ -196,13 +196,16 @@ function inventory_lua_widget.DoDraw(widget, renderer)
     return true
 end
 
+-- Script widgets' handlers answer whether they took the event.
 function inventory_lua_widget.OnChildAction(widget, action, child)
-    if action == "object_selected" then
-        local item = quest.inventory_widget.GetSelectedObject()
-        if item ~= nil then
-            quest.carry_item(item)
-        end
+    if action ~= "object_selected" then
+        return false
     end
+    local item = quest.inventory_widget.GetSelectedObject()
+    if item ~= nil then
+        quest.carry_item(item)
+    end
+    return true
 end
 
 function quest.take_item(object)
@@ -269,10 +272,9 @@ function quest.open_scene(scene_id)
 end
 
 function quest.close_scene(scene_id)
-    local holder = quest.scene_widgets[scene_id]
-    if holder ~= nil then
+    if quest.scene_widgets[scene_id] ~= nil then
         closing[#closing + 1] = scene_id
-        holder.Close(false)
+        quest.scene_widget.CloseChildSceneById(scene_id, false)
     end
 end
 
@@ -293,7 +295,7 @@ function quest.OnLevelChanged()
 end
 
 -- Work that must not happen inside the widget that asked for it: a closed
--- scene widget leaves its parent at the next frame.
+-- scene widget and an ended mini-game leave their parents at the next frame.
 function quest.frame()
     for _, scene_id in ipairs(closing) do
         local holder = quest.scene_widgets[scene_id]
@@ -304,6 +306,10 @@ function quest.frame()
         end
     end
     closing = {}
+    if quest.ended_minigame ~= nil then
+        quest.minigame_host.RemoveWidget(quest.ended_minigame.get())
+        quest.ended_minigame = nil
+    end
     if quest.video ~= nil then
         quest.update_video()
     end
@@ -353,19 +359,23 @@ function minigame_lua_widget.__CreateInstance()
     return ""
 end
 
+-- The game raised "end_game" from inside its own input handler, so it
+-- leaves its host at the next frame, not now.
 function minigame_lua_widget.OnChildAction(widget, action, child)
-    if action == "end_game" and quest.minigame ~= nil then
-        local result = quest.minigame.GetGameResult()
-        quest.log("mini-game ended: " .. quest.minigame_name .. " result " .. result)
-        local finished = quest.minigame_finished
-        quest.minigame_host.RemoveWidget(quest.minigame.get())
-        quest.minigame_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
-        quest.minigame = nil
-        quest.minigame_finished = nil
-        if finished then
-            finished(result)
-        end
+    if action ~= "end_game" or quest.minigame == nil then
+        return false
     end
+    local result = quest.minigame.GetGameResult()
+    quest.log("mini-game ended: " .. quest.minigame_name .. " result " .. result)
+    local finished = quest.minigame_finished
+    quest.ended_minigame = quest.minigame
+    quest.minigame = nil
+    quest.minigame_finished = nil
+    quest.minigame_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+    if finished then
+        finished(result)
+    end
+    return true
 end
 
 -- Starts the mini-game whose script table is `name` (its on-load function
