@@ -155,14 +155,22 @@ function clear_cursor()
 end
 
 ----------------------------------------------------------------------------
+-- Handler tables of script widgets: the table itself serves every widget
+-- that names it.
+
+local function handler_table(name)
+    local handlers = _G[name] or {}
+    handlers.__CreateInstance = function()
+        return ""
+    end
+    return handlers
+end
+
+----------------------------------------------------------------------------
 -- The game cursor: the item carried on the mouse and the hover hint, drawn
 -- by a script widget in front of everything.
 
-cursor_lua_widget = cursor_lua_widget or {}
-
-function cursor_lua_widget.__CreateInstance()
-    return ""
-end
+cursor_lua_widget = handler_table("cursor_lua_widget")
 
 function cursor_lua_widget.SetGameCursor(full_id)
     quest.hovered = full_id
@@ -184,11 +192,7 @@ end
 -- The inventory: a box of found items shown by an inventory widget inside a
 -- script widget, which hears which item the player picks.
 
-inventory_lua_widget = inventory_lua_widget or {}
-
-function inventory_lua_widget.__CreateInstance()
-    return ""
-end
+inventory_lua_widget = handler_table("inventory_lua_widget")
 
 function inventory_lua_widget.DoDraw(widget, renderer)
     renderer.RenderTexture(quest.inventory_texture, 0, 0, 0, zu.graphics.Color())
@@ -353,11 +357,7 @@ end
 -- Mini-games: a mini-game widget inside a script widget, which hears the
 -- game's "end_game" and hands its result to the level's callback.
 
-minigame_lua_widget = minigame_lua_widget or {}
-
-function minigame_lua_widget.__CreateInstance()
-    return ""
-end
+minigame_lua_widget = handler_table("minigame_lua_widget")
 
 -- The game raised "end_game" from inside its own input handler, so it
 -- leaves its host at the next frame, not now.
@@ -398,11 +398,7 @@ end
 -- Video: played full screen in front of the level; `finished` runs when it
 -- has played to its end.
 
-video_lua_widget = video_lua_widget or {}
-
-function video_lua_widget.__CreateInstance()
-    return ""
-end
+video_lua_widget = handler_table("video_lua_widget")
 
 function video_lua_widget.DoDraw(widget, renderer)
     if quest.video ~= nil then
