@@ -190,33 +190,37 @@ TEST_F(DemoLevelScriptTest, HoveringTheCabinetNamesIt)
     EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
 }
 
-TEST_F(DemoLevelScriptTest, TheLevelsEndGoesIntoTheRecordTableAndTheProfile)
+TEST_F(DemoLevelScriptTest, TheLevelsEndGoesToTheMainScriptOrIntoTheRecordTable)
 {
-    // The main state as the game application equips it, with the main
-    // script's callback.
+    // The main state as the game application equips it.
     zu::lua::CLua main("main", false);
     zu::lua::BindZU(main);
     game::LuaBind(main);
-    ASSERT_TRUE(main.Run("function OnLevelFinished(id, score, seconds) finished = id .. ' ' .. score end"));
     game::CProfileManager& profiles = game::g_ProfileManager::Instance();
     profiles.Clear();
     profiles.SetSavesFolder(zu::misc::UTF8ToWString(m_UserData.Path() + "/saves"));
     game::CProfile* const player = profiles.CreateProfile(L"Ann", true);
     ASSERT_NE(player, nullptr);
-
     Frames(12, 100);
-    Run("quest.finish_level(650)");
 
+    // A main script without OnLevelEnd: the score goes in here.
+    Run("quest.finish_level(650)");
     game::CRecordTable& records = game::g_RecordTable::Instance();
     ASSERT_FALSE(records.GetRecords().IsEnd());
     EXPECT_EQ(records.GetRecords().Get().Name, L"Ann");
     EXPECT_EQ(records.GetRecords().Get().Score, 650);
     EXPECT_EQ(player->GetVariableValue("level1_score"), 650);
     EXPECT_EQ(player->GetLevelState(), game::CProfile::LevelStateTypeFinished);
-    ASSERT_TRUE(main.Run("assert(finished == 'level1 650', tostring(finished))"));
-    const std::string log = Log();
+    std::string log = Log();
     EXPECT_NE(log.find("level finished: level1 score 650 time 1"), std::string::npos) << log;
     EXPECT_NE(log.find("record place: 1"), std::string::npos) << log;
+
+    // With OnLevelEnd the main script takes the score, and only it.
+    ASSERT_TRUE(main.Run("function OnLevelEnd(score) taken = score end"));
+    Run("quest.finish_level(700)");
+    ASSERT_TRUE(main.Run("assert(taken == 700, tostring(taken))"));
+    EXPECT_EQ(records.GetRecords().Get().Score, 650);
+    EXPECT_EQ(player->GetVariableValue("level1_score"), 650);
     EXPECT_TRUE(m_Boxes.Boxes().empty()) << m_Boxes.Texts().front();
     profiles.Clear();
 }

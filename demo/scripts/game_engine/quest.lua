@@ -16,7 +16,7 @@ local SOURCE_WIDTH, SOURCE_HEIGHT = 1024, 768
 local LAYER_SCENE, LAYER_INVENTORY, LAYER_MINIGAME, LAYER_VIDEO = 0, 5, 10, 20
 
 -- The font of the hover hints (declared in properties/fonts.xml).
-quest.hint_font = quest.hint_font or "hint"
+quest.hint_font = quest.hint_font or "basefont"
 
 local Flags = qe.CBaseSceneObject
 
@@ -449,11 +449,26 @@ local function in_main_state(code)
     end
 end
 
+-- The track manager starts its groups once per run, the first time a level
+-- asks for music.
 function quest.play_music(group)
-    in_main_state(string.format("game.g_TrackManager.Instance().SetActiveGroup(%q)", group))
+    in_main_state(string.format([[
+local tracks = game.g_TrackManager.Instance()
+if not __quest_tracks_started then
+    tracks.InitTracks()
+    __quest_tracks_started = true
+end
+tracks.SetActiveGroup(%q)]], group))
 end
 
+function quest.stop_music()
+    in_main_state('game.g_TrackManager.Instance().SetActiveGroup("")')
+end
+
+quest.ambience = {}
+
 function quest.add_ambience(sound_id, scenes)
+    quest.ambience[#quest.ambience + 1] = sound_id
     local sounds = game.g_BackgroundSounds.Instance()
     local slot = sounds.InsertSound(sound_id, 0, -1, -1, true)
     for scene_id, share in pairs(scenes) do
@@ -465,15 +480,29 @@ function quest.hear_scene(scene_id)
     game.g_BackgroundSounds.Instance().UpdateSoundsVolume(scene_id)
 end
 
+function quest.stop_ambience()
+    for _, sound_id in ipairs(quest.ambience) do
+        game.g_BackgroundSounds.Instance().Stop(sound_id)
+    end
+    quest.ambience = {}
+end
+
 ----------------------------------------------------------------------------
--- The level's end: the score goes into the record table and the player's
--- profile (in the main state, which owns them), then the main script hears
--- of it through its OnLevelFinished, when it has one.
+-- The level's end: the music and ambience stop, and the main script takes
+-- the score with its OnLevelEnd(score) (profile, record table, menu). A main
+-- script without one gets the score into the record table and the player's
+-- profile here.
 
 function quest.finish_level(score)
     local seconds = math.floor(qe.g_LuaThreadManager.Instance().GetElapsedTime() / 1000)
     quest.log(string.format("level finished: %s score %d time %d", quest.level_id, score, seconds))
+    quest.stop_ambience()
+    quest.stop_music()
     in_main_state(string.format([[
+if OnLevelEnd then
+    OnLevelEnd(%d)
+    return
+end
 local profile = game.g_ProfileManager.Instance().GetCurrentProfile()
 if profile ~= nil then
     local records = game.g_RecordTable.Instance()
@@ -483,9 +512,7 @@ if profile ~= nil then
     profile.SetLevelState(game.CProfile.LevelStateTypeFinished)
     profile.SetVariableValue(%q, %d)
     game.g_ProfileManager.Instance().Save()
-end
-if OnLevelFinished then OnLevelFinished(%q, %d, %d) end
-]], score, quest.level_id .. "_score", score, quest.level_id, score, seconds))
+end]], score, score, quest.level_id .. "_score", score))
 end
 
 -- Called by the engine when the window closes during the level.
