@@ -9,6 +9,9 @@
 
 level1 = {}
 
+-- The door's lock.
+quest.load_level_script("scripts/level1/tiles.lua")
+
 local Flags = qe.CBaseSceneObject
 local ROOM, CABINET = "l1_room", "l1_cabinet"
 -- What must be found before the door's lock can be tried.
