@@ -412,10 +412,18 @@ function video_lua_widget.DoDraw(widget, renderer)
     return true
 end
 
--- The video takes every click while it plays.
+-- The video takes every click while it plays; a click skips it.
 function video_lua_widget.OnMouseDown(widget, pos, button, keys, broadcast)
-    return quest.video ~= nil
+    if quest.video == nil then
+        return false
+    end
+    quest.video_skipped = true
+    return true
 end
+
+-- A video whose clock stops (its sound stream silent) still ends this long
+-- after its own length.
+local VIDEO_GRACE_MS = 1000
 
 function quest.play_video(path, finished)
     quest.video = zu.graphics.CVideoPlayer(quest.timer)
@@ -425,20 +433,26 @@ function quest.play_video(path, finished)
         return
     end
     quest.video_finished = finished
+    quest.video_skipped = false
+    quest.video_deadline = qe.g_LuaThreadManager.Instance().GetElapsedTime() + quest.video.GetDuration() +
+                           VIDEO_GRACE_MS
     quest.video_host.RemFlags(zu.gui.CBaseWidget.FlagHidden)
     quest.log("video started: " .. path)
 end
 
 function quest.update_video()
     quest.video.Update()
-    if quest.video.GetTime() >= quest.video.GetDuration() then
-        quest.log("video ended")
-        quest.video = nil
-        quest.video_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
-        local finished = quest.video_finished
-        quest.video_finished = nil
-        finished()
+    local played = quest.video.GetTime() >= quest.video.GetDuration()
+    local overdue = qe.g_LuaThreadManager.Instance().GetElapsedTime() > quest.video_deadline
+    if not (played or overdue or quest.video_skipped) then
+        return
     end
+    quest.log(quest.video_skipped and "video skipped" or "video ended")
+    quest.video = nil
+    quest.video_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+    local finished = quest.video_finished
+    quest.video_finished = nil
+    finished()
 end
 
 ----------------------------------------------------------------------------
