@@ -363,6 +363,13 @@ end
 
 minigame_lua_widget = handler_table("minigame_lua_widget")
 
+-- The level dims behind a mini-game.
+function minigame_lua_widget.DoDraw(widget, renderer)
+    renderer.RenderRect(zu.misc.FloatRect(0, 0, SOURCE_WIDTH, SOURCE_HEIGHT), zu.graphics.Color(0, 0, 0, 150))
+    widget.BaseDoDraw(renderer)
+    return true
+end
+
 -- The game raised "end_game" from inside its own input handler, so it
 -- leaves its host at the next frame, not now.
 function minigame_lua_widget.OnChildAction(widget, action, child)
