@@ -359,6 +359,11 @@ def back_arrow():
     return canvas
 
 
+def shade():
+    """Opaque black, 8 × 8: stretched and tinted, it dims the level."""
+    return Canvas(8, 8, (0, 0, 0, 255))
+
+
 def frame_box():
     """The nine-part frame of the close-up window, 48 × 48."""
     canvas = Canvas(48, 48)
@@ -415,7 +420,7 @@ def main():
         "sparkle.png": sparkle(), "ring.png": ring(),
         "tile1.png": tile(1, False), "tile2.png": tile(2, False), "tile3.png": tile(3, False),
         "tile1_lit.png": tile(1, True), "tile2_lit.png": tile(2, True), "tile3_lit.png": tile(3, True),
-        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "frame.png": frame_box(), "back.png": back_arrow(),
+        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "frame.png": frame_box(), "back.png": back_arrow(), "shade.png": shade(),
     }
     for name, canvas in sorted(pictures.items()):
         canvas.png(os.path.join(images, name))

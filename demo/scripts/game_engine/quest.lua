@@ -324,6 +324,14 @@ function quest.frame()
     game.g_BackgroundSounds.Instance().Update()
 end
 
+-- Black over the whole screen, `alpha` (0..255) opaque.
+function quest.draw_shade(renderer, alpha)
+    local shade = zu.core.g_Application.GetTextureManager().GetItem("l1_shade")
+    local white = 255
+    renderer.RenderTexture(shade, zu.misc.FloatRect(0, 0, SOURCE_WIDTH, SOURCE_HEIGHT), 0,
+                           zu.graphics.Color(alpha, white, white, white))
+end
+
 ----------------------------------------------------------------------------
 -- Find effects: each scene holds a hidden, disabled clip object "found_fx"
 -- that plays where an object was found.
@@ -365,7 +373,7 @@ minigame_lua_widget = handler_table("minigame_lua_widget")
 
 -- The level dims behind a mini-game.
 function minigame_lua_widget.DoDraw(widget, renderer)
-    renderer.RenderRect(zu.misc.FloatRect(0, 0, SOURCE_WIDTH, SOURCE_HEIGHT), zu.graphics.Color(0, 0, 0, 150))
+    quest.draw_shade(renderer, 150)
     widget.BaseDoDraw(renderer)
     return true
 end
@@ -413,7 +421,7 @@ video_lua_widget = handler_table("video_lua_widget")
 
 function video_lua_widget.DoDraw(widget, renderer)
     if quest.video ~= nil then
-        renderer.RenderRect(zu.misc.FloatRect(0, 0, SOURCE_WIDTH, SOURCE_HEIGHT), zu.graphics.Color(0, 0, 0, 255))
+        quest.draw_shade(renderer, 255)
         quest.video.Draw(renderer, 0, 0, SOURCE_WIDTH, SOURCE_HEIGHT)
     end
     return true
