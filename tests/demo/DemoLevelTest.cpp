@@ -20,6 +20,7 @@
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/ParticlesLoader.h"
+#include "platform/video/VideoManager.h"
 #include "zu/graphics/VideoPlayer.h"
 #include "zu/sound/SoundDeclarationsLoader.h"
 #include "zu/sound/SoundSystem.h"
@@ -209,6 +210,16 @@ TEST_F(DemoLevelTest, TheLevelsSoundsAndVideoPlay)
     EXPECT_EQ(video.GetWidth(), 320u);
     EXPECT_EQ(video.GetHeight(), 240u);
     EXPECT_NEAR(video.GetDuration(), 3000.0f, 100.0f);
+    // Its first picture: a dark blue sky over a green hill.
+    zu::platform::video::CVideoManager::GetSingletonPtr()->WaitUntilIdle();
+    video.Update();
+    video.Draw(&m_Context.Renderer(), 0, 0);
+    const std::vector<Rgba> frame = m_Context.Frame();
+    const Rgba sky = m_Context.At(frame, 160, 20);
+    const Rgba hill = m_Context.At(frame, 160, 230);
+    EXPECT_GT(sky.b, sky.r + 30) << sky;
+    EXPECT_LT(int(sky.r) + sky.g + sky.b, 330) << sky;
+    EXPECT_GT(hill.g, hill.r + 20) << hill;
     EXPECT_EQ(ErrorLines(m_Log.Text()), std::vector<std::string>());
 }
 
