@@ -289,6 +289,8 @@ TEST_F(DemoLevelTest, TheTilePuzzleEndsWhenTheTilesArePressedInOrder)
     game->SetSize(480, 260);
     game->SetOnLoadScriptName("tiles.Init", "qe_level");
     ASSERT_EQ(game->GetLuaTableName(), "tiles");
+    for (const char* id : {"board", "tile1", "tile2", "tile3"})
+        EXPECT_NE(game->GetWidget(id, false), nullptr) << "the puzzle shows its " << id;
 
     // The tiles from the left show two, three and one dots.
     const zu::misc::Vector<int> two(90, 160), three(240, 160), one(390, 160), board(10, 10);
