@@ -13,14 +13,19 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 log="$scratch/Zu/Demo/log.zulog"
 "$game" >"$scratch/output.txt" 2>&1 &
 pid=$!
-# The start is given a minute.
+# The log is written through a buffer that only error lines flush. In a
+# fresh data folder the missing options file is such a line, and it follows
+# the window layer's start, from which on SIGTERM becomes a close request; that
+# request is served by the main loop, so only after the whole Init (the
+# scripts included) has run. The start is given a minute.
+ready="app init complete"
 for _ in $(seq 1 300); do
-  grep -qF "$line" "$log" 2>/dev/null && break
+  grep -qF "$ready" "$log" 2>/dev/null && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.2
 done
-if ! grep -qF "$line" "$log" 2>/dev/null; then
-  echo "zugame did not reach \"$line\""
+if ! grep -qF "$ready" "$log" 2>/dev/null; then
+  echo "zugame did not reach \"$ready\""
   kill -KILL "$pid" 2>/dev/null
   cat "$scratch/output.txt" "$log" 2>/dev/null
   exit 1
@@ -28,6 +33,11 @@ fi
 kill -TERM "$pid"
 wait "$pid"
 status=$?
+if ! grep -qF "$line" "$log"; then
+  echo "zugame did not reach \"$line\""
+  cat "$scratch/output.txt" "$log"
+  exit 1
+fi
 if [ "$status" != 0 ] || ! grep -qF "shutdown complete" "$log"; then
   echo "zugame ended with status $status"
   cat "$scratch/output.txt" "$log"
