@@ -35,6 +35,9 @@ typedef zu::misc::Vector<int> IntVector;
 const char* const kClickWhat = "the scene widget's click";
 const char* const kCloseWhat = "the scene widget's close calls";
 
+// Where a new close button sits until the widget's first SetSize centres it.
+const float kCloseButtonOffset = 40;
+
 bool IsBlocked(const CBaseSceneObject& object)
 {
     return object.ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable) ||
@@ -88,13 +91,22 @@ void CSceneWidget::LoadTemplates(const std::string& templateName, const zu::core
         templates.GetChildByAttribute("scene_widget_template", "id", templateName, false);
     if (!m_ShowBorder)
         return;
-    // The close button is the button kind's to build; the frame keeps its
-    // place (UpdateCloseButtonPos and the close action work on whatever
-    // button the widget holds).
-    m_Background.reset(new zu::graphics::CImage(IdString(frame.GetValue("background").c_str())));
-    m_Background->SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
-    m_Background->SetFlags(m_Background->GetFlags() | zu::graphics::CImage::FlagBoxImage |
-                           zu::graphics::CImage::FlagIntDest);
+    // The template element is also the button's node: its "button_template"
+    // gives the button's look.
+    if (m_CloseButton)
+        RemoveWidget(m_CloseButton.get());
+    m_CloseButton.reset(new zu::gui::CButtonWidget(zu::graphics::CImage(IdString()), nullptr, IdString(), 0, 0));
+    m_CloseButton->Load(frame, templates);
+    m_CloseButton->SetOffset(kCloseButtonOffset, kCloseButtonOffset);
+    m_CloseButton->SetText(m_CloseButtonText);
+    const FloatVector preferred = m_CloseButton->GetPreferredSize();
+    m_CloseButton->SetSize(preferred.x, preferred.y);
+    AddWidget(m_CloseButton);
+
+    m_Background.reset(new zu::gui::CImageWidget(IdString(frame.GetValue("background").c_str()), IdString(), 0, 0));
+    m_Background->SetSize(GetSize().x, GetSize().y);
+    zu::graphics::CImage& image = m_Background->GetImage();
+    image.SetFlags(image.GetFlags() | zu::graphics::CImage::FlagBoxImage | zu::graphics::CImage::FlagIntDest);
     const zu::core::CSettingsGroup& insets = frame.GetNamedChild("insets", false);
     zu::gui::FloatInsets values;
     values.Left = ReadInset(insets, "left");
@@ -127,7 +139,7 @@ void CSceneWidget::SetScene(CScene* scene)
     }
     SetSize(width, height);
     if (m_Background)
-        m_Background->SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
+        m_Background->SetSize(GetSize().x, GetSize().y);
 }
 
 const IdString& CSceneWidget::GetSceneId() const
@@ -146,6 +158,7 @@ void CSceneWidget::SetCloseButtonText(const std::wstring& text)
     m_CloseButtonText = text;
     if (!m_CloseButton)
         return;
+    m_CloseButton->SetText(text);
     const FloatVector preferred = m_CloseButton->GetPreferredSize();
     m_CloseButton->SetSize(preferred.x, preferred.y);
     UpdateCloseButtonPos();
