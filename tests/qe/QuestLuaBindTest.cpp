@@ -169,6 +169,42 @@ qe.g_Cursor.Instance().SetIsDrag(false)
     for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
 }
 
+TEST_F(QuestScriptApi, SceneAndInventoryWidgets)
+{
+    m_State.Run(R"(
+local scene = qe.CScenePtrT(qe.CScene())
+scene.SetId("room")
+scene.SetSize(zu.misc.FloatVector(30, 20))
+local widget = qe.CSceneWidgetPtrT(qe.CSceneWidget())
+widget.SetScene(scene)
+record(widget.GetSceneId().c_str(), widget.GetScene().GetId().c_str(), widget.IsDead(), widget.GetCloseButton() == nil)
+widget.SetInitPos(zu.misc.FloatVector(3, 4))
+widget.SetTransformationMatrix(zu.misc.MatrixScale(2, 2))
+record(widget.GetInitPos().Y, zu.misc.FloatVector(1, 1) * widget.GetTransformationMatrix() == zu.misc.FloatVector(2, 2))
+widget.SetCloseButtonText("Close")
+widget.UpdateCloseButtonPos()
+widget.DisableCloseButton(true)
+widget.CloseChildScenes()
+widget.CloseChildSceneById("room", true)
+widget.UpdateFocusedObject()
+local framed = qe.CSceneWidget("frame", false, zu.core.CSettingsGroup("templates"))
+record(framed.GetSceneId().empty(), framed.GetScene() == nil)
+widget.SetScene(nil)
+record(widget.GetSceneId().empty())
+
+local box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
+local item = qe.CBaseSceneObjectPtrT(qe.CArea())
+box.InsertObject(item, nil)
+local cells = qe.CObjectsBoxWidgetPtrT(qe.CObjectsBoxWidget())
+cells.SetObjectsBox(box)
+record(cells.GetSelectedObject() == nil, cells.GetOverObject() == nil)
+collectgarbage()
+)");
+    EXPECT_EQ((Strings{"room room false true", "4 true", "true true", "true", "true true"}), m_State.TakeCalls());
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
 // The owner of a mini-game: keeps the result when the game ends.
 class GameOwner : public zu::gui::CWidget
 {
@@ -234,6 +270,9 @@ local names = {
   "qe.CObjectsBox.ConstObjectsListIteratorT", "qe.CObjectsBoxPtrT", "qe.BoxItem", "qe.CEffectsList",
   "qe.CBaseEffect", "qe.CBaseEffectPtrT", "qe.CAlphaEffect", "qe.CAlphaEffectPtrT", "qe.CCursor",
   "qe.CCursorPtrT", "qe.CAlphaImageWidget", "qe.CAlphaImageWidgetPtrT", "qe.CShaderDraw", "zu.gui.CWidget",
+  "qe.misc.InitLeaveAreaEffectS15", "qe.misc.InitObjectEffectS14", "qe.misc.ReplaceImageInClip",
+  "qe.misc.ReplaceTextInClip", "qe.misc.FindChildClipById", "qe.CSceneWidget", "qe.CSceneWidgetPtrT",
+  "qe.CObjectsBoxWidget", "qe.CObjectsBoxWidgetPtrT",
 }
 for _, path in ipairs(names) do
   local value = _G
