@@ -5,6 +5,7 @@
 #include "qe/Level.h"
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
@@ -186,7 +187,7 @@ void CSceneWidget::DisableCloseButton(bool disable)
 void CSceneWidget::OnChildAction(const char* action, zu::gui::CWidget* widget)
 {
     // The scripts run by the parent and by Close may let this widget go.
-    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileInTree(this);
     CWidget::OnChildAction(action, widget);
     if (!widget || widget != m_CloseButton.get() || !action || strcasecmp(action, "pressed") != 0)
         return;
@@ -201,7 +202,7 @@ void CSceneWidget::Close(bool flag)
     zu::lua::CLua* const level = FindLevelState(kCloseWhat);
     if (!level)
         return;
-    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileInTree(this);
     mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest._OnCloseScene", 2, this, flag);
     mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest.OnCloseScene", 2, this, flag);
     CallVoid(level, "quest.OnLevelChanged");
@@ -310,8 +311,9 @@ bool CSceneWidget::OnMouseUp(const IntVector& position, MouseButtons button, int
 
 bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, bool)
 {
-    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileInTree(this);
     const boost::intrusive_ptr<CScene> scene(m_Scene);
+    const CScriptRunGuard running;
     const FloatVector clickPosition = GetAbsPos(false) + FloatVector(float(point.x), float(point.y));
     const FloatVector scenePoint(float(point.x - TruncateToInt(m_SceneOffset.x)),
                                  float(point.y - TruncateToInt(m_SceneOffset.y)));
@@ -335,7 +337,7 @@ void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const FloatVecto
     if (!level || CallBool(level, "IsClikThread"))
         return;
     // The object's own scripts may remove it from its scene.
-    const boost::intrusive_ptr<CBaseSceneObject> keep(object);
+    const CScriptRunGuard running;
     mluabind::i::CallLuaFunction<void, bool>::Do(level, "quest.SetModifyFlag", 1, false);
     g_Cursor::Instance().SetIsDrag(false);
     CallWithPosition(level, "quest.SetClickPos", clickPosition);

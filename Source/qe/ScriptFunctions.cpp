@@ -4,13 +4,14 @@
 #include "qe/LuaBind.h"
 #include "qe/ObjectsBox.h"
 #include "qe/SceneObject.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/TreeNode.h"
 #include "zu/core/Application.h"
 #include "zu/core/Settings.h"
-#include "zu/gui/Window.h"
 #include "zu/core/SystemIntegration.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/gui/Window.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/misc/StringFormat.h"
@@ -98,6 +99,8 @@ int StartLevel(zu::lua::CLua* lua, zu::gui::CWindow* window, CLevel* level, cons
         zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError, "qe.StartLevel: no script state to start the level in");
         return 0;
     }
+    // The init and quest scripts may let the level go.
+    const CScriptRunGuard running;
     LuaBind(*lua);
     sminigames::LuaBindMiniGames(*lua);
     lua->Run("__g_InitScript = function () " + initScript + " end");
