@@ -136,7 +136,7 @@ void LuaBind(zu::lua::CLua& lua)
                             .Method("Update", &CEffectsList::Update)
                             .Method("AddEffect", &CEffectsList::AddEffect)
                             .Method("Clear", &CEffectsList::Clear);
-    auto& baseEffect = Class<CBaseEffect>("CBaseEffect");
+    auto& baseEffect = Class<CBaseEffect>("CBaseEffect").Constructor<>();
     auto& alphaEffect = Class<CAlphaEffect>("CAlphaEffect")
                             .Base<CBaseEffect>()
                             .Constructor<const boost::intrusive_ptr<CBaseSceneObject>&, bool, bool, float,
