@@ -1,6 +1,7 @@
 // The quest engine's script API: its free functions, numbers standing for
 // tree nodes, level start in a fresh state, ownership through the pointer
 // classes, iterators, and the mini-game widget driven from Lua.
+#include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/Level.h"
@@ -8,6 +9,7 @@
 #include "qe/MiniGameWidget.h"
 #include "qe/Scene.h"
 #include "qe/ScriptFunctions.h"
+#include "zu/gui/WidgetFactory.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
@@ -247,6 +249,53 @@ record(made.GetGameResult(), sminigames.g_MainLua == nil)
     EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(4, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
     EXPECT_EQ((Strings{"2 true", "loaded game", "click 4 5"}), m_State.TakeCalls());
     EXPECT_EQ(std::vector<float>{3.5f}, owner->results);
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
+// A mini-game as a layout declares it: its children (two buttons) come
+// from the layout, its on-load function names the Lua function that hears
+// the children's actions, and a press on a child stores a result and ends
+// the game; the owner reads the result.
+TEST_F(QuestScriptApi, MiniGameFromALayoutEndsOnAPressOfItsChild)
+{
+    sminigames::LuaBindMiniGames(m_State.Lua());
+    m_State.Run(R"(
+game = {}
+function InitGame(w)
+  w.SetGroupScriptName("game.")
+  w.SetOnChildActionScriptName("OnChildAction")
+  record('loaded', w.GetLuaTableName().c_str())
+end
+function game.OnChildAction(w, action, child)
+  record('action', action)
+  if action == 'pressed' then
+    w.SetGameResult(w.GetGameResult() + 1)
+    w.OnEndGame()
+  end
+end
+)");
+    const qe::test::ParsedXml layout(
+        R"(<minigame_widget id="puzzle" lua="main" on_load_script="InitGame" abs_pos="true">)"
+        R"(<button_widget id="left" x="0" y="0" width="20" height="20"/>)"
+        R"(<button_widget id="right" x="30" y="0" width="20" height="20"/></minigame_widget>)");
+    zu::gui::loader::Initialize();
+    const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
+    game->Load(*layout.Element(), zu::core::CSettingsGroup());
+    owner->AddWidget(game);
+    EXPECT_EQ((Strings{"loaded game"}), m_State.TakeCalls());
+
+    std::vector<zu::gui::CWidget*> children;
+    for (auto child = game->GetWidgets(); !child.IsEnd(); child.Next())
+        children.push_back(child.Get().get());
+    ASSERT_EQ(children.size(), 2u);
+    zu::gui::CWidget* const right = children[0]->GetId() == IdString("right") ? children[0] : children[1];
+    const zu::misc::Vector<int> point(int(right->GetOffset().x) + 5, int(right->GetOffset().y) + 5);
+    EXPECT_TRUE(game->OnMouseDown(point, zu::gui::CBaseWidget::LeftButton, 0, false));
+    game->OnMouseUp(point, zu::gui::CBaseWidget::LeftButton, 0, false);
+    EXPECT_EQ((Strings{"action pressed"}), m_State.TakeCalls());
+    EXPECT_EQ(std::vector<float>{1.0f}, owner->results);
     for (auto& r : m_State.Reports())
         ADD_FAILURE() << r;
 }

@@ -376,6 +376,8 @@ protected:
         qe::test::DeclareHintFont();
         m_State.Run(qe::test::kObjectScriptSide);
         m_State.Run(kClickSide);
+        // Made once the font exists: the button's label looks it up as it loads.
+        m_Widget.reset(new CSceneWidget("framed", true, *m_Templates.Element()));
         m_Scene->SetSize(Vector<float>(20, 10));
         m_Widget->SetCloseButtonText(L"a");
         m_Widget->SetScene(m_Scene.get());
@@ -387,7 +389,7 @@ protected:
     RecordingState m_State;
     ParsedXml m_Templates{kCloseButtonTemplates};
     boost::intrusive_ptr<CScene> m_Scene{new CScene()};
-    boost::intrusive_ptr<CSceneWidget> m_Widget{new CSceneWidget("framed", true, *m_Templates.Element())};
+    boost::intrusive_ptr<CSceneWidget> m_Widget;
     const zu::test::ProbePtr m_Host = zu::test::MakeProbe("host", 0, 0, 32, 32);
 };
 
