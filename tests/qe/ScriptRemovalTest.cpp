@@ -1,7 +1,8 @@
 // Scripts that take their own node out of the quest model: an object
 // script that removes its object (started by a click and resumed as a
 // thread), a scene script that removes its scene, a level script that
-// removes its level. Each goes on using the node after the removal and ends
+// removes its level, an inventory-click script that takes its item out of
+// the box. Each goes on using the node after the removal and ends
 // cleanly; the node dies once the script has returned. A widget a script
 // owns takes a click and is collected once.
 #include "QuestTestSupport.h"
@@ -9,6 +10,7 @@
 #include "qe/Level.h"
 #include "qe/LuaBind.h"
 #include "qe/LuaThreadManager.h"
+#include "qe/ObjectsBox.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
 #include "qe/SceneWidget.h"
@@ -77,6 +79,18 @@ protected:
         return key.get();
     }
 
+    // Lets go of the test's reference, so that the node's list holds the
+    // only one, runs the node's script, and expects the node dead after it.
+    template <class Node>
+    void RunAsOnlyListHolds(boost::intrusive_ptr<Node>& node, void (Node::*run)())
+    {
+        Node* const raw = node.get();
+        const int number = TreeNodeToInt(raw);
+        node.reset();
+        (raw->*run)();
+        EXPECT_EQ(IntToIntTreeNode(number), nullptr) << "the node died after its script";
+    }
+
     void ExpectCleanRun(const Strings& calls)
     {
         EXPECT_EQ(m_State.TakeCalls(), calls);
@@ -110,6 +124,25 @@ TEST_F(ScriptRemovesItsNode, ObjectScriptRemovesItsObject)
     EXPECT_EQ(m_Scene->EnumObjects(), 0u);
 }
 
+TEST_F(ScriptRemovesItsNode, InventoryClickScriptTakesItsItemOutOfTheBox)
+{
+    const boost::intrusive_ptr<CObjectsBox> box(new CObjectsBox());
+    boost::intrusive_ptr<CBaseSceneObject> item(new ProbeObject());
+    item->SetId("coin");
+    item->SetLuaScript("the_box.RemoveObject(self.GetFullId().c_str())\n"
+                       "record('removed', self, the_box.EnumObjects())",
+                       CBaseSceneObject::ScriptInventoryClick);
+    box->InsertObject(item, nullptr);
+    m_State.Run("function Remember(box) the_box = box end");
+    mluabind::i::CallLuaFunction<void, CObjectsBox*>::Do(&m_State.Lua(), "Remember", 1, box.get());
+    m_State.Run("function CreateScript(name, object) _G[name](object) end");
+    CBaseSceneObject* const raw = item.get();
+    item.reset();
+    const boost::intrusive_ptr<CSceneWidget> widget(new CSceneWidget());
+    widget->RunIventoryClickScript(raw);
+    ExpectCleanRun({"removed coin 0"});
+}
+
 TEST_F(ScriptRemovesItsNode, SceneScriptRemovesItsScene)
 {
     const boost::intrusive_ptr<CLevel> level(new CLevel());
@@ -119,12 +152,8 @@ TEST_F(ScriptRemovesItsNode, SceneScriptRemovesItsScene)
                        "record('removed', _current_scene, level.EnumScenes())");
     m_Scene->SetParentLevel(level.get());
     level->InsertScene(m_Scene, nullptr);
-    CScene* const scene = m_Scene.get();
-    const int number = TreeNodeToInt(scene);
-    m_Scene.reset();
-    scene->RunSceneScript();
+    RunAsOnlyListHolds(m_Scene, &CScene::RunSceneScript);
     ExpectCleanRun({"removed room 0"});
-    EXPECT_EQ(IntToIntTreeNode(number), nullptr) << "the scene died after its script";
 }
 
 TEST_F(ScriptRemovesItsNode, LevelScriptRemovesItsLevel)
@@ -139,12 +168,8 @@ TEST_F(ScriptRemovesItsNode, LevelScriptRemovesItsLevel)
     level->SetLuaScript("the_quest.RemoveLevel(the_level)\n"
                         "record('removed', the_level, the_quest.EnumLevels())",
                         CLevel::ScriptLevel);
-    CLevel* const raw = level.get();
-    const int number = TreeNodeToInt(raw);
-    level.reset();
-    raw->RunLevelScript();
+    RunAsOnlyListHolds(level, &CLevel::RunLevelScript);
     ExpectCleanRun({"removed first 0"});
-    EXPECT_EQ(IntToIntTreeNode(number), nullptr) << "the level died after its script";
 }
 
 TEST_F(ScriptRemovesItsNode, WidgetOwnedByAScriptTakesAClickAndIsCollectedOnce)
