@@ -1,7 +1,6 @@
 #include "qe/LuaThreadManager.h"
 
 #include "qe/ScriptRunGuard.h"
-
 #include "zu/core/TimerGroup.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
