@@ -99,6 +99,18 @@ return {
       check.eq("child", root.GetFirstChild().GetId().c_str())
     end },
 
+  { "a shared pointer takes over a group the script made only once", function()
+      local root = tree()
+      local group = G("once")
+      root.AddChild(core.SettingsGroupPtrT(group), "")
+      check.is_nil(core.SettingsGroupPtrT(group), "handed over before")
+      root.AddChild(group, "")
+      collectgarbage()
+      collectgarbage()
+      check.eq(4, root.EnumChildren(""), "the group is in the tree once")
+    end,
+    errors = { "not the script's to hand over", "not the script's to hand over" } },
+
   { "the shared pointer offers only get", function()
       local pointer = core.SettingsGroupPtrT(G("held"))
       check.eq("held", pointer.get().GetId().c_str())

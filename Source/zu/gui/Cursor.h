@@ -24,7 +24,9 @@ namespace zu::gui {
 class CCursor
 {
 public:
-    enum Cursors
+    // A fixed underlying type: scripts may store any number as the kind, and
+    // a value outside the kinds must still be a valid Cursors.
+    enum Cursors : int
     {
         CursorPointer = 0,
         CursorHand = 1,

@@ -3,16 +3,22 @@
 // inside a binding phase and returned for the caller to add to a declarator:
 //
 //   BindBoostIntrusivePtr<CWidget>("CWidgetPtrT")   an intrusive pointer to an engine object
+//   BindBoostSharedPtr<CSettingsGroup>("SettingsGroupPtrT")   a shared pointer
 //   BindGenericIterator<WidgetList>(zu::misc::CGenericIterator<WidgetList>(), "WidgetIteratorT")
 //   BindPair<bool, float>("BoolFloatPair")           a standard pair
 //
 // Iterators check their end: Get and Next on an iterator that is at its end
 // report a script error instead of reaching past the container.
 #include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/ClassParameters.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/misc/GenericIterator.h"
+#include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <boost/shared_ptr.hpp>
+#include <lua.hpp>
 #include <type_traits>
 #include <utility>
 
@@ -30,6 +36,43 @@ T* GetPointee(const boost::intrusive_ptr<T>& pointer)
 {
     return pointer.get();
 }
+// A holder adopts an object the script owned (the adopt policy has just
+// handed it to the count) or shares one that holders count already; an
+// object that the engine owns some other way is refused, since the holder's
+// last release would delete it under its owner.
+template <class T>
+boost::intrusive_ptr<T>* AdoptPointee(T* object)
+{
+    if constexpr (std::is_base_of_v<zu::misc::CRefCountedObj, T>) {
+        if (object && !object->IsCounted()) {
+            mluabind::i::ReportNotAdoptable(typeid(boost::intrusive_ptr<T>));
+            return nullptr;
+        }
+    }
+    return new boost::intrusive_ptr<T>(object);
+}
+
+// A shared pointer takes over only an object the script owns (nil gives an
+// empty one): it has no count to share with other holders, so an object
+// owned elsewhere, or one handed over before, would be deleted twice.
+template <class T>
+void* NewSharedPointer(mluabind::CHost* host, lua_State* L, int first)
+{
+    using Pointer = boost::shared_ptr<T>;
+    if (lua_isnil(L, first))
+        return new Pointer();
+    mluabind::i::LuaCustomVariable* record = mluabind::i::ToCustomVariable(L, first);
+    if (!record || !mluabind::i::GenericClass::IsOwnedByScript(*record)) {
+        mluabind::i::ReportNotAdoptable(typeid(Pointer));
+        return nullptr;
+    }
+    T* object = static_cast<T*>(mluabind::i::ExtractClassParameter(host, L, first, typeid(T), false, true));
+    if (!object)
+        return nullptr;
+    mluabind::i::GenericClass::GiveUpOwnership(*record);
+    return new Pointer(object);
+}
+
 template <class T>
 void SwapPointers(boost::intrusive_ptr<T>& pointer, boost::intrusive_ptr<T>& other)
 {
@@ -76,6 +119,7 @@ bool IsAtEnd(const Iterator& iterator)
 // class with "PtrT" appended. T's class must be inserted before it. A pointer
 // is accepted wherever a T is expected; building one from a script-owned T
 // hands the object over to the count (the T's userdata is no longer owned).
+// An engine object that no holder counts is refused (see AdoptPointee).
 template <class T>
 mluabind::i::CCl<boost::intrusive_ptr<T>>& BindBoostIntrusivePtr(const char* name)
 {
@@ -84,9 +128,24 @@ mluabind::i::CCl<boost::intrusive_ptr<T>>& BindBoostIntrusivePtr(const char* nam
     auto& klass = mluabind::Class<Pointer>(name);
     klass.InsertConverter(
         &mluabind::i::NewInHostMemory<mluabind::i::ClassUpCastConvertAdapter>(typeid(T), &binding::PointeeOf<T>));
-    klass.template Constructor<T*>(adopt, false)
+    klass.template ConstructorWith<&binding::AdoptPointee<T>>(adopt, false)
         .Method("get", &binding::GetPointee<T>)
         .Method("swap", &binding::SwapPointers<T>);
+    return klass;
+}
+
+// The class of the shared pointer to T (T's class inserted before it), with
+// get. Its constructor hands a script-owned T over to the pointer and refuses
+// any other object (see NewSharedPointer).
+template <class T>
+mluabind::i::CCl<boost::shared_ptr<T>>& BindBoostSharedPtr(const char* name)
+{
+    using Pointer = boost::shared_ptr<T>;
+    auto& klass = mluabind::Class<Pointer>(name);
+    klass.InsertConstructor(&mluabind::i::NewInHostMemory<mluabind::i::GenericConstructor>(
+        Loki::TypeInfo(typeid(Pointer)), &mluabind::i::MPM<T*>::MatchParams, &mluabind::i::ParametersVerboseInfo<T*>,
+        &binding::NewSharedPointer<T>, nullptr, false, 1));
+    klass.Method("get", &Pointer::get);
     return klass;
 }
 

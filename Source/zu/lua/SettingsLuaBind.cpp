@@ -8,6 +8,7 @@
 #include "zu/lua/LuaBindSupport.h"
 
 #include "zu/core/Settings.h"
+#include "zu/lua/BindingTemplates.h"
 #include "zu/lua/ScriptPath.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/misc/unicode.h"
@@ -114,13 +115,12 @@ mluabind::i::CCl<CSettingsGroup>& DeclareSettingsGroup()
         .Method("CopyTo", &G::CopyTo);
 }
 
-// The pointer scripts add groups through. Constructing one hands the group
-// over: it belongs to the pointer, and to the tree it is added to, from then on.
+// The pointer scripts add groups through. Constructing one hands a group the
+// script made over: it belongs to the pointer, and to the tree it is added
+// to, from then on. A group of a tree is refused.
 mluabind::i::CCl<GroupPtr>& DeclareSettingsGroupPointer()
 {
-    return mluabind::Class<GroupPtr>("SettingsGroupPtrT")
-        .Constructor<CSettingsGroup*>(mluabind::i::NewInHostMemory<mluabind::i::AdoptPolicy>(1))
-        .Method("get", &GroupPtr::get);
+    return BindBoostSharedPtr<CSettingsGroup>("SettingsGroupPtrT");
 }
 
 mluabind::i::CCl<CSettings>& DeclareSettingsRoot()

@@ -23,6 +23,11 @@ public:
     CRefCountedObj& operator=(const CRefCountedObj&) { return *this; }
     virtual ~CRefCountedObj() = default;
 
+    // Whether any holder counts the object. An object nobody counts is owned
+    // some other way (a member, a singleton): a holder must not adopt it,
+    // since its last release would delete the object under its owner.
+    bool IsCounted() const { return m_RefCount != 0; }
+
 private:
     friend void intrusive_ptr_add_ref(const CRefCountedObj* object);
     friend void intrusive_ptr_release(const CRefCountedObj* object);

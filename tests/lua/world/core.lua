@@ -22,6 +22,13 @@ return {
       check.eq("yes", app.GetSettings().GetValue("from_script").c_str())
     end },
 
+  { "the application's settings are not the script's to hand to a shared pointer", function()
+      check.is_nil(core.SettingsGroupPtrT(app.GetSettings()))
+      collectgarbage()
+      check.eq("userdata", type(app.GetSettings().GetChildRef("settings", false)))
+    end,
+    errors = { "not the script's to hand over" } },
+
   { "settings files load through the game pack or from the disk", function()
       local settings = core.CSettings()
       check.is_false(settings.LoadXml("properties/none.xml"))

@@ -50,12 +50,7 @@ local clipObjectMethods = {
   "SetPath", "GetPath", "SetUserFlags", "GetUserFlags", "SetVisible", "IsVisible", "GetType", "GetState",
   "GetResourceId", "DisableSounds", "StopAllSounds",
 }
-local function with(list, more)
-  local all = {}
-  for _, name in ipairs(list) do all[#all + 1] = name end
-  for _, name in ipairs(more) do all[#all + 1] = name end
-  return all
-end
+local with = dofile(__case_file:match("^(.*/)") .. "../lib/with.lua")
 local function door()
   local clip = zu.misc.anim.CClip()
   clip.Load("door")

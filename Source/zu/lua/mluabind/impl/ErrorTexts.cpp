@@ -171,6 +171,17 @@ void ReportNilText(const char* who)
     ReportMisuse("%s: error - the text is nil.\n", who);
 }
 
+void ReportNotAdoptable(const std::type_info& holder)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return;
+    const SimpleString name = GetVerboseClassName(host, Loki::TypeInfo(holder), false);
+    host->Error("%s: error - the object is not the script's to hand over: the holder would delete it under its "
+                "owner.\n",
+                name.c_str());
+}
+
 void AppendCandidate(std::string& list, size_t capacity, const SimpleString& verbose)
 {
     const size_t room = capacity - 1 > list.size() ? capacity - 1 - list.size() : 0;

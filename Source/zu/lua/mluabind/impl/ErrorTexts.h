@@ -5,6 +5,7 @@
 
 #include <loki/LokiTypeInfo.h>
 #include <string>
+#include <typeinfo>
 
 struct lua_State;
 
@@ -54,6 +55,10 @@ void ReportEmptyContainer(const char* who);
 void ReportPositionOutOfRange(const char* who, unsigned long position, unsigned long length);
 void ReportTooManyElements(const char* who, unsigned long count);
 void ReportNilText(const char* who);
+// A script wrapped an object it does not own (the engine's, or a view into
+// another object) in a pointer holder that would take it over and delete it
+// under its owner.
+void ReportNotAdoptable(const std::type_info& holder);
 
 // Appends `verbose` and a line feed to the candidate list of a no-match
 // report, cutting what does not fit in `capacity` bytes (terminator included).

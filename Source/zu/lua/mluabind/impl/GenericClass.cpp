@@ -243,6 +243,14 @@ void GenericClass::GiveUpOwnership(LuaCustomVariable& record)
     record.owned = 0;
 }
 
+bool GenericClass::IsOwnedByScript(const LuaCustomVariable& record)
+{
+    if (record.anchored || !record.value)
+        return false;
+    // An object with views is owned through its own anchor.
+    return record.anchor ? record.anchor->owned != 0 : record.owned != 0;
+}
+
 void GenericClass::ReleaseObject(const GenericClass& klass, void* object, bool owned, bool counted)
 {
     const ObjectLifetime& lifetime = klass.m_Lifetime;

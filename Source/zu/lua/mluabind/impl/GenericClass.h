@@ -142,6 +142,10 @@ public:
     // deletes it. A script-owned reference-counted object keeps one counted
     // reference in its record (or its anchor) instead.
     static void GiveUpOwnership(LuaCustomVariable& record);
+    // Whether the script's collector would delete the record's object: the
+    // script made it (or got it by value) and has not handed it over. Views
+    // into other objects and engine objects are not the script's.
+    static bool IsOwnedByScript(const LuaCustomVariable& record);
     // The __gc of the class of type `type`: deletes an owned object (a
     // reference-counted one only when nothing else holds it), gives back a
     // counted reference, and leaves the record empty so that a later use is
