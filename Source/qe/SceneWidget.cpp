@@ -187,7 +187,7 @@ void CSceneWidget::DisableCloseButton(bool disable)
 void CSceneWidget::OnChildAction(const char* action, zu::gui::CWidget* widget)
 {
     // The scripts run by the parent and by Close may let this widget go.
-    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileInTree(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
     CWidget::OnChildAction(action, widget);
     if (!widget || widget != m_CloseButton.get() || !action || strcasecmp(action, "pressed") != 0)
         return;
@@ -202,7 +202,7 @@ void CSceneWidget::Close(bool flag)
     zu::lua::CLua* const level = FindLevelState(kCloseWhat);
     if (!level)
         return;
-    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileInTree(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
     mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest._OnCloseScene", 2, this, flag);
     mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest.OnCloseScene", 2, this, flag);
     CallVoid(level, "quest.OnLevelChanged");
@@ -311,7 +311,7 @@ bool CSceneWidget::OnMouseUp(const IntVector& position, MouseButtons button, int
 
 bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, bool)
 {
-    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileInTree(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
     const boost::intrusive_ptr<CScene> scene(m_Scene);
     const CScriptRunGuard running;
     const FloatVector clickPosition = GetAbsPos(false) + FloatVector(float(point.x), float(point.y));

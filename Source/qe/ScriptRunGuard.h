@@ -33,14 +33,14 @@ public:
 void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node);
 
 // A reference that keeps the widget alive through the scripts its handler
-// runs, taken only while the widget sits in a parent, whose child list
-// counts it. A widget outside any tree may belong to a script that never
-// counted it: a reference taken and dropped here would delete it under the
-// script's feet.
+// runs, taken only while some holder counts it (a parent's child list, a
+// script's pointer holder). A widget nobody counts belongs to a script or a
+// member: a reference taken and dropped here would delete it under its
+// owner's feet.
 template <class Widget>
-boost::intrusive_ptr<Widget> KeepWhileInTree(Widget* widget)
+boost::intrusive_ptr<Widget> KeepWhileCounted(Widget* widget)
 {
-    return boost::intrusive_ptr<Widget>(widget->GetParentWidget() ? widget : nullptr);
+    return boost::intrusive_ptr<Widget>(widget->IsCounted() ? widget : nullptr);
 }
 
 } // namespace qe

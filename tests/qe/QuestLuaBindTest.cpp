@@ -129,10 +129,16 @@ L.Run(std.string("quest = { StartLevel = function(w, l, id, s, a, b, f) __g_Init
 local level = qe.CLevel()
 level.SetId("lv")
 started = qe.StartLevel(L, nil, level, "lv", nil, "g_init = 1", "A", "B", true)
+local W = zu.lua.CLua("window_level", false)
+zu.lua.BindZU(W)
+W.Run(std.string("quest = { StartLevel = function(w, l) return w ~= nil and 7 or 0 end }"))
+with_window = qe.StartLevel(W, zu.gui.CWindow(), level, "lv", nil, "", "", "", false)
+W = nil
 L = nil
 collectgarbage()
 )");
     EXPECT_EQ("5", m_State.Global("started"));
+    EXPECT_EQ("7", m_State.Global("with_window"));
     for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
 }
 
@@ -296,6 +302,57 @@ end
     game->OnMouseUp(point, zu::gui::CBaseWidget::LeftButton, 0, false);
     EXPECT_EQ((Strings{"action pressed"}), m_State.TakeCalls());
     EXPECT_EQ(std::vector<float>{1.0f}, owner->results);
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
+// A mini-game whose on-load function builds its children in Lua: three
+// tiles, each a mini-game widget of its own whose click tells the game which
+// tile was picked; the game stores the tile's number as its result and ends,
+// and the owner reads the result.
+TEST_F(QuestScriptApi, MiniGameBuildsItsChildrenInLuaAndEndsOnAPickedTile)
+{
+    sminigames::LuaBindMiniGames(m_State.Lua());
+    m_State.Run(R"(
+game = {}
+tile = {}
+function BuildGame(w)
+  w.SetGroupScriptName("game.")
+  w.SetOnChildActionScriptName("OnChildAction")
+  w.SetSize(60, 20)
+  for i = 1, 3 do
+    local t = sminigames.CMiniGameWidget("tile" .. i)
+    t.SetOffset((i - 1) * 20, 0)
+    t.SetSize(20, 20)
+    t.SetGroupScriptName("tile.")
+    t.SetOnMouseDownScriptName("OnMouseDown")
+    t.SetOnLoadScriptName("", "main")
+    w.AddWidget(t)
+  end
+  record('built', w.GetWidgets().IsEnd())
+end
+function tile.OnMouseDown(t, pos, button, state, broadcast)
+  t.GetParentWidget().OnChildAction("picked", t)
+  return true
+end
+function game.OnChildAction(w, action, child)
+  record(action, child.GetId().c_str())
+  if action == "picked" then
+    w.SetGameResult(tonumber(child.GetId().c_str():sub(5)))
+    w.OnEndGame()
+  end
+end
+)");
+    const qe::test::ParsedXml layout(R"(<minigame_widget id="puzzle" lua="main" on_load_script="BuildGame"/>)");
+    const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
+    game->Load(*layout.Element(), zu::core::CSettingsGroup());
+    owner->AddWidget(game);
+    EXPECT_EQ((Strings{"built false"}), m_State.TakeCalls());
+
+    EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(45, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
+    EXPECT_EQ((Strings{"picked tile3"}), m_State.TakeCalls());
+    EXPECT_EQ(std::vector<float>{3.0f}, owner->results);
     for (auto& r : m_State.Reports())
         ADD_FAILURE() << r;
 }
