@@ -227,6 +227,16 @@ public:
     std::vector<float> results;
 };
 
+// A mini-game loaded from the layout node, the only child of the owner.
+boost::intrusive_ptr<sminigames::CMiniGameWidget> LoadGame(const char* node, GameOwner& owner)
+{
+    const qe::test::ParsedXml layout(node);
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
+    game->Load(*layout.Element(), zu::core::CSettingsGroup());
+    owner.AddWidget(game);
+    return game;
+}
+
 TEST_F(QuestScriptApi, MiniGameDrivenByLuaHandsItsResultToTheOwner)
 {
     sminigames::LuaBindMiniGames(m_State.Lua());
@@ -281,15 +291,12 @@ function game.OnChildAction(w, action, child)
   end
 end
 )");
-    const qe::test::ParsedXml layout(
-        R"(<minigame_widget id="puzzle" lua="main" on_load_script="InitGame" abs_pos="true">)"
-        R"(<button_widget id="left" x="0" y="0" width="20" height="20"/>)"
-        R"(<button_widget id="right" x="30" y="0" width="20" height="20"/></minigame_widget>)");
     zu::gui::loader::Initialize();
     const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
-    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
-    game->Load(*layout.Element(), zu::core::CSettingsGroup());
-    owner->AddWidget(game);
+    const auto game = LoadGame(R"(<minigame_widget id="puzzle" lua="main" on_load_script="InitGame" abs_pos="true">)"
+                               R"(<button_widget id="left" x="0" y="0" width="20" height="20"/>)"
+                               R"(<button_widget id="right" x="30" y="0" width="20" height="20"/></minigame_widget>)",
+                               *owner);
     EXPECT_EQ((Strings{"loaded game"}), m_State.TakeCalls());
 
     std::vector<zu::gui::CWidget*> children;
@@ -343,11 +350,8 @@ function game.OnChildAction(w, action, child)
   end
 end
 )");
-    const qe::test::ParsedXml layout(R"(<minigame_widget id="puzzle" lua="main" on_load_script="BuildGame"/>)");
     const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
-    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
-    game->Load(*layout.Element(), zu::core::CSettingsGroup());
-    owner->AddWidget(game);
+    const auto game = LoadGame(R"(<minigame_widget id="puzzle" lua="main" on_load_script="BuildGame"/>)", *owner);
     EXPECT_EQ((Strings{"built false"}), m_State.TakeCalls());
 
     EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(45, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
