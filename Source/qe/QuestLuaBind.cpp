@@ -168,8 +168,9 @@ void LuaBind(zu::lua::CLua& lua)
                        .Method("GetDisableHints", &CCursor::GetDisableHints)
                        .Method("ShowCursorObjectHint", &CCursor::ShowCursorObjectHint);
 
+    // Every image widget method comes through the framework's class.
     auto& alphaImageWidget = Class<CAlphaImageWidget>("CAlphaImageWidget")
-                                 .Base<zu::gui::CWidget>()
+                                 .Base<zu::gui::CImageWidget>()
                                  .Constructor<const IdString&, const IdString&, unsigned int, int>()
                                  .Constructor<const zu::graphics::CImage&, const IdString&, unsigned int, int>();
     auto& shaderDraw = Class<CShaderDraw>("CShaderDraw")

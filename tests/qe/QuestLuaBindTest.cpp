@@ -170,9 +170,12 @@ record(pair.first)
 qe.g_Cursor.Instance().SetIsDrag(true)
 record(qe.g_Cursor.Instance().GetIsDrag(), qe.CCursor().GetIsDrag())
 qe.g_Cursor.Instance().SetIsDrag(false)
+local alpha = qe.CAlphaImageWidgetPtrT(qe.CAlphaImageWidget("", "alpha", 0, 0))
+alpha.SetStretchType(zu.gui.CImageWidget.StretchNo)
+record('alpha', alpha.GetStretchType(), alpha.GetImage().GetTexture() == nil)
 )");
     EXPECT_EQ((Strings{"3 of 10 xy BSb", "true true", "empty true", "scene s1", "clone 1", "32 2 2",
-                       "false true", "true", "true false"}),
+                       "false true", "true", "true false", "alpha 3 true"}),
               m_State.TakeCalls());
     for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
 }

@@ -26,7 +26,8 @@ namespace zu::gui {
 class CButtonWidget : public CWidget
 {
 public:
-    enum States
+    // Of a fixed type, as scripts pass any number for it.
+    enum States : int
     {
         StateNormal = 0,
         StateOver = 1,
@@ -50,8 +51,13 @@ public:
     void SetText(const std::wstring& text);
     std::wstring GetText() const;
     const boost::intrusive_ptr<CLabelWidget>& GetLabel() const { return m_Label; }
-    // Seen at the next state change or fade step.
-    void SetLabelColor(States state, const zu::graphics::Color& colour) { m_LabelColors[state] = colour; }
+    // Seen at the next state change or fade step; a number that is no state
+    // changes nothing.
+    void SetLabelColor(States state, const zu::graphics::Color& colour)
+    {
+        if (state >= 0 && state < kStateCount)
+            m_LabelColors[state] = colour;
+    }
     States GetButtonState() const { return m_State; }
     // A disabled button shows only its disabled picture and still hears
     // input (a release over it plays the disabled-press sound); enabled again

@@ -35,7 +35,8 @@ namespace zu::gui {
 class CEditWidget : public CWidget
 {
 public:
-    enum EditColors
+    // Of a fixed type, as scripts pass any number for it.
+    enum EditColors : int
     {
         EditColorText = 0,
         EditColorSelectedText = 1,

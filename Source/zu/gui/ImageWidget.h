@@ -12,7 +12,9 @@ namespace zu::gui {
 class CImageWidget : public CWidget
 {
 public:
-    enum StretchType
+    // Of a fixed type, as scripts pass any number for it (unknown ones fill
+    // the widget like StretchMaximum).
+    enum StretchType : int
     {
         // Fills the whole widget.
         StretchMaximum = 0,

@@ -22,14 +22,15 @@ class CFont;
 
 namespace zu::gui {
 
-enum JustificationH
+// The justifications are of a fixed type, as scripts pass any number for them.
+enum JustificationH : int
 {
     JustifyLeft = -1,
     JustifyCenterH = 0,
     JustifyRight = 1,
 };
 
-enum JustificationV
+enum JustificationV : int
 {
     JustifyTop = -1,
     JustifyCenterV = 0,

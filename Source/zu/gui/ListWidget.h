@@ -28,7 +28,8 @@ namespace zu::gui {
 class CListWidget : public CWidget
 {
 public:
-    enum ListColors
+    // Of a fixed type, as scripts pass any number for it.
+    enum ListColors : int
     {
         ListColorTextNormal = 0,
         ListColorTextSelected = 1,

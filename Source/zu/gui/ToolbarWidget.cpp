@@ -1,5 +1,6 @@
 #include "zu/gui/ToolbarWidget.h"
 
+#include "zu/gui/DragLimits.h"
 #include "zu/gui/WidgetSettings.h"
 
 namespace zu::gui {
@@ -14,9 +15,12 @@ CToolbarWidget::~CToolbarWidget() = default;
 void CToolbarWidget::DragTo(const zu::misc::Vector<int>& position)
 {
     // Positions come in the toolbar's own coordinates: keep the grabbed
-    // point under the pointer.
+    // point under the pointer, as far as the strip stays on the screen.
+    const zu::misc::Vector<float> old = GetAbsPos(true);
+    const zu::misc::Vector<float> moved = KeepInsideSource(
+        zu::misc::Vector<float>(old.x + float(position.x) - m_GrabX, old.y + float(position.y) - m_GrabY), GetSize());
     const zu::misc::Vector<float>& offset = GetOffset();
-    SetOffset(offset.x + float(position.x) - m_GrabX, offset.y + float(position.y) - m_GrabY);
+    SetOffset(offset.x + (moved.x - old.x), offset.y + (moved.y - old.y));
 }
 
 bool CToolbarWidget::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)

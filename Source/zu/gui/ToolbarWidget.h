@@ -2,8 +2,8 @@
 // The toolbar: a strip with a background image that the user drags around
 // with the mouse; the widgets declared in its node ride along as children.
 // It hears mouse moves and releases in the broadcast pass, so a drag goes on
-// while the pointer is outside it. Layouts create it with the tag
-// "toolbar_widget".
+// while the pointer is outside it, and never past the edges of the source
+// resolution. Layouts create it with the tag "toolbar_widget".
 #include "zu/gui/ImageWidget.h"
 #include "zu/gui/Widget.h"
 

@@ -100,9 +100,6 @@ private:
     void AttachEffectOnce(std::wstring& name);
     // Where the tooltip's box lies for a label placed at the given offset.
     zu::misc::Rect<float> ToolTipBox(float x, float y) const;
-    // The source resolution the drag keeps the window inside; (0, 0)
-    // without a renderer, and then the drag is not kept inside.
-    zu::misc::Vector<int> DragBounds() const;
 
     CScriptHandlers m_Handlers;
     std::string m_ActionScript;

@@ -1,29 +1,10 @@
 // The window's input: a handler of the overload table decides an event in
 // place of the window's routing; presses that nothing took start a drag.
-#include "zu/graphics/Renderer.h"
-#include "zu/gui/ApplicationLink.h"
+#include "zu/gui/DragLimits.h"
 #include "zu/gui/ScriptHandlersCall.h"
 #include "zu/gui/Window.h"
 
-#include <algorithm>
-
 namespace zu::gui {
-
-namespace {
-
-// The value held between the two bounds, whichever of them is the smaller.
-float Clamp(float value, float bound, float otherBound)
-{
-    return std::min(std::max(value, std::min(bound, otherBound)), std::max(bound, otherBound));
-}
-
-} // namespace
-
-zu::misc::Vector<int> CWindow::DragBounds() const
-{
-    const zu::graphics::CRenderer* renderer = GetRenderer();
-    return renderer ? renderer->GetSourceResolution() : zu::misc::Vector<int>(0, 0);
-}
 
 void CWindow::OnChildAction(const char* action, CWidget* widget)
 {
@@ -68,15 +49,10 @@ bool CWindow::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardSta
 {
     if (m_Dragging) {
         const zu::misc::Vector<float> old = GetAbsPos(true);
-        zu::misc::Vector<float> moved(old.x + (float(position.x) - m_PressPoint.x),
-                                      old.y + (float(position.y) - m_PressPoint.y));
-        const zu::misc::Vector<int> bounds = DragBounds();
-        if (bounds.x != 0 || bounds.y != 0) {
-            const float width = float(zu::misc::TruncateToInt(GetSize().x));
-            const float height = float(zu::misc::TruncateToInt(GetSize().y));
-            moved.x = Clamp(moved.x, float(bounds.x) - width, 0);
-            moved.y = Clamp(moved.y, float(bounds.y) - height, 0);
-        }
+        const zu::misc::Vector<float> moved = KeepInsideSource(
+            zu::misc::Vector<float>(old.x + (float(position.x) - m_PressPoint.x),
+                                    old.y + (float(position.y) - m_PressPoint.y)),
+            GetSize());
         SetOffset(GetOffset().x + (moved.x - old.x), GetOffset().y + (moved.y - old.y));
         return true;
     }

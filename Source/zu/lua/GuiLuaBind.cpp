@@ -28,6 +28,7 @@
 #include "zu/gui/WidgetManager.h"
 #include "zu/gui/Window.h"
 #include "zu/lua/BindingTemplates.h"
+#include "zu/lua/GuiLuaBindParts.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/Class.h"
@@ -423,7 +424,8 @@ void BindGUI(CLua& lua)
     // extend it; its classes are declared into this same table.
     DeclareNamespace(lua, "zu.gui");
     lua.StartBinding();
-    auto& gui = *Declare("gui") + DeclareConstants() + DeclareInsetsCursorAndEffects() + DeclareWidgetTreeAndWindows();
+    auto& gui = *Declare("gui") + DeclareConstants() + DeclareInsetsCursorAndEffects() + DeclareWidgetTreeAndWindows() +
+                DeclareWidgetKinds();
     lua.Insert(*Declare("zu") + gui);
     mluabind::CHost::FinishBinding();
 }

@@ -1,11 +1,14 @@
 // The toolbar: dragged by a press that no child takes, following the
-// pointer until the release (also outside it), and left alone when not
-// draggable or when a child takes the press.
+// pointer until the release (also outside it) but never past the edges of
+// the source resolution, and left alone when not draggable or when a child
+// takes the press.
 #include "zu/gui/ToolbarWidget.h"
 
 #include "KindEvents.h"
 #include "KindsTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "support/FakeApplication.h"
+#include "zu/graphics/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +58,23 @@ TEST_F(ToolbarWidgetTest, ADragKeepsTheGrabbedPointUnderThePointer)
     EXPECT_FALSE(bar->IsDragging());
     SendMouse(*m_Host, MouseMove, Vector<int>(10, 10));
     EXPECT_EQ(bar->GetOffset(), Vector<float>(490, 395));
+}
+
+TEST_F(ToolbarWidgetTest, ADragStopsAtTheEdgesOfTheSourceResolution)
+{
+    zu::graphics::CRenderer renderer;
+    renderer.SetSourceResolution(1024, 768);
+    zu::test::FakeApplication application;
+    application.renderer = &renderer;
+    const auto bar = Load("");
+    SendMouse(*m_Host, MouseDown, Vector<int>(110, 105));
+    SendMouse(*m_Host, MouseMove, Vector<int>(2000, 105));
+    EXPECT_EQ(bar->GetOffset(), Vector<float>(924, 100)) << "the right edge stops at 1024";
+    SendMouse(*m_Host, MouseMove, Vector<int>(-50, 900));
+    EXPECT_EQ(bar->GetOffset(), Vector<float>(0, 718)) << "the left and bottom edges";
+    SendMouse(*m_Host, MouseUp, Vector<int>(500, -40));
+    EXPECT_EQ(bar->GetOffset(), Vector<float>(490, 0)) << "the release moves it once more, inside";
+    EXPECT_FALSE(bar->IsDragging());
 }
 
 TEST_F(ToolbarWidgetTest, NoDragWhenNotDraggableOrWhenAChildTakesThePress)
