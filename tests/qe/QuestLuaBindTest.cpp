@@ -200,6 +200,8 @@ widget.CloseChildSceneById("room", true)
 widget.UpdateFocusedObject()
 local framed = qe.CSceneWidget("frame", false, zu.core.CSettingsGroup("templates"))
 record(framed.GetSceneId().empty(), framed.GetScene() == nil)
+local bordered = qe.CSceneWidgetPtrT(qe.CSceneWidget("frame", true, zu.core.CSettingsGroup("templates")))
+record('close button', bordered.GetCloseButton().GetParentWidget() ~= nil)
 widget.SetScene(nil)
 record(widget.GetSceneId().empty())
 
@@ -211,7 +213,8 @@ cells.SetObjectsBox(box)
 record(cells.GetSelectedObject() == nil, cells.GetOverObject() == nil)
 collectgarbage()
 )");
-    EXPECT_EQ((Strings{"room room false true", "4 true", "true true", "true", "true true"}), m_State.TakeCalls());
+    EXPECT_EQ((Strings{"room room false true", "4 true", "true true", "close button true", "true", "true true"}),
+              m_State.TakeCalls());
     for (auto& r : m_State.Reports())
         ADD_FAILURE() << r;
 }
