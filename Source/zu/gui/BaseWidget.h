@@ -85,7 +85,7 @@ public:
         FlagDrawFloatRect = 16,
     };
 
-    enum MouseButtons
+    enum MouseButtons : int
     {
         LeftButton = 0,
         RightButton = 1,
