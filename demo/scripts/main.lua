@@ -1,0 +1,476 @@
+-- The demo's main script, run in the script state "main". The engine calls
+-- Init(app) during start-up and Run() when the loading window is done; from
+-- then on this script leads the player along the road:
+--
+--   menu -> New player (a typed name) / Choose player -> Options (volumes,
+--   full screen) -> Play (level "level1" of the quest, through qe.StartLevel)
+--   -> the level ends (OnLevelEnd) -> the record table -> menu -> Quit.
+--
+-- The windows come from properties/gui.xml; each window's script table
+-- (MainMenu, NewPlayerDialog, ...) receives its widgets' actions. Lines
+-- "demo: ..." in the log mark each step of the road for tests.
+--
+-- The level's side: the quest script (scripts/game_engine/quest.lua) runs in
+-- the state "qe_level" and, when the level is over, calls OnLevelEnd(score)
+-- here:  zu.lua.CLua.GetLua("main").Run(std.string("OnLevelEnd(" .. score .. ")"))
+
+Demo = Demo or {}
+
+local LEVEL_ID = "level1"
+local LogInfo = 1
+local LogError = 3
+
+local function Log(text)
+    zu.diag.LogA("demo", LogInfo, "demo: " .. text)
+end
+
+local function LogProblem(text)
+    zu.diag.LogA("demo", LogError, "demo: " .. text)
+end
+
+-- A localized text of properties/strings.xml, as a wide string (umlauts
+-- survive only in wide strings).
+local function Text(id)
+    return zu.misc.g_StringTable.Instance().FormatByStringsID("$" .. id)
+end
+
+-- A wide string as plain ASCII for the log ("?" for anything else).
+local function Ascii(text)
+    if text == nil then
+        return ""
+    end
+    if type(text) == "string" then
+        return text
+    end
+    local out = {}
+    for i = 0, text.length() - 1 do
+        local code = text.at(i)
+        if type(code) ~= "number" then
+            code = string.byte(tostring(code)) or 63
+        end
+        out[#out + 1] = (code >= 32 and code < 127) and string.char(code) or "?"
+    end
+    return table.concat(out)
+end
+
+local function App()
+    return zu.core.g_Application
+end
+
+local function Profiles()
+    return game.g_ProfileManager.Instance()
+end
+
+local function Options()
+    return game.g_GameOptions.Instance()
+end
+
+---------------------------------------------------------------- windows
+
+-- A window built from the gui.xml node with this id. The holder owns it on
+-- the engine's side; keep the holder while the window is wanted.
+local function LoadWindow(id)
+    local settings = App().GetSettings()
+    local node = settings.GetChildByAttribute("window", "id", id, true)
+    local templates = settings.GetChild("GUITemplates", false)
+    local window = zu.gui.CWindow()
+    local holder = zu.gui.CBaseWindowPtrT(window)
+    window.Load(node, templates)
+    return window, holder
+end
+
+-- A widget of a window by id, seen as the given widget class.
+local function Widget(window, id, class)
+    local holder = window.GetWidget(id, true)
+    local widget = holder and holder.get()
+    if widget == nil then
+        LogProblem("no widget " .. id)
+        return nil
+    end
+    if class then
+        return __cast(widget, class)
+    end
+    return widget
+end
+
+-- The text of a label or a button (both have SetText).
+local function SetWidgetText(window, id, class, text)
+    local widget = Widget(window, id, class)
+    if widget then
+        widget.SetText(text)
+    end
+end
+
+local function SetLabel(window, id, text)
+    SetWidgetText(window, id, zu.gui.CLabelWidget, text)
+end
+
+local function SetButton(window, id, text)
+    SetWidgetText(window, id, zu.gui.CButtonWidget, text)
+end
+
+local function WidgetId(widget)
+    return widget.GetId().c_str()
+end
+
+-- A window's action handler that answers the presses of its buttons only,
+-- by the button's id.
+local function OnPressed(handler)
+    return function(window, action, widget)
+        if action == "pressed" then
+            handler(window, WidgetId(widget))
+        end
+    end
+end
+
+-- Opens a dialog above the menu; one at a time.
+local function OpenDialog(id, texts)
+    CloseDialog()
+    local window, holder = LoadWindow(id)
+    for widgetId, textId in pairs(texts.labels or {}) do
+        SetLabel(window, widgetId, Text(textId))
+    end
+    for widgetId, textId in pairs(texts.buttons or {}) do
+        SetButton(window, widgetId, Text(textId))
+    end
+    Demo.dialog = window
+    Demo.dialogHolder = holder
+    Demo.menu.AddChildWindow(holder)
+    Log("dialog " .. id .. " open")
+    return window
+end
+
+function CloseDialog()
+    if Demo.dialog then
+        Demo.menu.RemoveChildWindow()
+        Demo.dialog = nil
+        Demo.dialogHolder = nil
+    end
+end
+
+---------------------------------------------------------------- players
+
+local function CurrentProfile()
+    return Profiles().GetCurrentProfile()
+end
+
+-- What the menu says about the player and the progress.
+local function UpdatePlayerLabel()
+    if not Demo.menu then
+        return
+    end
+    local profile = CurrentProfile()
+    if profile == nil then
+        SetLabel(Demo.menu, "player_label", Text(17))
+        return
+    end
+    local text = Text(16) .. profile.GetName()
+    if profile.GetVariableValue("level1_done") ~= 0 then
+        text = text .. "  (" .. Text(45) .. profile.GetPointsCount() .. ")"
+    end
+    SetLabel(Demo.menu, "player_label", text)
+end
+
+local function DescribePlayer(profile)
+    local done = profile.GetVariableValue("level1_done") ~= 0
+    return "player " .. Ascii(profile.GetName()) .. (done and (" level1 finished, points " .. profile.GetPointsCount())
+        or " level1 not finished")
+end
+
+local function SelectPlayer(index)
+    local profiles = Profiles()
+    profiles.SetCurrentProfile(index)
+    profiles.Save()
+    local profile = CurrentProfile()
+    if profile then
+        Options().ApplyOptionsChanges()
+        Options().ApplyMusicChanges()
+        Log("selected " .. DescribePlayer(profile))
+    end
+    UpdatePlayerLabel()
+end
+
+---------------------------------------------------------------- the menu
+
+MainMenu = {}
+
+local MENU_BUTTONS = { new_player = 10, choose_player = 11, play = 12, options = 13, records = 14, quit = 15 }
+
+function ShowMenu()
+    local window, holder = LoadWindow("main_menu")
+    for id, textId in pairs(MENU_BUTTONS) do
+        SetButton(window, id, Text(textId))
+    end
+    Demo.menu = window
+    Demo.menuHolder = holder
+    Demo.dialog = nil
+    App().SetMainWindow(holder)
+    UpdatePlayerLabel()
+    Log("menu shown")
+end
+
+MainMenu.OnChildAction = OnPressed(function(window, id)
+    if Demo.dialog then
+        return
+    end
+    Log("menu " .. id)
+    if id == "new_player" then
+        OpenNewPlayer()
+    elseif id == "choose_player" then
+        OpenChoosePlayer()
+    elseif id == "play" then
+        Play()
+    elseif id == "options" then
+        OpenOptions()
+    elseif id == "records" then
+        OpenRecords(nil)
+    elseif id == "quit" then
+        Quit()
+    end
+end)
+
+---------------------------------------------------------------- new player
+
+NewPlayerDialog = {}
+
+function OpenNewPlayer()
+    OpenDialog("new_player", { labels = { title = 20, prompt = 21 }, buttons = { ok = 22, cancel = 23 } })
+end
+
+NewPlayerDialog.OnChildAction = OnPressed(function(window, id)
+    if id == "cancel" then
+        CloseDialog()
+    elseif id == "ok" then
+        CreatePlayer(window)
+    end
+end)
+
+function CreatePlayer(window)
+    local edit = Widget(window, "name_edit", zu.gui.CEditWidget)
+    if edit == nil then
+        return
+    end
+    local name = qe.PrepareProfileName(edit.GetText())
+    if not game.IsValidProfileName(name) then
+        SetLabel(window, "error", Text(24))
+        Log("new player refused: no name")
+        return
+    end
+    local profiles = Profiles()
+    if profiles.GetProfile(name) ~= nil then
+        SetLabel(window, "error", Text(25))
+        Log("new player refused: name taken")
+        return
+    end
+    local profile = profiles.CreateProfile(name, true)
+    profile.SetGameGUID(game.misc.CreateGUIDString())
+    profiles.Save()
+    Options().UpdateLocalSettings()
+    Options().Save()
+    Log("new player " .. Ascii(name))
+    CloseDialog()
+    UpdatePlayerLabel()
+end
+
+---------------------------------------------------------------- choose player
+
+ChoosePlayerDialog = {}
+
+local PLAYER_SLOTS = 4
+
+function OpenChoosePlayer()
+    local window = OpenDialog("choose_player", { labels = { title = 26 }, buttons = { close = 27 } })
+    local profiles = Profiles()
+    local count = profiles.EnumProfiles()
+    for slot = 1, PLAYER_SLOTS do
+        local button = Widget(window, "player_" .. slot, zu.gui.CButtonWidget)
+        if button then
+            if slot <= count then
+                button.SetText(profiles.GetProfile(slot - 1).GetName())
+            else
+                button.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+            end
+        end
+    end
+end
+
+ChoosePlayerDialog.OnChildAction = OnPressed(function(window, id)
+    local slot = tonumber(string.match(id, "^player_(%d+)$"))
+    if slot then
+        SelectPlayer(slot - 1)
+    end
+    CloseDialog()
+end)
+
+---------------------------------------------------------------- options
+
+OptionsDialog = {}
+
+function OpenOptions()
+    local window = OpenDialog("options", {
+        labels = { title = 30, sound_label = 31, music_label = 32, full_screen_label = 33 },
+        buttons = { ok = 22, cancel = 23 },
+    })
+    local options = Options()
+    Widget(window, "sound_slider", zu.gui.CSliderWidget).SetValue(options.GetSoundVolume() / 100, false)
+    Widget(window, "music_slider", zu.gui.CSliderWidget).SetValue(options.GetMusicVolume() / 100, false)
+    Widget(window, "full_screen", zu.gui.CCheckboxWidget).Check(options.GetFullScreenMode(), false)
+end
+
+function OptionsDialog.OnChildAction(window, action, widget)
+    local id = WidgetId(widget)
+    local options = Options()
+    if action == "value_changed" then
+        -- The player hears the new volume at once.
+        local value = __cast(widget, zu.gui.CSliderWidget).GetValue() * 100
+        if id == "sound_slider" then
+            options.SetSoundVolume(value)
+        elseif id == "music_slider" then
+            options.SetMusicVolume(value)
+        end
+        options.ApplyMusicChanges()
+        return
+    end
+    if action ~= "pressed" then
+        return
+    end
+    if id == "ok" then
+        options.SetSoundVolume(Widget(window, "sound_slider", zu.gui.CSliderWidget).GetValue() * 100)
+        options.SetMusicVolume(Widget(window, "music_slider", zu.gui.CSliderWidget).GetValue() * 100)
+        options.SetFullScreenMode(Widget(window, "full_screen", zu.gui.CCheckboxWidget).IsChecked())
+        CloseDialog()
+        options.ApplyOptionsChanges()
+        options.ApplyMusicChanges()
+        options.UpdateLocalSettings()
+        options.Save()
+        Log(string.format("options saved: sound %d music %d full screen %s", options.GetSoundVolume(),
+            options.GetMusicVolume(), tostring(options.GetFullScreenMode())))
+    elseif id == "cancel" then
+        CloseDialog()
+        options.RestoreOptions()
+        options.ApplyMusicChanges()
+    end
+end
+
+---------------------------------------------------------------- records
+
+RecordsDialog = {}
+
+local RECORD_LINES = 6
+
+-- The record table, with a line on top (the score just made) when given.
+function OpenRecords(message)
+    local window = OpenDialog("records", { labels = { title = 41 }, buttons = { close = 27 } })
+    if message then
+        SetLabel(window, "message", message)
+    end
+    local records = game.g_RecordTable.Instance().GetRecords()
+    local line = 1
+    while not records.IsEnd() and line <= RECORD_LINES do
+        local record = records.Get()
+        if record.Score > 0 then
+            SetLabel(window, "record_" .. line, record.Name .. std.wstring("  " .. record.Score))
+            line = line + 1
+        end
+        records.Next()
+    end
+    if line == 1 and not message then
+        SetLabel(window, "message", Text(44))
+    end
+end
+
+RecordsDialog.OnChildAction = OnPressed(CloseDialog)
+
+---------------------------------------------------------------- the level
+
+function Play()
+    local profile = CurrentProfile()
+    if profile == nil then
+        SetLabel(Demo.menu, "player_label", Text(42))
+        Log("play refused: no player")
+        return
+    end
+    Demo.quest = Demo.quest or game.CGameQuest()
+    Demo.quest.Load()
+    local level = Demo.quest.GetLevelById(LEVEL_ID)
+    if level == nil then
+        LogProblem("the quest has no level " .. LEVEL_ID)
+        return
+    end
+    -- A level gets a fresh state each time; the last one goes first.
+    Demo.levelState = nil
+    collectgarbage("collect")
+    local state = zu.lua.CLua("qe_level", false)
+    zu.lua.BindZU(state)
+    __QEBindGame(state)
+    Demo.levelState = state
+
+    local window, holder = LoadWindow("level")
+    Demo.levelWindow = holder
+    Demo.menu = nil
+    Demo.menuHolder = nil
+    Demo.dialog = nil
+    App().SetMainWindow(holder)
+
+    profile.SetStepType(game.CProfile.GameStepTypeLevel)
+    profile.SetStep(LEVEL_ID)
+    profile.SetLevelState(game.CProfile.LevelStateTypeInGame)
+    Profiles().Save()
+    Log("level " .. LEVEL_ID .. " started for " .. DescribePlayer(profile))
+    qe.StartLevel(state, window, level, LEVEL_ID, App().GetSettings(), "", profile.GetName(), std.wstring(""),
+        false)
+end
+
+-- Called by the quest script when the level is over.
+function OnLevelEnd(score)
+    score = math.floor(tonumber(score) or 0)
+    local profile = CurrentProfile()
+    if profile then
+        profile.SetLevelState(game.CProfile.LevelStateTypeFinished)
+        profile.SetVariableValue("level1_done", 1)
+        if score > profile.GetPointsCount() then
+            profile.SetPointsCount(score)
+        end
+        local records = game.g_RecordTable.Instance()
+        -- The table lives in memory only: each run starts it with its empty places.
+        if records.GetRecords().IsEnd() then
+            records.Clear()
+        end
+        local place = records.AddRecord(profile, score)
+        Profiles().Save()
+        Log("level " .. LEVEL_ID .. " finished, score " .. score .. ", place " .. place)
+    end
+    Demo.levelWindow = nil
+    ShowMenu()
+    OpenRecords(Text(43) .. std.wstring(tostring(score)))
+end
+
+---------------------------------------------------------------- start and end
+
+function Init(app)
+    Log("init")
+end
+
+function Run()
+    Log("run")
+    ShowMenu()
+    local profile = CurrentProfile()
+    if profile then
+        Log("welcome back, " .. DescribePlayer(profile))
+    end
+end
+
+function Quit()
+    Log("quit")
+    App().Stop()
+end
+
+-- The engine asks this when the game closes (the close box, Quit): the
+-- profiles and options are saved once more.
+quest = quest or {}
+function quest.OnClose()
+    Profiles().Save()
+    Options().Save()
+    Log("saved on close")
+    return true
+end

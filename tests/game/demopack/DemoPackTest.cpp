@@ -1,0 +1,30 @@
+// The demo game from the pack that the build makes of demo/ (a resources
+// folder holding only game.pack), for a German-speaking user: the texts come
+// from the pack's German overlay, and the start reaches the menu.
+#include "support/DemoGameFixture.h"
+#include "zu/misc/StringTable.h"
+
+#include <gtest/gtest.h>
+
+namespace zu::test {
+namespace {
+
+class DemoPackTest : public DemoGameFixture
+{
+protected:
+    DemoPackTest() : DemoGameFixture("de") {}
+};
+
+TEST_F(DemoPackTest, ThePackedGameStartsInTheUsersLanguage)
+{
+    Start(ZU_DEMO_PACK_FOLDER);
+    EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Spielen");
+    if (!HasWindowScriptApi())
+        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+    EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(27), L"Schlie\u00dfen");
+}
+
+} // namespace
+} // namespace zu::test
