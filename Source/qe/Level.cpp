@@ -7,6 +7,7 @@
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
@@ -34,6 +35,8 @@ bool IsScriptIndex(int index)
 
 void RunLevelFunction(const char* name, const std::string& script)
 {
+    // The script may take its level out of the quest.
+    const CScriptRunGuard running;
     if (zu::lua::CLua* const level = DefineStoredFunction(name, "", script, "level scripts"))
         mluabind::i::CallLuaFunction<void>::Do(level, name, 0);
 }
@@ -94,7 +97,7 @@ void CLevel::UpdateLinks()
 
 void CLevel::ClearObjectsList()
 {
-    m_Scenes.clear();
+    RemoveAll(m_Scenes);
 }
 
 CBaseSceneObject* CLevel::FindObjectById(const IdString& sceneId, const IdString& objectId, bool searchStates,

@@ -1,5 +1,6 @@
 #include "qe/LuaThreadManager.h"
 
+#include "qe/ScriptRunGuard.h"
 #include "zu/core/TimerGroup.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
@@ -54,6 +55,8 @@ void CLuaThreadManager::Error(const std::string& text) const
 
 void CLuaThreadManager::ResumeLuaThreads()
 {
+    // A resumed object script may remove its object.
+    const CScriptRunGuard running;
     if (zu::lua::CLua* const lua = GetLua())
         mluabind::i::CallLuaFunction<void>::Do(lua, "ManageThreads", 0);
 }

@@ -2,7 +2,10 @@
 // The ordered containers of the quest model (a quest's levels, a level's
 // scenes, a scene's objects and areas) share one rule for insertion: the new
 // element goes right after an existing one when that is in the container,
-// else to the front. Removal takes out every entry holding the element.
+// else to the front. Removal takes out every entry holding the element; a
+// script running at the time may still use it, so it dies after the script.
+#include "qe/ScriptRunGuard.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <algorithm>
@@ -27,7 +30,21 @@ void InsertAfter(std::list<boost::intrusive_ptr<T>>& list, const boost::intrusiv
 template <class T>
 void RemoveEvery(std::list<boost::intrusive_ptr<T>>& list, const T& element)
 {
-    list.remove_if([&element](const boost::intrusive_ptr<T>& held) { return held.get() == &element; });
+    list.remove_if([&element](const boost::intrusive_ptr<T>& held) {
+        if (held.get() != &element)
+            return false;
+        ReleaseAfterScripts(held);
+        return true;
+    });
+}
+
+// Empties the list; the elements die after a running script.
+template <class T>
+void RemoveAll(std::list<boost::intrusive_ptr<T>>& list)
+{
+    for (const boost::intrusive_ptr<T>& held : list)
+        ReleaseAfterScripts(held);
+    list.clear();
 }
 
 } // namespace qe

@@ -2,6 +2,7 @@
 #include "qe/LuaThreadManager.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
@@ -34,6 +35,7 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
 {
     if (!object || !g_LuaThreadManager::Instance().GetLua())
         return;
+    const CScriptRunGuard running;
     CSceneGroup* const group = object->GetParentGroup();
     if (group && group->ReadObjectFlag(CBaseSceneObject::ObjectFlagDisable))
         return;

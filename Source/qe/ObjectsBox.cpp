@@ -2,6 +2,7 @@
 
 #include "qe/SceneGroup.h"
 #include "qe/SceneObject.h"
+#include "qe/ScriptRunGuard.h"
 #include "zu/diag/Log.h"
 
 #include <algorithm>
@@ -25,7 +26,21 @@ void ShowState(BoxItem& item, CSceneGroup& group, CBaseSceneObject& state)
     item.InventState = drawn;
 }
 
+// An inventory-click script may take its own item out of the box.
+void KeepWhileScriptsRun(const BoxItem& item)
+{
+    ReleaseAfterScripts(item.Item);
+    ReleaseAfterScripts(item.InventState);
+}
+
 } // namespace
+
+void CObjectsBox::Clear()
+{
+    for (const BoxItem& item : m_Items)
+        KeepWhileScriptsRun(item);
+    m_Items.clear();
+}
 
 BoxItem::BoxItem(const boost::intrusive_ptr<CBaseSceneObject>& item,
                  const boost::intrusive_ptr<CSceneObject>& inventState)
@@ -54,7 +69,12 @@ void CObjectsBox::InsertObject(const boost::intrusive_ptr<CBaseSceneObject>& obj
 
 void CObjectsBox::RemoveObject(const IdString& fullId)
 {
-    m_Items.remove_if([&fullId](const BoxItem& item) { return HasFullId(item, fullId); });
+    m_Items.remove_if([&fullId](const BoxItem& item) {
+        if (!HasFullId(item, fullId))
+            return false;
+        KeepWhileScriptsRun(item);
+        return true;
+    });
 }
 
 bool CObjectsBox::FindObjectInBox(const IdString& fullId) const

@@ -45,7 +45,7 @@ public:
     // Every item with that full id.
     void RemoveObject(const IdString& fullId);
     bool FindObjectInBox(const IdString& fullId) const;
-    void Clear() { m_Items.clear(); }
+    void Clear();
     unsigned long EnumObjects() const { return static_cast<unsigned long>(m_Items.size()); }
     // The item at the index from the front; null past the last.
     BoxItem* GetObject(unsigned long index);

@@ -3,6 +3,7 @@
 
 #include "qe/BaseSceneObject.h"
 #include "qe/SceneObject.h"
+#include "qe/ScriptRunGuard.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
@@ -92,7 +93,7 @@ bool CObjectsBoxWidget::OnMouseMove(const zu::misc::Vector<int>& position, int, 
 {
     if (float(position.x) > GetSize().x || float(position.y) > GetSize().y)
         return false;
-    const boost::intrusive_ptr<CObjectsBoxWidget> self(this);
+    const boost::intrusive_ptr<CObjectsBoxWidget> self = KeepWhileCounted(this);
     OverObject(CellAt(position));
     if (zu::gui::CBaseWidget* const parent = GetParentWidget())
         parent->OnChildAction("mouse_over", this);
@@ -103,7 +104,7 @@ bool CObjectsBoxWidget::OnMouseDown(const zu::misc::Vector<int>& position, Mouse
 {
     if (float(position.x) > GetSize().x || float(position.y) > GetSize().y)
         return false;
-    const boost::intrusive_ptr<CObjectsBoxWidget> self(this);
+    const boost::intrusive_ptr<CObjectsBoxWidget> self = KeepWhileCounted(this);
     SelectObject(CellAt(position));
     if (zu::gui::CBaseWidget* const parent = GetParentWidget())
         parent->OnChildAction("object_selected", this);

@@ -24,7 +24,7 @@ void CQuest::Load()
 {
     zu::diag::CLog& log = zu::diag::g_Log::Instance();
     log.LogA("app", zu::diag::LogTrace, "CQuest::Load()");
-    m_Levels.clear();
+    RemoveAll(m_Levels);
     zu::core::CSettings settings;
     settings.LoadXml(kQuestFile);
     // The first "level" anywhere, then every sibling after it, whatever the

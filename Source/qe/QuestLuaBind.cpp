@@ -1,7 +1,8 @@
 // qe::LuaBind: the qe table. Scripts reach the quest model, the engine's
 // singletons (quest data, script threads, effects, the game cursor), the
-// inventory box, effects, the alpha-tested image widget and the shader pass,
-// and the free functions of ScriptFunctions.h.
+// scene widget, the inventory box and its widget, effects, the alpha-tested
+// image widget and the shader pass, the clip helpers (qe.misc) and the free
+// functions of ScriptFunctions.h.
 //
 // Objects a script constructs are the script's until it wraps them in a
 // pointer class (…PtrT), whose constructor hands them to the reference
@@ -11,6 +12,7 @@
 
 #include "qe/AlphaImageWidget.h"
 #include "qe/Area.h"
+#include "qe/ClipHelpers.h"
 #include "qe/ClipObject.h"
 #include "qe/Cursor.h"
 #include "qe/ImageObject.h"
@@ -19,22 +21,27 @@
 #include "qe/Object.h"
 #include "qe/ObjectEffects.h"
 #include "qe/ObjectsBox.h"
+#include "qe/ObjectsBoxWidget.h"
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneModelLuaBind.h"
+#include "qe/SceneWidget.h"
 #include "qe/ScriptFunctions.h"
 #include "qe/ShaderDraw.h"
 #include "zu/core/Settings.h"
+#include "zu/core/SettingsGroup.h"
 #include "zu/core/TimerGroup.h"
 #include "zu/graphics/Image.h"
 #include "zu/graphics/Renderer.h"
-#include "zu/gui/BaseWindow.h"
+#include "zu/gui/ButtonWidget.h"
+#include "zu/gui/Window.h"
 #include "zu/lua/BindingTemplates.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/StdString.h"
+#include "zu/misc/animation/Clip.h"
 
 namespace qe {
 
@@ -67,6 +74,37 @@ void LuaBind(zu::lua::CLua& lua)
                               .Method("Error", &CLuaThreadManager::Error)
                               .Method("GetElapsedTime", &CLuaThreadManager::GetElapsedTime);
 
+    auto& sceneWidget =
+        Class<CSceneWidget>("CSceneWidget")
+            .Base<zu::gui::CWidget>()
+            .Constructor<>()
+            .Constructor<const std::string&, bool, const zu::core::CSettingsGroup&>()
+            .Method("SetScene", &CSceneWidget::SetScene)
+            .Method("GetScene", &CSceneWidget::GetScene)
+            .Method("CloseChildScenes", &CSceneWidget::CloseChildScenes)
+            .Method("CloseChildSceneById", &CSceneWidget::CloseChildSceneById)
+            .Method("GetSceneId", &CSceneWidget::GetSceneId)
+            .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript)
+            .Method("RunIventoryClickScript", &CSceneWidget::RunIventoryClickScript)
+            .Method("OnMouseDown", &CSceneWidget::OnMouseDown)
+            .Method("OnMouseUp", &CSceneWidget::OnMouseUp)
+            .Method("SetInitPos", &CSceneWidget::SetInitPos)
+            .Method("GetInitPos", &CSceneWidget::GetInitPos)
+            .Method("SetCloseButtonText", &CSceneWidget::SetCloseButtonText)
+            .Method("UpdateCloseButtonPos", &CSceneWidget::UpdateCloseButtonPos)
+            .Method("DisableCloseButton", &CSceneWidget::DisableCloseButton)
+            .Method("IsDead", &CSceneWidget::IsDead)
+            .Method("SetTransformationMatrix", &CSceneWidget::SetTransformationMatrix)
+            .Method("GetTransformationMatrix", &CSceneWidget::GetTransformationMatrix)
+            .Method("GetCloseButton", &CSceneWidget::GetCloseButton)
+            .Method("UpdateFocusedObject", &CSceneWidget::UpdateFocusedObject);
+    auto& objectsBoxWidget = Class<CObjectsBoxWidget>("CObjectsBoxWidget")
+                                 .Base<zu::gui::CWidget>()
+                                 .Constructor<>()
+                                 .Method("SetObjectsBox", &CObjectsBoxWidget::SetObjectsBox)
+                                 .Method("GetSelectedObject", &CObjectsBoxWidget::GetSelectedObject)
+                                 .Method("GetOverObject", &CObjectsBoxWidget::GetOverObject);
+
     auto& objectsBox =
         Class<CObjectsBox>("CObjectsBox")
             .Constructor<>()
@@ -98,7 +136,7 @@ void LuaBind(zu::lua::CLua& lua)
                             .Method("Update", &CEffectsList::Update)
                             .Method("AddEffect", &CEffectsList::AddEffect)
                             .Method("Clear", &CEffectsList::Clear);
-    auto& baseEffect = Class<CBaseEffect>("CBaseEffect");
+    auto& baseEffect = Class<CBaseEffect>("CBaseEffect").Constructor<>();
     auto& alphaEffect = Class<CAlphaEffect>("CAlphaEffect")
                             .Base<CBaseEffect>()
                             .Constructor<const boost::intrusive_ptr<CBaseSceneObject>&, bool, bool, float,
@@ -145,7 +183,13 @@ void LuaBind(zu::lua::CLua& lua)
                            .Method("SetTargetShaderSurface", &CShaderDraw::SetTargetShaderSurface)
                            .Method("IsShadersEnabled", &CShaderDraw::IsShadersEnabled);
 
-    auto& qe = *Declare("qe") +
+    auto& clipHelpers = *Declare("misc") + Function("InitLeaveAreaEffectS15", &misc::InitLeaveAreaEffectS15) +
+                        Function("InitObjectEffectS14", &misc::InitObjectEffectS14) +
+                        Function("ReplaceImageInClip", &misc::ReplaceImageInClip) +
+                        Function("ReplaceTextInClip", &misc::ReplaceTextInClip) +
+                        Function("FindChildClipById", &misc::FindChildClipById);
+
+    auto& qe = *Declare("qe") + clipHelpers +
                Function("StringFormat",
                         static_cast<std::wstring (*)(const std::wstring&, const std::wstring&)>(&StringFormat)) +
                Function("StringFormat", static_cast<std::wstring (*)(const std::wstring&, int, int)>(&StringFormat)) +
@@ -155,7 +199,9 @@ void LuaBind(zu::lua::CLua& lua)
                Function("OnClose", &OnClose) + Function("FindObjectInventCondition", &FindObjectInventCondition) +
                Function("GetClipTime", &GetClipTime) + Function("Clip_GetObjectById", &Clip_GetObjectById) +
                questData + (*Declare("g_QuestData") + Function("Instance", &g_QuestData::Instance)) +
-               threadManager + (*Declare("g_LuaThreadManager") + Function("Instance", &g_LuaThreadManager::Instance));
+               threadManager + (*Declare("g_LuaThreadManager") + Function("Instance", &g_LuaThreadManager::Instance)) +
+               sceneWidget + BindBoostIntrusivePtr<CSceneWidget>("CSceneWidgetPtrT") + objectsBoxWidget +
+               BindBoostIntrusivePtr<CObjectsBoxWidget>("CObjectsBoxWidgetPtrT");
     AddSceneModel(qe);
     qe + objectsBox + objectsBoxIterators + BindBoostIntrusivePtr<CObjectsBox>("CObjectsBoxPtrT") + boxItem +
         effectsList + (*Declare("g_EffectsList") + Function("Instance", &g_EffectsList::Instance)) + baseEffect +

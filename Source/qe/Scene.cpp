@@ -5,6 +5,7 @@
 #include "qe/Level.h"
 #include "qe/NodeLists.h"
 #include "qe/SceneGroup.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
@@ -216,6 +217,8 @@ void CScene::DrawInEditor(zu::graphics::CRenderer* renderer) const
 
 void CScene::RunSceneScript()
 {
+    // The script may take this scene out of its level.
+    const CScriptRunGuard running;
     if (zu::lua::CLua* const level =
             DefineStoredFunction(kShowSceneFunction, "_current_scene", m_Script, "scene scripts"))
         mluabind::i::CallLuaFunction<void, CScene*>::Do(level, kShowSceneFunction, 1, this);

@@ -2,6 +2,7 @@
 
 #include "qe/ObjectEffects.h"
 #include "qe/Scene.h"
+#include "qe/ScriptRunGuard.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
 #include "zu/misc/XmlWriter.h"
@@ -52,8 +53,10 @@ void CSceneGroup::RemoveChild(const CBaseSceneObject& state)
     const ChildList::iterator found =
         std::find_if(m_Childs.begin(), m_Childs.end(),
                      [&state](const boost::intrusive_ptr<CBaseSceneObject>& child) { return child.get() == &state; });
-    if (found != m_Childs.end())
+    if (found != m_Childs.end()) {
+        ReleaseAfterScripts(*found);
         m_Childs.erase(found);
+    }
 }
 
 void CSceneGroup::SetCurrent(const IdString& id, bool keepFirstOpaque, float duration, zu::core::CGroupTimer* timer)

@@ -5,6 +5,7 @@
 #include "qe/Level.h"
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
@@ -34,6 +35,9 @@ typedef zu::misc::Vector<int> IntVector;
 
 const char* const kClickWhat = "the scene widget's click";
 const char* const kCloseWhat = "the scene widget's close calls";
+
+// Where a new close button sits until the widget's first SetSize centres it.
+const float kCloseButtonOffset = 40;
 
 bool IsBlocked(const CBaseSceneObject& object)
 {
@@ -88,13 +92,22 @@ void CSceneWidget::LoadTemplates(const std::string& templateName, const zu::core
         templates.GetChildByAttribute("scene_widget_template", "id", templateName, false);
     if (!m_ShowBorder)
         return;
-    // The close button is the button kind's to build; the frame keeps its
-    // place (UpdateCloseButtonPos and the close action work on whatever
-    // button the widget holds).
-    m_Background.reset(new zu::graphics::CImage(IdString(frame.GetValue("background").c_str())));
-    m_Background->SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
-    m_Background->SetFlags(m_Background->GetFlags() | zu::graphics::CImage::FlagBoxImage |
-                           zu::graphics::CImage::FlagIntDest);
+    // The template element is also the button's node: its "button_template"
+    // gives the button's look.
+    if (m_CloseButton)
+        RemoveWidget(m_CloseButton.get());
+    m_CloseButton.reset(new zu::gui::CButtonWidget(zu::graphics::CImage(IdString()), nullptr, IdString(), 0, 0));
+    m_CloseButton->Load(frame, templates);
+    m_CloseButton->SetOffset(kCloseButtonOffset, kCloseButtonOffset);
+    m_CloseButton->SetText(m_CloseButtonText);
+    const FloatVector preferred = m_CloseButton->GetPreferredSize();
+    m_CloseButton->SetSize(preferred.x, preferred.y);
+    AddWidget(m_CloseButton);
+
+    m_Background.reset(new zu::gui::CImageWidget(IdString(frame.GetValue("background").c_str()), IdString(), 0, 0));
+    m_Background->SetSize(GetSize().x, GetSize().y);
+    zu::graphics::CImage& image = m_Background->GetImage();
+    image.SetFlags(image.GetFlags() | zu::graphics::CImage::FlagBoxImage | zu::graphics::CImage::FlagIntDest);
     const zu::core::CSettingsGroup& insets = frame.GetNamedChild("insets", false);
     zu::gui::FloatInsets values;
     values.Left = ReadInset(insets, "left");
@@ -127,7 +140,7 @@ void CSceneWidget::SetScene(CScene* scene)
     }
     SetSize(width, height);
     if (m_Background)
-        m_Background->SetRect(zu::misc::Rect<float>(0, 0, GetSize().x, GetSize().y));
+        m_Background->SetSize(GetSize().x, GetSize().y);
 }
 
 const IdString& CSceneWidget::GetSceneId() const
@@ -146,6 +159,7 @@ void CSceneWidget::SetCloseButtonText(const std::wstring& text)
     m_CloseButtonText = text;
     if (!m_CloseButton)
         return;
+    m_CloseButton->SetText(text);
     const FloatVector preferred = m_CloseButton->GetPreferredSize();
     m_CloseButton->SetSize(preferred.x, preferred.y);
     UpdateCloseButtonPos();
@@ -173,7 +187,7 @@ void CSceneWidget::DisableCloseButton(bool disable)
 void CSceneWidget::OnChildAction(const char* action, zu::gui::CWidget* widget)
 {
     // The scripts run by the parent and by Close may let this widget go.
-    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
     CWidget::OnChildAction(action, widget);
     if (!widget || widget != m_CloseButton.get() || !action || strcasecmp(action, "pressed") != 0)
         return;
@@ -188,7 +202,7 @@ void CSceneWidget::Close(bool flag)
     zu::lua::CLua* const level = FindLevelState(kCloseWhat);
     if (!level)
         return;
-    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
     mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest._OnCloseScene", 2, this, flag);
     mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest.OnCloseScene", 2, this, flag);
     CallVoid(level, "quest.OnLevelChanged");
@@ -297,8 +311,9 @@ bool CSceneWidget::OnMouseUp(const IntVector& position, MouseButtons button, int
 
 bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, bool)
 {
-    const boost::intrusive_ptr<CSceneWidget> self(this);
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
     const boost::intrusive_ptr<CScene> scene(m_Scene);
+    const CScriptRunGuard running;
     const FloatVector clickPosition = GetAbsPos(false) + FloatVector(float(point.x), float(point.y));
     const FloatVector scenePoint(float(point.x - TruncateToInt(m_SceneOffset.x)),
                                  float(point.y - TruncateToInt(m_SceneOffset.y)));
@@ -322,7 +337,7 @@ void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const FloatVecto
     if (!level || CallBool(level, "IsClikThread"))
         return;
     // The object's own scripts may remove it from its scene.
-    const boost::intrusive_ptr<CBaseSceneObject> keep(object);
+    const CScriptRunGuard running;
     mluabind::i::CallLuaFunction<void, bool>::Do(level, "quest.SetModifyFlag", 1, false);
     g_Cursor::Instance().SetIsDrag(false);
     CallWithPosition(level, "quest.SetClickPos", clickPosition);

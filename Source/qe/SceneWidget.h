@@ -31,21 +31,24 @@
 // A framed widget (show border) takes its insets, background image and
 // close button from the "scene_widget_template" of the GUI templates whose
 // "id" is the template name; it draws its scene clipped to the scene's
-// rectangle over opaque black. Closing only marks the widget dead and tells
+// rectangle over opaque black. The close button is a button child loaded
+// from that template element (its "button_template" gives the look), shows
+// the close button text and sits centred on the bottom edge; pressing it
+// tells the parent "close_button_pressed" and closes the widget. Closing only marks the widget dead and tells
 // the scripts ("quest._OnCloseScene", "quest.OnCloseScene",
 // "quest.OnLevelChanged"); the scripts remove it.
 //
 // Layouts create it by the kind "scene_widget" (attributes "show_border"
 // and "scene_widget_template").
 #include "qe/BaseSceneObject.h"
-#include "zu/graphics/Image.h"
+#include "zu/gui/ButtonWidget.h"
+#include "zu/gui/ImageWidget.h"
 #include "zu/gui/Widget.h"
 #include "zu/gui/WidgetFactory.h"
 #include "zu/misc/Matrix.h"
 
 #include <boost/intrusive_ptr.hpp>
 
-#include <memory>
 #include <string>
 
 namespace qe {
@@ -82,8 +85,9 @@ public:
     // Centres the close button on the bottom edge, inside the widget.
     void UpdateCloseButtonPos();
     void DisableCloseButton(bool disable);
-    zu::gui::CWidget* GetCloseButton() const { return m_CloseButton.get(); }
-    const zu::graphics::CImage* GetBackground() const { return m_Background.get(); }
+    zu::gui::CButtonWidget* GetCloseButton() const { return m_CloseButton.get(); }
+    // Not a child: the widget draws it itself, under the scene.
+    const zu::gui::CImageWidget* GetBackground() const { return m_Background.get(); }
 
     bool IsDead() const { return m_Dead; }
     // Marks the widget dead and tells the scripts, with the flag.
@@ -140,8 +144,8 @@ private:
     const zu::misc::FloatMatrix& InverseMatrix() const;
 
     // The frame image, drawn by the widget itself as a nine-part box.
-    std::unique_ptr<zu::graphics::CImage> m_Background;
-    boost::intrusive_ptr<zu::gui::CWidget> m_CloseButton;
+    boost::intrusive_ptr<zu::gui::CImageWidget> m_Background;
+    boost::intrusive_ptr<zu::gui::CButtonWidget> m_CloseButton;
     boost::intrusive_ptr<CScene> m_Scene;
     zu::misc::Vector<float> m_SceneOffset;
     bool m_ShowBorder = false;

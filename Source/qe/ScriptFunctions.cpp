@@ -4,13 +4,14 @@
 #include "qe/LuaBind.h"
 #include "qe/ObjectsBox.h"
 #include "qe/SceneObject.h"
+#include "qe/ScriptRunGuard.h"
 #include "qe/TreeNode.h"
 #include "zu/core/Application.h"
 #include "zu/core/Settings.h"
-#include "zu/gui/BaseWindow.h"
 #include "zu/core/SystemIntegration.h"
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/gui/Window.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/misc/StringFormat.h"
@@ -90,7 +91,7 @@ CNodeHandles& NodeHandles()
 
 } // namespace
 
-int StartLevel(zu::lua::CLua* lua, zu::gui::CBaseWindow* window, CLevel* level, const IdString& levelId,
+int StartLevel(zu::lua::CLua* lua, zu::gui::CWindow* window, CLevel* level, const IdString& levelId,
                const zu::core::CSettings* settings, const std::string& initScript, const std::wstring& first,
                const std::wstring& second, bool flag)
 {
@@ -98,6 +99,8 @@ int StartLevel(zu::lua::CLua* lua, zu::gui::CBaseWindow* window, CLevel* level, 
         zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError, "qe.StartLevel: no script state to start the level in");
         return 0;
     }
+    // The init and quest scripts may let the level go.
+    const CScriptRunGuard running;
     LuaBind(*lua);
     sminigames::LuaBindMiniGames(*lua);
     lua->Run("__g_InitScript = function () " + initScript + " end");
@@ -105,7 +108,7 @@ int StartLevel(zu::lua::CLua* lua, zu::gui::CBaseWindow* window, CLevel* level, 
     const std::string id(levelId.c_str());
     const std::wstring firstText(first);
     const std::wstring secondText(second);
-    return mluabind::i::CallLuaFunction<int, zu::gui::CBaseWindow*, CLevel*, const char*, const zu::core::CSettings*,
+    return mluabind::i::CallLuaFunction<int, zu::gui::CWindow*, CLevel*, const char*, const zu::core::CSettings*,
                                         const wchar_t*, const wchar_t*, bool>::Do(lua, "quest.StartLevel", 7, window,
                                                                                   level, id.c_str(), settings,
                                                                                   firstText.c_str(),

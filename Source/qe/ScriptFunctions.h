@@ -11,7 +11,7 @@ namespace zu::core {
 class CSettings;
 }
 namespace zu::gui {
-class CBaseWindow;
+class CWindow;
 }
 namespace zu::lua {
 class CLua;
@@ -35,7 +35,7 @@ class CTreeNode;
 // id and texts reach Lua as strings. Each step runs whatever the one before
 // it gave; failures are reported by the state, and a missing or failing
 // quest.StartLevel gives 0.
-int StartLevel(zu::lua::CLua* lua, zu::gui::CBaseWindow* window, CLevel* level, const IdString& levelId,
+int StartLevel(zu::lua::CLua* lua, zu::gui::CWindow* window, CLevel* level, const IdString& levelId,
                const zu::core::CSettings* settings, const std::string& initScript, const std::wstring& first,
                const std::wstring& second, bool flag);
 

@@ -3,14 +3,18 @@
 // starts from; on screen it covers the object), and texts, images and
 // nested clips found by id.
 #include "QuestTestSupport.h"
+#include "ScriptTestSupport.h"
 #include "qe/Area.h"
 #include "qe/ClipHelpers.h"
+#include "qe/LuaBind.h"
 #include "qe/SceneGroup.h"
 #include "support/LogCapture.h"
 #include "zu/misc/animation/Clip.h"
 #include "zu/misc/animation/ClipObject.h"
 #include "zu/misc/animation/ImageObject.h"
 #include "zu/misc/animation/TextObject.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +182,35 @@ TEST_F(ClipHelpersTest, PartsAreReplacedAndFoundById)
     EXPECT_EQ(inner->GetId(), IdString("fx"));
     EXPECT_EQ(misc::FindChildClipById(clip, IdString("label")), nullptr);
     EXPECT_EQ(misc::FindChildClipById(*inner, IdString("inner")), nullptr);
+}
+
+TEST_F(ClipHelpersTest, ScriptsReachTheHelpersInQeMisc)
+{
+    qe::test::RecordingState state("main", false);
+    zu::lua::BindZU(state.Lua());
+    LuaBind(state.Lua());
+    state.Run(R"(
+function Edit(parts, fx, object)
+  record(qe.misc.ReplaceTextInClip(parts, "label", std.string("changed")),
+         qe.misc.ReplaceImageInClip(parts, "pic", "half"),
+         qe.misc.FindChildClipById(parts, "inner") ~= nil,
+         qe.misc.FindChildClipById(parts, "label") == nil)
+  qe.misc.InitObjectEffectS14(fx, object, zu.misc.FloatVector(10, 0))
+  local pos = fx.GetPos()
+  record(pos.X, pos.Y)
+  qe.misc.InitLeaveAreaEffectS15(fx, object)
+  pos = fx.GetPos()
+  record(pos.X, pos.Y)
+end
+)");
+    CClip parts;
+    ASSERT_TRUE(parts.Load(IdString("parts"), true));
+    const auto object = Probe({400, 300}, {200, 100});
+    mluabind::i::CallLuaFunction<void, CClip*, CClip*, CBaseSceneObject*>::Do(&state.Lua(), "Edit", 3, &parts,
+                                                                             &m_Fx, object.get());
+    EXPECT_EQ(state.TakeCalls(), (std::vector<std::string>{"true true true true", "410 300", "400 300"}));
+    EXPECT_EQ(static_cast<zu::misc::anim::CTextObject*>(parts.GetObject(2))->GetText(), L"changed");
+    EXPECT_EQ(state.Reports(), std::vector<std::string>{});
 }
 
 } // namespace

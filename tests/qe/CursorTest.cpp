@@ -8,13 +8,10 @@
 #include "qe/SceneGroup.h"
 #include "support/FakeApplication.h"
 #include "zu/core/FontManager.h"
-#include "zu/core/ResourceDeclarations.h"
 #include "zu/graphics/Font.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 
 namespace qe {
 namespace {
@@ -102,28 +99,6 @@ TEST(Cursor, ClearingAndTheHintSwitches)
     EXPECT_TRUE(cursor.GetIsDrag());
 }
 
-// A font "hint" in the font manager: letters 'a' of 4 pixels on the
-// catalogue's red texture, so drawn text shows red.
-void DeclareHintFont()
-{
-    static zu::core::CResourceDeclarations declarations;
-    static bool declared = false;
-    if (declared)
-        return;
-    declared = true;
-    const std::string folder = qe::test::QuestTexturesFolder();
-    std::filesystem::create_directories(folder + "/fonts");
-    std::ofstream(folder + "/fonts/hint.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<Font Space='4' PixHeight='4' Baseline='4' SymbolGap='0'><Char Code='a' Rect='0 0 4 4' Width='4'/>"
-           "</Font>\n";
-    std::ofstream(folder + "/properties/fonts.xml")
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts><font id='hint' image='red' file='fonts/hint.xml'/>"
-           "</fonts>\n";
-    declarations.LoadFonts("properties/fonts.xml", nullptr);
-    zu::core::g_FontManager::Instance().Load(declarations.GetGroupFontDeclarations());
-}
-
 class CursorDraw : public qe::test::TexturedTest
 {
 protected:
@@ -198,7 +173,7 @@ TEST_F(CursorDraw, TheUnderlayIsDrawnOnlyUnderACarriedObject)
 
 TEST_F(CursorDraw, TheHintStaysInsideTheWorkArea)
 {
-    DeclareHintFont();
+    qe::test::DeclareHintFont();
     m_Cursor.SetHintFont("hint");
     m_Cursor.SetHintText(L"aa", false);
     m_Cursor.SetHintOffset(Vector<float>(2, 2));

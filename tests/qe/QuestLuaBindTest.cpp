@@ -1,6 +1,7 @@
 // The quest engine's script API: its free functions, numbers standing for
 // tree nodes, level start in a fresh state, ownership through the pointer
 // classes, iterators, and the mini-game widget driven from Lua.
+#include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/Level.h"
@@ -8,6 +9,7 @@
 #include "qe/MiniGameWidget.h"
 #include "qe/Scene.h"
 #include "qe/ScriptFunctions.h"
+#include "zu/gui/WidgetFactory.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
@@ -127,10 +129,16 @@ L.Run(std.string("quest = { StartLevel = function(w, l, id, s, a, b, f) __g_Init
 local level = qe.CLevel()
 level.SetId("lv")
 started = qe.StartLevel(L, nil, level, "lv", nil, "g_init = 1", "A", "B", true)
+local W = zu.lua.CLua("window_level", false)
+zu.lua.BindZU(W)
+W.Run(std.string("quest = { StartLevel = function(w, l) return w ~= nil and 7 or 0 end }"))
+with_window = qe.StartLevel(W, zu.gui.CWindow(), level, "lv", nil, "", "", "", false)
+W = nil
 L = nil
 collectgarbage()
 )");
     EXPECT_EQ("5", m_State.Global("started"));
+    EXPECT_EQ("7", m_State.Global("with_window"));
     for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
 }
 
@@ -172,6 +180,45 @@ record('alpha', alpha.GetStretchType(), alpha.GetImage().GetTexture() == nil)
     for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
 }
 
+TEST_F(QuestScriptApi, SceneAndInventoryWidgets)
+{
+    m_State.Run(R"(
+local scene = qe.CScenePtrT(qe.CScene())
+scene.SetId("room")
+scene.SetSize(zu.misc.FloatVector(30, 20))
+local widget = qe.CSceneWidgetPtrT(qe.CSceneWidget())
+widget.SetScene(scene)
+record(widget.GetSceneId().c_str(), widget.GetScene().GetId().c_str(), widget.IsDead(), widget.GetCloseButton() == nil)
+widget.SetInitPos(zu.misc.FloatVector(3, 4))
+widget.SetTransformationMatrix(zu.misc.MatrixScale(2, 2))
+record(widget.GetInitPos().Y, zu.misc.FloatVector(1, 1) * widget.GetTransformationMatrix() == zu.misc.FloatVector(2, 2))
+widget.SetCloseButtonText("Close")
+widget.UpdateCloseButtonPos()
+widget.DisableCloseButton(true)
+widget.CloseChildScenes()
+widget.CloseChildSceneById("room", true)
+widget.UpdateFocusedObject()
+local framed = qe.CSceneWidget("frame", false, zu.core.CSettingsGroup("templates"))
+record(framed.GetSceneId().empty(), framed.GetScene() == nil)
+local bordered = qe.CSceneWidgetPtrT(qe.CSceneWidget("frame", true, zu.core.CSettingsGroup("templates")))
+record('close button', bordered.GetCloseButton().GetParentWidget() ~= nil)
+widget.SetScene(nil)
+record(widget.GetSceneId().empty())
+
+local box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
+local item = qe.CBaseSceneObjectPtrT(qe.CArea())
+box.InsertObject(item, nil)
+local cells = qe.CObjectsBoxWidgetPtrT(qe.CObjectsBoxWidget())
+cells.SetObjectsBox(box)
+record(cells.GetSelectedObject() == nil, cells.GetOverObject() == nil)
+collectgarbage()
+)");
+    EXPECT_EQ((Strings{"room room false true", "4 true", "true true", "close button true", "true", "true true"}),
+              m_State.TakeCalls());
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
 // The owner of a mini-game: keeps the result when the game ends.
 class GameOwner : public zu::gui::CWidget
 {
@@ -185,6 +232,16 @@ public:
     }
     std::vector<float> results;
 };
+
+// A mini-game loaded from the layout node, the only child of the owner.
+boost::intrusive_ptr<sminigames::CMiniGameWidget> LoadGame(const char* node, GameOwner& owner)
+{
+    const qe::test::ParsedXml layout(node);
+    const boost::intrusive_ptr<sminigames::CMiniGameWidget> game(new sminigames::CMiniGameWidget());
+    game->Load(*layout.Element(), zu::core::CSettingsGroup());
+    owner.AddWidget(game);
+    return game;
+}
 
 TEST_F(QuestScriptApi, MiniGameDrivenByLuaHandsItsResultToTheOwner)
 {
@@ -218,6 +275,98 @@ record(made.GetGameResult(), sminigames.g_MainLua == nil)
         ADD_FAILURE() << r;
 }
 
+// A mini-game as a layout declares it: its children (two buttons) come
+// from the layout, its on-load function names the Lua function that hears
+// the children's actions, and a press on a child stores a result and ends
+// the game; the owner reads the result.
+TEST_F(QuestScriptApi, MiniGameFromALayoutEndsOnAPressOfItsChild)
+{
+    sminigames::LuaBindMiniGames(m_State.Lua());
+    m_State.Run(R"(
+game = {}
+function InitGame(w)
+  w.SetGroupScriptName("game.")
+  w.SetOnChildActionScriptName("OnChildAction")
+  record('loaded', w.GetLuaTableName().c_str())
+end
+function game.OnChildAction(w, action, child)
+  record('action', action)
+  if action == 'pressed' then
+    w.SetGameResult(w.GetGameResult() + 1)
+    w.OnEndGame()
+  end
+end
+)");
+    zu::gui::loader::Initialize();
+    const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
+    const auto game = LoadGame(R"(<minigame_widget id="puzzle" lua="main" on_load_script="InitGame" abs_pos="true">)"
+                               R"(<button_widget id="left" x="0" y="0" width="20" height="20"/>)"
+                               R"(<button_widget id="right" x="30" y="0" width="20" height="20"/></minigame_widget>)",
+                               *owner);
+    EXPECT_EQ((Strings{"loaded game"}), m_State.TakeCalls());
+
+    std::vector<zu::gui::CWidget*> children;
+    for (auto child = game->GetWidgets(); !child.IsEnd(); child.Next())
+        children.push_back(child.Get().get());
+    ASSERT_EQ(children.size(), 2u);
+    zu::gui::CWidget* const right = children[0]->GetId() == IdString("right") ? children[0] : children[1];
+    const zu::misc::Vector<int> point(int(right->GetOffset().x) + 5, int(right->GetOffset().y) + 5);
+    EXPECT_TRUE(game->OnMouseDown(point, zu::gui::CBaseWidget::LeftButton, 0, false));
+    game->OnMouseUp(point, zu::gui::CBaseWidget::LeftButton, 0, false);
+    EXPECT_EQ((Strings{"action pressed"}), m_State.TakeCalls());
+    EXPECT_EQ(std::vector<float>{1.0f}, owner->results);
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
+// A mini-game whose on-load function builds its children in Lua: three
+// tiles, each a mini-game widget of its own whose click tells the game which
+// tile was picked; the game stores the tile's number as its result and ends,
+// and the owner reads the result.
+TEST_F(QuestScriptApi, MiniGameBuildsItsChildrenInLuaAndEndsOnAPickedTile)
+{
+    sminigames::LuaBindMiniGames(m_State.Lua());
+    m_State.Run(R"(
+game = {}
+tile = {}
+function BuildGame(w)
+  w.SetGroupScriptName("game.")
+  w.SetOnChildActionScriptName("OnChildAction")
+  w.SetSize(60, 20)
+  for i = 1, 3 do
+    local t = sminigames.CMiniGameWidget("tile" .. i)
+    t.SetOffset((i - 1) * 20, 0)
+    t.SetSize(20, 20)
+    t.SetGroupScriptName("tile.")
+    t.SetOnMouseDownScriptName("OnMouseDown")
+    t.SetOnLoadScriptName("", "main")
+    w.AddWidget(t)
+  end
+  record('built', w.GetWidgets().IsEnd())
+end
+function tile.OnMouseDown(t, pos, button, state, broadcast)
+  t.GetParentWidget().OnChildAction("picked", t)
+  return true
+end
+function game.OnChildAction(w, action, child)
+  record(action, child.GetId().c_str())
+  if action == "picked" then
+    w.SetGameResult(tonumber(child.GetId().c_str():sub(5)))
+    w.OnEndGame()
+  end
+end
+)");
+    const boost::intrusive_ptr<GameOwner> owner(new GameOwner());
+    const auto game = LoadGame(R"(<minigame_widget id="puzzle" lua="main" on_load_script="BuildGame"/>)", *owner);
+    EXPECT_EQ((Strings{"built false"}), m_State.TakeCalls());
+
+    EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(45, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
+    EXPECT_EQ((Strings{"picked tile3"}), m_State.TakeCalls());
+    EXPECT_EQ(std::vector<float>{3.0f}, owner->results);
+    for (auto& r : m_State.Reports())
+        ADD_FAILURE() << r;
+}
+
 TEST_F(QuestScriptApi, EveryNameIsRegistered)
 {
     m_State.Run(R"(
@@ -237,6 +386,9 @@ local names = {
   "qe.CObjectsBox.ConstObjectsListIteratorT", "qe.CObjectsBoxPtrT", "qe.BoxItem", "qe.CEffectsList",
   "qe.CBaseEffect", "qe.CBaseEffectPtrT", "qe.CAlphaEffect", "qe.CAlphaEffectPtrT", "qe.CCursor",
   "qe.CCursorPtrT", "qe.CAlphaImageWidget", "qe.CAlphaImageWidgetPtrT", "qe.CShaderDraw", "zu.gui.CWidget",
+  "qe.misc.InitLeaveAreaEffectS15", "qe.misc.InitObjectEffectS14", "qe.misc.ReplaceImageInClip",
+  "qe.misc.ReplaceTextInClip", "qe.misc.FindChildClipById", "qe.CSceneWidget", "qe.CSceneWidgetPtrT",
+  "qe.CObjectsBoxWidget", "qe.CObjectsBoxWidgetPtrT",
 }
 for _, path in ipairs(names) do
   local value = _G

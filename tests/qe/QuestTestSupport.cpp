@@ -3,6 +3,8 @@
 #include "support/ClipFolder.h"
 #include "support/TempDir.h"
 #include "support/TextureFixtures.h"
+#include "zu/core/FontManager.h"
+#include "zu/core/ResourceDeclarations.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
@@ -13,6 +15,7 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace qe::test {
@@ -23,15 +26,20 @@ constexpr uint32_t kClear = 0x00000000u;
 constexpr uint32_t kBlue = 0xFF0000FFu;
 constexpr uint32_t kGreen = 0xFF00FF00u;
 constexpr uint32_t kRed = 0xFFFF0000u;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
 const char* const kCatalogue = "<surfaces><surface path='tex/half.png' width='8' height='4'/>"
                                "<surface path='tex/flip.png' width='8' height='4'/>"
-                               "<surface path='tex/red.png' width='4' height='4'/></surfaces>"
+                               "<surface path='tex/red.png' width='4' height='4'/>"
+                               "<surface path='tex/white.png' width='4' height='4'/>"
+                               "<surface path='tex/button.png' width='32' height='6'/></surfaces>"
                                "<group id='quest'>"
                                "<image id='half' path='tex/half.png'/>"
                                "<image id='flip' path='tex/flip.png' cols='2' rows='1' anim_type='loop' "
                                "frame_delay='100,100'/>"
                                "<image id='red' path='tex/red.png'/>"
+                               "<image id='white' path='tex/white.png'/>"
+                               "<image id='button' path='tex/button.png'/>"
                                "</group>";
 
 // Rows of `width` pixels, the first `opaqueColumns` of each in `colour`, the rest clear.
@@ -125,12 +133,34 @@ const std::string& QuestTexturesFolder()
         zu::test::WritePng(folder, "tex/half.png", 8, 4, LeftColumns(8, 4, 4, kBlue));
         zu::test::WritePng(folder, "tex/flip.png", 8, 4, LeftColumns(8, 4, 4, kGreen));
         zu::test::WritePng(folder, "tex/red.png", 4, 4, kRed);
+        zu::test::WritePng(folder, "tex/white.png", 4, 4, kWhite);
+        zu::test::WritePng(folder, "tex/button.png", 32, 6, LeftColumns(32, 6, 8, kGreen));
         folder.Write("properties/resources.xml", zu::test::ResourcesXml(kCatalogue));
         zu::test::WorkingDirectory here(folder.Path());
         if (loader.LoadData())
             zu::core::g_TextureManager::Instance().CreateTextures(loader);
     }
     return folder.Path();
+}
+
+void DeclareHintFont()
+{
+    static zu::core::CResourceDeclarations declarations;
+    static bool declared = false;
+    if (declared)
+        return;
+    declared = true;
+    const std::string folder = QuestTexturesFolder();
+    std::filesystem::create_directories(folder + "/fonts");
+    std::ofstream(folder + "/fonts/hint.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<Font Space='4' PixHeight='4' Baseline='4' SymbolGap='0'><Char Code='a' Rect='0 0 4 4' Width='4'/>"
+           "</Font>\n";
+    std::ofstream(folder + "/properties/fonts.xml")
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<fonts><font id='hint' image='red' file='fonts/hint.xml'/>"
+           "</fonts>\n";
+    declarations.LoadFonts("properties/fonts.xml", nullptr);
+    zu::core::g_FontManager::Instance().Load(declarations.GetGroupFontDeclarations());
 }
 
 ::testing::AssertionResult DeclareClips(const std::string& clips)

@@ -85,9 +85,16 @@ private:
 // - "half": 8 × 4, the left four columns opaque blue, the right four clear;
 // - "flip": two frames of 4 × 4 that loop every 100 ms, the first opaque
 //   green, the second clear;
-// - "red": 4 × 4 opaque red.
+// - "red": 4 × 4 opaque red;
+// - "white": 4 × 4 opaque white;
+// - "button": 32 × 6, four button pictures of 8 × 6, the first (normal)
+//   opaque green, the others clear.
 // The folder; the catalogue exists once this has been called.
 const std::string& QuestTexturesFolder();
+
+// A font "hint" in the global font manager: only the letter 'a', a 4 × 4
+// block on the red texture, advancing 4; a space is 4 wide. Declared once.
+void DeclareHintFont();
 
 // Clip elements as properties/clips.xml of the catalogue's folder, loaded by
 // the global clips loader; the clips may show the catalogue's textures.

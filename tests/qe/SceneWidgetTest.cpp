@@ -11,6 +11,8 @@
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "support/LogCapture.h"
+#include "support/ManualTimeClock.h"
+#include "zu/gui/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +256,7 @@ TEST_F(SceneWidgetTest, SizeFollowsSceneAndInsets)
     m_Scene->RaiseFlag(CScene::FlagSceneInNewWindow);
     framed->SetScene(m_Scene.get());
     EXPECT_EQ(framed->GetOffset(), Vector<float>(90, 30));
-    EXPECT_EQ(framed->GetBackground()->GetRect().width, 840);
+    EXPECT_EQ(framed->GetBackground()->GetSize(), Vector<float>(840, 660));
     EXPECT_EQ(framed->GetSceneId(), IdString("room"));
 
     framed->SetScene(nullptr);
@@ -348,6 +350,105 @@ TEST(SceneWidgetDrawing, FramedSceneHasABlackBackdropInsideItsRectangle)
         const Vector<float> origin = Vector<float>(0, 0) * probe->matrices[0];
         EXPECT_EQ(origin, framed ? Vector<float>(4, 4) : Vector<float>(2, 1)) << "the scene point (1, 1)";
     }
+}
+
+} // namespace
+} // namespace qe
+
+namespace qe {
+namespace {
+
+// A frame whose close button has the catalogue's "button" pictures (the
+// normal one green, 8 × 6) and a label in the red "hint" font.
+const char* const kCloseButtonTemplates =
+    R"(<templates><label_template id="plain" font="hint"/>)"
+    R"(<button_template id="close" image="button" label_template="plain" color_normal="#255 255 255 255"/>)"
+    R"(<scene_widget_template id="framed" background="white" button_template="close">)"
+    R"(<named_object name="insets"><insets left="2" top="2" right="2" bottom="10"/></named_object>)"
+    R"(</scene_widget_template></templates>)";
+
+class SceneWidgetCloseButton : public qe::test::TexturedTest
+{
+protected:
+    void SetUp() override
+    {
+        TexturedTest::SetUp();
+        qe::test::DeclareHintFont();
+        m_State.Run(qe::test::kObjectScriptSide);
+        m_State.Run(kClickSide);
+        // Made once the font exists: the button's label looks it up as it loads.
+        m_Widget.reset(new CSceneWidget("framed", true, *m_Templates.Element()));
+        m_Scene->SetSize(Vector<float>(20, 10));
+        m_Widget->SetCloseButtonText(L"a");
+        m_Widget->SetScene(m_Scene.get());
+        m_Host->AddWidget(m_Widget);
+    }
+
+    zu::test::ManualTimeClock m_Clock;
+    zu::test::TimeClockGuard m_ClockGuard{m_Clock};
+    RecordingState m_State;
+    ParsedXml m_Templates{kCloseButtonTemplates};
+    boost::intrusive_ptr<CScene> m_Scene{new CScene()};
+    boost::intrusive_ptr<CSceneWidget> m_Widget;
+    const zu::test::ProbePtr m_Host = zu::test::MakeProbe("host", 0, 0, 32, 32);
+};
+
+TEST_F(SceneWidgetCloseButton, IsAButtonChildShowingItsTextCentredOnTheBottomEdge)
+{
+    zu::gui::CButtonWidget* const button = m_Widget->GetCloseButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetParentWidget(), m_Widget.get());
+    EXPECT_EQ(button->GetText(), L"a");
+    EXPECT_EQ(m_Widget->GetSize(), Vector<float>(24, 22));
+    EXPECT_EQ(button->GetSize(), Vector<float>(8, 6)) << "the preferred size: one picture";
+    EXPECT_EQ(button->GetOffset(), Vector<float>(8, 16));
+    m_Widget->SetCloseButtonText(L"aaa");
+    EXPECT_EQ(button->GetText(), L"aaa");
+    EXPECT_EQ(button->GetOffset(), Vector<float>(12 - button->GetSize().x / 2, 16)) << "placed again";
+    m_Widget->DisableCloseButton(true);
+    EXPECT_TRUE(button->GetFlags() & zu::gui::CBaseWidget::FlagDisabled);
+    m_Widget->DisableCloseButton(false);
+    EXPECT_FALSE(button->GetFlags() & zu::gui::CBaseWidget::FlagDisabled);
+}
+
+TEST_F(SceneWidgetCloseButton, DrawsOverTheBackgroundBesideTheScene)
+{
+    m_Host->Update();
+    m_Context.Renderer().ClearRenderTarget(zu::graphics::Color(0, 0, 255, 255));
+    m_Host->Draw(&m_Context.Renderer());
+    const std::vector<zu::test::Rgba> frame = m_Context.Frame();
+    const auto colour = [&](int x, int y) {
+        const zu::test::Rgba pixel = m_Context.At(frame, x, y);
+        return std::to_string(pixel.r / 255) + std::to_string(pixel.g / 255) + std::to_string(pixel.b / 255);
+    };
+    EXPECT_EQ(colour(1, 1), "111") << "the white background";
+    EXPECT_EQ(colour(22, 20), "111");
+    EXPECT_EQ(colour(5, 5), "000") << "the scene's black backdrop";
+    EXPECT_EQ(colour(28, 28), "001") << "outside the widget";
+    int green = 0;
+    int red = 0;
+    for (int y = 16; y < 22; ++y)
+        for (int x = 8; x < 16; ++x) {
+            const std::string c = colour(x, y);
+            green += c == "010";
+            red += c == "100";
+        }
+    EXPECT_EQ(red, 16) << "the text: one 4 × 4 letter";
+    EXPECT_EQ(green, 48 - 16) << "the normal picture around it";
+}
+
+TEST_F(SceneWidgetCloseButton, APressClosesTheWidgetAfterTellingTheParent)
+{
+    const Vector<int> inButton(10, 18);
+    EXPECT_TRUE(m_Widget->OnMouseDown(inButton, zu::gui::CBaseWidget::LeftButton, 0, false));
+    EXPECT_EQ(m_State.TakeCalls(), Strings{}) << "the button takes the press: no click on the scene";
+    EXPECT_FALSE(m_Widget->IsDead());
+    m_Widget->OnMouseUp(inButton, zu::gui::CBaseWidget::LeftButton, 0, false);
+    EXPECT_TRUE(m_Widget->IsDead());
+    EXPECT_EQ(m_Host->actions, (Strings{"pressed:framed", "close_button_pressed:"}))
+        << "the button has the template's id";
+    EXPECT_EQ(m_State.TakeCalls(),
+              (Strings{"quest._OnCloseScene  false", "quest.OnCloseScene  false", "quest.OnLevelChanged"}));
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// A script run for an object, a scene or a level may take that very node
+// out of the quest model (a click script that removes its object, a scene
+// script that removes its scene, a level script that removes its level), and
+// the Lua code goes on using it after the call that removed it. The lists of
+// the model therefore hand the nodes they let go to ReleaseAfterScripts:
+// while a guard is alive the node is kept, leaving its list at once but dying
+// only when the outermost guard ends; with no guard it dies as before.
+// The engine opens a guard around every call into a script that runs for a
+// node (object scripts, scene and level scripts, the level start, the
+// resumed script threads). Main thread only.
+#include "zu/misc/RefCountedObj.h"
+
+#include <boost/intrusive_ptr.hpp>
+
+namespace qe {
+
+class CScriptRunGuard
+{
+public:
+    CScriptRunGuard();
+    ~CScriptRunGuard();
+    CScriptRunGuard(const CScriptRunGuard&) = delete;
+    CScriptRunGuard& operator=(const CScriptRunGuard&) = delete;
+
+    // Whether a guard is alive.
+    static bool IsRunning();
+};
+
+// Called by a list just before it lets go of the node: while a guard is
+// alive, holds one more reference until the outermost guard ends; with no
+// guard, nothing.
+void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node);
+
+// A reference that keeps the widget alive through the scripts its handler
+// runs, taken only while some holder counts it (a parent's child list, a
+// script's pointer holder). A widget nobody counts belongs to a script or a
+// member: a reference taken and dropped here would delete it under its
+// owner's feet.
+template <class Widget>
+boost::intrusive_ptr<Widget> KeepWhileCounted(Widget* widget)
+{
+    return boost::intrusive_ptr<Widget>(widget->IsCounted() ? widget : nullptr);
+}
+
+} // namespace qe

@@ -1,0 +1,188 @@
+// Scripts that take their own node out of the quest model: an object
+// script that removes its object (started by a click and resumed as a
+// thread), a scene script that removes its scene, a level script that
+// removes its level, an inventory-click script that takes its item out of
+// the box. Each goes on using the node after the removal and ends
+// cleanly; the node dies once the script has returned. A widget a script
+// owns takes a click and is collected once.
+#include "QuestTestSupport.h"
+#include "ScriptTestSupport.h"
+#include "qe/Level.h"
+#include "qe/LuaBind.h"
+#include "qe/LuaThreadManager.h"
+#include "qe/ObjectsBox.h"
+#include "qe/Quest.h"
+#include "qe/Scene.h"
+#include "qe/SceneWidget.h"
+#include "qe/ScriptFunctions.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+#include <gtest/gtest.h>
+
+namespace qe {
+namespace {
+
+using qe::test::ProbeObject;
+using qe::test::RecordingState;
+using Strings = std::vector<std::string>;
+
+// Object scripts run as threads: CreateScript keeps a coroutine for the
+// object and ManageThreads resumes every kept one once.
+const char* const kThreadSide = R"(
+threads = {}
+function CreateScript(name, object) threads[#threads + 1] = coroutine.create(function() _G[name](object) end) end
+function ManageThreads()
+  local running = threads
+  threads = {}
+  for _, thread in ipairs(running) do
+    local ok, message = coroutine.resume(thread)
+    if not ok then record('thread error', message) end
+  end
+end
+function IsClikThread() return false end
+function pre_click_event() end
+function post_click_event() end
+function wrone_item_click() end
+quest = {}
+function quest.SetScriptObject(object) end
+function quest.SetModifyFlag(flag) end
+function quest.GetModifyFlag() return true end
+function quest.SetClickPos(pos) end
+function quest.right_click(pos) record('right_click') end
+function wrong_click(pos) end
+function clear_cursor() end
+cursor_lua_widget = { AllowChangeCursor = function() end }
+)";
+
+class ScriptRemovesItsNode : public ::testing::Test
+{
+protected:
+    ScriptRemovesItsNode()
+    {
+        zu::lua::BindZU(m_State.Lua());
+        LuaBind(m_State.Lua());
+        m_State.Run(kThreadSide);
+        g_LuaThreadManager::Instance().SetLua(m_State.Lua());
+    }
+    ~ScriptRemovesItsNode() override { g_LuaThreadManager::Instance().Clear(); }
+
+    // An object "key" in a scene "room"; the scene holds the only reference.
+    ProbeObject* AddKey(const std::string& clickScript)
+    {
+        const boost::intrusive_ptr<ProbeObject> key(new ProbeObject());
+        key->SetId("key");
+        key->SetLuaScript(clickScript, CBaseSceneObject::ScriptMouseClick);
+        key->SetParentScene(m_Scene.get());
+        m_Scene->InsertObject(key, nullptr);
+        m_Scene->UpdateTotalChildList();
+        return key.get();
+    }
+
+    // Lets go of the test's reference, so that the node's list holds the
+    // only one, runs the node's script, and expects the node dead after it.
+    template <class Node>
+    void RunAsOnlyListHolds(boost::intrusive_ptr<Node>& node, void (Node::*run)())
+    {
+        Node* const raw = node.get();
+        const int number = TreeNodeToInt(raw);
+        node.reset();
+        (raw->*run)();
+        EXPECT_EQ(IntToIntTreeNode(number), nullptr) << "the node died after its script";
+    }
+
+    void ExpectCleanRun(const Strings& calls)
+    {
+        EXPECT_EQ(m_State.TakeCalls(), calls);
+        for (const std::string& report : m_State.Reports())
+            ADD_FAILURE() << report;
+    }
+
+    RecordingState m_State{"qe_level", false};
+    boost::intrusive_ptr<CScene> m_Scene{new CScene()};
+};
+
+TEST_F(ScriptRemovesItsNode, ObjectScriptRemovesItsObject)
+{
+    const char* const script = "local scene = self.GetParentScene()\n"
+                               "scene.RemoveObject(self)\n"
+                               "scene.UpdateTotalChildList()\n"
+                               "record('removed', self, scene.EnumObjects())";
+    ProbeObject* const key = AddKey(script);
+    const boost::intrusive_ptr<CSceneWidget> widget(new CSceneWidget());
+    widget->SetScene(m_Scene.get());
+
+    // Started by a click; its first step runs at the next resume.
+    widget->RunMouseCickScript(key, zu::misc::Vector<float>(0, 0));
+    g_LuaThreadManager::Instance().ResumeLuaThreads();
+    ExpectCleanRun({"right_click", "removed key 0"});
+
+    // Started and run inside the click.
+    m_State.Run("function CreateScript(name, object) _G[name](object) end");
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, AddKey(script), true, false);
+    ExpectCleanRun({"removed key 0"});
+    EXPECT_EQ(m_Scene->EnumObjects(), 0u);
+}
+
+TEST_F(ScriptRemovesItsNode, InventoryClickScriptTakesItsItemOutOfTheBox)
+{
+    const boost::intrusive_ptr<CObjectsBox> box(new CObjectsBox());
+    boost::intrusive_ptr<CBaseSceneObject> item(new ProbeObject());
+    item->SetId("coin");
+    item->SetLuaScript("the_box.RemoveObject(self.GetFullId().c_str())\n"
+                       "record('removed', self, the_box.EnumObjects())",
+                       CBaseSceneObject::ScriptInventoryClick);
+    box->InsertObject(item, nullptr);
+    m_State.Run("function Remember(box) the_box = box end");
+    mluabind::i::CallLuaFunction<void, CObjectsBox*>::Do(&m_State.Lua(), "Remember", 1, box.get());
+    m_State.Run("function CreateScript(name, object) _G[name](object) end");
+    CBaseSceneObject* const raw = item.get();
+    item.reset();
+    const boost::intrusive_ptr<CSceneWidget> widget(new CSceneWidget());
+    widget->RunIventoryClickScript(raw);
+    ExpectCleanRun({"removed coin 0"});
+}
+
+TEST_F(ScriptRemovesItsNode, SceneScriptRemovesItsScene)
+{
+    const boost::intrusive_ptr<CLevel> level(new CLevel());
+    m_Scene->SetId("room");
+    m_Scene->SetScript("local level = _current_scene.GetParentLevel()\n"
+                       "level.RemoveScene(_current_scene)\n"
+                       "record('removed', _current_scene, level.EnumScenes())");
+    m_Scene->SetParentLevel(level.get());
+    level->InsertScene(m_Scene, nullptr);
+    RunAsOnlyListHolds(m_Scene, &CScene::RunSceneScript);
+    ExpectCleanRun({"removed room 0"});
+}
+
+TEST_F(ScriptRemovesItsNode, LevelScriptRemovesItsLevel)
+{
+    const boost::intrusive_ptr<CQuest> quest(new CQuest());
+    boost::intrusive_ptr<CLevel> level(new CLevel());
+    level->SetId("first");
+    quest->InsertLevel(level, nullptr);
+    m_State.Run("function Remember(q, l) the_quest = q the_level = l end");
+    mluabind::i::CallLuaFunction<void, CQuest*, CLevel*>::Do(&m_State.Lua(), "Remember", 2, quest.get(),
+                                                             level.get());
+    level->SetLuaScript("the_quest.RemoveLevel(the_level)\n"
+                        "record('removed', the_level, the_quest.EnumLevels())",
+                        CLevel::ScriptLevel);
+    RunAsOnlyListHolds(level, &CLevel::RunLevelScript);
+    ExpectCleanRun({"removed first 0"});
+}
+
+TEST_F(ScriptRemovesItsNode, WidgetOwnedByAScriptTakesAClickAndIsCollectedOnce)
+{
+    m_State.Run(R"(
+local widget = qe.CSceneWidget()
+record('taken', widget.OnMouseDown(zu.misc.IntVector(1, 1), 0, 0, false))
+widget = nil
+collectgarbage()
+collectgarbage()
+)");
+    ExpectCleanRun({"taken true"});
+}
+
+} // namespace
+} // namespace qe
