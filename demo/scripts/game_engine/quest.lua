@@ -65,7 +65,10 @@ function CreateScript(name, object)
         report("CreateScript: no function " .. tostring(name))
         return
     end
-    local entry = { thread = coroutine.create(body), object = object }
+    -- The holder keeps the object alive while its thread lives, even when a
+    -- script removes it from its scene and the thread goes on after a yield.
+    local entry = { thread = coroutine.create(body), object = object,
+                    holder = object and qe.CBaseSceneObjectPtrT(object) }
     if step(entry) then
         threads[#threads + 1] = entry
         if click then
