@@ -12,8 +12,8 @@ import math
 import os
 import struct
 import sys
-import wave
-import zlib
+
+import files
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
@@ -173,23 +173,11 @@ def write_png(path, canvas):
         raw.append(0)
         for x in range(canvas.width):
             raw.extend(bytes(max(0, min(255, c)) for c in canvas.get(x, y)))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", canvas.width, canvas.height, 8, 6, 0, 0, 0)
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
-        chunk(b"IEND", b"")
-    _save(path, data)
+    _save(path, files.png_bytes(canvas.width, canvas.height, raw, 6))
 
 
 def write_wav(path, samples, rate=22050):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
+    files.write_wav(path, samples, rate)
 
 
 def write_text(path, text):
@@ -197,9 +185,7 @@ def write_text(path, text):
 
 
 def _save(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as out:
-        out.write(data)
+    files.save(path, data)
 
 
 # ---------------------------------------------------------------- JPEG

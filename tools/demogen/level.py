@@ -10,10 +10,9 @@ C++ program `zudemomedia` (tools/demomedia).
 """
 import math
 import os
-import struct
 import sys
-import wave
-import zlib
+
+import files
 
 
 class Canvas:
@@ -119,16 +118,7 @@ class Canvas:
                 raw += self.pixels[y * self.width * 4:(y + 1) * self.width * 4]
             colour_type = 6
 
-        def chunk(kind, data):
-            body = kind + data
-            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-        header = struct.pack(">IIBBBBB", self.width, self.height, 8, colour_type, 0, 0, 0)
-        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + \
-            chunk(b"IEND", b"")
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as out:
-            out.write(data)
+        files.save(path, files.png_bytes(self.width, self.height, raw, colour_type))
 
 
 # Colours.
@@ -374,12 +364,7 @@ def frame_box():
 
 
 def write_wav(path, rate, samples):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(1)
-        out.setsampwidth(2)
-        out.setframerate(rate)
-        out.writeframes(b"".join(struct.pack("<h", max(-32767, min(32767, int(s * 32767)))) for s in samples))
+    files.write_wav(path, samples, rate)
 
 
 def tone(rate, length, notes, loudness=0.35, decay=6.0):
