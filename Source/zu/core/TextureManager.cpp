@@ -214,6 +214,11 @@ void CTextureManager::SweepLRUSurfaces()
 void CTextureManager::RestoreSurface(CSurface& surface)
 {
     m_Pool.RestoreSurface(surface);
+    // Without a GL texture (no context, or GL refused one) there is nothing
+    // to upload into: uploading would ask for the texture again and come
+    // straight back here. The surface stays as it was, to be restored later.
+    if (!surface.IsValid())
+        return;
     if (surface.GetBuffer() != nullptr)
         return;
     const char* const path = surface.GetPath().c_str();

@@ -70,6 +70,9 @@ bool CSurfacesPool::CreateSurface(CSurface& surface)
     GLuint name = 0;
     glGenTextures(1, &name);
     surface.m_GLName = name;
+    // No texture (no GL context): nothing is made and no memory counted.
+    if (name == 0)
+        return false;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -194,7 +197,8 @@ void CSurfacesPool::RestoreSurface(CSurface& surface)
 {
     if (surface.m_GLName == 0)
         CreateSurface(surface);
-    if (surface.m_Buffer != nullptr)
+    // Committing into no texture would restore the surface again, endlessly.
+    if (surface.m_GLName != 0 && surface.m_Buffer != nullptr)
         surface.CommitBuffer();
 }
 

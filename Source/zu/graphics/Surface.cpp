@@ -64,7 +64,9 @@ CSurface::~CSurface()
 void CSurface::Restore() const
 {
     zu::core::g_TextureManager::Instance().RestoreSurface(const_cast<CSurface&>(*this));
-    m_Flags &= uint8_t(~FlagUnloaded);
+    // A surface that got no texture (no GL context yet) waits for its next use.
+    if (m_GLName != 0)
+        m_Flags &= uint8_t(~FlagUnloaded);
 }
 
 unsigned CSurface::GetSurface() const

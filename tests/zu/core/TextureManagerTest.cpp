@@ -151,6 +151,29 @@ TEST_F(TextureManagerTest, APictureThatCannotBeLoadedLeavesNoTextureAndIsReadOnc
     EXPECT_EQ(surface->GetFlags() & (CSurface::FlagRestorable | CSurface::FlagUnloaded), 0);
 }
 
+// With no GL context current no texture can be made: a surface of a picture
+// is then left without one, and asked again later, rather than restoring
+// itself through its own upload without end.
+TEST(TextureManagerWithoutGL, ASurfaceThatGetsNoTextureStaysToBeRestoredLater)
+{
+    if (zu::g_GamePack::Instance().IsGamePackPresent())
+        GTEST_SKIP() << "a game pack was mapped by an earlier test of this process";
+    zu::test::TempDir dir;
+    zu::test::WorkingDirectory here{dir.Path()};
+    zu::test::WritePng(dir, "tex/b.png", 8, 4, 0xFF00FF00u);
+    dir.Write("properties/resources.xml", zu::test::ResourcesXml(kCatalogue));
+    CTextureDeclarationsLoader loader;
+    ASSERT_TRUE(loader.LoadData());
+    CTextureManager manager;
+    manager.SetAllOnDemand(false);
+    manager.CreateTextures(loader);
+    CSurface* const surface = manager.GetItem("walk")->GetSurface();
+    ASSERT_EQ(surface->GetFlags(), CSurface::FlagUnloaded);
+
+    EXPECT_EQ(surface->GetSurface(), 0u);
+    EXPECT_EQ(surface->GetFlags(), CSurface::FlagUnloaded) << "tried again at its next use";
+}
+
 TEST(TextureManagerLocalized, ALocalizedPictureGivesOneFrameHalvedFor2xPictures)
 {
     zu::test::ScopedEnvironment environment;
