@@ -57,6 +57,11 @@ setting() {
     sed -n "s/.*[[:space:]]$1=\"\\([^\"]*\\)\".*/\\1/p" "$game/game.xml" | head -n 1
 }
 title=$(setting window_title)
+# A title "$id" is the text of that id in the game's own strings.
+case "$title" in
+    \$*) title=$(sed -n "s/.*<string id=\"${title#\$}\">\([^<]*\)<\/string>.*/\1/p" \
+                      "$game/properties/strings.xml" | head -n 1) ;;
+esac
 log="$out/data/$(setting company)/$(setting product)/log.zulog"
 
 # The system's D-Bus library keeps one buffer to the end on purpose: a
