@@ -3,8 +3,8 @@
 // also the resources folder). Every declaration file of the demo gets its
 // dump; a start from the dumps reads each of them, finds nothing left to
 // write, needs none of the XML, and gives the game the same data the XML
-// gives. This program
-// starts the game only on the copy: the game pack is one per process.
+// gives. This program starts the game only on the copy: the game pack is
+// one per process.
 #include "qe/Level.h"
 #include "qe/QuestData.h"
 #include "qe/QuestTestSupport.h"
