@@ -124,7 +124,7 @@ protected:
     {
         s_Game = std::make_unique<TempDir>();
         fs::copy(ZU_DEMO_FOLDER, s_Game->Path(), fs::copy_options::recursive);
-        s_FirstRun = std::make_unique<DumpRun>(RunDumpMode());
+        s_FirstRun = std::make_unique<DumpRun>(RunDumpMode(s_Game->Path()));
         // The string table reads its dump from properties/, where the dump
         // mode does not put it: a game that ships the dump moves it there.
         std::error_code ignored;
@@ -150,16 +150,16 @@ protected:
         std::string savesFolder;
     };
 
-    // zugame --create-dumps in the copy, with per-user data of its own.
-    static DumpRun RunDumpMode()
+    // zugame --create-dumps in the game's folder, with per-user data of its own.
+    static DumpRun RunDumpMode(const std::string& game)
     {
         const TempDir data;
         DumpRun run;
         {
-            const WorkingDirectory inGame(s_Game->Path());
+            const WorkingDirectory inGame(game);
             const char* const inherited = std::getenv("ASAN_OPTIONS");
             run.status = RunProgram({ZU_GAME_PROGRAM, "--create-dumps"},
-                                    {"ZU_RESOURCES=" + s_Game->Path(), "XDG_DATA_HOME=" + data.Path(),
+                                    {"ZU_RESOURCES=" + game, "XDG_DATA_HOME=" + data.Path(),
                                      "LANGUAGE=en",
                                      // The program is no test program: it takes the sanitizer setting of TestMain.cpp from here.
                                      std::string("ASAN_OPTIONS=") + (inherited != nullptr ? inherited : "") +
@@ -198,7 +198,7 @@ TEST_F(DemoDumpsTest, CreateDumpsWritesADumpOfEveryDeclarationFileOfTheDemo)
 
 TEST_F(DemoDumpsTest, AStartFromTheDumpsReadsEveryDumpAndHasNothingLeftToWrite)
 {
-    const DumpRun run = RunDumpMode();
+    const DumpRun run = RunDumpMode(s_Game->Path());
     ASSERT_EQ(run.status, 0) << run.log;
     EXPECT_TRUE(ErrorLines(run.log, run.savesFolder).empty())
         << ::testing::PrintToString(ErrorLines(run.log, run.savesFolder));
@@ -207,6 +207,18 @@ TEST_F(DemoDumpsTest, AStartFromTheDumpsReadsEveryDumpAndHasNothingLeftToWrite)
                   std::string::npos)
             << what << "\n"
             << run.log;
+}
+
+TEST_F(DemoDumpsTest, ADumpThatCannotBeWrittenEndsTheProgramWithAFailureStatus)
+{
+    const TempDir game;
+    fs::copy(ZU_DEMO_FOLDER, game.Path(), fs::copy_options::recursive);
+    // A folder where the quest dump goes: the file cannot replace it.
+    fs::create_directories(game.File("properties/quest.bindump"));
+    const DumpRun run = RunDumpMode(game.Path());
+    EXPECT_EQ(run.status, 1) << run.log;
+    EXPECT_NE(run.log.find("dump of the quest data could not be written"), std::string::npos) << run.log;
+    EXPECT_TRUE(fs::exists(game.File("properties/clips.bindump")));
 }
 
 TEST_F(DemoDumpsTest, TheGameStartedFromTheDumpsReachesTheMenuWithTheDataOfTheXml)

@@ -1,0 +1,229 @@
+// The demo game (demo/) as a player meets it, in a 1024 x 768 window under
+// Mesa's software rasteriser (SDL's offscreen driver, llvmpipe):
+//
+// - time to the menu, from the binary dumps that the dump mode writes and
+//   from the XML declarations: the application made and initialised
+//   (settings, scripts, window, resources, quest data), its loading step
+//   and the main script's Run, which shows the menu, drawn once (init_ms:
+//   the part up to the end of Init, which opens the window and its GL
+//   context). Each start runs in a fresh child process, as the program's
+//   start does; its resident memory at the menu and in the level (a new
+//   player playing the first level) are counters of the same run;
+// - frames per second of the level's main scene, each frame the main
+//   loop's Update and Draw, against an empty frame (clear, finish, swap:
+//   what any frame costs the rasteriser at this size) in the same loop;
+// - the engine's own time per frame: Update and every draw call, up to the
+//   end of the scene, where GL finishes the picture. Mesa's rasteriser does
+//   its work in that finish (or in its own threads), which is left out of
+//   the timed span; what the GL calls themselves cost on this thread (the
+//   batches handed over) stays in, as it would with any driver.
+//
+// The splash logos and the loading story are left out of the start: their
+// length is fixed by the content. The whole program runs in well under a
+// minute.
+#include "support/DemoGame.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace {
+
+#ifndef ZU_AUDIO_LIBRARY_PATH
+// The sound layer then looks beside the program.
+#define ZU_AUDIO_LIBRARY_PATH ""
+#endif
+
+using zu::bench::CDemoGame;
+using zu::bench::CGameCopy;
+
+constexpr int kStarts = 8;
+constexpr int kFrames = 300;
+
+// One start of the game in a child process.
+struct StartResult
+{
+    double milliseconds = 0;
+    double initMilliseconds = 0;
+    double menuMiB = 0;
+    double levelMiB = 0;
+};
+
+// The two copies of the demo: one as it is, one that also holds its dumps.
+struct DemoCopies
+{
+    CGameCopy xml{ZU_DEMO_FOLDER};
+    CGameCopy dumps{ZU_DEMO_FOLDER};
+    bool dumpsReady = false;
+
+    DemoCopies() { dumpsReady = dumps.IsReady() && zu::bench::CreateDumps(dumps.Folder(), dumps.MakeDataFolder()); }
+};
+
+DemoCopies& Copies()
+{
+    static DemoCopies copies;
+    return copies;
+}
+
+// The game that draws the frames, in this process, in the level.
+std::unique_ptr<CDemoGame> g_Level;
+bool g_LevelFailed = false;
+
+CDemoGame* TheLevel()
+{
+    if (g_Level == nullptr && !g_LevelFailed) {
+        DemoCopies& copies = Copies();
+        g_Level = std::make_unique<CDemoGame>(ZU_AUDIO_LIBRARY_PATH);
+        g_LevelFailed = !copies.dumpsReady ||
+                        !g_Level->StartToTheMenu(copies.dumps.Folder(), copies.dumps.MakeDataFolder()) ||
+                        !g_Level->StartTheLevel();
+    }
+    return g_LevelFailed ? nullptr : g_Level.get();
+}
+
+double Seconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void TimeToMenu(benchmark::State& state, bool fromDumps)
+{
+    // A child forked from a process that already drives a GL context would share its driver's state.
+    if (g_Level != nullptr) {
+        state.SkipWithError("the start-up benchmarks must run before the frame benchmarks");
+        return;
+    }
+    DemoCopies& copies = Copies();
+    CGameCopy& copy = fromDumps ? copies.dumps : copies.xml;
+    if (!copy.IsReady() || (fromDumps && !copies.dumpsReady)) {
+        state.SkipWithError("the copy of the demo or its dumps could not be made");
+        return;
+    }
+    double init = 0;
+    double menuMiB = 0;
+    double levelMiB = 0;
+    for (auto _ : state) {
+        const std::string data = copy.MakeDataFolder();
+        StartResult result;
+        const bool started = zu::bench::RunInChild(
+            [&](void* out) {
+                StartResult& measured = *static_cast<StartResult*>(out);
+                CDemoGame game(ZU_AUDIO_LIBRARY_PATH);
+                const auto start = std::chrono::steady_clock::now();
+                if (!game.StartToTheMenu(copy.Folder(), data))
+                    return false;
+                measured.milliseconds = Seconds(std::chrono::steady_clock::now() - start) * 1000.0;
+                measured.initMilliseconds = game.InitMilliseconds();
+                measured.menuMiB = zu::bench::ResidentMiB();
+                if (!game.StartTheLevel())
+                    return false;
+                measured.levelMiB = zu::bench::ResidentMiB();
+                return true;
+            },
+            &result, sizeof(result));
+        if (!started) {
+            state.SkipWithError("the demo did not reach the menu and the level (see its log in the copy)");
+            return;
+        }
+        state.SetIterationTime(result.milliseconds / 1000.0);
+        init += result.initMilliseconds;
+        menuMiB += result.menuMiB;
+        levelMiB += result.levelMiB;
+    }
+    const double starts = double(state.iterations());
+    state.counters["init_ms"] = init / starts;
+    state.counters["menu_MiB"] = menuMiB / starts;
+    state.counters["level_MiB"] = levelMiB / starts;
+}
+
+void BM_TimeToMenuFromDumps(benchmark::State& state)
+{
+    TimeToMenu(state, true);
+}
+
+void BM_TimeToMenuFromXml(benchmark::State& state)
+{
+    TimeToMenu(state, false);
+}
+
+std::string RasteriserLabel()
+{
+    const char* const threads = std::getenv("LP_NUM_THREADS");
+    return std::string("llvmpipe threads: ") + (threads != nullptr ? threads : "default");
+}
+
+void BM_Level1SceneFrames(benchmark::State& state)
+{
+    CDemoGame* const game = TheLevel();
+    if (game == nullptr) {
+        state.SkipWithError("the demo's level did not start");
+        return;
+    }
+    double frames = 0;
+    double empty = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        game->Frame();
+        const auto drawn = std::chrono::steady_clock::now();
+        game->EmptyFrame();
+        const double frame = Seconds(drawn - start);
+        frames += frame;
+        empty += Seconds(std::chrono::steady_clock::now() - drawn);
+        state.SetIterationTime(frame);
+    }
+    const double count = double(state.iterations());
+    state.counters["fps"] = count / frames;
+    state.counters["empty_fps"] = count / empty;
+    state.counters["frame_over_empty"] = frames / empty;
+    state.SetLabel(RasteriserLabel());
+}
+
+void BM_Level1EngineTimePerFrame(benchmark::State& state)
+{
+    CDemoGame* const game = TheLevel();
+    if (game == nullptr) {
+        state.SkipWithError("the demo's level did not start");
+        return;
+    }
+    double engine = 0;
+    double engineCpu = 0;
+    double finish = 0;
+    for (auto _ : state) {
+        const double cpuStart = ThreadCpuSeconds();
+        const auto start = std::chrono::steady_clock::now();
+        game->UpdateAndDraw();
+        const auto drawn = std::chrono::steady_clock::now();
+        engineCpu += ThreadCpuSeconds() - cpuStart;
+        game->FinishFrame();
+        const double span = Seconds(drawn - start);
+        engine += span;
+        finish += Seconds(std::chrono::steady_clock::now() - drawn);
+        state.SetIterationTime(span);
+    }
+    const double count = double(state.iterations());
+    state.counters["engine_ms"] = engine * 1000.0 / count;
+    state.counters["engine_cpu_ms"] = engineCpu * 1000.0 / count;
+    state.counters["finish_ms"] = finish * 1000.0 / count;
+    state.counters["engine_share"] = engine / (engine + finish);
+    state.SetLabel(RasteriserLabel());
+}
+
+// The start-ups first: they fork, which a process that already drives GL must not.
+BENCHMARK(BM_TimeToMenuFromDumps)->UseManualTime()->Iterations(kStarts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeToMenuFromXml)->UseManualTime()->Iterations(kStarts)->Unit(benchmark::kMillisecond);
+// Frames by count: a time goal in manual time would run many more of them.
+BENCHMARK(BM_Level1SceneFrames)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1EngineTimePerFrame)->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMicrosecond);
+
+} // namespace
