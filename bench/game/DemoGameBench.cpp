@@ -8,7 +8,8 @@
 //   the part up to the end of Init, which opens the window and its GL
 //   context). Each start runs in a fresh child process, as the program's
 //   start does; its resident memory at the menu and in the level (a new
-//   player playing the first level) are counters of the same run;
+//   player playing the first level) are counters of the same run, beside
+//   the process's own before the start (base_MiB);
 // - frames per second of the level's main scene, each frame the main
 //   loop's Update and Draw, against an empty frame (clear, finish, swap:
 //   what any frame costs the rasteriser at this size) in the same loop;
@@ -49,6 +50,7 @@ struct StartResult
 {
     double milliseconds = 0;
     double initMilliseconds = 0;
+    double baseMiB = 0;
     double menuMiB = 0;
     double levelMiB = 0;
 };
@@ -111,6 +113,7 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
         return;
     }
     double init = 0;
+    double baseMiB = 0;
     double menuMiB = 0;
     double levelMiB = 0;
     for (auto _ : state) {
@@ -120,6 +123,7 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
             [&](void* out) {
                 StartResult& measured = *static_cast<StartResult*>(out);
                 CDemoGame game(ZU_AUDIO_LIBRARY_PATH);
+                measured.baseMiB = zu::bench::ResidentMiB();
                 const auto start = std::chrono::steady_clock::now();
                 if (!game.StartToTheMenu(copy.Folder(), data))
                     return false;
@@ -138,11 +142,13 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
         }
         state.SetIterationTime(result.milliseconds / 1000.0);
         init += result.initMilliseconds;
+        baseMiB += result.baseMiB;
         menuMiB += result.menuMiB;
         levelMiB += result.levelMiB;
     }
     const double starts = double(state.iterations());
     state.counters["init_ms"] = init / starts;
+    state.counters["base_MiB"] = baseMiB / starts;
     state.counters["menu_MiB"] = menuMiB / starts;
     state.counters["level_MiB"] = levelMiB / starts;
 }

@@ -157,11 +157,10 @@ protected:
         DumpRun run;
         {
             const WorkingDirectory inGame(game);
+            // The program is no test program: it takes the sanitizer setting of TestMain.cpp from here.
             const char* const inherited = std::getenv("ASAN_OPTIONS");
             run.status = RunProgram({ZU_GAME_PROGRAM, "--create-dumps"},
-                                    {"ZU_RESOURCES=" + game, "XDG_DATA_HOME=" + data.Path(),
-                                     "LANGUAGE=en",
-                                     // The program is no test program: it takes the sanitizer setting of TestMain.cpp from here.
+                                    {"ZU_RESOURCES=" + game, "XDG_DATA_HOME=" + data.Path(), "LANGUAGE=en",
                                      std::string("ASAN_OPTIONS=") + (inherited != nullptr ? inherited : "") +
                                          ":intercept_tls_get_addr=0"});
         }
