@@ -6,10 +6,12 @@
 //   (settings, scripts, window, resources, quest data), its loading step
 //   and the main script's Run, which shows the menu, drawn once (init_ms:
 //   the part up to the end of Init, which opens the window and its GL
-//   context). Each start runs in a fresh child process, as the program's
-//   start does; its resident memory at the menu and in the level (a new
-//   player playing the first level) are counters of the same run, beside
-//   the process's own before the start (base_MiB);
+//   context; cpu_ms: the processor time of all its threads, which a busy
+//   machine stretches less than the time). Each start runs in a fresh
+//   child process, as the program's start does; its resident memory at
+//   the menu and in the level (a new player playing the first level) are
+//   counters of the same run, beside the process's own before the start
+//   (base_MiB);
 // - frames per second of the level's main scene, each frame the main
 //   loop's Update and Draw, against an empty frame (clear, finish, swap:
 //   what any frame costs the rasteriser at this size) in the same loop;
@@ -50,6 +52,7 @@ struct StartResult
 {
     double milliseconds = 0;
     double initMilliseconds = 0;
+    double cpuMilliseconds = 0;
     double baseMiB = 0;
     double menuMiB = 0;
     double levelMiB = 0;
@@ -75,7 +78,8 @@ DemoCopies& Copies()
 std::unique_ptr<CDemoGame> g_Level;
 bool g_LevelFailed = false;
 
-CDemoGame* TheLevel()
+// The game in the level; null, with the benchmark skipped, when it did not get there.
+CDemoGame* TheLevel(benchmark::State& state)
 {
     if (g_Level == nullptr && !g_LevelFailed) {
         DemoCopies& copies = Copies();
@@ -84,6 +88,8 @@ CDemoGame* TheLevel()
                         !g_Level->StartToTheMenu(copies.dumps.Folder(), copies.dumps.MakeDataFolder()) ||
                         !g_Level->StartTheLevel();
     }
+    if (g_LevelFailed)
+        state.SkipWithError("the demo's level did not start");
     return g_LevelFailed ? nullptr : g_Level.get();
 }
 
@@ -92,10 +98,10 @@ double Seconds(std::chrono::steady_clock::duration span)
     return std::chrono::duration<double>(span).count();
 }
 
-double ThreadCpuSeconds()
+double CpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
@@ -113,6 +119,7 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
         return;
     }
     double init = 0;
+    double cpu = 0;
     double baseMiB = 0;
     double menuMiB = 0;
     double levelMiB = 0;
@@ -124,10 +131,12 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
                 StartResult& measured = *static_cast<StartResult*>(out);
                 CDemoGame game(ZU_AUDIO_LIBRARY_PATH);
                 measured.baseMiB = zu::bench::ResidentMiB();
+                const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
                 const auto start = std::chrono::steady_clock::now();
                 if (!game.StartToTheMenu(copy.Folder(), data))
                     return false;
                 measured.milliseconds = Seconds(std::chrono::steady_clock::now() - start) * 1000.0;
+                measured.cpuMilliseconds = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0;
                 measured.initMilliseconds = game.InitMilliseconds();
                 measured.menuMiB = zu::bench::ResidentMiB();
                 if (!game.StartTheLevel())
@@ -142,12 +151,14 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
         }
         state.SetIterationTime(result.milliseconds / 1000.0);
         init += result.initMilliseconds;
+        cpu += result.cpuMilliseconds;
         baseMiB += result.baseMiB;
         menuMiB += result.menuMiB;
         levelMiB += result.levelMiB;
     }
     const double starts = double(state.iterations());
     state.counters["init_ms"] = init / starts;
+    state.counters["cpu_ms"] = cpu / starts;
     state.counters["base_MiB"] = baseMiB / starts;
     state.counters["menu_MiB"] = menuMiB / starts;
     state.counters["level_MiB"] = levelMiB / starts;
@@ -171,11 +182,9 @@ std::string RasteriserLabel()
 
 void BM_Level1SceneFrames(benchmark::State& state)
 {
-    CDemoGame* const game = TheLevel();
-    if (game == nullptr) {
-        state.SkipWithError("the demo's level did not start");
+    CDemoGame* const game = TheLevel(state);
+    if (game == nullptr)
         return;
-    }
     double frames = 0;
     double empty = 0;
     for (auto _ : state) {
@@ -197,20 +206,18 @@ void BM_Level1SceneFrames(benchmark::State& state)
 
 void BM_Level1EngineTimePerFrame(benchmark::State& state)
 {
-    CDemoGame* const game = TheLevel();
-    if (game == nullptr) {
-        state.SkipWithError("the demo's level did not start");
+    CDemoGame* const game = TheLevel(state);
+    if (game == nullptr)
         return;
-    }
     double engine = 0;
     double engineCpu = 0;
     double finish = 0;
     for (auto _ : state) {
-        const double cpuStart = ThreadCpuSeconds();
+        const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const auto start = std::chrono::steady_clock::now();
         game->UpdateAndDraw();
         const auto drawn = std::chrono::steady_clock::now();
-        engineCpu += ThreadCpuSeconds() - cpuStart;
+        engineCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         game->FinishFrame();
         const double span = Seconds(drawn - start);
         engine += span;
