@@ -11,7 +11,8 @@
 //   child process, as the program's start does; its resident memory at
 //   the menu and in the level (a new player playing the first level) are
 //   counters of the same run, beside the process's own before the start
-//   (base_MiB);
+//   (base_MiB), and so is the part of it that is no file's pages (*_anon_MiB:
+//   most of the rest is the software rasteriser's code);
 // - frames per second of the level's main scene, each frame the main
 //   loop's Update and Draw, against an empty frame (clear, finish, swap:
 //   what any frame costs the rasteriser at this size) in the same loop;
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,6 +58,8 @@ struct StartResult
     double baseMiB = 0;
     double menuMiB = 0;
     double levelMiB = 0;
+    double menuAnonymousMiB = 0;
+    double levelAnonymousMiB = 0;
 };
 
 // The two copies of the demo: one as it is, one that also holds its dumps.
@@ -118,11 +122,7 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
         state.SkipWithError("the copy of the demo or its dumps could not be made");
         return;
     }
-    double init = 0;
-    double cpu = 0;
-    double baseMiB = 0;
-    double menuMiB = 0;
-    double levelMiB = 0;
+    std::map<std::string, double> sums;
     for (auto _ : state) {
         const std::string data = copy.MakeDataFolder();
         StartResult result;
@@ -139,9 +139,11 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
                 measured.cpuMilliseconds = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0;
                 measured.initMilliseconds = game.InitMilliseconds();
                 measured.menuMiB = zu::bench::ResidentMiB();
+                measured.menuAnonymousMiB = zu::bench::AnonymousResidentMiB();
                 if (!game.StartTheLevel())
                     return false;
                 measured.levelMiB = zu::bench::ResidentMiB();
+                measured.levelAnonymousMiB = zu::bench::AnonymousResidentMiB();
                 return true;
             },
             &result, sizeof(result));
@@ -150,18 +152,17 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
             return;
         }
         state.SetIterationTime(result.milliseconds / 1000.0);
-        init += result.initMilliseconds;
-        cpu += result.cpuMilliseconds;
-        baseMiB += result.baseMiB;
-        menuMiB += result.menuMiB;
-        levelMiB += result.levelMiB;
+        const std::pair<const char*, double> counters[] = {
+            {"init_ms", result.initMilliseconds},   {"cpu_ms", result.cpuMilliseconds},
+            {"base_MiB", result.baseMiB},           {"menu_MiB", result.menuMiB},
+            {"level_MiB", result.levelMiB},         {"menu_anon_MiB", result.menuAnonymousMiB},
+            {"level_anon_MiB", result.levelAnonymousMiB},
+        };
+        for (const auto& [name, value] : counters)
+            sums[name] += value;
     }
-    const double starts = double(state.iterations());
-    state.counters["init_ms"] = init / starts;
-    state.counters["cpu_ms"] = cpu / starts;
-    state.counters["base_MiB"] = baseMiB / starts;
-    state.counters["menu_MiB"] = menuMiB / starts;
-    state.counters["level_MiB"] = levelMiB / starts;
+    for (const auto& [name, sum] : sums)
+        state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
 }
 
 void BM_TimeToMenuFromDumps(benchmark::State& state)

@@ -132,6 +132,19 @@ double ResidentMiB()
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+double AnonymousResidentMiB()
+{
+    double kib = 0;
+    if (FILE* const status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof(line), status) != nullptr)
+            if (std::sscanf(line, "RssAnon: %lf kB", &kib) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kib / 1024.0;
+}
+
 CDemoGame::CDemoGame(const std::string& audioLibrary)
 {
     zu::sound::AudioLibrarySettings& audio = zu::sound::GetAudioLibrarySettings();

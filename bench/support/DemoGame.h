@@ -52,6 +52,10 @@ bool CreateDumps(const std::string& folder, const std::string& dataFolder);
 
 // The process's resident memory, in MiB.
 double ResidentMiB();
+// The part of it that is no file's pages (heap, pools, the GL driver's
+// copies of textures), in MiB: under Mesa's software rasteriser most of the
+// rest is the driver's own code.
+double AnonymousResidentMiB();
 
 class CDemoGame
 {
