@@ -148,7 +148,7 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
             },
             &result, sizeof(result));
         if (!started) {
-            state.SkipWithError("the demo did not reach the menu and the level (see its log in the copy)");
+            state.SkipWithError("the demo did not reach the menu and the level");
             return;
         }
         state.SetIterationTime(result.milliseconds / 1000.0);
