@@ -1,30 +1,36 @@
 // The demo game (demo/) as a player meets it, in a 1024 x 768 window under
-// Mesa's software rasteriser (SDL's offscreen driver, llvmpipe):
+// Mesa's software rasteriser (SDL's offscreen driver, llvmpipe).
 //
-// - time to the menu, from the binary dumps that the dump mode writes and
-//   from the XML declarations: the application made and initialised
-//   (settings, scripts, window, resources, quest data), its loading step
-//   and the main script's Run, which shows the menu, drawn once (init_ms:
-//   the part up to the end of Init, which opens the window and its GL
-//   context; cpu_ms: the processor time of all its threads, which a busy
-//   machine stretches less than the time). Each start runs in a fresh
-//   child process, as the program's start does; its resident memory at
-//   the menu and in the level (a new player playing the first level) are
-//   counters of the same run, beside the process's own before the start
-//   (base_MiB), and so is the part of it that is no file's pages (*_anon_MiB:
-//   most of the rest is the software rasteriser's code);
-// - frames per second of the level's main scene, each frame the main
-//   loop's Update and Draw, against an empty frame (clear, finish, swap:
-//   what any frame costs the rasteriser at this size) in the same loop;
-// - the engine's own time per frame: Update and every draw call, up to the
-//   end of the scene, where GL finishes the picture. Mesa's rasteriser does
-//   its work in that finish (or in its own threads), which is left out of
-//   the timed span; what the GL calls themselves cost on this thread (the
-//   batches handed over) stays in, as it would with any driver.
+// Time to the menu, from the binary dumps that the dump mode writes and
+// from the XML declarations: the application made and initialised
+// (settings, scripts, window, resources, quest data), its loading step and
+// the main script's Run, which shows the menu, drawn once. The splash logos
+// and the loading story are left out: their length is fixed by the
+// content. Each start runs in a fresh child process, as the program's
+// start does. Its counters:
+//   init_ms          the part up to the end of Init, which opens the window
+//                    and its GL context;
+//   cpu_ms           the processor time of all its threads, which a busy
+//                    machine stretches less than the time;
+//   declarations_ms  the part the dumps are for: the declarations read once
+//                    more after the start, from the same files, into loaders
+//                    of their own;
+//   base_MiB, menu_MiB, level_MiB  resident memory before the start, at the
+//                    menu and in the level (a new player in the first level);
+//   *_anon_MiB       the part of it that is no file's pages: most of the
+//                    rest is the software rasteriser's code.
 //
-// The splash logos and the loading story are left out of the start: their
-// length is fixed by the content. The whole program runs in well under a
-// minute.
+// Frames per second of the level's main scene, each frame the main loop's
+// Update and Draw, against an empty frame (clear, finish, swap: what any
+// frame costs the rasteriser at this size) in the same loop.
+//
+// The engine's own time per frame: Update and every draw call, up to the
+// end of the scene, where GL finishes the picture. Mesa's rasteriser does
+// its work in that finish (or in its own threads), which is left out of the
+// timed span; what the GL calls themselves cost on this thread (the batches
+// handed over) stays in, as it would with any driver.
+//
+// The whole program runs in well under a minute.
 #include "support/DemoGame.h"
 
 #include <benchmark/benchmark.h>
@@ -55,12 +61,55 @@ struct StartResult
     double milliseconds = 0;
     double initMilliseconds = 0;
     double cpuMilliseconds = 0;
+    double declarationsMilliseconds = 0;
     double baseMiB = 0;
     double menuMiB = 0;
     double levelMiB = 0;
     double menuAnonymousMiB = 0;
     double levelAnonymousMiB = 0;
 };
+
+double Seconds(std::chrono::steady_clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// One start of the copy, to the menu and into the level, in a child
+// process with per-user data of its own.
+bool StartInChild(CGameCopy& copy, StartResult& result)
+{
+    const std::string data = copy.MakeDataFolder();
+    return zu::bench::RunInChild(
+        [&](void* out) {
+            StartResult& measured = *static_cast<StartResult*>(out);
+            CDemoGame game(ZU_AUDIO_LIBRARY_PATH);
+            measured.baseMiB = zu::bench::ResidentMiB();
+            const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+            const auto start = std::chrono::steady_clock::now();
+            if (!game.StartToTheMenu(copy.Folder(), data))
+                return false;
+            measured.milliseconds = Seconds(std::chrono::steady_clock::now() - start) * 1000.0;
+            measured.cpuMilliseconds = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0;
+            measured.initMilliseconds = game.InitMilliseconds();
+            measured.menuMiB = zu::bench::ResidentMiB();
+            measured.menuAnonymousMiB = zu::bench::AnonymousResidentMiB();
+            if (!game.StartTheLevel())
+                return false;
+            measured.levelMiB = zu::bench::ResidentMiB();
+            measured.levelAnonymousMiB = zu::bench::AnonymousResidentMiB();
+            // Last: what it allocates would stay in the heap's figures.
+            measured.declarationsMilliseconds = zu::bench::TimeDeclarationsLoad();
+            return true;
+        },
+        &result, sizeof(result));
+}
 
 // The two copies of the demo: one as it is, one that also holds its dumps.
 struct DemoCopies
@@ -69,7 +118,18 @@ struct DemoCopies
     CGameCopy dumps{ZU_DEMO_FOLDER};
     bool dumpsReady = false;
 
-    DemoCopies() { dumpsReady = dumps.IsReady() && zu::bench::CreateDumps(dumps.Folder(), dumps.MakeDataFolder()); }
+    DemoCopies()
+    {
+        dumpsReady = dumps.IsReady() && zu::bench::CreateDumps(dumps.Folder(), dumps.MakeDataFolder());
+        // One start of each, untimed: the first start after the copies are
+        // made pays for the system's caches (libraries, the copies' files),
+        // which would count against whichever benchmark runs first.
+        StartResult ignored;
+        if (dumpsReady)
+            StartInChild(dumps, ignored);
+        if (xml.IsReady())
+            StartInChild(xml, ignored);
+    }
 };
 
 DemoCopies& Copies()
@@ -97,18 +157,6 @@ CDemoGame* TheLevel(benchmark::State& state)
     return g_LevelFailed ? nullptr : g_Level.get();
 }
 
-double Seconds(std::chrono::steady_clock::duration span)
-{
-    return std::chrono::duration<double>(span).count();
-}
-
-double CpuSeconds(clockid_t clock)
-{
-    timespec now{};
-    clock_gettime(clock, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
 void TimeToMenu(benchmark::State& state, bool fromDumps)
 {
     // A child forked from a process that already drives a GL context would share its driver's state.
@@ -124,29 +172,8 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
     }
     std::map<std::string, double> sums;
     for (auto _ : state) {
-        const std::string data = copy.MakeDataFolder();
         StartResult result;
-        const bool started = zu::bench::RunInChild(
-            [&](void* out) {
-                StartResult& measured = *static_cast<StartResult*>(out);
-                CDemoGame game(ZU_AUDIO_LIBRARY_PATH);
-                measured.baseMiB = zu::bench::ResidentMiB();
-                const double cpuStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-                const auto start = std::chrono::steady_clock::now();
-                if (!game.StartToTheMenu(copy.Folder(), data))
-                    return false;
-                measured.milliseconds = Seconds(std::chrono::steady_clock::now() - start) * 1000.0;
-                measured.cpuMilliseconds = (CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpuStart) * 1000.0;
-                measured.initMilliseconds = game.InitMilliseconds();
-                measured.menuMiB = zu::bench::ResidentMiB();
-                measured.menuAnonymousMiB = zu::bench::AnonymousResidentMiB();
-                if (!game.StartTheLevel())
-                    return false;
-                measured.levelMiB = zu::bench::ResidentMiB();
-                measured.levelAnonymousMiB = zu::bench::AnonymousResidentMiB();
-                return true;
-            },
-            &result, sizeof(result));
+        const bool started = StartInChild(copy, result);
         if (!started) {
             state.SkipWithError("the demo did not reach the menu and the level");
             return;
@@ -154,6 +181,7 @@ void TimeToMenu(benchmark::State& state, bool fromDumps)
         state.SetIterationTime(result.milliseconds / 1000.0);
         const std::pair<const char*, double> counters[] = {
             {"init_ms", result.initMilliseconds},   {"cpu_ms", result.cpuMilliseconds},
+            {"declarations_ms", result.declarationsMilliseconds},
             {"base_MiB", result.baseMiB},           {"menu_MiB", result.menuMiB},
             {"level_MiB", result.levelMiB},         {"menu_anon_MiB", result.menuAnonymousMiB},
             {"level_anon_MiB", result.levelAnonymousMiB},

@@ -2,10 +2,16 @@
 
 #include "game/mac/Program.h"
 #include "game/ProfileManager.h"
+#include "qe/QuestData.h"
+#include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/diag/Message.h"
+#include "zu/graphics/ParticlesLoader.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/Cursor.h"
 #include "zu/lua/Lua.h"
+#include "zu/misc/StringTable.h"
+#include "zu/misc/animation/ClipsLoader.h"
+#include "zu/sound/SoundDeclarationsLoader.h"
 #include "zu/sound/SoundSystem.h"
 
 #include <chrono>
@@ -143,6 +149,26 @@ double AnonymousResidentMiB()
         std::fclose(status);
     }
     return kib / 1024.0;
+}
+
+double TimeDeclarationsLoad()
+{
+    const auto start = std::chrono::steady_clock::now();
+    {
+        zu::core::CTextureDeclarationsLoader textures;
+        textures.LoadData();
+        zu::sound::CSoundDeclarationsLoader sounds;
+        sounds.LoadData();
+        zu::misc::anim::CClipsLoader clips;
+        clips.LoadClips();
+        zu::graphics::CParticlesLoader particles;
+        particles.LoadParticles();
+        zu::misc::CStringTable strings;
+        strings.Load();
+        qe::CQuestData quest;
+        quest.Load();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 CDemoGame::CDemoGame(const std::string& audioLibrary)

@@ -57,6 +57,13 @@ double ResidentMiB();
 // rest is the driver's own code.
 double AnonymousResidentMiB();
 
+// Reads the declarations that the start-up reads (textures, sounds, clips,
+// particles, strings, quest data) once more, into loaders of its own, from
+// the game folder in use: from their dumps where it has them, as the
+// start-up does. The time it took, in ms. Fonts are left out: their
+// property files are read by the font manager while it makes the fonts.
+double TimeDeclarationsLoad();
+
 class CDemoGame
 {
 public:
