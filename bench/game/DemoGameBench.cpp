@@ -209,27 +209,42 @@ std::string RasteriserLabel()
     return std::string("llvmpipe threads: ") + (threads != nullptr ? threads : "default");
 }
 
+// Each iteration runs `timed` and then `untimed`; the iteration's time is
+// the timed part's. The two parts' totals, in seconds.
+struct SplitTotals
+{
+    double timed = 0;
+    double untimed = 0;
+};
+
+template <typename Timed, typename Untimed>
+SplitTotals TimeSplit(benchmark::State& state, Timed timed, Untimed untimed)
+{
+    SplitTotals totals;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        timed();
+        const auto between = std::chrono::steady_clock::now();
+        untimed();
+        const double span = Seconds(between - start);
+        totals.timed += span;
+        totals.untimed += Seconds(std::chrono::steady_clock::now() - between);
+        state.SetIterationTime(span);
+    }
+    return totals;
+}
+
 void BM_Level1SceneFrames(benchmark::State& state)
 {
     CDemoGame* const game = TheLevel(state);
     if (game == nullptr)
         return;
-    double frames = 0;
-    double empty = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        game->Frame();
-        const auto drawn = std::chrono::steady_clock::now();
-        game->EmptyFrame();
-        const double frame = Seconds(drawn - start);
-        frames += frame;
-        empty += Seconds(std::chrono::steady_clock::now() - drawn);
-        state.SetIterationTime(frame);
-    }
+    const SplitTotals totals = TimeSplit(
+        state, [&] { game->Frame(); }, [&] { game->EmptyFrame(); });
     const double count = double(state.iterations());
-    state.counters["fps"] = count / frames;
-    state.counters["empty_fps"] = count / empty;
-    state.counters["frame_over_empty"] = frames / empty;
+    state.counters["fps"] = count / totals.timed;
+    state.counters["empty_fps"] = count / totals.untimed;
+    state.counters["frame_over_empty"] = totals.timed / totals.untimed;
     state.SetLabel(RasteriserLabel());
 }
 
@@ -238,26 +253,20 @@ void BM_Level1EngineTimePerFrame(benchmark::State& state)
     CDemoGame* const game = TheLevel(state);
     if (game == nullptr)
         return;
-    double engine = 0;
     double engineCpu = 0;
-    double finish = 0;
-    for (auto _ : state) {
-        const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        const auto start = std::chrono::steady_clock::now();
-        game->UpdateAndDraw();
-        const auto drawn = std::chrono::steady_clock::now();
-        engineCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
-        game->FinishFrame();
-        const double span = Seconds(drawn - start);
-        engine += span;
-        finish += Seconds(std::chrono::steady_clock::now() - drawn);
-        state.SetIterationTime(span);
-    }
+    const SplitTotals totals = TimeSplit(
+        state,
+        [&] {
+            const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+            game->UpdateAndDraw();
+            engineCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        },
+        [&] { game->FinishFrame(); });
     const double count = double(state.iterations());
-    state.counters["engine_ms"] = engine * 1000.0 / count;
+    state.counters["engine_ms"] = totals.timed * 1000.0 / count;
     state.counters["engine_cpu_ms"] = engineCpu * 1000.0 / count;
-    state.counters["finish_ms"] = finish * 1000.0 / count;
-    state.counters["engine_share"] = engine / (engine + finish);
+    state.counters["finish_ms"] = totals.untimed * 1000.0 / count;
+    state.counters["engine_share"] = totals.timed / (totals.timed + totals.untimed);
     state.SetLabel(RasteriserLabel());
 }
 
