@@ -2,6 +2,7 @@
 // folder holding only game.pack), for a German-speaking user: the texts come
 // from the pack's German overlay, and the start reaches the menu.
 #include "support/DemoGameFixture.h"
+#include "zu/gui/LabelWidget.h"
 #include "zu/misc/StringTable.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@ TEST_F(DemoPackTest, ThePackedGameStartsInTheUsersLanguage)
 {
     Start(ZU_DEMO_PACK_FOLDER);
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Spielen");
+    // The loading window's caption is a string id too, so it follows the language.
+    Run(1);
+    const auto label = boost::dynamic_pointer_cast<zu::gui::CLabelWidget>(
+        app->GetMainWindow()->GetWidget(zu::gui::CBaseWidget::IdString("loading_label"), true));
+    ASSERT_TRUE(label);
+    EXPECT_STREQ(label->GetText(), L"L\u00e4dt...");
     if (!HasWindowScriptApi())
         GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
