@@ -15,12 +15,8 @@ if [ $# -ne 4 ]; then
     echo "usage: demo-road.sh <program> <demo folder> <pixel probe> <output folder>" >&2
     exit 2
 fi
-for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "demo-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
-done
-if [ "${ROAD_DISPLAY_READY:-0}" != 1 ]; then
-    ROAD_DISPLAY_READY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+# shellcheck source=virtual-screen.sh
+source "$(dirname "$0")/virtual-screen.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
