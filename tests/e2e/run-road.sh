@@ -97,6 +97,11 @@ fail() {
     echo "run-road.sh: ${current_step:+step '$current_step': }$*" >&2
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    # What the program said of its end (a sanitizer's report) shows in CI.
+    if [ -s "$out/stderr.txt" ]; then
+        echo "run-road.sh: the end of $out/stderr.txt:" >&2
+        tail -n 20 "$out/stderr.txt" >&2
+    fi
     exit 3
 }
 
