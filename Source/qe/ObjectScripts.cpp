@@ -62,14 +62,20 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
             return;
         function = kObjectFunction;
     }
-    // Asked again before each call: the scripts just run may have let the
-    // thread state go.
+    // The thread may outlive its object's place in the model: its script can
+    // take the object (or its scene or level) out and go on with it after a
+    // yield, on a later frame, long after the run guard let go. So the object
+    // goes to the thread state as a value that counts it, and dies only once
+    // the scripts have dropped every such value (the thread ended and was
+    // collected). Asked again before each call: the scripts just run may have
+    // let the thread state go.
+    using Held = mluabind::i::CountedView<CBaseSceneObject>;
+    const Held held{self};
     if (click)
         if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
-            mluabind::i::CallLuaFunction<void, CBaseSceneObject*>::Do(threads, "quest.SetScriptObject", 1, self);
+            mluabind::i::CallLuaFunction<void, Held>::Do(threads, "quest.SetScriptObject", 1, held);
     if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
-        mluabind::i::CallLuaFunction<void, const char*, CBaseSceneObject*>::Do(threads, "CreateScript", 2, function,
-                                                                               self);
+        mluabind::i::CallLuaFunction<void, const char*, Held>::Do(threads, "CreateScript", 2, function, held);
 }
 
 void CSceneWidget::RunMouseEnterScript(CBaseSceneObject* object)

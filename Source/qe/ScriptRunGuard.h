@@ -8,7 +8,10 @@
 // only when the outermost guard ends; with no guard it dies as before.
 // The engine opens a guard around every call into a script that runs for a
 // node (object scripts, scene and level scripts, the level start, the
-// resumed script threads). Main thread only.
+// resumed script threads). A script thread that yields goes on after the
+// guard has ended; its object reaches it as a value that counts the object
+// (CSceneWidget::RunScript), so that one node outlives the guard for as long
+// as the scripts keep it. Main thread only.
 #include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>

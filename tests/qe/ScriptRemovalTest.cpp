@@ -1,6 +1,6 @@
 // Scripts that take their own node out of the quest model: an object
 // script that removes its object (started by a click and resumed as a
-// thread), a scene script that removes its scene, a level script that
+// thread, also on a later frame after it yielded), a scene script that removes its scene, a level script that
 // removes its level, an inventory-click script that takes its item out of
 // the box. Each goes on using the node after the removal and ends
 // cleanly; the node dies once the script has returned. A widget a script
@@ -13,6 +13,7 @@
 #include "qe/ObjectsBox.h"
 #include "qe/Quest.h"
 #include "qe/Scene.h"
+#include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/ScriptFunctions.h"
 #include "zu/lua/LuaBindings.h"
@@ -28,7 +29,8 @@ using qe::test::RecordingState;
 using Strings = std::vector<std::string>;
 
 // Object scripts run as threads: CreateScript keeps a coroutine for the
-// object and ManageThreads resumes every kept one once.
+// object and ManageThreads resumes every kept one once, keeping those that
+// yielded for the next frame.
 const char* const kThreadSide = R"(
 threads = {}
 function CreateScript(name, object) threads[#threads + 1] = coroutine.create(function() _G[name](object) end) end
@@ -38,6 +40,7 @@ function ManageThreads()
   for _, thread in ipairs(running) do
     local ok, message = coroutine.resume(thread)
     if not ok then record('thread error', message) end
+    if coroutine.status(thread) ~= 'dead' then threads[#threads + 1] = thread end
   end
 end
 function IsClikThread() return false end
@@ -122,6 +125,86 @@ TEST_F(ScriptRemovesItsNode, ObjectScriptRemovesItsObject)
     CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, AddKey(script), true, false);
     ExpectCleanRun({"removed key 0"});
     EXPECT_EQ(m_Scene->EnumObjects(), 0u);
+}
+
+// The thread's node dies with whatever the script removed (the object
+// itself, its group, its scene, its level) unless the thread keeps it: the
+// script yields after the removal and uses its object on the next frame.
+TEST_F(ScriptRemovesItsNode, ThreadUsesItsObjectOnALaterFrameAfterRemovingIt)
+{
+    struct Case
+    {
+        const char* removes;
+        bool inGroup;
+        const char* removal;
+        const char* fullIdAfter; // the thread's object once its scene may be gone
+    };
+    const Case cases[] = {
+        {"its object", false, "local scene = self.GetParentScene()\n"
+                              "scene.RemoveObject(self)\n"
+                              "scene.UpdateTotalChildList()",
+         "room/key"},
+        {"its group", true, "local scene = self.GetParentScene()\n"
+                            "scene.RemoveObject(self)\n"
+                            "scene.UpdateTotalChildList()",
+         "room/door"},
+        {"its scene", false, "local scene = self.GetParentScene()\n"
+                             "scene.GetParentLevel().RemoveScene(scene)",
+         "key"},
+        {"its level", false, "the_quest.RemoveLevel(self.GetParentScene().GetParentLevel())", "key"},
+    };
+    m_State.Run("function Remember(q) the_quest = q end");
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.removes);
+        const boost::intrusive_ptr<CQuest> quest(new CQuest());
+        mluabind::i::CallLuaFunction<void, CQuest*>::Do(&m_State.Lua(), "Remember", 1, quest.get());
+        boost::intrusive_ptr<CLevel> level(new CLevel());
+        quest->InsertLevel(level, nullptr);
+        m_Scene = new CScene();
+        m_Scene->SetId("room");
+        m_Scene->SetParentLevel(level.get());
+        level->InsertScene(m_Scene, nullptr);
+
+        const std::string script = std::string(test.removal) +
+                                   "\nrecord('removed', self)\n"
+                                   "coroutine.yield()\n"
+                                   "record('resumed', self, self.GetFullId().c_str())";
+        const char* const selfId = test.inGroup ? "door" : "key";
+        ProbeObject* key = nullptr;
+        if (test.inGroup) {
+            // The group holds its state and stands in the scene for it.
+            const boost::intrusive_ptr<CSceneGroup> group(new CSceneGroup());
+            group->SetId("door");
+            group->SetLuaScript(script, CBaseSceneObject::ScriptMouseClick);
+            const boost::intrusive_ptr<ProbeObject> state(new ProbeObject());
+            state->SetId("key");
+            state->SetParentGroup(group.get());
+            group->InsertChild(state, nullptr);
+            group->SetParentScene(m_Scene.get());
+            m_Scene->InsertObject(group, nullptr);
+            m_Scene->UpdateTotalChildList();
+            key = state.get();
+        } else {
+            key = AddKey(script);
+        }
+        CTreeNode* const self = test.inGroup ? static_cast<CTreeNode*>(key->GetParentGroup()) : key;
+        const int number = TreeNodeToInt(self);
+        level.reset();
+        m_Scene.reset();
+
+        const boost::intrusive_ptr<CSceneWidget> widget(new CSceneWidget());
+        widget->RunMouseCickScript(key, zu::misc::Vector<float>(0, 0));
+        g_LuaThreadManager::Instance().ResumeLuaThreads();
+        ExpectCleanRun({"right_click", std::string("removed ") + selfId});
+
+        g_LuaThreadManager::Instance().ResumeLuaThreads();
+        ExpectCleanRun({std::string("resumed ") + selfId + " " + test.fullIdAfter});
+        EXPECT_EQ(quest->EnumLevels(), test.removes == std::string("its level") ? 0u : 1u);
+
+        // Once the thread has ended, nothing keeps the node.
+        m_State.Run("collectgarbage() collectgarbage()");
+        EXPECT_EQ(IntToIntTreeNode(number), nullptr) << "the node died after its thread";
+    }
 }
 
 TEST_F(ScriptRemovesItsNode, InventoryClickScriptTakesItsItemOutOfTheBox)

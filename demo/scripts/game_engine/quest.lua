@@ -65,10 +65,10 @@ function CreateScript(name, object)
         report("CreateScript: no function " .. tostring(name))
         return
     end
-    -- The holder keeps the object alive while its thread lives, even when a
-    -- script removes it from its scene and the thread goes on after a yield.
-    local entry = { thread = coroutine.create(body), object = object,
-                    holder = object and qe.CBaseSceneObjectPtrT(object) }
+    -- The object the engine hands over keeps itself alive while the entry
+    -- holds it, even when the script removes it from its scene and the thread
+    -- goes on after a yield.
+    local entry = { thread = coroutine.create(body), object = object }
     if step(entry) then
         threads[#threads + 1] = entry
         if click then

@@ -79,6 +79,18 @@ LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool own
     return record;
 }
 
+LuaCustomVariable* GenericClass::PushCountedObject(lua_State* L, void* object, bool isConst)
+{
+    LuaCustomVariable* record = PushObject(L, object, false, isConst);
+    // Counted only once the userdata stands with its __gc: a push that
+    // raised half-way has taken nothing that would never be given back.
+    if (object && IsReferenceCounted()) {
+        m_Lifetime.addRef(object);
+        record->counted = 1;
+    }
+    return record;
+}
+
 const GenericClass::MethodRun* GenericClass::FindMethodRun(const char* name) const
 {
     auto found = std::lower_bound(m_MethodRuns.begin(), m_MethodRuns.end(), name,

@@ -109,4 +109,9 @@ void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned
     klass->PushObject(L, object, owned, isConst);
 }
 
+void PushCountedClassObject(lua_State* L, GenericClass* klass, void* object, bool isConst)
+{
+    klass->PushCountedObject(L, object, isConst);
+}
+
 } // namespace mluabind::i

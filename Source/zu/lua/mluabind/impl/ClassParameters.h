@@ -14,6 +14,7 @@
 // when the pointee is const.
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
+#include "zu/misc/RefCountedObj.h"
 
 #include <optional>
 #include <type_traits>
@@ -48,9 +49,28 @@ constexpr bool IsOptional = false;
 template <class T>
 constexpr bool IsOptional<std::optional<T>> = true;
 
+// An engine object handed to a script (an argument of a call into Lua)
+// together with one counted reference, which the script's value gives back
+// when the collector takes it: the object outlives the engine's own holders
+// for as long as the script keeps the value. A script thread started for a
+// quest node goes on using it on later frames, after its own code may have
+// taken the node out of the model. An object nobody counts is owned some
+// other way (a member, a script that made it) and goes as a plain view, since
+// the last release of a count taken here would delete it under its owner.
 template <class T>
-constexpr bool IsClassParameter =
-    std::is_class_v<typename ClassShape<T>::Class> && !IsTextPointer<T> && !IsOptional<std::remove_cv_t<T>>;
+struct CountedView
+{
+    T* object;
+};
+
+template <class T>
+constexpr bool IsCountedView = false;
+template <class T>
+constexpr bool IsCountedView<CountedView<T>> = true;
+
+template <class T>
+constexpr bool IsClassParameter = std::is_class_v<typename ClassShape<T>::Class> && !IsTextPointer<T> &&
+                                  !IsOptional<std::remove_cv_t<T>> && !IsCountedView<std::remove_cv_t<T>>;
 
 // Results of these types refer to the object they were obtained from (an
 // iterator over a container) although they are returned by value: they keep
@@ -80,6 +100,8 @@ SimpleString DescribeClassParameter(CHost* host, const std::type_info& type, boo
 GenericClass* FindResultClass(CHost* host, const std::type_info& type, bool byValue);
 // Pushes a record of the object with the class's metatable.
 void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned, bool isConst);
+// The same for a view that holds one counted reference (see CountedView).
+void PushCountedClassObject(lua_State* L, GenericClass* klass, void* object, bool isConst);
 
 template <class T>
 struct ParamTraits<T, std::enable_if_t<IsClassParameter<T>>>
@@ -144,6 +166,30 @@ struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
                 return 0;
             PushClassObject(L, klass, object, false, Shape::isConst);
         }
+        return 1;
+    }
+};
+
+template <class T>
+struct ValuePusher<CountedView<T>>
+{
+    using Class = std::remove_cv_t<T>;
+    static_assert(std::is_base_of_v<zu::misc::CRefCountedObj, Class>, "only counted objects can be held by a view");
+
+    static int Push(CHost* host, lua_State* L, const CountedView<T>& view)
+    {
+        if (!view.object) {
+            lua_pushnil(L);
+            return 1;
+        }
+        GenericClass* klass = FindResultClass(host, typeid(Class), false);
+        if (!klass)
+            return 0;
+        Class* const object = const_cast<Class*>(view.object);
+        if (object->IsCounted())
+            PushCountedClassObject(L, klass, object, std::is_const_v<T>);
+        else
+            PushClassObject(L, klass, object, false, std::is_const_v<T>);
         return 1;
     }
 };

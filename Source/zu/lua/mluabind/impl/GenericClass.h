@@ -137,6 +137,10 @@ public:
     LuaCustomVariable* ConstructLuaUserdataObject(lua_State* L);
     // Pushes a record of the object with the metatable.
     LuaCustomVariable* PushObject(lua_State* L, void* object, bool owned, bool isConst);
+    // Pushes a view of an engine object that holds one counted reference on
+    // it, given back when the view is collected (a class that is not
+    // reference-counted gives a plain view).
+    LuaCustomVariable* PushCountedObject(lua_State* L, void* object, bool isConst);
 
     // The engine takes over the object of a record: the script no longer
     // deletes it. A script-owned reference-counted object keeps one counted

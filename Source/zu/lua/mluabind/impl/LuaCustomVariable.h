@@ -7,7 +7,8 @@
 // - owned: the script created the object (or received it by value); __gc deletes it.
 // - counted: the object derives from zu::misc::CRefCountedObj and the record
 //   holds one counted reference to it (taken when the engine adopted a
-//   script-owned object), given back in __gc.
+//   script-owned object, or when the engine handed its own object over as a
+//   CountedView), given back in __gc.
 // - anchored: the object lives inside (or is reached through) an object that
 //   the script owns; the record holds that owner's anchor, so the owner's
 //   object outlives every view of it.

@@ -1,6 +1,7 @@
 // Who deletes an object: the script (owned userdata), the engine, or the
 // reference count; and how policies and smart pointers move it between them.
 #include "ClassFixture.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +118,35 @@ TEST_F(Ownership, AViewKeepsTheScriptObjectItWasTakenFrom)
     Collect();
     Collect();
     EXPECT_EQ(1, Counted::s_Deleted);
+}
+
+// An engine object handed over as a counted view outlives the engine's own
+// holders until the script drops it; one nobody counts stays its owner's.
+TEST_F(Ownership, ACountedViewHoldsTheEngineObjectWhileTheScriptKeepsIt)
+{
+    using View = mluabind::i::CountedView<Counted>;
+    Eval("function Hold(object) held = object end");
+    zu::test::CountedPtr engineHeld(new Counted(6));
+    mluabind::i::CallLuaFunction<void, View>::Do(&m_Lua, "Hold", 1, View{engineHeld.get()});
+    EXPECT_EQ("t.Counted", Eval("result = __get_typeex(held)")) << "the script sees the plain class";
+    engineHeld.reset();
+    Collect();
+    EXPECT_EQ(0, Counted::s_Deleted);
+    EXPECT_EQ("6", Eval("result = held.Get()"));
+    Eval("held = nil");
+    Collect();
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted);
+
+    mluabind::i::CallLuaFunction<void, View>::Do(&m_Lua, "Hold", 1, View{&m_Engine.borrowed});
+    EXPECT_EQ("99", Eval("result = held.Get() held = nil"));
+    Collect();
+    Collect();
+    EXPECT_EQ(1, Counted::s_Deleted) << "an object nobody counted is not deleted by its view";
+    EXPECT_FALSE(m_Engine.borrowed.IsCounted());
+
+    mluabind::i::CallLuaFunction<void, View>::Do(&m_Lua, "Hold", 1, View{nullptr});
+    EXPECT_EQ("true", Eval("result = tostring(held == nil)"));
 }
 
 } // namespace
