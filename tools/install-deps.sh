@@ -14,6 +14,7 @@ PACKAGES=(
   libexpat1-dev libpugixml-dev  # only the XML reader benchmark links them, as its yardsticks
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   openbox x11-utils  # a window manager and xprop, for the tests that play a program on a virtual screen
+  libx11-dev  # the pixel probe that reads back what the end-to-end tests see
 )
 # Only the fuzz targets need these; `make fuzz` asks for them.
 if [ "${WITH_FUZZ:-0}" = 1 ]; then

@@ -7,24 +7,44 @@
 #
 # The program runs with ZU_RESOURCES=<game folder> and its per-user data
 # (log, saves) below <output folder>/data (XDG_DATA_HOME); its standard
-# output and errors go to <output folder>/stdout.txt and stderr.txt. The
-# driver starts its own virtual screen (1280 x 1024) unless ROAD_DISPLAY_READY=1
-# says the caller has made one.
+# output and errors go to <output folder>/stdout.txt and stderr.txt. Each run
+# starts on an empty data folder (a first start) unless ROAD_KEEP_DATA=1 says
+# to keep what an earlier run left there (a second start). The driver starts
+# its own virtual screen (1280 x 1024) unless ROAD_DISPLAY_READY=1 says the
+# caller has made one.
 #
 # The steps file is bash, sourced once the program's window is there (its
 # title is the "window_title" of the game's game.xml). It may use:
 #   $window                  the X window id
 #   $log                     the game's log file ("<company>/<product>/log.zulog"
 #                            below the data folder)
-#   click X Y                a left click at (X, Y) in the window
+#   $data                    the data folder (XDG_DATA_HOME)
+#   step NAME                names the step that follows, for failure messages
+#   picture W H              from here on, points are in the game's picture of
+#                            W x H, which the window shows scaled and centred
+#                            (letterboxed); without it, points are the window's
+#   click X Y                a left click at (X, Y)
+#   move X Y                 the mouse pointer moved to (X, Y)
 #   key KEY...               keys pressed (xdotool key names); they reach the
 #                            window under the mouse pointer
+#   type_text TEXT           TEXT typed, key by key
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
 #                            flushed: errors at once, the rest at shutdown)
-# and may define check_after_exit, called once the program has ended, with
-# its status in $status: its failure fails the run.
+# and, when ROAD_PROBE names the pixel probe (pixel-probe.c), what the
+# player sees of the window, polled every 0.1 s at most ROAD_TRIES times:
+#   pixel X Y                prints the colour at (X, Y) as RRGGBB
+#   await_pixel X Y RRGGBB [TOLERANCE]
+#                            waits until the colour at (X, Y) is RRGGBB, each
+#                            channel within TOLERANCE (default 8)
+#   await_pixel_not X Y RRGGBB [TOLERANCE]
+#                            waits until it is no longer that colour
+#   snapshot NAME            writes the window to <output folder>/NAME.ppm
+# A step that times out fails the run and leaves the window as it was in
+# <output folder>/failed.ppm. The steps file may define check_after_exit,
+# called once the program has ended, with its status in $status: its failure
+# fails the run.
 #
 # Exits with the program's status, or: 2 for bad arguments, 77 when xvfb-run
 # or xdotool is missing (a skip for CTest), 3 when the window never came or a step timed out, 4 when the program did not
@@ -35,22 +55,19 @@ if [ $# -ne 4 ]; then
     echo "usage: run-road.sh <program> <game folder> <steps file> <output folder>" >&2
     exit 2
 fi
-for tool in xvfb-run xdotool; do
-    command -v "$tool" >/dev/null || { echo "run-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
-done
-
-if [ "${ROAD_DISPLAY_READY:-0}" != 1 ]; then
-    ROAD_DISPLAY_READY=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
+# shellcheck source=virtual-screen.sh
+source "$(dirname "$0")/virtual-screen.sh"
 
 program=$1
 game=$(cd "$2" && pwd)
 steps=$3
 out=$4
 tries=${ROAD_TRIES:-300}
-# Each run starts as a first start: no options, saves or log of an earlier run.
-rm -rf "$out/data"
-mkdir -p "$out/data"
+data="$out/data"
+# A first start has no options, saves or log of an earlier run.
+[ "${ROAD_KEEP_DATA:-0}" = 1 ] || rm -rf "$data"
+mkdir -p "$data"
+rm -f "$out/failed.ppm"
 
 # The log's folder comes from the game's own settings.
 setting() {
@@ -62,21 +79,29 @@ case "$title" in
     \$*) title=$(sed -n "s/.*<string id=\"${title#\$}\">\([^<]*\)<\/string>.*/\1/p" \
                       "$game/properties/strings.xml" | head -n 1) ;;
 esac
-log="$out/data/$(setting company)/$(setting product)/log.zulog"
+log="$data/$(setting company)/$(setting product)/log.zulog"
 
 # The system's D-Bus library keeps one buffer to the end on purpose: a
 # sanitized program's leak report must not count it. Mesa's thread-local
 # storage needs the sanitizer to leave __tls_get_addr alone.
 printf 'leak:libdbus-1.so\n' >"$out/lsan.supp"
-ZU_RESOURCES="$game" XDG_DATA_HOME="$out/data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+ZU_RESOURCES="$game" XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
     "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
+window=""
+current_step=""
 fail() {
-    echo "run-road.sh: $*" >&2
+    [ -n "$window" ] && [ -n "${ROAD_PROBE:-}" ] && "$ROAD_PROBE" "$window" --ppm "$out/failed.ppm" 2>/dev/null
+    echo "run-road.sh: ${current_step:+step '$current_step': }$*" >&2
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
+    # What the program said of its end (a sanitizer's report) shows in CI.
+    if [ -s "$out/stderr.txt" ]; then
+        echo "run-road.sh: the end of $out/stderr.txt:" >&2
+        tail -n 20 "$out/stderr.txt" >&2
+    fi
     exit 3
 }
 
@@ -85,7 +110,6 @@ running() {
 }
 
 # Bounded: each search waits for the window at most ROAD_WINDOW_WAIT seconds.
-window=""
 for _ in 1 2 3; do
     window=$(timeout "${ROAD_WINDOW_WAIT:-20}" xdotool search --sync --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
     [ -n "$window" ] && break
@@ -93,12 +117,102 @@ for _ in 1 2 3; do
 done
 [ -n "$window" ] || fail "no window \"$title\""
 
+step() {
+    current_step=$*
+}
+
+# The picture's place in the window: scale (a fraction) and offsets, so that
+# window = offset + picture * scale; 1 and 0 until `picture` says otherwise.
+place_scale=1
+place_x=0
+place_y=0
+picture() {
+    local width height
+    eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=')"
+    width=${WIDTH:-}
+    height=${HEIGHT:-}
+    [ -n "$width" ] && [ -n "$height" ] || fail "the window's size cannot be read"
+    read -r place_scale place_x place_y < <(awk -v W="$width" -v H="$height" -v w="$1" -v h="$2" 'BEGIN {
+        s = W / w; if (H / h < s) s = H / h
+        printf "%.6f %d %d\n", s, (W - w * s) / 2, (H - h * s) / 2 }')
+}
+
+# A point of the picture in the window: "x y".
+at() {
+    awk -v s="$place_scale" -v ox="$place_x" -v oy="$place_y" -v x="$1" -v y="$2" \
+        'BEGIN { printf "%d %d\n", ox + x * s, oy + y * s }'
+}
+
 click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1 2>/dev/null
+    local x y
+    read -r x y < <(at "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y" click 1 2>/dev/null
 }
 
 key() {
     xdotool key "$@" 2>/dev/null
+}
+
+move() {
+    local x y
+    read -r x y < <(at "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y" 2>/dev/null
+}
+
+type_text() {
+    xdotool type --delay 50 -- "$1" 2>/dev/null
+}
+
+need_probe() {
+    [ -n "${ROAD_PROBE:-}" ] && [ -x "$ROAD_PROBE" ] || fail "no pixel probe (ROAD_PROBE)"
+}
+
+pixel() {
+    local x y
+    need_probe
+    read -r x y < <(at "$1" "$2")
+    "$ROAD_PROBE" "$window" "$x" "$y" 2>/dev/null
+}
+
+# Whether two RRGGBB colours differ by at most $3 in every channel.
+same_colour() {
+    local a=$1 b=$2 i
+    [ ${#a} -eq 6 ] && [ ${#b} -eq 6 ] || return 1
+    for i in 0 2 4; do
+        local d=$(( 16#${a:i:2} - 16#${b:i:2} ))
+        [ "${d#-}" -le "$3" ] || return 1
+    done
+    return 0
+}
+
+# await_pixel_as yes|no X Y RRGGBB [TOLERANCE]
+await_pixel_as() {
+    local want=$1 x=$2 y=$3 colour=$4 tolerance=${5:-8} seen=""
+    need_probe
+    for _ in $(seq "$tries"); do
+        running || fail "the program ended while waiting for ($x, $y) $([ "$want" = yes ] || echo "not ")to be $colour"
+        seen=$(pixel "$x" "$y")
+        if same_colour "$seen" "$colour" "$tolerance"; then
+            [ "$want" = yes ] && return 0
+        else
+            [ "$want" = no ] && [ -n "$seen" ] && return 0
+        fi
+        sleep 0.1
+    done
+    fail "($x, $y) is ${seen:-unreadable} after $tries tries, waiting for it $([ "$want" = yes ] || echo "not ")to be $colour"
+}
+
+await_pixel() {
+    await_pixel_as yes "$@"
+}
+
+await_pixel_not() {
+    await_pixel_as no "$@"
+}
+
+snapshot() {
+    need_probe
+    "$ROAD_PROBE" "$window" --ppm "$out/$1.ppm"
 }
 
 until_exit() {
