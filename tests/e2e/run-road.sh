@@ -14,7 +14,9 @@
 # caller has made one.
 #
 # The steps file is bash, sourced once the program's window is there (its
-# title is the "window_title" of the game's game.xml). It may use:
+# title is the "window_title" of the game's game.xml; for a folder that holds
+# only a pack, ROAD_SOURCES names the loose folder it was packed from, where
+# the title, the company and the product are read). It may use:
 #   $window                  the X window id
 #   $log                     the game's log file ("<company>/<product>/log.zulog"
 #                            below the data folder)
@@ -60,6 +62,8 @@ source "$(dirname "$0")/virtual-screen.sh"
 
 program=$1
 game=$(cd "$2" && pwd)
+# A packed game's settings are read from its loose sources (ROAD_SOURCES).
+sources=$(cd "${ROAD_SOURCES:-$game}" && pwd)
 steps=$3
 out=$4
 tries=${ROAD_TRIES:-300}
@@ -71,13 +75,13 @@ rm -f "$out/failed.ppm"
 
 # The log's folder comes from the game's own settings.
 setting() {
-    sed -n "s/.*[[:space:]]$1=\"\\([^\"]*\\)\".*/\\1/p" "$game/game.xml" | head -n 1
+    sed -n "s/.*[[:space:]]$1=\"\\([^\"]*\\)\".*/\\1/p" "$sources/game.xml" | head -n 1
 }
 title=$(setting window_title)
 # A title "$id" is the text of that id in the game's own strings.
 case "$title" in
     \$*) title=$(sed -n "s/.*<string id=\"${title#\$}\">\([^<]*\)<\/string>.*/\1/p" \
-                      "$game/properties/strings.xml" | head -n 1) ;;
+                      "$sources/properties/strings.xml" | head -n 1) ;;
 esac
 log="$data/$(setting company)/$(setting product)/log.zulog"
 
