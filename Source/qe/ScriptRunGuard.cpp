@@ -41,11 +41,6 @@ CScriptRunGuard::~CScriptRunGuard()
     g_Depth = 0;
 }
 
-bool CScriptRunGuard::IsRunning()
-{
-    return g_Depth > 0;
-}
-
 void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node)
 {
     if (node && g_Depth > 0)

@@ -25,9 +25,6 @@ public:
     ~CScriptRunGuard();
     CScriptRunGuard(const CScriptRunGuard&) = delete;
     CScriptRunGuard& operator=(const CScriptRunGuard&) = delete;
-
-    // Whether a guard is alive.
-    static bool IsRunning();
 };
 
 // Called by a list just before it lets go of the node: while a guard is
