@@ -160,15 +160,15 @@ CBaseWidget::WidgetPtr BaseWidgetGetWidget(CBaseWidget& widget, const IdString& 
     return widget.GetWidget(id, false);
 }
 
-const CBaseWidget::WidgetPtr BaseWidgetGetWidgetConst(const CBaseWidget& widget, const IdString& id)
-{
-    return boost::const_pointer_cast<CWidget>(widget.GetWidget(id, false));
-}
-
 // The const search hands out a read-only holder: scripts see no pointer-to-const class.
 const CBaseWidget::WidgetPtr BaseWidgetSearchConst(const CBaseWidget& widget, const IdString& id, bool recursive)
 {
     return boost::const_pointer_cast<CWidget>(widget.GetWidget(id, recursive));
+}
+
+const CBaseWidget::WidgetPtr BaseWidgetGetWidgetConst(const CBaseWidget& widget, const IdString& id)
+{
+    return BaseWidgetSearchConst(widget, id, false);
 }
 
 void BaseWidgetLayChildWidgetInFront(CBaseWidget& widget, CWidget& child, const CWidget& other)
