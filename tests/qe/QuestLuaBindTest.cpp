@@ -84,7 +84,7 @@ TEST_F(LevelStart, QuestScriptGetsItsSevenArgumentsAndRunsTheInitScript)
 {
     EXPECT_EQ(42, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "level_1", nullptr, "record('init')", L"one",
                              L"two", true));
-    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
     EXPECT_EQ((Strings{"StartLevel nil level_1 level_1 nil one two true", "init"}), m_State.TakeCalls());
     EXPECT_TRUE(OnClose(&m_State.Lua()));
     EXPECT_EQ("table", m_State.Global("qe"));
@@ -139,7 +139,7 @@ collectgarbage()
 )");
     EXPECT_EQ("5", m_State.Global("started"));
     EXPECT_EQ("7", m_State.Global("with_window"));
-    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
 }
 
 TEST_F(QuestScriptApi, FunctionsPointersAndIterators)
@@ -177,7 +177,7 @@ record('alpha', alpha.GetStretchType(), alpha.GetImage().GetTexture() == nil)
     EXPECT_EQ((Strings{"3 of 10 xy BSb", "true true", "empty true", "scene s1", "clone 1", "32 2 2",
                        "false true", "true", "true false", "alpha 3 true"}),
               m_State.TakeCalls());
-    for (auto& r : m_State.Reports()) ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
 }
 
 TEST_F(QuestScriptApi, SceneAndInventoryWidgets)
@@ -215,8 +215,7 @@ collectgarbage()
 )");
     EXPECT_EQ((Strings{"room room false true", "4 true", "true true", "close button true", "true", "true true"}),
               m_State.TakeCalls());
-    for (auto& r : m_State.Reports())
-        ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
 }
 
 // The owner of a mini-game: keeps the result when the game ends.
@@ -271,8 +270,7 @@ record(made.GetGameResult(), sminigames.g_MainLua == nil)
     EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(4, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
     EXPECT_EQ((Strings{"2 true", "loaded game", "click 4 5"}), m_State.TakeCalls());
     EXPECT_EQ(std::vector<float>{3.5f}, owner->results);
-    for (auto& r : m_State.Reports())
-        ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
 }
 
 // A mini-game as a layout declares it: its children (two buttons) come
@@ -315,8 +313,7 @@ end
     game->OnMouseUp(point, zu::gui::CBaseWidget::LeftButton, 0, false);
     EXPECT_EQ((Strings{"action pressed"}), m_State.TakeCalls());
     EXPECT_EQ(std::vector<float>{1.0f}, owner->results);
-    for (auto& r : m_State.Reports())
-        ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
 }
 
 // A mini-game whose on-load function builds its children in Lua: three
@@ -363,8 +360,7 @@ end
     EXPECT_TRUE(game->OnMouseDown(zu::misc::Vector<int>(45, 5), zu::gui::CBaseWidget::LeftButton, 0, false));
     EXPECT_EQ((Strings{"picked tile3"}), m_State.TakeCalls());
     EXPECT_EQ(std::vector<float>{3.0f}, owner->results);
-    for (auto& r : m_State.Reports())
-        ADD_FAILURE() << r;
+    m_State.ExpectNoReports();
 }
 
 TEST_F(QuestScriptApi, EveryNameIsRegistered)

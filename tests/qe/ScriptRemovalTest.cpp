@@ -97,8 +97,7 @@ protected:
     void ExpectCleanRun(const Strings& calls)
     {
         EXPECT_EQ(m_State.TakeCalls(), calls);
-        for (const std::string& report : m_State.Reports())
-            ADD_FAILURE() << report;
+        m_State.ExpectNoReports();
     }
 
     RecordingState m_State{"qe_level", false};

@@ -126,4 +126,10 @@ std::vector<std::string> RecordingState::Reports() const
     return texts;
 }
 
+void RecordingState::ExpectNoReports() const
+{
+    for (const std::string& report : Reports())
+        ADD_FAILURE() << report;
+}
+
 } // namespace qe::test

@@ -40,6 +40,8 @@ public:
     std::string Global(const char* name);
     // The "Lua Error" reports so far.
     std::vector<std::string> Reports() const;
+    // Each report so far is a test failure.
+    void ExpectNoReports() const;
 
 private:
     // Held apart: its header does not mix with the GL test headers.
