@@ -232,9 +232,7 @@ def gem_item():
 def cabinet_closeup():
     """Inside the cabinet, 640 × 480: shelves and the casket's place."""
     canvas = Canvas(640, 480)
-    canvas.vertical_gradient(0, 0, 640, 480, (92, 60, 36, 255), (56, 34, 20, 255))
     canvas.rect(0, 0, 640, 480, DARK_GOLD)
-    canvas.rect(4, 4, 636, 476, (92, 60, 36, 255))
     canvas.vertical_gradient(4, 4, 636, 476, (92, 60, 36, 255), (56, 34, 20, 255))
     canvas.rect(4, 4, 636, 24, DARK_WOOD)
     canvas.rect(4, 456, 636, 476, DARK_WOOD)
