@@ -13,11 +13,10 @@ import os
 import struct
 import sys
 
-import files
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from pixelfont import GLYPHS, GLYPH_WIDTH, GLYPH_HEIGHT, ACCENT_ROWS  # noqa: E402
+import files  # noqa: E402
+from pixelfont import GLYPHS, GLYPH_WIDTH, GLYPH_HEIGHT  # noqa: E402
 
 
 # ---------------------------------------------------------------- canvas
@@ -32,26 +31,13 @@ class Canvas:
     def get(self, x, y):
         return self.pixels[y * self.width + x]
 
-    def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y * self.width + x] = list(colour)
-
     def blend(self, x, y, colour):
         """Source-over of a colour whose alpha is its coverage."""
         if not (0 <= x < self.width and 0 <= y < self.height):
             return
-        r, g, b, a = colour
-        if a >= 255:
-            self.pixels[y * self.width + x] = [r, g, b, 255]
-            return
-        dst = self.pixels[y * self.width + x]
-        sa = a / 255.0
-        da = dst[3] / 255.0
-        oa = sa + da * (1 - sa)
-        if oa <= 0:
-            return
-        out = [int(round((c * sa + d * da * (1 - sa)) / oa)) for c, d in zip((r, g, b), dst[:3])]
-        self.pixels[y * self.width + x] = out + [int(round(oa * 255))]
+        out = files.over(colour, self.pixels[y * self.width + x])
+        if out is not None:
+            self.pixels[y * self.width + x] = out
 
     def fill(self, x0, y0, x1, y1, colour):
         for y in range(max(0, y0), min(self.height, y1)):
@@ -173,19 +159,11 @@ def write_png(path, canvas):
         raw.append(0)
         for x in range(canvas.width):
             raw.extend(bytes(max(0, min(255, c)) for c in canvas.get(x, y)))
-    _save(path, files.png_bytes(canvas.width, canvas.height, raw, 6))
-
-
-def write_wav(path, samples, rate=22050):
-    files.write_wav(path, samples, rate)
+    files.save(path, files.png_bytes(canvas.width, canvas.height, raw, 6))
 
 
 def write_text(path, text):
-    _save(path, text.encode("utf-8"))
-
-
-def _save(path, data):
-    files.save(path, data)
+    files.save(path, text.encode("utf-8"))
 
 
 # ---------------------------------------------------------------- JPEG
@@ -296,14 +274,14 @@ def write_jpeg(path, canvas):
     frame = segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0]))
     tables = segment(0xC4, huffman(0, 0, _DC_SYMBOLS, 4) + huffman(1, 0, _AC_SYMBOLS, 8))
     scan = segment(0xDA, bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0]))
-    _save(path, b"\xFF\xD8" + jfif + quant + frame + tables + scan + bytes(writer.out) + b"\xFF\xD9")
+    files.save(path, b"\xFF\xD8" + jfif + quant + frame + tables + scan + bytes(writer.out) + b"\xFF\xD9")
 
 
 # ---------------------------------------------------------------- the font
 FONT_CHARACTERS = sorted(GLYPHS)
 
 
-def make_font(demo, name, scale, texture_id):
+def make_font(demo, name, scale):
     """An atlas of every glyph (white on transparent) and its property file.
     Returns the atlas size."""
     cell_w = GLYPH_WIDTH * scale
@@ -502,16 +480,16 @@ def main():
     write_png(os.path.join(demo, "textures", "cursors", "hand.png"), hand_cursor())
     write_png(os.path.join(demo, "textures", "cursors", "text.png"), text_cursor())
     sizes = {
-        "base": make_font(demo, "base", 2, "font_base"),
-        "title": make_font(demo, "title", 4, "font_title"),
+        "base": make_font(demo, "base", 2),
+        "title": make_font(demo, "title", 4),
     }
     write_jpeg(os.path.join(demo, "branch", "logo1.jpg"),
                logo("ZU", "ENGINE", (30, 40, 90, 255), GOLD))
     write_jpeg(os.path.join(demo, "branch", "logo2.jpg"),
                logo("DEMO", "HIDDEN OBJECTS", (80, 30, 60, 255), (120, 220, 200, 255)))
-    write_wav(os.path.join(demo, "sounds", "gui", "click.wav"), tone([660, 990], 0.08))
-    write_wav(os.path.join(demo, "sounds", "gui", "over.wav"), tone([1320], 0.04, 0.25))
-    write_wav(os.path.join(demo, "sounds", "gui", "check.wav"), tone([520, 780], 0.1))
+    files.write_wav(os.path.join(demo, "sounds", "gui", "click.wav"), tone([660, 990], 0.08), 22050)
+    files.write_wav(os.path.join(demo, "sounds", "gui", "over.wav"), tone([1320], 0.04, 0.25), 22050)
+    files.write_wav(os.path.join(demo, "sounds", "gui", "check.wav"), tone([520, 780], 0.1), 22050)
     for name, (width, height) in sorted(sizes.items()):
         print("font atlas %s: %d x %d" % (name, width, height))
 
