@@ -112,12 +112,16 @@ class Canvas:
                 if glyph is None:
                     pen += (GLYPH_WIDTH + 1) * scale
                     continue
-                for row, bits in enumerate(glyph):
-                    for column, bit in enumerate(bits):
-                        if bit == '#':
-                            self.fill(pen + column * scale, y + dy + row * scale,
-                                      pen + (column + 1) * scale, y + dy + (row + 1) * scale, tint)
+                self.glyph(pen, y + dy, glyph, scale, tint)
                 pen += (GLYPH_WIDTH + 1) * scale
+
+    def glyph(self, x, y, glyph, scale, colour):
+        """One glyph of the pixel font with its top left at (x, y)."""
+        for row, bits in enumerate(glyph):
+            for column, bit in enumerate(bits):
+                if bit == '#':
+                    self.fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
+                              y + (row + 1) * scale, colour)
 
     def paste(self, other, x, y):
         for oy in range(other.height):
@@ -295,11 +299,7 @@ def make_font(demo, name, scale):
     for index, ch in enumerate(FONT_CHARACTERS):
         x = (index % columns) * (cell_w + 2) + 1
         y = (index // columns) * (cell_h + 2) + 1
-        for row, bits in enumerate(GLYPHS[ch]):
-            for column, bit in enumerate(bits):
-                if bit == '#':
-                    atlas.fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
-                               y + (row + 1) * scale, (255, 255, 255, 255))
+        atlas.glyph(x, y, GLYPHS[ch], scale, (255, 255, 255, 255))
         code = ch.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
         chars.append('  <Char Code="%s" Rect="%d %d %d %d" Width="%d"/>' %
                      (code, x, y, x + cell_w, y + cell_h - 1, (GLYPH_WIDTH + 1) * scale))
