@@ -342,15 +342,6 @@ def shade():
     return Canvas(8, 8, (0, 0, 0, 255))
 
 
-def frame_box():
-    """The nine-part frame of the close-up window, 48 × 48."""
-    canvas = Canvas(48, 48)
-    canvas.rect(0, 0, 48, 48, DARK_GOLD)
-    canvas.rect(4, 4, 44, 44, DARK_WOOD)
-    canvas.rect(12, 12, 36, 36, (56, 34, 20, 255))
-    return canvas
-
-
 def tone(rate, length, notes, loudness=0.35, decay=6.0):
     """Plucked notes (start in seconds, frequency) mixed over `length` seconds."""
     samples = [0.0] * int(rate * length)
@@ -389,7 +380,7 @@ def main():
         "sparkle.png": sparkle(), "ring.png": ring(),
         "tile1.png": tile(1, False), "tile2.png": tile(2, False), "tile3.png": tile(3, False),
         "tile1_lit.png": tile(1, True), "tile2_lit.png": tile(2, True), "tile3_lit.png": tile(3, True),
-        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "frame.png": frame_box(), "back.png": back_arrow(), "shade.png": shade(),
+        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "back.png": back_arrow(), "shade.png": shade(),
     }
     for name, canvas in sorted(pictures.items()):
         canvas.png(os.path.join(images, name))
