@@ -70,23 +70,25 @@ class Canvas:
                 if inside == 0:
                     continue
                 if border is not None and inner < inside:
-                    self.blend(x, y, border[:3] + (border[3] * inside // 16,))
-                    if inner:
-                        self.blend(x, y, colour[:3] + (colour[3] * inner // 16,))
+                    self.cover(x, y, border, inside)
+                    self.cover(x, y, colour, inner)
                 else:
-                    self.blend(x, y, colour[:3] + (colour[3] * inside // 16,))
+                    self.cover(x, y, colour, inside)
+
+    def cover(self, x, y, colour, samples):
+        """The colour over a pixel of which `samples` of 16 are inside a shape."""
+        if samples:
+            self.blend(x, y, colour[:3] + (colour[3] * samples // 16,))
 
     def disc(self, cx, cy, radius, colour):
+        def inside(px, py):
+            dx = px - cx
+            dy = py - cy
+            return dx * dx + dy * dy <= radius * radius
+
         for y in range(int(cy - radius - 1), int(cy + radius + 2)):
             for x in range(int(cx - radius - 1), int(cx + radius + 2)):
-                covered = 0
-                for sy in range(4):
-                    for sx in range(4):
-                        dx = x + (sx + 0.5) / 4 - cx
-                        dy = y + (sy + 0.5) / 4 - cy
-                        covered += dx * dx + dy * dy <= radius * radius
-                if covered:
-                    self.blend(x, y, colour[:3] + (colour[3] * covered // 16,))
+                self.cover(x, y, colour, _samples_inside(x, y, inside))
 
     def polygon(self, points, colour):
         """Even-odd fill of a polygon, 4 x 4 samples per pixel."""
@@ -94,12 +96,7 @@ class Canvas:
         ys = [p[1] for p in points]
         for y in range(max(0, int(min(ys))), min(self.height, int(max(ys)) + 1)):
             for x in range(max(0, int(min(xs))), min(self.width, int(max(xs)) + 1)):
-                covered = 0
-                for sy in range(4):
-                    for sx in range(4):
-                        covered += _inside(points, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
-                if covered:
-                    self.blend(x, y, colour[:3] + (colour[3] * covered // 16,))
+                self.cover(x, y, colour, _samples_inside(x, y, lambda px, py: _inside(points, px, py)))
 
     def text(self, x, y, text, scale, colour, shadow=None):
         """The demo's pixel font, each font pixel a scale x scale square."""
@@ -131,6 +128,11 @@ class Canvas:
 
 def text_width(text, scale):
     return len(text) * (GLYPH_WIDTH + 1) * scale - scale
+
+
+def _samples_inside(x, y, inside):
+    """How many of the 4 x 4 samples of pixel (x, y) the predicate holds for."""
+    return sum(1 for sy in range(4) for sx in range(4) if inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4))
 
 
 def _round_rect_distance(px, py, x0, y0, x1, y1, r):
