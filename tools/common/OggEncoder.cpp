@@ -30,16 +30,17 @@ void FlushPages(ogg_stream_state& stream, std::vector<std::string>& out)
         out.push_back(PageBytes(page));
 }
 
-struct VideoPages
+// One logical stream's pages, in the three runs a multiplexed file interleaves.
+struct StreamPages
 {
     std::vector<std::string> first;   // the identification header (beginning of stream)
     std::vector<std::string> headers; // the other two headers
     std::vector<TimedPage> data;
 };
 
-VideoPages EncodeVideo(const Spec& spec)
+StreamPages EncodeVideo(const Spec& spec)
 {
-    VideoPages out;
+    StreamPages out;
     th_info info;
     th_info_init(&info);
     info.frame_width = uint32_t((spec.width + 15) & ~15);
@@ -113,16 +114,9 @@ VideoPages EncodeVideo(const Spec& spec)
     return out;
 }
 
-struct AudioPages
+StreamPages EncodeAudio(int channels, int rate, const std::vector<float>& interleaved, int serial)
 {
-    std::vector<std::string> first;
-    std::vector<std::string> headers;
-    std::vector<TimedPage> data;
-};
-
-AudioPages EncodeAudio(int channels, int rate, const std::vector<float>& interleaved, int serial)
-{
-    AudioPages out;
+    StreamPages out;
     vorbis_info info;
     vorbis_info_init(&info);
     if (vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
@@ -190,15 +184,21 @@ std::string Join(const std::vector<TimedPage>& pages)
     return out;
 }
 
+// A file of one stream alone.
+std::string Join(const StreamPages& stream)
+{
+    return Join(stream.first) + Join(stream.headers) + Join(stream.data);
+}
+
 } // namespace
 
 std::string MakeVideo(const Spec& spec)
 {
-    const VideoPages video = EncodeVideo(spec);
+    const StreamPages video = EncodeVideo(spec);
     if (spec.audioChannels == 0)
-        return Join(video.first) + Join(video.headers) + Join(video.data);
+        return Join(video);
 
-    const AudioPages audio = EncodeAudio(spec.audioChannels, spec.audioRate, spec.audio, spec.audioSerial);
+    const StreamPages audio = EncodeAudio(spec.audioChannels, spec.audioRate, spec.audio, spec.audioSerial);
     // Beginning-of-stream pages first, then the other headers, then data
     // pages by time (stable, so each stream keeps its own order).
     std::string out = Join(video.first) + Join(audio.first) + Join(video.headers) + Join(audio.headers);
@@ -211,8 +211,7 @@ std::string MakeVideo(const Spec& spec)
 
 std::string MakeVorbisOnly(int channels, int rate, const std::vector<float>& interleaved)
 {
-    const AudioPages audio = EncodeAudio(channels, rate, interleaved, 7);
-    return Join(audio.first) + Join(audio.headers) + Join(audio.data);
+    return Join(EncodeAudio(channels, rate, interleaved, 7));
 }
 
 } // namespace tools::ogg

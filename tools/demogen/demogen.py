@@ -13,11 +13,10 @@ import os
 import struct
 import sys
 
-import files
-
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from pixelfont import GLYPHS, GLYPH_WIDTH, GLYPH_HEIGHT, ACCENT_ROWS  # noqa: E402
+import files  # noqa: E402
+from pixelfont import GLYPHS, GLYPH_WIDTH, GLYPH_HEIGHT  # noqa: E402
 
 
 # ---------------------------------------------------------------- canvas
@@ -32,26 +31,13 @@ class Canvas:
     def get(self, x, y):
         return self.pixels[y * self.width + x]
 
-    def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y * self.width + x] = list(colour)
-
     def blend(self, x, y, colour):
         """Source-over of a colour whose alpha is its coverage."""
         if not (0 <= x < self.width and 0 <= y < self.height):
             return
-        r, g, b, a = colour
-        if a >= 255:
-            self.pixels[y * self.width + x] = [r, g, b, 255]
-            return
-        dst = self.pixels[y * self.width + x]
-        sa = a / 255.0
-        da = dst[3] / 255.0
-        oa = sa + da * (1 - sa)
-        if oa <= 0:
-            return
-        out = [int(round((c * sa + d * da * (1 - sa)) / oa)) for c, d in zip((r, g, b), dst[:3])]
-        self.pixels[y * self.width + x] = out + [int(round(oa * 255))]
+        out = files.over(colour, self.pixels[y * self.width + x])
+        if out is not None:
+            self.pixels[y * self.width + x] = out
 
     def fill(self, x0, y0, x1, y1, colour):
         for y in range(max(0, y0), min(self.height, y1)):
@@ -84,23 +70,25 @@ class Canvas:
                 if inside == 0:
                     continue
                 if border is not None and inner < inside:
-                    self.blend(x, y, border[:3] + (border[3] * inside // 16,))
-                    if inner:
-                        self.blend(x, y, colour[:3] + (colour[3] * inner // 16,))
+                    self.cover(x, y, border, inside)
+                    self.cover(x, y, colour, inner)
                 else:
-                    self.blend(x, y, colour[:3] + (colour[3] * inside // 16,))
+                    self.cover(x, y, colour, inside)
+
+    def cover(self, x, y, colour, samples):
+        """The colour over a pixel of which `samples` of 16 are inside a shape."""
+        if samples:
+            self.blend(x, y, colour[:3] + (colour[3] * samples // 16,))
 
     def disc(self, cx, cy, radius, colour):
+        def inside(px, py):
+            dx = px - cx
+            dy = py - cy
+            return dx * dx + dy * dy <= radius * radius
+
         for y in range(int(cy - radius - 1), int(cy + radius + 2)):
             for x in range(int(cx - radius - 1), int(cx + radius + 2)):
-                covered = 0
-                for sy in range(4):
-                    for sx in range(4):
-                        dx = x + (sx + 0.5) / 4 - cx
-                        dy = y + (sy + 0.5) / 4 - cy
-                        covered += dx * dx + dy * dy <= radius * radius
-                if covered:
-                    self.blend(x, y, colour[:3] + (colour[3] * covered // 16,))
+                self.cover(x, y, colour, _samples_inside(x, y, inside))
 
     def polygon(self, points, colour):
         """Even-odd fill of a polygon, 4 x 4 samples per pixel."""
@@ -108,12 +96,7 @@ class Canvas:
         ys = [p[1] for p in points]
         for y in range(max(0, int(min(ys))), min(self.height, int(max(ys)) + 1)):
             for x in range(max(0, int(min(xs))), min(self.width, int(max(xs)) + 1)):
-                covered = 0
-                for sy in range(4):
-                    for sx in range(4):
-                        covered += _inside(points, x + (sx + 0.5) / 4, y + (sy + 0.5) / 4)
-                if covered:
-                    self.blend(x, y, colour[:3] + (colour[3] * covered // 16,))
+                self.cover(x, y, colour, _samples_inside(x, y, lambda px, py: _inside(points, px, py)))
 
     def text(self, x, y, text, scale, colour, shadow=None):
         """The demo's pixel font, each font pixel a scale x scale square."""
@@ -126,12 +109,16 @@ class Canvas:
                 if glyph is None:
                     pen += (GLYPH_WIDTH + 1) * scale
                     continue
-                for row, bits in enumerate(glyph):
-                    for column, bit in enumerate(bits):
-                        if bit == '#':
-                            self.fill(pen + column * scale, y + dy + row * scale,
-                                      pen + (column + 1) * scale, y + dy + (row + 1) * scale, tint)
+                self.glyph(pen, y + dy, glyph, scale, tint)
                 pen += (GLYPH_WIDTH + 1) * scale
+
+    def glyph(self, x, y, glyph, scale, colour):
+        """One glyph of the pixel font with its top left at (x, y)."""
+        for row, bits in enumerate(glyph):
+            for column, bit in enumerate(bits):
+                if bit == '#':
+                    self.fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
+                              y + (row + 1) * scale, colour)
 
     def paste(self, other, x, y):
         for oy in range(other.height):
@@ -141,6 +128,11 @@ class Canvas:
 
 def text_width(text, scale):
     return len(text) * (GLYPH_WIDTH + 1) * scale - scale
+
+
+def _samples_inside(x, y, inside):
+    """How many of the 4 x 4 samples of pixel (x, y) the predicate holds for."""
+    return sum(1 for sy in range(4) for sx in range(4) if inside(x + (sx + 0.5) / 4, y + (sy + 0.5) / 4))
 
 
 def _round_rect_distance(px, py, x0, y0, x1, y1, r):
@@ -173,19 +165,11 @@ def write_png(path, canvas):
         raw.append(0)
         for x in range(canvas.width):
             raw.extend(bytes(max(0, min(255, c)) for c in canvas.get(x, y)))
-    _save(path, files.png_bytes(canvas.width, canvas.height, raw, 6))
-
-
-def write_wav(path, samples, rate=22050):
-    files.write_wav(path, samples, rate)
+    files.save(path, files.png_bytes(canvas.width, canvas.height, raw, 6))
 
 
 def write_text(path, text):
-    _save(path, text.encode("utf-8"))
-
-
-def _save(path, data):
-    files.save(path, data)
+    files.save(path, text.encode("utf-8"))
 
 
 # ---------------------------------------------------------------- JPEG
@@ -296,14 +280,14 @@ def write_jpeg(path, canvas):
     frame = segment(0xC0, struct.pack(">BHHB", 8, height, width, 3) + bytes([1, 0x11, 0, 2, 0x11, 0, 3, 0x11, 0]))
     tables = segment(0xC4, huffman(0, 0, _DC_SYMBOLS, 4) + huffman(1, 0, _AC_SYMBOLS, 8))
     scan = segment(0xDA, bytes([3, 1, 0x00, 2, 0x00, 3, 0x00, 0, 63, 0]))
-    _save(path, b"\xFF\xD8" + jfif + quant + frame + tables + scan + bytes(writer.out) + b"\xFF\xD9")
+    files.save(path, b"\xFF\xD8" + jfif + quant + frame + tables + scan + bytes(writer.out) + b"\xFF\xD9")
 
 
 # ---------------------------------------------------------------- the font
 FONT_CHARACTERS = sorted(GLYPHS)
 
 
-def make_font(demo, name, scale, texture_id):
+def make_font(demo, name, scale):
     """An atlas of every glyph (white on transparent) and its property file.
     Returns the atlas size."""
     cell_w = GLYPH_WIDTH * scale
@@ -317,11 +301,7 @@ def make_font(demo, name, scale, texture_id):
     for index, ch in enumerate(FONT_CHARACTERS):
         x = (index % columns) * (cell_w + 2) + 1
         y = (index // columns) * (cell_h + 2) + 1
-        for row, bits in enumerate(GLYPHS[ch]):
-            for column, bit in enumerate(bits):
-                if bit == '#':
-                    atlas.fill(x + column * scale, y + row * scale, x + (column + 1) * scale,
-                               y + (row + 1) * scale, (255, 255, 255, 255))
+        atlas.glyph(x, y, GLYPHS[ch], scale, (255, 255, 255, 255))
         code = ch.replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;").replace('"', "&quot;")
         chars.append('  <Char Code="%s" Rect="%d %d %d %d" Width="%d"/>' %
                      (code, x, y, x + cell_w, y + cell_h - 1, (GLYPH_WIDTH + 1) * scale))
@@ -502,16 +482,16 @@ def main():
     write_png(os.path.join(demo, "textures", "cursors", "hand.png"), hand_cursor())
     write_png(os.path.join(demo, "textures", "cursors", "text.png"), text_cursor())
     sizes = {
-        "base": make_font(demo, "base", 2, "font_base"),
-        "title": make_font(demo, "title", 4, "font_title"),
+        "base": make_font(demo, "base", 2),
+        "title": make_font(demo, "title", 4),
     }
     write_jpeg(os.path.join(demo, "branch", "logo1.jpg"),
                logo("ZU", "ENGINE", (30, 40, 90, 255), GOLD))
     write_jpeg(os.path.join(demo, "branch", "logo2.jpg"),
                logo("DEMO", "HIDDEN OBJECTS", (80, 30, 60, 255), (120, 220, 200, 255)))
-    write_wav(os.path.join(demo, "sounds", "gui", "click.wav"), tone([660, 990], 0.08))
-    write_wav(os.path.join(demo, "sounds", "gui", "over.wav"), tone([1320], 0.04, 0.25))
-    write_wav(os.path.join(demo, "sounds", "gui", "check.wav"), tone([520, 780], 0.1))
+    files.write_wav(os.path.join(demo, "sounds", "gui", "click.wav"), tone([660, 990], 0.08), 22050)
+    files.write_wav(os.path.join(demo, "sounds", "gui", "over.wav"), tone([1320], 0.04, 0.25), 22050)
+    files.write_wav(os.path.join(demo, "sounds", "gui", "check.wav"), tone([520, 780], 0.1), 22050)
     for name, (width, height) in sorted(sizes.items()):
         print("font atlas %s: %d x %d" % (name, width, height))
 

@@ -1,9 +1,26 @@
-"""The file writers both demo generators share: PNG through zlib, WAVE
-through `wave`, and a byte file with its folders made on the way."""
+"""What both demo generators share: the source-over of a colour on a pixel,
+and the file writers (PNG through zlib, WAVE through `wave`, and a byte file
+with its folders made on the way)."""
 import os
 import struct
 import wave
 import zlib
+
+
+def over(colour, dst):
+    """A colour (r, g, b, a) drawn over the pixel dst, straight (not
+    premultiplied) alpha: the new pixel as four ints, or None where both are
+    fully transparent and the pixel stays."""
+    r, g, b, a = colour
+    if a >= 255:
+        return [r, g, b, 255]
+    sa = a / 255.0
+    da = dst[3] / 255.0
+    oa = sa + da * (1 - sa)
+    if oa <= 0:
+        return None
+    return [int(round((c * sa + d * da * (1 - sa)) / oa)) for c, d in zip((r, g, b), dst[:3])] + \
+        [int(round(oa * 255))]
 
 
 def save(path, data):

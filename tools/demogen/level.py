@@ -27,19 +27,9 @@ class Canvas:
         """Draws the colour over the pixel (straight, not premultiplied, alpha)."""
         if 0 <= x < self.width and 0 <= y < self.height:
             i = (y * self.width + x) * 4
-            alpha = colour[3] / 255.0
-            if alpha >= 1.0:
-                self.pixels[i:i + 4] = bytes(colour)
-                return
-            old = self.pixels[i:i + 4]
-            old_alpha = old[3] / 255.0
-            out_alpha = alpha + old_alpha * (1 - alpha)
-            if out_alpha <= 0:
-                return
-            for c in range(3):
-                old[c] = int(round((colour[c] * alpha + old[c] * old_alpha * (1 - alpha)) / out_alpha))
-            old[3] = int(round(out_alpha * 255))
-            self.pixels[i:i + 4] = old
+            out = files.over(colour, self.pixels[i:i + 4])
+            if out is not None:
+                self.pixels[i:i + 4] = bytes(out)
 
     def rect(self, x0, y0, x1, y1, colour):
         x0, x1 = max(0, int(x0)), min(self.width, int(x1))
@@ -232,9 +222,7 @@ def gem_item():
 def cabinet_closeup():
     """Inside the cabinet, 640 × 480: shelves and the casket's place."""
     canvas = Canvas(640, 480)
-    canvas.vertical_gradient(0, 0, 640, 480, (92, 60, 36, 255), (56, 34, 20, 255))
     canvas.rect(0, 0, 640, 480, DARK_GOLD)
-    canvas.rect(4, 4, 636, 476, (92, 60, 36, 255))
     canvas.vertical_gradient(4, 4, 636, 476, (92, 60, 36, 255), (56, 34, 20, 255))
     canvas.rect(4, 4, 636, 24, DARK_WOOD)
     canvas.rect(4, 456, 636, 476, DARK_WOOD)
@@ -354,19 +342,6 @@ def shade():
     return Canvas(8, 8, (0, 0, 0, 255))
 
 
-def frame_box():
-    """The nine-part frame of the close-up window, 48 × 48."""
-    canvas = Canvas(48, 48)
-    canvas.rect(0, 0, 48, 48, DARK_GOLD)
-    canvas.rect(4, 4, 44, 44, DARK_WOOD)
-    canvas.rect(12, 12, 36, 36, (56, 34, 20, 255))
-    return canvas
-
-
-def write_wav(path, rate, samples):
-    files.write_wav(path, samples, rate)
-
-
 def tone(rate, length, notes, loudness=0.35, decay=6.0):
     """Plucked notes (start in seconds, frequency) mixed over `length` seconds."""
     samples = [0.0] * int(rate * length)
@@ -405,21 +380,25 @@ def main():
         "sparkle.png": sparkle(), "ring.png": ring(),
         "tile1.png": tile(1, False), "tile2.png": tile(2, False), "tile3.png": tile(3, False),
         "tile1_lit.png": tile(1, True), "tile2_lit.png": tile(2, True), "tile3_lit.png": tile(3, True),
-        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "frame.png": frame_box(), "back.png": back_arrow(), "shade.png": shade(),
+        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "back.png": back_arrow(), "shade.png": shade(),
     }
     for name, canvas in sorted(pictures.items()):
         canvas.png(os.path.join(images, name))
 
     sounds = os.path.join(demo, "sounds")
     rate = 22050
-    write_wav(os.path.join(sounds, "level1_found.wav"), rate, tone(rate, 0.8, [(0, 880.0), (0.08, 1318.5)]))
-    write_wav(os.path.join(sounds, "level1_take.wav"), rate, tone(rate, 0.5, [(0, 523.3), (0.06, 784.0)], 0.3))
-    write_wav(os.path.join(sounds, "level1_open.wav"), rate,
-              [a + b for a, b in zip(noise_burst(rate, 0.6, 0.5), tone(rate, 0.6, [(0.1, 196.0)], 0.3, 4.0))])
-    write_wav(os.path.join(sounds, "level1_tile.wav"), rate, tone(rate, 0.25, [(0, 660.0)], 0.3, 14.0))
-    write_wav(os.path.join(sounds, "level1_wrong.wav"), rate, tone(rate, 0.35, [(0, 180.0), (0.1, 150.0)], 0.3, 8.0))
-    write_wav(os.path.join(sounds, "level1_done.wav"), rate,
-              tone(rate, 1.4, [(0, 523.3), (0.15, 659.3), (0.3, 784.0), (0.45, 1046.5)], 0.25, 3.0))
+    files.write_wav(os.path.join(sounds, "level1_found.wav"),
+                    tone(rate, 0.8, [(0, 880.0), (0.08, 1318.5)]), rate)
+    files.write_wav(os.path.join(sounds, "level1_take.wav"),
+                    tone(rate, 0.5, [(0, 523.3), (0.06, 784.0)], 0.3), rate)
+    files.write_wav(os.path.join(sounds, "level1_open.wav"),
+                    [a + b for a, b in zip(noise_burst(rate, 0.6, 0.5), tone(rate, 0.6, [(0.1, 196.0)], 0.3, 4.0))], rate)
+    files.write_wav(os.path.join(sounds, "level1_tile.wav"),
+                    tone(rate, 0.25, [(0, 660.0)], 0.3, 14.0), rate)
+    files.write_wav(os.path.join(sounds, "level1_wrong.wav"),
+                    tone(rate, 0.35, [(0, 180.0), (0.1, 150.0)], 0.3, 8.0), rate)
+    files.write_wav(os.path.join(sounds, "level1_done.wav"),
+                    tone(rate, 1.4, [(0, 523.3), (0.15, 659.3), (0.3, 784.0), (0.45, 1046.5)], 0.25, 3.0), rate)
     print("level1 pictures and sounds written under", os.path.abspath(demo))
 
 

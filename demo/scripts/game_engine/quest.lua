@@ -169,10 +169,6 @@ local function handler_table(name)
     return handlers
 end
 
--- The level's window names this table for its handlers; the window takes
--- the default behaviour for every event.
-level_window = level_window or {}
-
 ----------------------------------------------------------------------------
 -- The game cursor: the item carried on the mouse and the hover hint, drawn
 -- by a script widget in front of everything.

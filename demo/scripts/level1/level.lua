@@ -26,12 +26,12 @@ local function id_of(object)
     return quest.text(object.GetId())
 end
 
-local function found_count()
-    local count = 0
-    for _ in pairs(level1.found) do
-        count = count + 1
+local function count(set)
+    local n = 0
+    for _ in pairs(set) do
+        n = n + 1
     end
-    return count
+    return n
 end
 
 local function all_found()
@@ -69,7 +69,7 @@ function level1.find(self)
     level1.score = level1.score + POINTS_PER_FIND
     quest.play_found_effect(self)
     self.RaiseObjectFlag(Flags.ObjectFlagRemoved)
-    quest.log(string.format("found: %s (%d of %d)", id, found_count(), 4))
+    quest.log(string.format("found: %s (%d of %d)", id, count(level1.found), count(TO_FIND)))
 end
 
 -- The key goes into the inventory.

@@ -22,13 +22,10 @@ function tiles.Init(widget)
     tiles.faces = {}
     widget.SetGroupScriptName("tiles.")
     widget.SetOnMouseDownScriptName("OnMouseDown")
-    -- Pictures need the widget kinds of the script API.
-    if zu.gui.CImageWidget ~= nil then
-        tiles.add_picture(widget, "l1_board", "board", 0, 0, 480, 260)
-        for index, tile in ipairs(tiles.LAYOUT) do
-            tiles.faces[index] = tiles.add_picture(widget, "l1_tile" .. tile.number, "tile" .. index, tile.x, tile.y,
-                                                   TILE_SIZE, TILE_SIZE)
-        end
+    tiles.add_picture(widget, "l1_board", "board", 0, 0, 480, 260)
+    for index, tile in ipairs(tiles.LAYOUT) do
+        tiles.faces[index] = tiles.add_picture(widget, "l1_tile" .. tile.number, "tile" .. index, tile.x, tile.y,
+                                               TILE_SIZE, TILE_SIZE)
     end
 end
 
@@ -51,11 +48,7 @@ function tiles.at(x, y)
 end
 
 local function show(index, lit)
-    local face = tiles.faces[index]
-    if face ~= nil then
-        local texture = "l1_tile" .. tiles.LAYOUT[index].number .. (lit and "_lit" or "")
-        face.SetImage(texture)
-    end
+    tiles.faces[index].SetImage("l1_tile" .. tiles.LAYOUT[index].number .. (lit and "_lit" or ""))
 end
 
 function tiles.OnMouseDown(widget, pos, button, keys, broadcast)
