@@ -7,7 +7,6 @@
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/WidgetManager.h"
-#include "zu/lua/Lua.h"
 
 namespace zu::test {
 
@@ -38,11 +37,6 @@ void DemoGameFixture::Start(const std::string& folder)
     const boost::intrusive_ptr<game::CLoadWindow> window(new game::CLoadWindow(false));
     window->Load(settings.GetChildByAttribute("window", "id", "loading", true), settings.GetChild("GUITemplates"));
     app->SetMainWindow(window);
-}
-
-bool DemoGameFixture::HasWindowScriptApi()
-{
-    return app->GetMainLua()->Run("if zu.gui.CWindow == nil or zu.gui.CEditWidget == nil then error('no window API') end");
 }
 
 void DemoGameFixture::Stop()

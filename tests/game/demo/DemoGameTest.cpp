@@ -16,8 +16,6 @@ class DemoGameTest : public DemoGameFixture
 TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
 {
     Start(ZU_DEMO_FOLDER);
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string log = Log();
@@ -58,8 +56,6 @@ constexpr int kOptionsOkX = 392, kOptionsOkY = 538;
 TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsEndsALevelQuitsAndIsFoundAgain)
 {
     Start(ZU_DEMO_FOLDER);
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
 
     Click(kNewPlayerX, kNewPlayerY);

@@ -220,8 +220,6 @@ TEST_F(DemoDumpsTest, ADumpThatCannotBeWrittenEndsTheProgramWithAFailureStatus)
 TEST_F(DemoDumpsTest, TheGameStartedFromTheDumpsReachesTheMenuWithTheDataOfTheXml)
 {
     Start(s_Game->Path());
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string saves = userData.File("Zu/Demo/saves/");
