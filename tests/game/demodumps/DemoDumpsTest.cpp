@@ -219,7 +219,7 @@ TEST_F(DemoDumpsTest, ADumpThatCannotBeWrittenEndsTheProgramWithAFailureStatus)
 
 TEST_F(DemoDumpsTest, TheGameStartedFromTheDumpsReachesTheMenuWithTheDataOfTheXml)
 {
-    Start(s_Game->Path());
+    ASSERT_NO_FATAL_FAILURE(Start(s_Game->Path()));
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string saves = userData.File("Zu/Demo/saves/");

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(DemoPackTest, ThePackedGameStartsInTheUsersLanguage)
 {
-    Start(ZU_DEMO_PACK_FOLDER);
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_PACK_FOLDER));
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Spielen");
     // The loading window's caption is a string id too, so it follows the language.
     Run(1);
