@@ -71,9 +71,7 @@ void DemoGameFixture::Run(int frames)
 
 void DemoGameFixture::Send(uint32_t type, int x, int y)
 {
-    zu::core::EventInformation record;
-    record.m_Type = type;
-    record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(kHeight - y));
+    zu::core::EventInformation record = FakeSystemIntegration::MouseRecord(type, x, y, kHeight);
     app->GetWidgetManager().HandleEvent(record);
 }
 
@@ -90,12 +88,10 @@ void DemoGameFixture::Click(int x, int y)
 void DemoGameFixture::Type(const std::u16string& text)
 {
     for (const char16_t character : text) {
-        zu::core::EventInformation record;
-        record.m_Type = zu::core::EventKeyDown;
-        record.m_Event.m_CharactersIgnoringModifiers = std::u16string(1, character);
-        app->GetWidgetManager().HandleEvent(record);
-        zu::core::EventInformation release = record;
-        release.m_Type = zu::core::EventKeyUp;
+        const std::u16string key(1, character);
+        zu::core::EventInformation press = FakeSystemIntegration::KeyRecord(zu::core::EventKeyDown, key);
+        app->GetWidgetManager().HandleEvent(press);
+        zu::core::EventInformation release = FakeSystemIntegration::KeyRecord(zu::core::EventKeyUp, key);
         app->GetWidgetManager().HandleEvent(release);
         Run(1);
     }
