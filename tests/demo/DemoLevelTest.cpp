@@ -31,7 +31,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,16 +41,7 @@ using zu::test::Rgba;
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 
-// The log's lines of the error level.
-std::vector<std::string> ErrorLines(const std::string& log)
-{
-    std::vector<std::string> errors;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("][3]: ") != std::string::npos)
-            errors.push_back(line);
-    return errors;
-}
+using zu::test::ErrorLines;
 
 // The demo's declarations, read once per program as the game reads them at
 // start-up (the texture catalogue can be given to the manager only once).

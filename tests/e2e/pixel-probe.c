@@ -12,6 +12,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 static int g_XFailed = 0;
 
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    if (argc == 4 && argv[2][0] == '-') {
+    if (argc == 4 && strcmp(argv[2], "--ppm") == 0) {
         FILE* file = fopen(argv[3], "wb");
         int x, y;
         if (file == NULL) {
@@ -117,7 +118,8 @@ int main(int argc, char** argv)
             long x = (long)ParseUnsigned(argv[i], &okX);
             long y = (long)ParseUnsigned(argv[i + 1], &okY);
             unsigned char rgb[3];
-            if (!okX || !okY || x >= attributes.width || y >= attributes.height) {
+            /* strtoul takes a sign: "-1" comes back as -1 here. */
+            if (!okX || !okY || x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) {
                 fprintf(stderr, "pixel-probe: point (%s, %s) is outside the window (%d x %d)\n", argv[i],
                         argv[i + 1], attributes.width, attributes.height);
                 status = 1;

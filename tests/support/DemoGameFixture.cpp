@@ -7,7 +7,6 @@
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/WidgetManager.h"
-#include "zu/lua/Lua.h"
 
 namespace zu::test {
 
@@ -38,11 +37,6 @@ void DemoGameFixture::Start(const std::string& folder)
     const boost::intrusive_ptr<game::CLoadWindow> window(new game::CLoadWindow(false));
     window->Load(settings.GetChildByAttribute("window", "id", "loading", true), settings.GetChild("GUITemplates"));
     app->SetMainWindow(window);
-}
-
-bool DemoGameFixture::HasWindowScriptApi()
-{
-    return app->GetMainLua()->Run("if zu.gui.CWindow == nil or zu.gui.CEditWidget == nil then error('no window API') end");
 }
 
 void DemoGameFixture::Stop()
@@ -77,9 +71,7 @@ void DemoGameFixture::Run(int frames)
 
 void DemoGameFixture::Send(uint32_t type, int x, int y)
 {
-    zu::core::EventInformation record;
-    record.m_Type = type;
-    record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(kHeight - y));
+    zu::core::EventInformation record = FakeSystemIntegration::MouseRecord(type, x, y, kHeight);
     app->GetWidgetManager().HandleEvent(record);
 }
 
@@ -96,12 +88,10 @@ void DemoGameFixture::Click(int x, int y)
 void DemoGameFixture::Type(const std::u16string& text)
 {
     for (const char16_t character : text) {
-        zu::core::EventInformation record;
-        record.m_Type = zu::core::EventKeyDown;
-        record.m_Event.m_CharactersIgnoringModifiers = std::u16string(1, character);
-        app->GetWidgetManager().HandleEvent(record);
-        zu::core::EventInformation release = record;
-        release.m_Type = zu::core::EventKeyUp;
+        const std::u16string key(1, character);
+        zu::core::EventInformation press = FakeSystemIntegration::KeyRecord(zu::core::EventKeyDown, key);
+        app->GetWidgetManager().HandleEvent(press);
+        zu::core::EventInformation release = FakeSystemIntegration::KeyRecord(zu::core::EventKeyUp, key);
         app->GetWidgetManager().HandleEvent(release);
         Run(1);
     }

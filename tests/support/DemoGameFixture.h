@@ -34,8 +34,6 @@ protected:
 
     // The game in `folder` started; the application is ready for frames.
     void Start(const std::string& folder);
-    // Whether the scripts can build windows (zu.gui); the menu needs it.
-    bool HasWindowScriptApi();
     // Ends the application as the program does after its loop.
     void Stop();
     // Frames of kFrame ms until the log holds the text after the position

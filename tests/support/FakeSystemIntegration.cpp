@@ -35,20 +35,30 @@ void FakeSystemIntegration::SetSysCursor(SysCursor kind, bool show)
         ShowSysCursor(true);
 }
 
-void FakeSystemIntegration::QueueMouse(uint32_t type, int x, int y)
+zu::core::EventInformation FakeSystemIntegration::MouseRecord(uint32_t type, int x, int y, int clientHeight)
 {
     zu::core::EventInformation record;
     record.m_Type = type;
-    record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(m_ClientRect.height - y));
-    Queue(record);
+    record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(clientHeight - y));
+    return record;
 }
 
-void FakeSystemIntegration::QueueKey(uint32_t type, const std::u16string& characters)
+zu::core::EventInformation FakeSystemIntegration::KeyRecord(uint32_t type, const std::u16string& characters)
 {
     zu::core::EventInformation record;
     record.m_Type = type;
     record.m_Event.m_CharactersIgnoringModifiers = characters;
-    Queue(record);
+    return record;
+}
+
+void FakeSystemIntegration::QueueMouse(uint32_t type, int x, int y)
+{
+    Queue(MouseRecord(type, x, y, m_ClientRect.height));
+}
+
+void FakeSystemIntegration::QueueKey(uint32_t type, const std::u16string& characters)
+{
+    Queue(KeyRecord(type, characters));
 }
 
 void FakeSystemIntegration::QueueBreak()

@@ -43,6 +43,12 @@ public:
     void ShowSysCursor(bool show) override { m_SysCursorShown = show; }
     bool IsSysCursorShown() override { return m_SysCursorShown; }
 
+    // A mouse event record at a client point (top-left origin, y down) of a
+    // client area `clientHeight` tall: the record's location is bottom-left.
+    static zu::core::EventInformation MouseRecord(uint32_t type, int x, int y, int clientHeight);
+    // A key press or release record with its characters.
+    static zu::core::EventInformation KeyRecord(uint32_t type, const std::u16string& characters);
+
     // Queues an event for the next turn of whatever level runs then.
     void Queue(const zu::core::EventInformation& record) { m_Queue.push_back(record); }
     // A mouse event at a client point (top-left origin, y down), turned into

@@ -2,6 +2,8 @@
 
 #include "zu/diag/Log.h"
 
+#include <sstream>
+
 namespace zu::test {
 
 LogCapture::LogCapture()
@@ -23,6 +25,16 @@ size_t LogCapture::Count(const std::string& text) const
     for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
         ++count;
     return count;
+}
+
+std::vector<std::string> ErrorLines(const std::string& log)
+{
+    std::vector<std::string> errors;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("][3]: ") != std::string::npos)
+            errors.push_back(line);
+    return errors;
 }
 
 } // namespace zu::test

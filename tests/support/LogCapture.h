@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <string>
+#include <vector>
 
 namespace zu::test {
 
@@ -25,5 +26,8 @@ private:
     TempDir m_Dir;
     std::string m_Path;
 };
+
+// The lines of a log at the error level.
+std::vector<std::string> ErrorLines(const std::string& log);
 
 } // namespace zu::test

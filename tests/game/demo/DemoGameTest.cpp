@@ -15,9 +15,7 @@ class DemoGameTest : public DemoGameFixture
 
 TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
 {
-    Start(ZU_DEMO_FOLDER);
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string log = Log();
@@ -57,9 +55,7 @@ constexpr int kOptionsOkX = 392, kOptionsOkY = 538;
 
 TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsEndsALevelQuitsAndIsFoundAgain)
 {
-    Start(ZU_DEMO_FOLDER);
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
 
     Click(kNewPlayerX, kNewPlayerY);
@@ -99,7 +95,7 @@ TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsEndsALevelQuitsAndIsFoundAgain)
               std::string::npos);
 
     // The next start finds the player.
-    Start(ZU_DEMO_FOLDER);
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
     EXPECT_TRUE(RunUntil("demo: welcome back, player Ann level1 finished, points 1234", kFramesToTheMenu)) << Log();
 }
 

@@ -9,6 +9,7 @@
 #include "qe/QuestData.h"
 #include "qe/QuestTestSupport.h"
 #include "support/DemoGameFixture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/VirtualScreen.h"
 #include "support/WorkingDirectory.h"
@@ -23,13 +24,13 @@
 #include <gtest/gtest.h>
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,16 +100,12 @@ std::vector<Dump> ExpectedDumps(const std::string& game)
 // cannot find in its fresh saves folder.
 std::vector<std::string> ErrorLines(const std::string& log, const std::string& savesFolder)
 {
-    std::vector<std::string> errors;
-    std::istringstream lines(log);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.find("][3]") == std::string::npos)
-            continue;
-        if (line.find("LoadXml failed on file " + savesFolder) != std::string::npos)
-            continue;
-        errors.push_back(line);
-    }
+    std::vector<std::string> errors = zu::test::ErrorLines(log);
+    errors.erase(std::remove_if(errors.begin(), errors.end(),
+                                [&](const std::string& line) {
+                                    return line.find("LoadXml failed on file " + savesFolder) != std::string::npos;
+                                }),
+                 errors.end());
     return errors;
 }
 
@@ -222,9 +219,7 @@ TEST_F(DemoDumpsTest, ADumpThatCannotBeWrittenEndsTheProgramWithAFailureStatus)
 
 TEST_F(DemoDumpsTest, TheGameStartedFromTheDumpsReachesTheMenuWithTheDataOfTheXml)
 {
-    Start(s_Game->Path());
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
+    ASSERT_NO_FATAL_FAILURE(Start(s_Game->Path()));
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     const std::string saves = userData.File("Zu/Demo/saves/");

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(DemoPackTest, ThePackedGameStartsInTheUsersLanguage)
 {
-    Start(ZU_DEMO_PACK_FOLDER);
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_PACK_FOLDER));
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Spielen");
     // The loading window's caption is a string id too, so it follows the language.
     Run(1);
@@ -28,8 +28,6 @@ TEST_F(DemoPackTest, ThePackedGameStartsInTheUsersLanguage)
         app->GetMainWindow()->GetWidget(zu::gui::CBaseWidget::IdString("loading_label"), true));
     ASSERT_TRUE(label);
     EXPECT_STREQ(label->GetText(), L"L\u00e4dt...");
-    if (!HasWindowScriptApi())
-        GTEST_SKIP() << "the scripts cannot build windows yet (zu.gui)";
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(27), L"Schlie\u00dfen");
