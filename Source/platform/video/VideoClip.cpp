@@ -44,6 +44,7 @@ bool CVideoClip::Open(std::string& error)
     m_FrameDuration = m_Decoder->GetFrameDuration();
     m_FrameCount = m_Decoder->GetFrameCount();
     m_Duration = m_Decoder->GetDuration();
+    m_AudioRate = m_Decoder->GetAudioRate();
     for (int i = 0; i < kQueueLength; ++i)
         m_Frames.push_back(std::make_unique<CVideoFrame>(m_Width, m_Height, m_Mode));
     return true;
@@ -103,7 +104,7 @@ void CVideoClip::Seek(float seconds)
         m_PendingAudio.clear();
         m_VideoEnded = false;
         m_AudioEnded = !m_DecodesAudio;
-        m_AudioTime = time;
+        m_AudioSamples = SecondsToSamples(time, m_AudioRate);
         m_LastFrameTime = time;
         m_Now = time;
         m_Manager.WakeWorkers();
@@ -150,7 +151,7 @@ bool CVideoClip::NeedsWork() const
         return true;
     if (!m_VideoEnded && FreeFrame() != nullptr)
         return true;
-    return m_DecodesAudio && !m_AudioEnded && m_AudioTime < AudioTarget();
+    return m_DecodesAudio && !m_AudioEnded && m_AudioSamples < SecondsToSamples(AudioTarget(), m_AudioRate);
 }
 
 CVideoClip::WorkOrder CVideoClip::TakeWork()
@@ -187,7 +188,7 @@ void CVideoClip::DoWork(WorkOrder& order)
     const bool reached = !m_DecodesAudio || m_Decoder->DecodeAudio(order.audioUntil, order.audio);
     order.videoEnded = m_Decoder->VideoEnded();
     order.audioEnded = m_Decoder->AudioEnded() || !reached;
-    order.audioTime = m_Decoder->GetAudioTime();
+    order.audioSamples = m_Decoder->GetAudioSamples();
 }
 
 void CVideoClip::Publish(WorkOrder& order)
@@ -209,7 +210,7 @@ void CVideoClip::Publish(WorkOrder& order)
         return;
     m_VideoEnded = order.videoEnded;
     m_AudioEnded = order.audioEnded;
-    m_AudioTime = order.audioTime;
+    m_AudioSamples = order.audioSamples;
     if (order.audio.empty())
         return;
     m_PendingAudio.resize(order.audio.size());

@@ -12,6 +12,7 @@
 #include "platform/video/VideoDecoder.h"
 #include "platform/video/VideoFrame.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -79,7 +80,7 @@ private:
         PlanarAudio audio;
         bool videoEnded = false;
         bool audioEnded = false;
-        double audioTime = 0.0;
+        int64_t audioSamples = 0;
     };
 
     CVideoClip(CVideoManager& manager, std::unique_ptr<CDataSource> source, OutputMode mode);
@@ -99,6 +100,7 @@ private:
     void DoWork(WorkOrder& order);
 
     CVideoFrame* FreeFrame() const;
+    // Seconds the sound is decoded ahead to.
     double AudioTarget() const;
     double ClampToDuration(double seconds) const;
 
@@ -127,7 +129,8 @@ private:
     bool m_VideoEnded = false;
     bool m_DecodesAudio = false;
     bool m_AudioEnded = true;
-    double m_AudioTime = 0.0;
+    int m_AudioRate = 0;
+    int64_t m_AudioSamples = 0; // decoded from the start, as the decoder counts them
     double m_LastFrameTime = 0.0;
     double m_Now = 0.0; // the timer's time at the last look
 };

@@ -333,9 +333,9 @@ void CVideoDecoder::Deliver(float** pcm, int count, PlanarAudio& out)
     m_AudioSamples += count;
 }
 
-int64_t CVideoDecoder::ToSamples(double seconds) const
+int64_t SecondsToSamples(double seconds, int rate)
 {
-    return int64_t(std::clamp(std::floor(seconds * double(m_VorbisInfo.rate) + 0.5), 0.0, 9.0e18));
+    return int64_t(std::clamp(std::floor(seconds * double(rate) + 0.5), 0.0, 9.0e18));
 }
 
 bool CVideoDecoder::DecodeAudio(double seconds, PlanarAudio& out)

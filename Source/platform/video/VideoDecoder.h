@@ -26,6 +26,11 @@ namespace zu::platform::video {
 // Sound, one array of samples per channel.
 typedef std::vector<std::vector<float>> PlanarAudio;
 
+// Seconds as a count of samples at `rate`, rounded, never below 0. Whoever
+// asks how far the sound reaches counts with this rounding: a time between
+// two samples compared as seconds is never reached.
+int64_t SecondsToSamples(double seconds, int rate);
+
 class CVideoDecoder
 {
 public:
@@ -63,8 +68,9 @@ public:
     // Appends the sound up to `seconds` from the start to `out`; false when
     // the sound (with its silent tail) ends before.
     bool DecodeAudio(double seconds, PlanarAudio& out);
-    // Seconds of sound decoded so far, counted from the start.
+    // Seconds, and samples, of sound decoded so far, counted from the start.
     double GetAudioTime() const;
+    int64_t GetAudioSamples() const { return m_AudioSamples; }
     // No sound track, or all of it decoded.
     bool AudioEnded() const;
 
@@ -89,8 +95,7 @@ private:
     // less those before the seek target.
     void Deliver(float** pcm, int count, PlanarAudio& out);
     double FrameTime(unsigned frame) const { return frame * m_FrameDuration; }
-    // Seconds as a count of samples, rounded, never below 0.
-    int64_t ToSamples(double seconds) const;
+    int64_t ToSamples(double seconds) const { return SecondsToSamples(seconds, int(m_VorbisInfo.rate)); }
 
     CDataSource& m_Source;
     ogg_sync_state m_Sync;

@@ -16,7 +16,7 @@ CVideoManager::CVideoManager(int workerThreads, CKitLock* lock)
     m_Lock = lock;
     if (s_Instance == nullptr)
         s_Instance = this;
-    for (int i = 0; i < std::max(workerThreads, 1); ++i)
+    for (int i = 0; i < workerThreads; ++i)
         m_Workers.emplace_back(&CVideoManager::WorkerLoop, this);
 }
 
@@ -110,15 +110,30 @@ void CVideoManager::WorkerLoop()
         m_WorkAvailable.wait(lock, [this, &clip] { return m_Stopping || (clip = FindWork()) != nullptr; });
         if (m_Stopping)
             return;
-        clip->m_Busy = true;
-        CVideoClip::WorkOrder order = clip->TakeWork();
-        lock.unlock();
-        clip->DoWork(order);
-        lock.lock();
-        clip->Publish(order);
-        clip->m_Busy = false;
-        m_WorkDone.notify_all();
+        WorkOn(*clip, lock);
     }
+}
+
+bool CVideoManager::WorkStep()
+{
+    std::unique_lock<CKitLock> lock(*m_Lock);
+    CVideoClip* const clip = FindWork();
+    if (clip == nullptr)
+        return false;
+    WorkOn(*clip, lock);
+    return true;
+}
+
+void CVideoManager::WorkOn(CVideoClip& clip, std::unique_lock<CKitLock>& lock)
+{
+    clip.m_Busy = true;
+    CVideoClip::WorkOrder order = clip.TakeWork();
+    lock.unlock();
+    clip.DoWork(order);
+    lock.lock();
+    clip.Publish(order);
+    clip.m_Busy = false;
+    m_WorkDone.notify_all();
 }
 
 } // namespace zu::platform::video

@@ -26,6 +26,7 @@
 
 #include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +36,9 @@ namespace zu::platform::video {
 class CVideoManager
 {
 public:
-    // At least one worker. The lock, when given, must outlive the manager.
+    // The lock, when given, must outlive the manager. Without workers (0 or less)
+    // nothing decodes until the caller does the workers' turns itself with
+    // WorkStep: a manager stepped like that plays the same at any speed.
     explicit CVideoManager(int workerThreads = 1, CKitLock* lock = nullptr);
     // Stops and joins the workers and destroys the clips left.
     ~CVideoManager();
@@ -61,8 +64,12 @@ public:
     void Update(float seconds);
 
     // Returns once no worker has anything left to do: every queue is full or
-    // at its end and the sound is decoded as far ahead as it goes.
+    // at its end and the sound is decoded as far ahead as it goes. Only for
+    // a manager with workers.
     void WaitUntilIdle();
+    // One worker's turn on the calling thread; false, doing nothing, when no
+    // clip has anything left to do.
+    bool WorkStep();
 
     int GetWorkerCount() const { return int(m_Workers.size()); }
 
@@ -73,6 +80,8 @@ private:
     // Under the lock: the state of some clip changed.
     void WakeWorkers() { m_WorkAvailable.notify_all(); }
     void WorkerLoop();
+    // Under the lock, which is let go while the clip is decoded.
+    void WorkOn(CVideoClip& clip, std::unique_lock<CKitLock>& lock);
     // Under the lock: the clip that needs a worker most, or null.
     CVideoClip* FindWork() const;
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace zu::platform::video {
@@ -164,6 +165,86 @@ TEST_F(VideoManagerTest, SoundGoesToTheAudioInterfaceOnUpdate)
     EXPECT_EQ(size_t(kRate), factory.last->received[0].size());
     EXPECT_NEAR(zu::test::audio::Sine(441, kRate, kRate, 0.5f)[kRate / 2], factory.last->received[0][kRate / 2],
                 0.05f);
+}
+
+TEST(VideoManagerSteppedTest, WorkEndsWhenTheSoundEndsBeforeThePicture)
+{
+    // Sound shorter than the picture is followed by silence up to the last
+    // frame; the sound decoded ahead ends inside that silence, at a time that
+    // falls between two samples.
+    const struct
+    {
+        const char* name;
+        int fpsNumerator;
+        int fpsDenominator;
+        int frames;
+        int rate;
+        int channels;
+        int soundSamples;
+    } cases[] = {
+        {"2.000 s under 2.002 s", 30000, 1001, 60, 44100, 2, 88200},
+        {"the same at 22.05 kHz", 30000, 1001, 60, 22050, 1, 44100},
+        {"1 s under 3 s", 30000, 1001, 90, 48000, 2, 48000},
+        {"1 s under 3 s at 10 frames a second", 10, 1, 30, 22050, 2, 22050},
+    };
+    // Far more turns than a tick ever needs: a queue of frames and the sound ahead.
+    constexpr int kTurnBound = 200;
+    for (const auto& c : cases) {
+        Spec spec = SteppedVideo(c.frames);
+        spec.fpsNumerator = c.fpsNumerator;
+        spec.fpsDenominator = c.fpsDenominator;
+        spec.audioChannels = c.channels;
+        spec.audioRate = c.rate;
+        spec.audio = zu::test::audio::Sine(441, uint32_t(c.rate), uint32_t(c.soundSamples), 0.5f,
+                                           uint32_t(c.channels));
+        CVideoManager manager(0);
+        RecordingAudioFactory factory;
+        manager.SetAudioInterfaceFactory(&factory);
+        CVideoClip* clip = manager.CreateVideoClip(new MemoryDataSource(MakeVideo(spec)), OutputPackedYuv);
+        ASSERT_NE(nullptr, clip) << c.name;
+        ASSERT_NE(nullptr, factory.last) << c.name;
+        const double frameLength = double(c.fpsDenominator) / c.fpsNumerator;
+        // Played a frame at a time, the clock resting after each tick while
+        // the work is done, as it does when the player is paused.
+        int shown = 0;
+        bool idle = true;
+        for (int tick = 0; tick <= c.frames + 2 && idle; ++tick) {
+            manager.Update(tick == 0 ? 0.0f : float(frameLength));
+            int turns = 0;
+            while (turns < kTurnBound && manager.WorkStep())
+                ++turns;
+            idle = turns < kTurnBound;
+            EXPECT_TRUE(idle) << c.name << ": still busy at " << clip->GetTimePosition() << " s";
+            if (clip->GetNextFrame() != nullptr) {
+                ++shown;
+                clip->PopFrame();
+            }
+        }
+        if (!idle)
+            continue;
+        EXPECT_EQ(c.frames, shown) << c.name;
+        // All the sound, then silence to the end of the last frame.
+        manager.Update(0.0f);
+        const std::vector<std::vector<float>>& received = factory.last->received;
+        ASSERT_EQ(size_t(c.channels), received.size()) << c.name;
+        EXPECT_EQ(size_t(std::llround(c.frames * frameLength * c.rate)), received[0].size()) << c.name;
+
+        // A seek, the clock paused, to the first frame whose queue reaches
+        // the silence with the sound decoded ahead.
+        const double soundEnd = double(c.soundSamples) / c.rate;
+        int target = 0;
+        while ((target + CVideoClip::kQueueLength - 1) * frameLength + CVideoClip::kAudioLead <= soundEnd)
+            ++target;
+        clip->Pause();
+        clip->Seek(float(target * frameLength));
+        int turns = 0;
+        while (turns < kTurnBound && manager.WorkStep())
+            ++turns;
+        EXPECT_LT(turns, kTurnBound) << c.name << ": still busy after the seek";
+        CVideoFrame* frame = clip->GetNextFrame();
+        ASSERT_NE(nullptr, frame) << c.name;
+        EXPECT_EQ(unsigned(target), frame->GetFrameNumber()) << c.name;
+    }
 }
 
 TEST_F(VideoManagerTest, RefusesWhatItCannotPlay)
