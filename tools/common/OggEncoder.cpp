@@ -54,7 +54,7 @@ StreamPages EncodeVideo(const Spec& spec)
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = TH_PF_420;
+    info.pixel_fmt = spec.chroma == Chroma::Full ? TH_PF_444 : spec.chroma == Chroma::HalfWidth ? TH_PF_422 : TH_PF_420;
     info.target_bitrate = 0;
     info.quality = spec.quality;
     th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -81,22 +81,26 @@ StreamPages EncodeVideo(const Spec& spec)
 
     const int width = int(info.frame_width);
     const int height = int(info.frame_height);
-    std::vector<uint8_t> luma(size_t(width) * height), cb(size_t(width / 2) * (height / 2)),
-        cr(size_t(width / 2) * (height / 2));
+    const int shiftX = spec.chroma == Chroma::Full ? 0 : 1;
+    const int shiftY = spec.chroma == Chroma::Half ? 1 : 0;
+    const int chromaWidth = width >> shiftX;
+    const int chromaHeight = height >> shiftY;
+    std::vector<uint8_t> luma(size_t(width) * height), cb(size_t(chromaWidth) * chromaHeight),
+        cr(size_t(chromaWidth) * chromaHeight);
     for (int frame = 0; frame < spec.frames; ++frame) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const Yuv colour = spec.pixel(frame, std::min(x, spec.width - 1), std::min(y, spec.height - 1));
                 luma[size_t(y) * width + x] = colour.y;
-                if (x % 2 == 0 && y % 2 == 0) {
-                    cb[size_t(y / 2) * (width / 2) + x / 2] = colour.u;
-                    cr[size_t(y / 2) * (width / 2) + x / 2] = colour.v;
+                if ((x >> shiftX << shiftX) == x && (y >> shiftY << shiftY) == y) {
+                    cb[size_t(y >> shiftY) * chromaWidth + (x >> shiftX)] = colour.u;
+                    cr[size_t(y >> shiftY) * chromaWidth + (x >> shiftX)] = colour.v;
                 }
             }
         th_ycbcr_buffer buffer;
         buffer[0] = {width, height, width, luma.data()};
-        buffer[1] = {width / 2, height / 2, width / 2, cb.data()};
-        buffer[2] = {width / 2, height / 2, width / 2, cr.data()};
+        buffer[1] = {chromaWidth, chromaHeight, chromaWidth, cb.data()};
+        buffer[2] = {chromaWidth, chromaHeight, chromaWidth, cr.data()};
         th_encode_ycbcr_in(encoder, buffer);
         while (th_encode_packetout(encoder, frame + 1 == spec.frames, &packet) > 0) {
             ogg_stream_packetin(&stream, &packet);

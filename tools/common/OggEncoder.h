@@ -16,8 +16,17 @@ struct Yuv
     uint8_t v = 128;
 };
 
-// The colour of pixel (x, y) of a frame; chroma is taken at even positions.
+// The colour of pixel (x, y) of a frame; chroma is taken at the first
+// position of each chroma sample (even columns and rows in 4:2:0).
 typedef std::function<Yuv(int frame, int x, int y)> PixelFunction;
+
+// How the chroma planes are subsampled against the luma plane.
+enum class Chroma
+{
+    Half,          // 4:2:0: half as wide and half as high
+    HalfWidth,     // 4:2:2: half as wide, as high
+    Full,          // 4:4:4
+};
 
 struct Spec
 {
@@ -32,6 +41,7 @@ struct Spec
     int keyframeInterval = 64;
     // The encoder's quality, 0..63: the highest keeps flat colours exact.
     int quality = 63;
+    Chroma chroma = Chroma::Half;
     PixelFunction pixel;
     // Interleaved sound; no track when audioChannels is 0.
     int audioChannels = 0;

@@ -84,12 +84,17 @@ void Convert(const yuv_buffer& colour, const yuv_buffer* alpha, uint8_t* pixels)
     const unsigned char* uRow = colour.u;
     const unsigned char* vRow = colour.v;
     const unsigned char* alphaRow = alpha != nullptr ? alpha->y : nullptr;
+    // The stream's pixel format shows in its chroma planes: one narrower (or
+    // lower) than the luma plane is subsampled by two that way, so 4:2:0
+    // halves both, 4:2:2 only the width and 4:4:4 neither.
+    const int chromaShiftX = colour.uv_width < width ? 1 : 0;
+    const bool chromaRowPerLumaRow = colour.uv_height >= height;
     for (int r = 0; r < height; ++r) {
         uint8_t* out = pixels + size_t(r) * size_t(width) * 4;
         for (int c = 0; c < width; ++c, out += 4) {
             const int y = t.luma[yRow[c]];
-            const int u = uRow[c / 2];
-            const int v = vRow[c / 2];
+            const int u = uRow[c >> chromaShiftX];
+            const int v = vRow[c >> chromaShiftX];
             out[0] = t.Clamp(y + t.blueU[u]);
             out[1] = t.Clamp(y - t.greenU[u] - t.greenV[v]);
             out[2] = t.Clamp(y + t.redV[v]);
@@ -99,7 +104,7 @@ void Convert(const yuv_buffer& colour, const yuv_buffer* alpha, uint8_t* pixels)
         yRow += colour.y_stride;
         if (alphaRow != nullptr)
             alphaRow += alpha->y_stride;
-        if (r % 2 == 1) {
+        if (chromaRowPerLumaRow || r % 2 == 1) {
             uRow += colour.uv_stride;
             vRow += colour.uv_stride;
         }

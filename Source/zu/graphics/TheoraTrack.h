@@ -90,7 +90,7 @@ double FrameLength(const TheoraTrack& track);
 // decoder has none (no frame decoded since it started).
 bool FetchPicture(TheoraTrack& track);
 
-// 4:2:0 pictures to BGRA with the integer BT.601 tables. Opaque writes only
+// Pictures (4:2:0, 4:2:2 or 4:4:4) to BGRA with the integer BT.601 tables. Opaque writes only
 // B, G and R; translucent also writes alpha from the alpha picture's luma.
 // `pixels` holds picture.y_width × picture.y_height × 4 bytes.
 void ConvertOpaque(const yuv_buffer& picture, uint8_t* pixels);

@@ -121,32 +121,36 @@ TEST(VideoDecoderTest, DecodesEveryFrameInOrderWithItsLength)
 TEST(VideoDecoderTest, ShowsOnlyThePictureRectangleWithItsChroma)
 {
     // 20 × 12 inside a 32 × 16 frame: luma by column, one chroma on the
-    // left, another on the right.
-    Spec spec;
-    spec.width = 20;
-    spec.height = 12;
-    spec.frames = 1;
-    spec.pixel = [](int, int x, int) {
-        Yuv colour;
-        colour.y = uint8_t(40 + 8 * x);
-        // Chroma changes on a block edge, where coding leaves it sharp.
-        colour.u = x < 16 ? 200 : 60;
-        colour.v = x < 16 ? 60 : 200;
-        return colour;
-    };
-    Opened opened(MakeVideo(spec));
-    ASSERT_TRUE(opened.ok) << opened.error;
-    ASSERT_EQ(20, opened.decoder.GetWidth());
-    ASSERT_EQ(12, opened.decoder.GetHeight());
+    // left, another on the right, in each layout of the chroma planes.
+    for (const tools::ogg::Chroma chroma :
+         {tools::ogg::Chroma::Half, tools::ogg::Chroma::HalfWidth, tools::ogg::Chroma::Full}) {
+        Spec spec;
+        spec.width = 20;
+        spec.height = 12;
+        spec.frames = 1;
+        spec.chroma = chroma;
+        spec.pixel = [](int, int x, int) {
+            Yuv colour;
+            colour.y = uint8_t(40 + 8 * x);
+            // Chroma changes on a block edge, where coding leaves it sharp.
+            colour.u = x < 16 ? 200 : 60;
+            colour.v = x < 16 ? 60 : 200;
+            return colour;
+        };
+        Opened opened(MakeVideo(spec));
+        ASSERT_TRUE(opened.ok) << opened.error;
+        ASSERT_EQ(20, opened.decoder.GetWidth());
+        ASSERT_EQ(12, opened.decoder.GetHeight());
 
-    std::vector<uint8_t> yuv(20 * 12 * 3);
-    unsigned number = 0;
-    ASSERT_TRUE(opened.decoder.DecodeFrame(OutputPackedYuv, yuv.data(), number));
-    for (const int x : {0, 7, 19}) {
-        const uint8_t* pixel = &yuv[(size_t(11) * 20 + x) * 3]; // last row
-        EXPECT_NEAR(40 + 8 * x, pixel[0], 3) << x;
-        EXPECT_NEAR(x < 16 ? 200 : 60, pixel[1], 4) << x;
-        EXPECT_NEAR(x < 16 ? 60 : 200, pixel[2], 4) << x;
+        std::vector<uint8_t> yuv(20 * 12 * 3);
+        unsigned number = 0;
+        ASSERT_TRUE(opened.decoder.DecodeFrame(OutputPackedYuv, yuv.data(), number));
+        for (const int x : {0, 7, 19}) {
+            const uint8_t* pixel = &yuv[(size_t(11) * 20 + x) * 3]; // last row
+            EXPECT_NEAR(40 + 8 * x, pixel[0], 3) << x << " chroma " << int(chroma);
+            EXPECT_NEAR(x < 16 ? 200 : 60, pixel[1], 4) << x << " chroma " << int(chroma);
+            EXPECT_NEAR(x < 16 ? 60 : 200, pixel[2], 4) << x << " chroma " << int(chroma);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,61 @@ TEST_F(TheoraVideoTest, RefusesMissingEmptyAndForeignFiles)
         EXPECT_TRUE(log.Contains(std::string("Video \"") + path + "\" cannot be loaded")) << path;
         EXPECT_EQ(0u, opaque.GetDuration());
         EXPECT_FALSE(opaque.AttachSound("anything"));
+    }
+}
+
+TEST_F(TheoraVideoTest, ChromaIsReadAsThePixelFormatLaysItOut)
+{
+    // Blue-ish on the left, red-ish below, changing on block edges where
+    // coding keeps them sharp: every layout must show what 4:2:0 shows.
+    const auto quadrants = [](tools::ogg::Chroma chroma) {
+        Spec spec;
+        spec.frames = 1;
+        spec.chroma = chroma;
+        spec.pixel = [](int, int x, int y) {
+            zu::test::video::Yuv colour;
+            colour.y = 120;
+            colour.u = x < 16 ? 200 : 60;
+            colour.v = y < 16 ? 60 : 200;
+            return colour;
+        };
+        return MakeVideo(spec);
+    };
+    AddFile("420.ogv", quadrants(tools::ogg::Chroma::Half));
+    AddFile("opaque.ogv", Flats({235}));
+    COpaqueVideo reference;
+    ASSERT_TRUE(reference.LoadFromFile("420.ogv"));
+    reference.Draw(&m_Context.Renderer(), 0, 0);
+    const std::vector<uint32_t> expected = Texture(reference);
+    ASSERT_EQ(32u * 32u, expected.size());
+    // Four colours of their own, one to a quadrant.
+    const uint32_t corners[] = {expected[0], expected[31], expected[31 * 32], expected[32 * 32 - 1]};
+    for (int i = 0; i < 4; ++i)
+        for (int j = i + 1; j < 4; ++j)
+            ASSERT_NE(corners[i], corners[j]) << i << " " << j;
+
+    const struct
+    {
+        const char* name;
+        tools::ogg::Chroma chroma;
+    } cases[] = {{"4:2:2", tools::ogg::Chroma::HalfWidth}, {"4:4:4", tools::ogg::Chroma::Full}};
+    for (const auto& c : cases) {
+        AddFile("video.ogv", quadrants(c.chroma));
+        COpaqueVideo opaque;
+        ASSERT_TRUE(opaque.LoadFromFile("video.ogv")) << c.name;
+        opaque.Draw(&m_Context.Renderer(), 0, 0);
+        CTranslucentVideo translucent;
+        ASSERT_TRUE(translucent.LoadFromFile("video.ogv", "opaque.ogv")) << c.name;
+        translucent.Draw(&m_Context.Renderer(), 0, 0);
+        for (CTheoraVideo* video : {static_cast<CTheoraVideo*>(&opaque), static_cast<CTheoraVideo*>(&translucent)}) {
+            const std::vector<uint32_t> shown = Texture(*video);
+            ASSERT_EQ(expected.size(), shown.size()) << c.name;
+            int worst = 0;
+            for (size_t i = 0; i < shown.size(); ++i)
+                for (int shift = 0; shift < 32; shift += 8)
+                    worst = std::max(worst, std::abs(int(shown[i] >> shift & 0xFF) - int(expected[i] >> shift & 0xFF)));
+            EXPECT_LE(worst, 3) << c.name << (video == &opaque ? " opaque" : " translucent");
+        }
     }
 }
 
