@@ -54,7 +54,9 @@ StreamPages EncodeVideo(const Spec& spec)
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = spec.chroma == Chroma::Full ? TH_PF_444 : spec.chroma == Chroma::HalfWidth ? TH_PF_422 : TH_PF_420;
+    info.pixel_fmt = spec.chroma == Chroma::Full        ? TH_PF_444
+                     : spec.chroma == Chroma::HalfWidth ? TH_PF_422
+                                                        : TH_PF_420;
     info.target_bitrate = 0;
     info.quality = spec.quality;
     th_enc_ctx* encoder = th_encode_alloc(&info);
@@ -92,7 +94,7 @@ StreamPages EncodeVideo(const Spec& spec)
             for (int x = 0; x < width; ++x) {
                 const Yuv colour = spec.pixel(frame, std::min(x, spec.width - 1), std::min(y, spec.height - 1));
                 luma[size_t(y) * width + x] = colour.y;
-                if ((x >> shiftX << shiftX) == x && (y >> shiftY << shiftY) == y) {
+                if (x % (1 << shiftX) == 0 && y % (1 << shiftY) == 0) {
                     cb[size_t(y >> shiftY) * chromaWidth + (x >> shiftX)] = colour.u;
                     cr[size_t(y >> shiftY) * chromaWidth + (x >> shiftX)] = colour.v;
                 }

@@ -23,9 +23,9 @@ typedef std::function<Yuv(int frame, int x, int y)> PixelFunction;
 // How the chroma planes are subsampled against the luma plane.
 enum class Chroma
 {
-    Half,          // 4:2:0: half as wide and half as high
-    HalfWidth,     // 4:2:2: half as wide, as high
-    Full,          // 4:4:4
+    Half,      // 4:2:0: half as wide and half as high
+    HalfWidth, // 4:2:2: half as wide, as high
+    Full,      // 4:4:4: the same size
 };
 
 struct Spec

@@ -1,7 +1,8 @@
 // The video kit's manager and clips: frames due by the clip's timer, late
 // frames dropped, pause, seek, a timer put in place of the clip's own, sound
-// handed to the audio interface on the calling thread, refusals, and clips
-// and workers ending cleanly.
+// handed to the audio interface on the calling thread, work that ends when
+// the sound ends before the picture, refusals, and clips and workers ending
+// cleanly.
 #include "VideoTestSupport.h"
 #include "platform/video/VideoManager.h"
 #include "support/GeneratedAudio.h"
@@ -167,6 +168,18 @@ TEST_F(VideoManagerTest, SoundGoesToTheAudioInterfaceOnUpdate)
                 0.05f);
 }
 
+// Does the workers' turns on this thread until none is left; false when they
+// do not run out, as they never would for a clip that keeps asking for work
+// it cannot do.
+bool WorkUntilIdle(CVideoManager& manager)
+{
+    // Far more turns than ever needed at once: a queue of frames and the sound ahead.
+    for (int turn = 0; turn < 200; ++turn)
+        if (!manager.WorkStep())
+            return true;
+    return false;
+}
+
 TEST(VideoManagerSteppedTest, WorkEndsWhenTheSoundEndsBeforeThePicture)
 {
     // Sound shorter than the picture is followed by silence up to the last
@@ -187,8 +200,6 @@ TEST(VideoManagerSteppedTest, WorkEndsWhenTheSoundEndsBeforeThePicture)
         {"1 s under 3 s", 30000, 1001, 90, 48000, 2, 48000},
         {"1 s under 3 s at 10 frames a second", 10, 1, 30, 22050, 2, 22050},
     };
-    // Far more turns than a tick ever needs: a queue of frames and the sound ahead.
-    constexpr int kTurnBound = 200;
     for (const auto& c : cases) {
         Spec spec = SteppedVideo(c.frames);
         spec.fpsNumerator = c.fpsNumerator;
@@ -210,10 +221,7 @@ TEST(VideoManagerSteppedTest, WorkEndsWhenTheSoundEndsBeforeThePicture)
         bool idle = true;
         for (int tick = 0; tick <= c.frames + 2 && idle; ++tick) {
             manager.Update(tick == 0 ? 0.0f : float(frameLength));
-            int turns = 0;
-            while (turns < kTurnBound && manager.WorkStep())
-                ++turns;
-            idle = turns < kTurnBound;
+            idle = WorkUntilIdle(manager);
             EXPECT_TRUE(idle) << c.name << ": still busy at " << clip->GetTimePosition() << " s";
             if (clip->GetNextFrame() != nullptr) {
                 ++shown;
@@ -237,10 +245,7 @@ TEST(VideoManagerSteppedTest, WorkEndsWhenTheSoundEndsBeforeThePicture)
             ++target;
         clip->Pause();
         clip->Seek(float(target * frameLength));
-        int turns = 0;
-        while (turns < kTurnBound && manager.WorkStep())
-            ++turns;
-        EXPECT_LT(turns, kTurnBound) << c.name << ": still busy after the seek";
+        EXPECT_TRUE(WorkUntilIdle(manager)) << c.name << ": still busy after the seek";
         CVideoFrame* frame = clip->GetNextFrame();
         ASSERT_NE(nullptr, frame) << c.name;
         EXPECT_EQ(unsigned(target), frame->GetFrameNumber()) << c.name;

@@ -1,7 +1,7 @@
 // The main-thread Theora videos: read chunk sizes, loading and refusals,
-// the integer YUV tables, the clock and the frames it brings, seeking,
-// looping, the end of a video, pauses with an attached sound, and the
-// translucent pair's alpha.
+// the integer YUV tables, the chroma layouts, the clock and the frames it
+// brings, seeking, looping, the end of a video, pauses with an attached
+// sound, and the translucent pair's alpha.
 #include "support/GeneratedVideo.h"
 #include "support/LogCapture.h"
 #include "support/RendererTestContext.h"
