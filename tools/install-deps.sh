@@ -31,5 +31,27 @@ echo "Installing: ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO=sudo
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another installation may hold the package manager's locks: a second make
+# target started at the same time, or the system's own updates. Wait for it,
+# up to LOCK_WAIT seconds, instead of failing at once.
+LOCK_WAIT=${ZU_APT_LOCK_WAIT:-900}
+APT=($SUDO apt-get -o "DPkg::Lock::Timeout=$LOCK_WAIT")
+apt_waiting() {
+  local waited=0 errors status
+  errors=$(mktemp)
+  while :; do
+    status=0
+    "${APT[@]}" "$@" 2>"$errors" || status=$?
+    cat "$errors" >&2
+    if [ "$status" -eq 0 ] || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$errors" ||
+       [ "$waited" -ge "$LOCK_WAIT" ]; then
+      rm -f "$errors"
+      return "$status"
+    fi
+    echo "install-deps: another installation holds the package manager; waiting (${waited} s of ${LOCK_WAIT} s)" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+apt_waiting update -qq
+apt_waiting install -y -qq --no-install-recommends "${missing[@]}"
