@@ -1,6 +1,9 @@
 #include "game/GameQuest.h"
 
 #include "qe/Level.h"
+#include "qe/Scene.h"
+#include "qe/SceneWidget.h"
+#include "support/RendererTestContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
@@ -50,6 +53,31 @@ TEST_F(GameQuestTest, LevelsAreBuiltOnceOnDemandFromTheRootsLevelElements)
     EXPECT_TRUE(m_Log.Contains("CGameQuest::Load(): start"));
     quest.Load();
     EXPECT_EQ(quest.GetLoadedLevel("first"), nullptr) << "a new load forgets the levels built";
+}
+
+// A script reloads the catalogue while a scene of one of its levels is on
+// screen: the widget keeps the scene, whose level is gone. The next frame
+// draws the scene as one without a level (no areas), and hovering finds no
+// level to tell.
+TEST_F(GameQuestTest, AReloadWhileALevelsSceneIsShownLeavesTheSceneWithoutALevel)
+{
+    WriteQuest("<level id='first'><scene id='hall' size='8 8'><objects/>"
+               "<areas><area id='door'><point offset='0 0'/><point offset='8 0'/><point offset='8 8'/></area></areas>"
+               "</scene></level>");
+    zu::test::RendererTestContext context(8, 8);
+    ASSERT_TRUE(context.IsReady());
+    CGameQuest quest;
+    qe::CLevel* const level = quest.GetLevelById("first");
+    ASSERT_NE(level, nullptr);
+    const boost::intrusive_ptr<qe::CSceneWidget> widget(new qe::CSceneWidget());
+    widget->SetScene(level->GetSceneById("hall"));
+    ASSERT_NE(widget->GetScene(), nullptr);
+    widget->Draw(&context.Renderer());
+
+    quest.Load();
+    EXPECT_EQ(widget->GetScene()->GetParentLevel(), nullptr);
+    widget->Draw(&context.Renderer());
+    EXPECT_TRUE(widget->OnMouseMove(zu::misc::Vector<int>(4, 4), 0, false));
 }
 
 TEST_F(GameQuestTest, WithoutAQuestFileNothingIsFound)
