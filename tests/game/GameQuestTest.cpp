@@ -3,6 +3,7 @@
 #include "qe/Level.h"
 #include "qe/Scene.h"
 #include "qe/SceneWidget.h"
+#include "qe/ScriptRunGuard.h"
 #include "support/RendererTestContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -56,9 +57,9 @@ TEST_F(GameQuestTest, LevelsAreBuiltOnceOnDemandFromTheRootsLevelElements)
 }
 
 // A script reloads the catalogue while a scene of one of its levels is on
-// screen: the widget keeps the scene, whose level is gone. The next frame
-// draws the scene as one without a level (no areas), and hovering finds no
-// level to tell.
+// screen: the level lives to the end of the script, then goes; the widget
+// keeps the scene. The next frame draws the scene as one without a level (no
+// areas), and hovering finds no level to tell.
 TEST_F(GameQuestTest, AReloadWhileALevelsSceneIsShownLeavesTheSceneWithoutALevel)
 {
     WriteQuest("<level id='first'><scene id='hall' size='8 8'><objects/>"
@@ -74,7 +75,12 @@ TEST_F(GameQuestTest, AReloadWhileALevelsSceneIsShownLeavesTheSceneWithoutALevel
     ASSERT_NE(widget->GetScene(), nullptr);
     widget->Draw(&context.Renderer());
 
-    quest.Load();
+    {
+        // A script that reloads the catalogue may still be using the level.
+        const qe::CScriptRunGuard running;
+        quest.Load();
+        EXPECT_STREQ(level->GetId().c_str(), "first") << "the level lives to the end of the script";
+    }
     EXPECT_EQ(widget->GetScene()->GetParentLevel(), nullptr);
     widget->Draw(&context.Renderer());
     EXPECT_TRUE(widget->OnMouseMove(zu::misc::Vector<int>(4, 4), 0, false));
