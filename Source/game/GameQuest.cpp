@@ -1,6 +1,7 @@
 #include "game/GameQuest.h"
 
 #include "qe/Level.h"
+#include "qe/ScriptRunGuard.h"
 #include "zu/core/Settings.h"
 #include "zu/diag/Log.h"
 
@@ -21,9 +22,12 @@ CGameQuest::~CGameQuest()
 
 void CGameQuest::Dispose()
 {
-    // Last to first, as they were made.
-    while (!m_Levels.empty())
+    // Last to first, as they were made. A script that reloads the catalogue
+    // may run for one of these levels: each dies after the scripts.
+    while (!m_Levels.empty()) {
+        qe::ReleaseAfterScripts(m_Levels.back());
         m_Levels.pop_back();
+    }
     m_Quest.reset();
 }
 

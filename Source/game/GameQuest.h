@@ -5,8 +5,9 @@
 // element directly under the file's root; GetLevelById builds a level from
 // its element (in full mode) on the first request for its id and keeps it
 // for later requests, until the next Load. Scripts construct catalogues
-// (game.CGameQuest) and own them; the levels stay the catalogue's.
-// Main thread only.
+// (game.CGameQuest) and own them; the levels stay the catalogue's. A level
+// let go while one of it is shown leaves its scenes without a level (they
+// draw no areas and hover nothing). Main thread only.
 #include "zu/misc/String.h"
 
 #include <boost/intrusive_ptr.hpp>

@@ -105,11 +105,22 @@ bool CBaseSceneObject::HasScript() const
                        [](const std::string& script) { return !script.empty(); });
 }
 
+void CBaseSceneObject::SetParentScene(CScene* scene)
+{
+    m_ParentScene.Set(scene);
+}
+
+void CBaseSceneObject::SetParentGroup(CSceneGroup* group)
+{
+    m_ParentGroup.Set(group);
+}
+
 std::string CBaseSceneObject::GetFullId() const
 {
-    if (!m_ParentScene)
+    const CScene* const scene = m_ParentScene.Get();
+    if (!scene)
         return GetId().c_str();
-    return std::string(m_ParentScene->GetId().c_str()) + "/" + GetId().c_str();
+    return std::string(scene->GetId().c_str()) + "/" + GetId().c_str();
 }
 
 zu::misc::Poly<4> CBaseSceneObject::GetPoly() const
@@ -119,7 +130,8 @@ zu::misc::Poly<4> CBaseSceneObject::GetPoly() const
 
 bool CBaseSceneObject::IsParentGroupVisible() const
 {
-    return !m_ParentGroup || !m_ParentGroup->ReadFlag(FlagInvisible);
+    const CSceneGroup* const group = m_ParentGroup.Get();
+    return !group || !group->ReadFlag(FlagInvisible);
 }
 
 void CBaseSceneObject::DrawGame(zu::graphics::CRenderer* renderer) const

@@ -2,9 +2,10 @@
 // The interface of everything a scene shows or hit-tests: images, clips,
 // polygon areas and groups of alternative states. A scene object carries its
 // id, hint, four event scripts, user data, the editor and object flag words,
-// its parent scene and group (plain pointers: the scene and the group hold
-// the object, not the other way round) and a transparency override that the
-// fade effects drive.
+// its parent scene and group (links that do not own: the scene and the group
+// hold the object, not the other way round, and an object that outlives them
+// finds its links null) and a transparency override that the fade effects
+// drive.
 //
 // Geometry: positions are object centres in scene units, angles radians,
 // matrices 3×3 on row vectors. Drawing: a scene draws an object through
@@ -124,7 +125,7 @@ public:
     virtual void RaiseObjectFlag(SceneObjectFlags flag);
     virtual void ClearObjectFlag(SceneObjectFlags flag);
     virtual bool ReadObjectFlag(SceneObjectFlags flag) const { return (m_ObjectFlags & flag) != 0; }
-    virtual void SetParentScene(CScene* scene) { m_ParentScene = scene; }
+    virtual void SetParentScene(CScene* scene);
     virtual int GetType() const { return ObjectType; }
     virtual bool IsContains(const Vector& point) const { return false; }
     // The shared attributes, written into the element itself.
@@ -150,9 +151,10 @@ public:
     bool IsParentGroupVisible() const;
     int GetObjectFlags() const { return m_ObjectFlags; }
     void SetObjectFlags(int flags) { m_ObjectFlags = flags; }
-    CSceneGroup* GetParentGroup() const { return m_ParentGroup; }
-    void SetParentGroup(CSceneGroup* group) { m_ParentGroup = group; }
-    CScene* GetParentScene() const { return m_ParentScene; }
+    // Both parents are null once they have ended.
+    CSceneGroup* GetParentGroup() const { return m_ParentGroup.Get(); }
+    void SetParentGroup(CSceneGroup* group);
+    CScene* GetParentScene() const { return m_ParentScene.Get(); }
     float GetTransparency() const { return m_Transparency; }
     void SetTransparency(float transparency) { m_Transparency = transparency; }
 
@@ -164,8 +166,8 @@ private:
     // Kept in the engine's narrow form (UTF8ToANSI).
     std::string m_Scripts[ScriptCount];
     std::string m_UserData;
-    CSceneGroup* m_ParentGroup = nullptr; // not owning
-    CScene* m_ParentScene = nullptr;      // not owning
+    CNodeLink<CSceneGroup> m_ParentGroup;
+    CNodeLink<CScene> m_ParentScene;
     float m_Transparency = kNoTransparency;
 };
 

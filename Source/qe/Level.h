@@ -16,7 +16,9 @@
 //
 // Destroying a level ends every running transparency effect of the engine
 // at its final value (a fading object does not freeze half-transparent),
-// before the scenes and their timers go. Main thread only.
+// before the scenes and their timers go. A scene that outlives its level (a
+// scene widget still shows it, a script keeps it) finds its parent level
+// null. Main thread only.
 #include "qe/Identifier.h"
 #include "qe/TreeNode.h"
 #include "zu/misc/GenericIterator.h"

@@ -76,19 +76,11 @@ void UpdateBackToFront(const CScene::ObjectList& list, bool skipRemoved)
 
 CScene::CScene(const CScene& other) = default;
 
-CScene::~CScene()
+CScene::~CScene() = default;
+
+void CScene::SetParentLevel(CLevel* level)
 {
-    const auto forget = [this](CBaseSceneObject& object) {
-        if (object.GetParentScene() == this)
-            object.CBaseSceneObject::SetParentScene(nullptr);
-    };
-    for (const ObjectList* list : {&m_Objects, &m_Areas, &m_Childs})
-        for (const ObjectPtr& object : *list) {
-            forget(*object);
-            if (IsGroup(*object))
-                for (const ObjectPtr& state : static_cast<const CSceneGroup&>(*object).GetChildList())
-                    forget(*state);
-        }
+    m_ParentLevel.Set(level);
 }
 
 void CScene::InsertObject(const ObjectPtr& object, const CBaseSceneObject* after)
@@ -181,7 +173,8 @@ void CScene::DrawGame(zu::graphics::CRenderer* renderer) const
             object.GetTransparency() > CBaseSceneObject::kNoTransparency)
             object.DrawGame(renderer);
     }
-    if (m_ParentLevel && m_ParentLevel->GetShowChildSceneAreas())
+    const CLevel* const level = m_ParentLevel.Get();
+    if (level && level->GetShowChildSceneAreas())
         for (auto position = m_Areas.rbegin(); position != m_Areas.rend(); ++position)
             (*position)->Draw(renderer);
     renderer->PopState();

@@ -58,7 +58,7 @@ public:
     // objects, areas and total child list; Clone copies them.
     CScene(const CScene& other);
     // Objects that outlive the scene (carried, boxed, held by a script) stop
-    // naming it as their parent scene.
+    // naming it as their parent scene (CNodeLink).
     ~CScene() override;
 
     const IdString& GetId() const { return m_Id; }
@@ -76,8 +76,9 @@ public:
     void SetScript(const std::string& script) { m_Script = script; }
     const IdString& GetGroupId() const { return m_GroupId; }
     void SetGroupId(const IdString& id) { m_GroupId = id; }
-    CLevel* GetParentLevel() const { return m_ParentLevel; }
-    void SetParentLevel(CLevel* level) { m_ParentLevel = level; }
+    // Null once the level has ended.
+    CLevel* GetParentLevel() const { return m_ParentLevel.Get(); }
+    void SetParentLevel(CLevel* level);
 
     unsigned EnumObjects() const { return unsigned(m_Objects.size()); }
     unsigned EnumAreas() const { return unsigned(m_Areas.size()); }
@@ -118,7 +119,8 @@ public:
     // Every top-level object that is not removed, from the last to the first.
     void UpdateGame();
     // The game view: objects back to front (hidden ones only while they
-    // fade), then the areas when the level shows them.
+    // fade), then the areas when the level shows them; a scene without a
+    // level (its level has ended) shows none.
     void DrawGame(zu::graphics::CRenderer* renderer) const;
     // The editor view of the total child list, back to front.
     void Draw(zu::graphics::CRenderer* renderer) const;
@@ -161,7 +163,7 @@ private:
     int m_Flags = 0;
     std::string m_Script;
     IdString m_GroupId;
-    CLevel* m_ParentLevel = nullptr; // not owning
+    CNodeLink<CLevel> m_ParentLevel;
 };
 
 } // namespace qe

@@ -23,12 +23,7 @@ bool IsHidden(const CBaseSceneObject& state)
 
 } // namespace
 
-CSceneGroup::~CSceneGroup()
-{
-    for (const boost::intrusive_ptr<CBaseSceneObject>& state : m_Childs)
-        if (state->GetParentGroup() == this)
-            state->SetParentGroup(nullptr);
-}
+CSceneGroup::~CSceneGroup() = default;
 
 void CSceneGroup::InsertChild(const boost::intrusive_ptr<CBaseSceneObject>& state, const CBaseSceneObject* after)
 {

@@ -42,7 +42,7 @@ public:
     CSceneGroup(const CSceneGroup& other) = default;
     // Releases the states. A state that outlives the group (carried by the
     // cursor, kept by the inventory or a script) stops naming it as its
-    // parent group.
+    // parent group (CNodeLink).
     ~CSceneGroup() override;
 
     unsigned EnumChilds() const { return unsigned(m_Childs.size()); }

@@ -279,6 +279,7 @@ bool CSceneWidget::OnMouseMove(const IntVector& position, int keyboardState, boo
         return true;
     // The scene and the level stay alive through the enter and leave scripts.
     const boost::intrusive_ptr<CScene> scene(m_Scene);
+    const boost::intrusive_ptr<CLevel> keptLevel = KeepWhileCounted(level);
     const IntVector q = WidgetToScene(position);
     if (CBaseSceneObject* const hit = HitTest(FloatVector(float(q.x), float(q.y)))) {
         level->UpdateFocusedObject(hit);

@@ -1,6 +1,10 @@
 #include "game/GameQuest.h"
 
 #include "qe/Level.h"
+#include "qe/Scene.h"
+#include "qe/SceneWidget.h"
+#include "qe/ScriptRunGuard.h"
+#include "support/RendererTestContext.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
@@ -50,6 +54,36 @@ TEST_F(GameQuestTest, LevelsAreBuiltOnceOnDemandFromTheRootsLevelElements)
     EXPECT_TRUE(m_Log.Contains("CGameQuest::Load(): start"));
     quest.Load();
     EXPECT_EQ(quest.GetLoadedLevel("first"), nullptr) << "a new load forgets the levels built";
+}
+
+// A script reloads the catalogue while a scene of one of its levels is on
+// screen: the level lives to the end of the script, then goes; the widget
+// keeps the scene. The next frame draws the scene as one without a level (no
+// areas), and hovering finds no level to tell.
+TEST_F(GameQuestTest, AReloadWhileALevelsSceneIsShownLeavesTheSceneWithoutALevel)
+{
+    WriteQuest("<level id='first'><scene id='hall' size='8 8'><objects/>"
+               "<areas><area id='door'><point offset='0 0'/><point offset='8 0'/><point offset='8 8'/></area></areas>"
+               "</scene></level>");
+    zu::test::RendererTestContext context(8, 8);
+    ASSERT_TRUE(context.IsReady());
+    CGameQuest quest;
+    qe::CLevel* const level = quest.GetLevelById("first");
+    ASSERT_NE(level, nullptr);
+    const boost::intrusive_ptr<qe::CSceneWidget> widget(new qe::CSceneWidget());
+    widget->SetScene(level->GetSceneById("hall"));
+    ASSERT_NE(widget->GetScene(), nullptr);
+    widget->Draw(&context.Renderer());
+
+    {
+        // A script that reloads the catalogue may still be using the level.
+        const qe::CScriptRunGuard running;
+        quest.Load();
+        EXPECT_STREQ(level->GetId().c_str(), "first") << "the level lives to the end of the script";
+    }
+    EXPECT_EQ(widget->GetScene()->GetParentLevel(), nullptr);
+    widget->Draw(&context.Renderer());
+    EXPECT_TRUE(widget->OnMouseMove(zu::misc::Vector<int>(4, 4), 0, false));
 }
 
 TEST_F(GameQuestTest, WithoutAQuestFileNothingIsFound)

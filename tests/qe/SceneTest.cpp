@@ -1,8 +1,8 @@
 // Scenes: the total child list, insertion, lookups, the game view's drawing
 // order and rules (read back from pixels too), updating, the scene script,
 // the "scene" element in both modes, cloning, clip objects among the
-// objects and group states, and the parent links of objects that outlive
-// their scene.
+// objects and group states, and the parent links of scenes, objects and
+// states that outlive their parents.
 #include "QuestFileSupport.h"
 #include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,98 @@ TEST_F(SceneTest, ObjectsThatOutliveTheirSceneForgetIt)
     EXPECT_EQ(carried->GetFullId(), "G1");
     EXPECT_EQ(area->GetParentScene(), nullptr);
     EXPECT_EQ(elsewhere->GetParentScene(), &other) << "an object naming another scene keeps it";
+}
+
+// Every upward link of the model turns null when its parent ends, however
+// the child outlived it: still listed, taken out of the list first, linked
+// by a script without being listed, or copied with the link.
+TEST(ParentLinks, AChildThatOutlivesItsParentNoLongerNamesIt)
+{
+    const auto object = [](const char* id) {
+        const boost::intrusive_ptr<CBaseSceneObject> made(new ProbeObject());
+        made->SetId(id);
+        return made;
+    };
+    struct Case
+    {
+        const char* name;
+        // Ends the parent while the child lives on; whether the child then
+        // names no parent and still answers as one without it.
+        std::function<bool()> forgotten;
+    };
+    const std::vector<Case> cases = {
+        {"a scene its level still lists",
+         [] {
+             boost::intrusive_ptr<CLevel> level(new CLevel());
+             const boost::intrusive_ptr<CScene> scene(new CScene());
+             level->InsertScene(scene, nullptr);
+             level.reset();
+             return scene->GetParentLevel() == nullptr;
+         }},
+        {"a scene taken out of its level",
+         [] {
+             boost::intrusive_ptr<CLevel> level(new CLevel());
+             const boost::intrusive_ptr<CScene> scene(new CScene());
+             level->InsertScene(scene, nullptr);
+             level->RemoveScene(*scene);
+             level.reset();
+             return scene->GetParentLevel() == nullptr;
+         }},
+        {"a scene a script linked to a level that does not list it",
+         [] {
+             boost::intrusive_ptr<CLevel> level(new CLevel());
+             const boost::intrusive_ptr<CScene> scene(new CScene());
+             scene->SetParentLevel(level.get());
+             level.reset();
+             return scene->GetParentLevel() == nullptr;
+         }},
+        {"a copy of a scene, which copies the link",
+         [] {
+             boost::intrusive_ptr<CLevel> level(new CLevel());
+             const boost::intrusive_ptr<CScene> scene(new CScene());
+             level->InsertScene(scene, nullptr);
+             const boost::intrusive_ptr<CScene> copy(new CScene(*scene));
+             const bool shared = copy->GetParentLevel() == level.get();
+             level.reset();
+             return shared && copy->GetParentLevel() == nullptr && scene->GetParentLevel() == nullptr;
+         }},
+        {"an object taken out of its scene",
+         [&object] {
+             boost::intrusive_ptr<CScene> scene(new CScene());
+             scene->SetId("hall");
+             const auto key = object("key");
+             scene->InsertObject(key, nullptr);
+             scene->RemoveObject(*key);
+             scene.reset();
+             return key->GetParentScene() == nullptr && key->GetFullId() == "key";
+         }},
+        {"a state taken out of its group",
+         [&object] {
+             boost::intrusive_ptr<CSceneGroup> group(new CSceneGroup());
+             group->RaiseFlag(CBaseSceneObject::FlagInvisible);
+             const auto open = object("open");
+             group->InsertChild(open, nullptr);
+             open->SetParentGroup(group.get());
+             group->RemoveChild(*open);
+             group.reset();
+             return open->GetParentGroup() == nullptr && open->IsParentGroupVisible();
+         }},
+        {"a state of a group taken out of its scene",
+         [&object] {
+             boost::intrusive_ptr<CScene> scene(new CScene());
+             const boost::intrusive_ptr<CSceneGroup> group(new CSceneGroup());
+             const auto open = object("open");
+             group->InsertChild(open, nullptr);
+             open->SetParentGroup(group.get());
+             scene->InsertObject(group, nullptr);
+             scene->RemoveObject(*group);
+             scene.reset();
+             return group->GetParentScene() == nullptr && open->GetParentScene() == nullptr &&
+                    open->GetParentGroup() == group.get();
+         }},
+    };
+    for (const Case& row : cases)
+        EXPECT_TRUE(row.forgotten()) << row.name;
 }
 
 TEST_F(SceneTest, CreateObjectPutsAPlaceholderInFront)

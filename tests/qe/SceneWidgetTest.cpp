@@ -1,7 +1,8 @@
 // The scene widget: the Lua calls of a click on an object, on an object
 // without a script, during a click thread and on empty space; which object
 // the hit test finds; how widget points map to scene points; sizing by
-// scene and insets; hovering through the level; closing.
+// scene and insets; hovering through the level, which a leave script may
+// let go; closing.
 #include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "qe/Area.h"
@@ -15,6 +16,7 @@
 #include "zu/gui/WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 namespace qe {
 namespace {
@@ -286,6 +288,31 @@ TEST_F(SceneWidgetTest, HoverFocusesThroughTheLevel)
     EXPECT_TRUE(m_Widget->OnMouseMove(Vector<int>(150, 150), 0, false));
     EXPECT_EQ(m_Level->GetFocusedObject(), key.get()) << "the focus changes while a click script runs";
     EXPECT_EQ(m_State.TakeCalls(), (Strings{"IsClikThread", "SetGameCursor room/key"}));
+}
+
+// The holder a script empties through "drop_level()".
+boost::intrusive_ptr<CLevel>* g_LevelHolder = nullptr;
+
+int DropLevel(lua_State*)
+{
+    g_LevelHolder->reset();
+    return 0;
+}
+
+TEST_F(SceneWidgetTest, ALevelLetGoByALeaveScriptLivesToTheEndOfTheHover)
+{
+    g_LevelHolder = &m_Level;
+    lua_register(m_State.Lua().GetLuaState(), "drop_level", &DropLevel);
+    const auto key = Box("key", 150, 150);
+    key->SetLuaScript("drop_level()", CBaseSceneObject::ScriptMouseLeave);
+    Fill({key});
+    EXPECT_TRUE(m_Widget->OnMouseMove(Vector<int>(150, 150), 0, false));
+    ASSERT_EQ(m_Level->GetFocusedObject(), key.get());
+    EXPECT_TRUE(m_Widget->OnMouseMove(Vector<int>(500, 500), 0, false));
+    EXPECT_EQ(m_Level, nullptr);
+    EXPECT_EQ(m_Scene->GetParentLevel(), nullptr) << "the level ended after the hover";
+    EXPECT_TRUE(m_Widget->OnMouseMove(Vector<int>(150, 150), 0, false)) << "a scene without a level hovers nothing";
+    g_LevelHolder = nullptr;
 }
 
 TEST_F(SceneWidgetTest, CloseMarksDeadAndTellsTheScripts)

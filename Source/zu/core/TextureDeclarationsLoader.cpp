@@ -2,6 +2,7 @@
 
 #include "zu/core/TextureDeclarationsBuilder.h"
 #include "zu/diag/Log.h"
+#include "zu/misc/DumpAdoption.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ReplaceFile.h"
 
@@ -22,6 +23,10 @@ typedef CTextureDeclarationsLoader::SurfaceDesc SurfaceDesc;
 typedef CTextureDeclarationsLoader::GroupDesc GroupDesc;
 typedef CTextureDeclarationsLoader::TextureTag TextureTag;
 typedef CTextureDeclarationsLoader::TextureDesc TextureDesc;
+
+// The first word of a block: "TEX" and the version.
+constexpr uint32_t kMagic = uint32_t('T') | uint32_t('E') << 8 | uint32_t('X') << 16 |
+                            uint32_t(CTextureDeclarationsLoader::kVersion) << 24;
 
 bool HasMagic(const void* data, size_t size)
 {
@@ -70,6 +75,20 @@ bool IsRecordOffset(uint32_t offset, uint64_t begin, uint64_t count, uint64_t si
     return offset == 0 || (offset >= begin && offset < begin + count * size && (offset - begin) % size == 0);
 }
 
+const char* FindDumpFault(const void* data, size_t size)
+{
+    const char* reason = nullptr;
+    return CTextureDeclarationsLoader::IsValidDump(data, size, reason) ? nullptr : reason;
+}
+
+// A catalogue that passed the check has every hash stored.
+bool LacksNoHashes(const void*, size_t)
+{
+    return false;
+}
+
+void StoresNoHashes(const void*, size_t) {}
+
 } // namespace
 
 const TextureTag* Head::FindTextureById(const zu::String<char, 88>& id) const
@@ -108,8 +127,10 @@ void CTextureDeclarationsLoader::Release()
 {
     if (m_Owned)
         std::free(const_cast<void*>(m_Data));
-    else if (m_Data != nullptr && m_Size != 0)
+    else if (m_Data != nullptr && m_Size != 0 && m_Copy.empty())
         g_GamePack::Instance().ReadOnlyMemUnmap(m_Data);
+    m_Copy.clear();
+    m_Copy.shrink_to_fit();
     // A block handed to the constructor (size 0) is the caller's.
     m_Data = nullptr;
     m_Size = 0;
@@ -130,23 +151,21 @@ bool CTextureDeclarationsLoader::LoadData(const char* dumpPath)
     if (dump == nullptr)
         return LoadTexDescFromXML(kXmlPath);
 
-    auto& log = zu::diag::g_Log::Instance();
     if (!HasMagic(dump, size)) {
         const unsigned version = size >= 4 ? static_cast<const uint8_t*>(dump)[3] : 0;
-        log.LogA(kChannel, zu::diag::LogError,
-                 "Textures bindump is corrupted or has another version. Current revision: %u, bindump's revision%u",
-                 unsigned(kVersion), version);
+        zu::diag::g_Log::Instance().LogA(
+            kChannel, zu::diag::LogError,
+            "Textures bindump is corrupted or has another version. Current revision: %u, bindump's revision%u",
+            unsigned(kVersion), version);
         pack.ReadOnlyMemUnmap(dump);
         return false;
     }
-    const char* reason = "";
-    if (!IsValidDump(dump, size, reason)) {
-        log.LogA(kChannel, zu::diag::LogError, "Textures bindump %s is damaged (%s) and was not used", dumpPath,
-                 reason);
-        pack.ReadOnlyMemUnmap(dump);
-        return false;
-    }
-    m_Data = dump;
+    const zu::misc::DumpFormat format = {dumpPath, kChannel, kMagic, alignof(TextureDesc), &FindDumpFault,
+                                         &LacksNoHashes, &StoresNoHashes};
+    const uint8_t* block = nullptr;
+    if (zu::misc::AdoptMappedDump(dump, size, format, m_Copy, block) != zu::misc::DumpUse::Adopted)
+        return LoadTexDescFromXML(kXmlPath);
+    m_Data = block;
     m_Size = size;
     return true;
 }

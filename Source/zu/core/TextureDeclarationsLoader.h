@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zu::core {
 
@@ -148,9 +149,12 @@ public:
 
     // LoadData("properties/resources.bindump").
     bool LoadData();
-    // The dump at that path of the game pack when there is one: used when it
-    // passes IsValidDump, else refused (logged) and the loader stays empty.
-    // Without a dump, the block is built from properties/resources.xml.
+    // The dump at that path of the game pack when there is one. A dump of
+    // another version is refused (logged) and the loader stays empty; one
+    // that fails IsValidDump is refused (logged) and the block is built from
+    // properties/resources.xml, as it is without a dump. A pack may place the
+    // dump at any offset: a dump not aligned for its records is read from an
+    // aligned copy.
     bool LoadData(const char* dumpPath);
     // Builds the block from an XML file of the game pack; false, silently,
     // when it is absent.
@@ -177,6 +181,9 @@ private:
     size_t m_Size = 0;
     // The block was built here (malloc) rather than mapped from the pack.
     bool m_Owned = false;
+    // A dump copied out of an unaligned mapping; empty while the block is
+    // the mapping itself or was built.
+    std::vector<std::max_align_t> m_Copy;
 };
 
 static_assert(sizeof(zu::graphics::UVRect) == 16, "a UV rectangle is four 32-bit floats");

@@ -399,7 +399,7 @@ struct Damage
     std::string (*apply)(std::string);
 };
 
-TEST_F(TextureDeclarationsTest, DamagedDumpsAreRefusedBeforeUse)
+TEST_F(TextureDeclarationsTest, DamagedDumpsAreRefusedBeforeUseAndTheXmlStandsIn)
 {
     WritePicture("tex/b.png", 8, 4);
     WriteXml(kFixture);
@@ -431,8 +431,10 @@ TEST_F(TextureDeclarationsTest, DamagedDumpsAreRefusedBeforeUse)
         SCOPED_TRACE(damage.what);
         m_Dir.Write("properties/resources.bindump", damage.apply(good));
         CTextureDeclarationsLoader loader;
-        EXPECT_FALSE(loader.LoadData());
-        EXPECT_EQ(loader.GetData(), nullptr);
+        ASSERT_TRUE(loader.LoadData()) << "the XML stands in for the dump";
+        EXPECT_EQ(std::string(static_cast<const char*>(static_cast<const void*>(loader.GetData())), loader.GetSize()),
+                  good);
+        EXPECT_TRUE(loader.WriteBinaryDump()) << "a block built from the XML";
         const char* reason = "";
         const std::string bytes = damage.apply(good);
         // Checked in a heap block of exactly its size, as the sanitizer sees overreads there.
@@ -440,7 +442,8 @@ TEST_F(TextureDeclarationsTest, DamagedDumpsAreRefusedBeforeUse)
         std::memcpy(aligned.data(), bytes.data(), bytes.size());
         EXPECT_FALSE(CTextureDeclarationsLoader::IsValidDump(aligned.data(), bytes.size(), reason));
     }
-    EXPECT_TRUE(m_Log.Contains("Textures bindump properties/resources.bindump is damaged")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("'properties/resources.bindump' is damaged")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("the XML declarations are used instead")) << m_Log.Text();
 
     m_Dir.Write("properties/resources.bindump", good);
     CTextureDeclarationsLoader loader;

@@ -1,6 +1,6 @@
 #include "zu/misc/GamePackBuilder.h"
 
-#include "GamePackTestSupport.h"
+#include "support/PackFiles.h"
 #include "support/TempDir.h"
 #include "zu/misc/GamePack.h"
 

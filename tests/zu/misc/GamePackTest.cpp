@@ -1,6 +1,6 @@
 #include "zu/misc/GamePack.h"
 
-#include "GamePackTestSupport.h"
+#include "support/PackFiles.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"

@@ -1,6 +1,6 @@
 #include "zu/misc/StringTable.h"
 
-#include "GamePackTestSupport.h"
+#include "support/PackFiles.h"
 #include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"

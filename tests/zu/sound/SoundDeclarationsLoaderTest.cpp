@@ -1,5 +1,6 @@
 #include "zu/sound/SoundDeclarationsLoader.h"
 
+#include "support/PackFiles.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 #include "zu/diag/Log.h"
@@ -235,18 +236,6 @@ TEST_F(SoundDeclarationsLoaderTest, DamagedDumpsAreRefused)
     EXPECT_TRUE(CSoundDeclarationsLoader::IsValidDump(longer.data(), longer.size()));
 }
 
-void Put32(std::string& bytes, size_t at, uint32_t value)
-{
-    std::memcpy(&bytes[at], &value, sizeof(value));
-}
-
-uint32_t Get32(const std::string& bytes, size_t at)
-{
-    uint32_t value = 0;
-    std::memcpy(&value, &bytes[at], sizeof(value));
-    return value;
-}
-
 // The game pack is mapped when it is first used, so this runs only as the
 // first test of its process (as CTest runs each test); otherwise it is skipped.
 TEST_F(SoundDeclarationsLoaderTest, ADumpAtAnUnalignedPackOffsetIsRead)
@@ -269,16 +258,8 @@ TEST_F(SoundDeclarationsLoaderTest, ADumpAtAnUnalignedPackOffsetIsRead)
     std::string error;
     ASSERT_TRUE(zu::BuildGamePack(m_Dir.File("content"), m_Dir.File("packed"), error)) << error;
 
-    // The builder aligns its entries; a pack made by another tool need not:
-    // two bytes more in front of the one entry.
-    constexpr size_t kFileSizeAt = 8;
-    constexpr size_t kEntryOffsetAt = 12 + 124;
-    std::string pack = zu::test::ReadFile(m_Dir.File("packed"));
-    const uint32_t offset = Get32(pack, kEntryOffsetAt);
-    pack.insert(offset - sizeof(uint32_t), 2, '\0');
-    Put32(pack, kEntryOffsetAt, offset + 2);
-    Put32(pack, kFileSizeAt, static_cast<uint32_t>(pack.size()));
-    m_Dir.Write("game.pack", pack);
+    // The builder aligns its entries; a pack made by another tool need not.
+    m_Dir.Write("game.pack", zu::test::MisalignPackEntries(zu::test::ReadFile(m_Dir.File("packed")), 2));
     if (!zu::g_GamePack::Instance().IsGamePackPresent())
         GTEST_SKIP() << "the game pack was opened by an earlier test of this process";
 

@@ -1,5 +1,6 @@
 #pragma once
-// Fixture packs for the game pack's tests, made by the same builder as zupack.
+// Game packs for tests, made by the same builder as zupack, and the byte
+// positions in a pack for tests that read, move or damage its parts.
 #include "support/ByteFields.h"
 #include "support/TempDir.h"
 
@@ -18,13 +19,19 @@ struct PackFile
 // returns the pack's bytes; a failed build fails the test.
 std::string BuildPackFile(const TempDir& dir, const std::vector<PackFile>& files, const std::string& packPath);
 
-// Byte positions in a pack, for tests that read or damage one.
+// The same pack laid out as another packer may write it: every entry starts
+// `shift` bytes (1 to 15) past a 16-byte boundary, its size word still right
+// before it. The builder itself starts each entry on a boundary.
+std::string MisalignPackEntries(const std::string& pack, size_t shift);
+
 constexpr size_t kPackHeaderSize = 12;
 constexpr size_t kPackRecordSize = 128;
 inline size_t RecordAt(size_t index)
 {
     return kPackHeaderSize + index * kPackRecordSize;
 }
+constexpr size_t kPackCountAt = 4;
+constexpr size_t kPackFileSizeAt = 8;
 constexpr size_t kRecordHashAt = 4;
 constexpr size_t kRecordNameAt = 8;
 constexpr size_t kRecordSizeAt = 120;
