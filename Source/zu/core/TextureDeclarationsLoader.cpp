@@ -158,7 +158,8 @@ bool CTextureDeclarationsLoader::LoadData(const char* dumpPath)
             "Textures bindump is corrupted or has another version. Current revision: %u, bindump's revision%u",
             unsigned(kVersion), version);
         pack.ReadOnlyMemUnmap(dump);
-        return false;
+        // A dump left from another version must not cost the game its pictures.
+        return LoadTexDescFromXML(kXmlPath);
     }
     const zu::misc::DumpFormat format = {dumpPath, kChannel, kMagic, alignof(TextureDesc), &FindDumpFault,
                                          &LacksNoHashes, &StoresNoHashes};

@@ -381,12 +381,12 @@ TEST_F(TextureDeclarationsTest, DeclarationsPastTheLimitsAreRefusedWithALogLine)
     EXPECT_TRUE(m_Log.Contains("Surface path longer than 119 characters")) << m_Log.Text();
 }
 
-TEST_F(TextureDeclarationsTest, ADumpOfAnotherVersionIsRefused)
+TEST_F(TextureDeclarationsTest, ADumpOfAnotherVersionIsRefusedAndTheXmlStandsIn)
 {
     m_Dir.Write("properties/resources.bindump", std::string("TEX\x02", 4) + std::string(12, '\0'));
-    WriteXml("<surfaces/>");
-    EXPECT_FALSE(m_Loader.LoadData()) << "no fall back to the XML";
-    EXPECT_EQ(m_Loader.GetData(), nullptr);
+    WriteXml(kFixture);
+    EXPECT_TRUE(m_Loader.LoadData());
+    EXPECT_NE(Find("walk"), nullptr) << "the XML stands in";
     EXPECT_TRUE(m_Log.Contains(
         "Textures bindump is corrupted or has another version. Current revision: 1, bindump's revision2"))
         << m_Log.Text();
