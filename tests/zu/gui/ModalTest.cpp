@@ -186,7 +186,9 @@ TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
     ClickOk();
     m_Journal.clear();
     EXPECT_EQ(m_Main->DoModal(dialog), 0);
-    EXPECT_EQ(m_Journal, (std::vector<std::string>{"dialog:added", "dialog.ok:down", "dialog:leave?", "frame"}));
+    // Its parent's widgets then learn where the mouse is.
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"dialog:added", "dialog.ok:down", "dialog:leave?", "button:move",
+                                                   "frame"}));
 
     // Replaced by another child window: that one stays after the run.
     dialog = MakeDialog("dialog");
@@ -212,8 +214,8 @@ TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
     m_Journal.clear();
     EXPECT_EQ(m_Main->DoModal(outer), 0);
     EXPECT_EQ(m_Journal, (std::vector<std::string>{"outer:added", "outer.ok:down", "inner:added", "frame",
-                                                   "inner.ok:down", "outer:leave?", "frame", "inner:leave?",
-                                                   "inner returned 0", "frame"}));
+                                                   "inner.ok:down", "outer:leave?", "button:move", "frame",
+                                                   "inner:leave?", "inner returned 0", "frame"}));
     EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
 }
 
