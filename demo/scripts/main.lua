@@ -304,6 +304,8 @@ end
 -- first press asks) deletes it.
 ChoosePlayerDialog = {}
 
+local PLAYER_LINES = 4
+
 local function PlayerList(window)
     return Widget(window, "players", zu.gui.CListWidget)
 end
@@ -324,6 +326,14 @@ local function FillPlayerList(window)
         end
     end
     list.SelectLine(current >= 0 and current or (count > 0 and 0 or -1), false)
+    -- The current player in sight: the list's scroll bar (it takes the id of
+    -- the list's template) goes down as far as that line.
+    if current >= PLAYER_LINES then
+        local scroll = list.GetWidget("player_list", false)
+        if scroll ~= nil then
+            __cast(scroll.get(), zu.gui.CScrollWidget).SetValue(current - PLAYER_LINES + 1)
+        end
+    end
     Demo.deleting = nil
     SetLabel(window, "message", count == 0 and Text(17) or std.wstring(""))
 end

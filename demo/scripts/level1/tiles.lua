@@ -44,6 +44,7 @@ function tiles.add_instructions(widget)
     local label = zu.gui.CLabelWidget(font, text, "instructions", 0, 0)
     widget.AddWidget(label)
     label.SetWordBreak(true)
+    label.SetJustifications(zu.gui.JustifyCenterH, zu.gui.JustifyTop)
     label.SetOffset(24, 48)
     label.SetSize(432, 48)
 end

@@ -131,8 +131,13 @@ TEST_F(DemoGameTest, EveryPlayerIsListedAndOneCanBeDeleted)
     Click(kChooseOkX, kChooseOkY);
     ASSERT_TRUE(RunUntil("demo: selected player Eve level1 not finished", 5)) << Log();
 
+    // Open again, the list shows the current player, on the gold of the
+    // selection: Bob, Cid, Dan and Eve show.
     Click(kChoosePlayerX, kChoosePlayerY);
-    Click(kLineX, kFirstLineY + kLineStep);
+    const Rgba selected = At(Draw(), 400, kFirstLineY + 3 * kLineStep);
+    EXPECT_GT(selected.r, 200) << selected;
+    EXPECT_LT(selected.b, 120) << selected;
+    Click(kLineX, kFirstLineY);
     Click(kDeleteX, kDeleteY);
     ASSERT_TRUE(RunUntil("demo: delete asked for player Bob", 5)) << Log();
     EXPECT_EQ(game::g_ProfileManager::Instance().EnumProfiles(), 5u) << "the first press only asks";
