@@ -435,7 +435,7 @@ function minigame_lua_widget.OnMouseDown(widget, pos, button, keys, broadcast)
 end
 
 function minigame_lua_widget.OnMouseUp(widget, pos, button, keys, broadcast)
-    -- Taken also when the press ends the game.
+    -- Taken also when the release ends the game.
     local shaded = quest.minigame ~= nil
     local game, at = over_minigame(pos)
     if game ~= nil then

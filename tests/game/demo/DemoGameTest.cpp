@@ -78,6 +78,12 @@ TEST_F(DemoGameTest, APlayerIsMadeChoosesOptionsEndsALevelQuitsAndIsFoundAgain)
     Type(u"Ann");
     Click(kNewPlayerOkX, kNewPlayerOkY);
     ASSERT_TRUE(RunUntil("demo: new player Ann", 5)) << Log();
+    // "New player", under the mouse when its dialog opened, is at rest once
+    // the dialog has closed (the mouse on the dialog's OK, over "Options").
+    Run(5);
+    const std::vector<Rgba> menu = Draw();
+    EXPECT_LT(At(menu, 400, kNewPlayerY).b, 190) << At(menu, 400, kNewPlayerY) << " (blue 170 at rest, 220 lit)";
+    EXPECT_GT(At(menu, 400, kOptionsY).b, 200) << At(menu, 400, kOptionsY);
 
     Click(kOptionsX, kOptionsY);
     ASSERT_TRUE(RunUntil("demo: dialog options open", 5)) << Log();

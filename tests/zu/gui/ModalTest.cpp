@@ -1,6 +1,7 @@
 #include "zu/core/SystemIntegration.h"
 #include "zu/core/TimeManager.h"
 #include "zu/gui/BaseWindow.h"
+#include "zu/gui/Cursor.h"
 #include "zu/gui/WidgetManager.h"
 
 #include "WindowTestSupport.h"
@@ -180,6 +181,9 @@ TEST_F(ModalTest, EndModalOnAWindowThatIsNotModalIsRefused)
 
 TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
 {
+    // The mouse rests on the main window's button, which hears it again
+    // once the dialog has gone.
+    zu::gui::g_Cursor::Instance()->OnMouseMove(Vector<int>(20, 20));
     // Marked dead by its own button: the parent drops it at the next update.
     ProbeWindowPtr dialog = MakeDialog("dialog");
     Button(*dialog, ".ok").onMouseDown = [&](ProbeWidget&) { dialog->AddFlags(CBaseWidget::FlagDead); };
