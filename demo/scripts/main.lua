@@ -156,12 +156,13 @@ local function CurrentProfile()
     return Profiles().GetCurrentProfile()
 end
 
--- A line under the menu's buttons that tells the player what went wrong;
--- kept while the menu is away (the level) and shown on its return.
+-- A line under the menu's buttons that tells the player what went wrong
+-- (nil: nothing); kept while the menu is away (the level) and shown on its
+-- return.
 local function ShowNotice(text)
     Demo.notice = text
     if Demo.menu then
-        SetLabel(Demo.menu, "notice", text)
+        SetLabel(Demo.menu, "notice", text or std.wstring(""))
     end
 end
 
@@ -169,6 +170,9 @@ end
 -- written, a full disk), the player is told, not left to believe it was.
 local function SaveProfiles(what)
     if Profiles().Save() then
+        if Demo.notice then
+            ShowNotice(nil)
+        end
         return true
     end
     LogProblem("players not saved (" .. what .. ")")

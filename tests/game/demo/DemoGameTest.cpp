@@ -187,6 +187,16 @@ TEST_F(DemoGameTest, AFailedSaveIsToldToThePlayer)
     EXPECT_EQ(MainWindowLabel(*app, "notice"), notice);
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 
+    // A folder again: the next save that works takes the notice away.
+    std::filesystem::remove(saves);
+    std::filesystem::create_directory(saves);
+    Click(kChoosePlayerX, kChoosePlayerY);
+    Click(kChooseOkX, kChooseOkY);
+    ASSERT_TRUE(RunUntil("demo: selected player Bob", 5)) << Log();
+    EXPECT_EQ(MainWindowLabel(*app, "notice"), L"");
+
+    std::filesystem::remove_all(saves);
+    std::ofstream(saves) << "not a folder";
     Click(kQuitX, kQuitY);
     ASSERT_TRUE(RunUntil("demo: players not saved on close", 5)) << Log();
     EXPECT_EQ(Log().find("demo: saved on close"), std::string::npos) << Log();
