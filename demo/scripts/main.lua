@@ -2,9 +2,11 @@
 -- Init(app) during start-up and Run() when the loading window is done; from
 -- then on this script leads the player along the road:
 --
---   menu -> New player (a typed name) / Choose player -> Options (volumes,
---   full screen) -> Play (level "level1" of the quest, through qe.StartLevel)
---   -> the level ends (OnLevelEnd) -> the record table -> menu -> Quit.
+--   menu -> New player (a typed name) / Choose player (a list of every
+--   player, to choose one or delete one) -> Options (volumes, full screen)
+--   -> Play (level "level1" of the quest, through qe.StartLevel) -> the level
+--   ends (OnLevelEnd) or the player leaves it (LeaveLevel) -> the record
+--   table -> menu -> Quit.
 --
 -- The windows come from properties/gui.xml; each window's script table
 -- (MainMenu, NewPlayerDialog, ...) receives its widgets' actions. Lines
@@ -154,6 +156,30 @@ local function CurrentProfile()
     return Profiles().GetCurrentProfile()
 end
 
+-- A line under the menu's buttons that tells the player what went wrong
+-- (nil: nothing); kept while the menu is away (the level) and shown on its
+-- return.
+local function ShowNotice(text)
+    Demo.notice = text
+    if Demo.menu then
+        SetLabel(Demo.menu, "notice", text or std.wstring(""))
+    end
+end
+
+-- The players' file written; when it cannot be (a folder that cannot be
+-- written, a full disk), the player is told, not left to believe it was.
+local function SaveProfiles(what)
+    if Profiles().Save() then
+        if Demo.notice then
+            ShowNotice(nil)
+        end
+        return true
+    end
+    LogProblem("players not saved (" .. what .. ")")
+    ShowNotice(Text(50))
+    return false
+end
+
 -- What the menu says about the player and the progress.
 local function UpdatePlayerLabel()
     if not Demo.menu then
@@ -180,7 +206,7 @@ end
 local function SelectPlayer(index)
     local profiles = Profiles()
     profiles.SetCurrentProfile(index)
-    profiles.Save()
+    SaveProfiles("chosen player")
     local profile = CurrentProfile()
     if profile then
         Options().ApplyOptionsChanges()
@@ -206,6 +232,9 @@ function ShowMenu()
     Demo.dialog = nil
     App().SetMainWindow(holder)
     UpdatePlayerLabel()
+    if Demo.notice then
+        SetLabel(window, "notice", Demo.notice)
+    end
     Log("menu shown")
 end
 
@@ -264,7 +293,7 @@ function CreatePlayer(window)
     end
     local profile = profiles.CreateProfile(name, true)
     profile.SetGameGUID(game.misc.CreateGUIDString())
-    profiles.Save()
+    SaveProfiles("new player")
     Options().UpdateLocalSettings()
     Options().Save()
     Log("new player " .. Ascii(name))
@@ -274,33 +303,104 @@ end
 
 ---------------------------------------------------------------- choose player
 
+-- Every player in a list that scrolls past its four lines: a click on a line
+-- marks the player, OK chooses the marked one, Delete (pressed twice, the
+-- first press asks) deletes it.
 ChoosePlayerDialog = {}
 
-local PLAYER_SLOTS = 4
+local PLAYER_LINES = 4
 
-function OpenChoosePlayer()
-    local window = OpenDialog("choose_player", { labels = { title = 26 }, buttons = { close = 27 } })
-    local profiles = Profiles()
-    local count = profiles.EnumProfiles()
-    for slot = 1, PLAYER_SLOTS do
-        local button = Widget(window, "player_" .. slot, zu.gui.CButtonWidget)
-        if button then
-            if slot <= count then
-                button.SetText(profiles.GetProfile(slot - 1).GetName())
-            else
-                button.AddFlags(zu.gui.CBaseWidget.FlagHidden)
-            end
-        end
-    end
+local function PlayerList(window)
+    return Widget(window, "players", zu.gui.CListWidget)
 end
 
-ChoosePlayerDialog.OnChildAction = OnPressed(function(window, id)
-    local slot = tonumber(string.match(id, "^player_(%d+)$"))
-    if slot then
-        SelectPlayer(slot - 1)
+local function FillPlayerList(window)
+    local list = PlayerList(window)
+    local profiles = Profiles()
+    local count = profiles.EnumProfiles()
+    list.ClearLines()
+    local chosen = CurrentProfile()
+    chosen = chosen and Ascii(chosen.GetName())
+    local current = -1
+    for index = 0, count - 1 do
+        local name = profiles.GetProfile(index).GetName()
+        list.AddLine(name)
+        if current < 0 and Ascii(name) == chosen then
+            current = index
+        end
     end
-    CloseDialog()
-end)
+    list.SelectLine(current >= 0 and current or (count > 0 and 0 or -1), false)
+    -- The current player in sight: the list's scroll bar (it takes the id of
+    -- the list's template) goes down as far as that line.
+    if current >= PLAYER_LINES then
+        local scroll = list.GetWidget("player_list", false)
+        if scroll ~= nil then
+            __cast(scroll.get(), zu.gui.CScrollWidget).SetValue(current - PLAYER_LINES + 1)
+        end
+    end
+    Demo.deleting = nil
+    SetLabel(window, "message", count == 0 and Text(17) or std.wstring(""))
+end
+
+function OpenChoosePlayer()
+    local window = OpenDialog("choose_player", {
+        labels = { title = 26 },
+        buttons = { ok = 22, delete = 28, close = 27 },
+    })
+    FillPlayerList(window)
+end
+
+-- The marked player's name, or nil.
+local function MarkedPlayer(window)
+    local list = PlayerList(window)
+    local line = list.GetSelectedLine()
+    if line < 0 or line >= list.EnumLines() then
+        return nil, line
+    end
+    return list.GetLine(line), line
+end
+
+local function DeletePlayer(window)
+    local name = MarkedPlayer(window)
+    if name == nil then
+        return
+    end
+    -- The first press asks, the second deletes the same player.
+    if Demo.deleting ~= Ascii(name) then
+        Demo.deleting = Ascii(name)
+        SetLabel(window, "message", Text(29) .. name .. std.wstring("?"))
+        Log("delete asked for player " .. Ascii(name))
+        return
+    end
+    Profiles().DeleteProfile(name)
+    Log("deleted player " .. Ascii(name))
+    SaveProfiles("deleted player")
+    FillPlayerList(window)
+    UpdatePlayerLabel()
+end
+
+function ChoosePlayerDialog.OnChildAction(window, action, widget)
+    if action == "line_selected" then
+        Demo.deleting = nil
+        SetLabel(window, "message", std.wstring(""))
+        return
+    end
+    if action ~= "pressed" then
+        return
+    end
+    local id = WidgetId(widget)
+    if id == "ok" then
+        local name, line = MarkedPlayer(window)
+        CloseDialog()
+        if name ~= nil then
+            SelectPlayer(line)
+        end
+    elseif id == "delete" then
+        DeletePlayer(window)
+    elseif id == "close" then
+        CloseDialog()
+    end
+end
 
 ---------------------------------------------------------------- options
 
@@ -406,6 +506,7 @@ function Play()
     Demo.levelState = state
 
     local window, holder = LoadWindow("level")
+    SetButton(window, "menu", Text(51))
     Demo.levelWindow = holder
     Demo.menu = nil
     Demo.menuHolder = nil
@@ -415,7 +516,7 @@ function Play()
     profile.SetStepType(game.CProfile.GameStepTypeLevel)
     profile.SetStep(LEVEL_ID)
     profile.SetLevelState(game.CProfile.LevelStateTypeInGame)
-    Profiles().Save()
+    SaveProfiles("level start")
     Log("level " .. LEVEL_ID .. " started for " .. DescribePlayer(profile))
     qe.StartLevel(state, window, level, LEVEL_ID, App().GetSettings(), "", profile.GetName(), std.wstring(""),
         false)
@@ -437,12 +538,36 @@ function OnLevelEnd(score)
             records.Clear()
         end
         local place = records.AddRecord(profile, score)
-        Profiles().Save()
+        SaveProfiles("level end")
         Log("level " .. LEVEL_ID .. " finished, score " .. score .. ", place " .. place)
     end
     Demo.levelWindow = nil
     ShowMenu()
     OpenRecords(Text(43) .. std.wstring(tostring(score)))
+end
+
+-- The level's window's own buttons (gui.xml): "menu" leaves the level.
+LevelWindow = {}
+
+LevelWindow.OnChildAction = OnPressed(function(window, id)
+    if id == "menu" then
+        LeaveLevel()
+    end
+end)
+
+-- Back to the menu before the level's end: the level's sounds stop and its
+-- state is let go with the next Play; the player's progress stays as it was.
+function LeaveLevel()
+    if Demo.levelWindow == nil then
+        return
+    end
+    local state = zu.lua.CLua.GetLua("qe_level")
+    if state ~= nil then
+        state.Run(std.string("quest.leave_level()"))
+    end
+    Log("level " .. LEVEL_ID .. " left")
+    Demo.levelWindow = nil
+    ShowMenu()
 end
 
 ---------------------------------------------------------------- start and end
@@ -469,8 +594,14 @@ end
 -- profiles and options are saved once more.
 quest = quest or {}
 function quest.OnClose()
-    Profiles().Save()
+    local saved = Profiles().Save()
     Options().Save()
-    Log("saved on close")
+    if saved then
+        Log("saved on close")
+    else
+        -- The window is going: a message box is the one way left to tell.
+        LogProblem("players not saved on close")
+        zu.diag.message.ShowW(Text(1).c_str(), Text(50).c_str())
+    end
     return true
 end

@@ -85,6 +85,12 @@ void DemoGameFixture::Click(int x, int y)
     Run(1);
 }
 
+void DemoGameFixture::Move(int x, int y)
+{
+    Send(zu::core::EventMouseMoved, x, y);
+    Run(1);
+}
+
 void DemoGameFixture::Type(const std::u16string& text)
 {
     for (const char16_t character : text) {

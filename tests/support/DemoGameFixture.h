@@ -44,6 +44,8 @@ protected:
 
     // A left click at a point of the 1024 x 768 picture (origin top left).
     void Click(int x, int y);
+    // The mouse moved to a point of the picture, then one frame.
+    void Move(int x, int y);
     // Characters typed, one key each.
     void Type(const std::u16string& text);
 

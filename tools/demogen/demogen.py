@@ -417,6 +417,30 @@ def checkbox_check(size):
     return canvas
 
 
+def list_back(width, height):
+    canvas = Canvas(width, height)
+    canvas.rounded_rect(0, 0, width, height, 10, (24, 20, 50, 255), (250, 205, 90, 255), 3)
+    return canvas
+
+
+def scroll_back(width, height):
+    canvas = Canvas(width, height)
+    canvas.rounded_rect(width // 2 - 6, 0, width // 2 + 6, height, 6, (20, 16, 40, 255), (250, 205, 90, 255), 2)
+    return canvas
+
+
+def scroll_button(size, arrow):
+    """A button strip of the four states; arrow "up", "down" or None (the thumb)."""
+    strip = button_strip(size, size)
+    for index in range(4):
+        x = index * size
+        if arrow == "up":
+            strip.polygon([(x + 9, 21), (x + 16, 11), (x + 23, 21)], (250, 205, 90, 255))
+        elif arrow == "down":
+            strip.polygon([(x + 9, 11), (x + 23, 11), (x + 16, 21)], (250, 205, 90, 255))
+    return strip
+
+
 def pointer_cursor():
     canvas = Canvas(32, 32)
     # The arrow's tip is the cursor's centre, so it is drawn from (16, 16).
@@ -478,6 +502,11 @@ def main():
     write_png(os.path.join(demo, "textures", "gui", "slider_thumb.png"), slider_thumb(20, 32))
     write_png(os.path.join(demo, "textures", "gui", "checkbox_box.png"), checkbox_box(32))
     write_png(os.path.join(demo, "textures", "gui", "checkbox_check.png"), checkbox_check(32))
+    write_png(os.path.join(demo, "textures", "gui", "list_back.png"), list_back(400, 176))
+    write_png(os.path.join(demo, "textures", "gui", "scroll_back.png"), scroll_back(32, 96))
+    write_png(os.path.join(demo, "textures", "gui", "scroll_thumb.png"), scroll_button(32, None))
+    write_png(os.path.join(demo, "textures", "gui", "scroll_up.png"), scroll_button(32, "up"))
+    write_png(os.path.join(demo, "textures", "gui", "scroll_down.png"), scroll_button(32, "down"))
     write_png(os.path.join(demo, "textures", "cursors", "pointer.png"), pointer_cursor())
     write_png(os.path.join(demo, "textures", "cursors", "hand.png"), hand_cursor())
     write_png(os.path.join(demo, "textures", "cursors", "text.png"), text_cursor())

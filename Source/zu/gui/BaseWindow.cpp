@@ -1,5 +1,6 @@
 #include "zu/gui/BaseWindow.h"
 
+#include "zu/gui/Cursor.h"
 #include "zu/gui/Widget.h"
 
 namespace zu::gui {
@@ -146,13 +147,28 @@ void CBaseWindow::DoDraw(zu::graphics::CRenderer* renderer) const
         child->Draw(renderer);
 }
 
+zu::misc::Vector<int> CBaseWindow::MouseInWindow() const
+{
+    if (m_ParentWindow)
+        return AdaptPos(m_ParentWindow->MouseInWindow());
+    return AdaptPos(g_Cursor::Instance()->GetPosition());
+}
+
 void CBaseWindow::DoUpdate()
 {
     CBaseWidget::DoUpdate();
     if (m_ChildWindow && (m_ChildWindow->GetFlags() & FlagDead))
         RemoveChildWindow();
-    if (const WindowPtr child = m_ChildWindow)
+    if (const WindowPtr child = m_ChildWindow) {
         child->Update();
+        return;
+    }
+    if (m_MouseMissed) {
+        m_MouseMissed = false;
+        const zu::misc::Vector<int> position = MouseInWindow();
+        CBaseWidget::OnMouseMove(position, 0, false);
+        CBaseWidget::OnMouseMove(position, 0, true);
+    }
 }
 
 } // namespace zu::gui

@@ -86,7 +86,11 @@ public:
 
     // The window's own content unless hidden, then the child window over it.
     void DoDraw(zu::graphics::CRenderer* renderer) const override;
-    // Removes a dead child window, then updates the child window.
+    // Removes a dead child window, then updates the child window. Once the
+    // window is the top window again after a child window left, its widgets
+    // hear a move to where the mouse is (both passes): while the child window
+    // was shown they heard no move, and a button under the mouse when it
+    // opened would still show itself hovered.
     void DoUpdate() override;
 
 private:
@@ -99,6 +103,8 @@ private:
     // Lets the child window go: its parent link, when it names this window,
     // is cleared, and a modal run showing it here ends.
     void ReleaseChildWindow();
+    // The mouse position of the cursor (GUI coordinates) in this window's own.
+    zu::misc::Vector<int> MouseInWindow() const;
     // Key routing shared by the three key handlers; `own` runs the widget
     // base's broadcast on this window.
     template <typename Key, typename Own>
@@ -114,6 +120,8 @@ private:
     CBaseWindow* m_ParentWindow = nullptr; // not owning
     WindowPtr m_ChildWindow;
     WidgetPtr m_FocusedChild;
+    // A child window left: the widgets learn where the mouse is at the next update.
+    bool m_MouseMissed = false;
 };
 
 } // namespace zu::gui

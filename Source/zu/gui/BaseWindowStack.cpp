@@ -142,6 +142,7 @@ void CBaseWindow::ReleaseChildWindow()
     child.swap(m_ChildWindow);
     if (!child)
         return;
+    m_MouseMissed = true;
     // Another window may have taken it as its child since; that link stays.
     if (child->m_ParentWindow == this)
         child->m_ParentWindow = nullptr;

@@ -12,8 +12,9 @@ quest = quest or {}
 
 local LEVEL_STATE = "qe_level"
 local SOURCE_WIDTH, SOURCE_HEIGHT = 1024, 768
--- Widget layers, back to front.
-local LAYER_SCENE, LAYER_INVENTORY, LAYER_MINIGAME, LAYER_VIDEO = 0, 5, 10, 20
+-- Widget layers, back to front; the window's own widgets (its Menu button,
+-- gui.xml) lie between the inventory and the mini-game.
+local LAYER_SCENE, LAYER_INVENTORY, LAYER_MINIGAME, LAYER_VIDEO = 1, 5, 10, 20
 
 -- The font of the hover hints (declared in properties/fonts.xml).
 quest.hint_font = quest.hint_font or "basefont"
@@ -154,7 +155,11 @@ function wrong_click(pos)
     end
 end
 
+-- The last call of every click: what the click did (a thing found and
+-- gone, a close-up opened) may have changed what lies under the mouse, so
+-- the hover and its hint follow at the next frame, as if the mouse moved.
 function clear_cursor()
+    quest.hover_moved = true
 end
 
 ----------------------------------------------------------------------------
@@ -249,6 +254,24 @@ function quest.carried_item()
 end
 
 ----------------------------------------------------------------------------
+-- Hover: the scene widget tells the level what is under the mouse when the
+-- mouse moves. A shade in front of the scenes (a mini-game, the video)
+-- takes the mouse itself, and the focus is let go when it comes, so no
+-- hint of what lies behind it shows.
+
+local function shaded()
+    return quest.minigame ~= nil or quest.video ~= nil
+end
+
+function quest.refresh_hover()
+    if shaded() then
+        quest.level.UpdateFocusedObject(nil)
+    elseif quest.scene_widget ~= nil then
+        quest.scene_widget.UpdateFocusedObject()
+    end
+end
+
+----------------------------------------------------------------------------
 -- Scenes. The main scene fills the level's scene widget; a close-up opens
 -- as a child scene widget of it, placed by its scene's offset, and closes
 -- when a script calls quest.close_scene.
@@ -320,6 +343,10 @@ function quest.frame()
     if quest.video ~= nil then
         quest.update_video()
     end
+    if quest.hover_moved then
+        quest.hover_moved = false
+        quest.refresh_hover()
+    end
     game.g_BackgroundSounds.Instance().Update()
 end
 
@@ -377,6 +404,46 @@ function minigame_lua_widget.DoDraw(widget, renderer)
     return true
 end
 
+-- The shade is modal: while a game is up, the mouse goes to the game where
+-- it lies over it, and never to the level behind the shade. (The hidden
+-- host still hears the mouse: then it lets it pass.)
+local function over_minigame(pos)
+    local game = quest.minigame ~= nil and quest.minigame.get() or nil
+    if game == nil then
+        return nil
+    end
+    local at = game.AdaptPos(pos)
+    local size = game.GetSize()
+    if at.X < 0 or at.Y < 0 or at.X >= size.X or at.Y >= size.Y then
+        return nil
+    end
+    return game, at
+end
+
+function minigame_lua_widget.OnMouseMove(widget, pos, keys, broadcast)
+    return quest.minigame ~= nil
+end
+
+function minigame_lua_widget.OnMouseDown(widget, pos, button, keys, broadcast)
+    -- Taken also when the press ends the game.
+    local shaded = quest.minigame ~= nil
+    local game, at = over_minigame(pos)
+    if game ~= nil then
+        game.OnMouseDown(at, button, keys, broadcast)
+    end
+    return shaded
+end
+
+function minigame_lua_widget.OnMouseUp(widget, pos, button, keys, broadcast)
+    -- Taken also when the release ends the game.
+    local shaded = quest.minigame ~= nil
+    local game, at = over_minigame(pos)
+    if game ~= nil then
+        game.OnMouseUp(at, button, keys, broadcast)
+    end
+    return shaded
+end
+
 -- The game raised "end_game" from inside its own input handler, so it
 -- leaves its host at the next frame, not now.
 function minigame_lua_widget.OnChildAction(widget, action, child)
@@ -390,6 +457,7 @@ function minigame_lua_widget.OnChildAction(widget, action, child)
     quest.minigame = nil
     quest.minigame_finished = nil
     quest.minigame_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+    quest.hover_moved = true
     if finished then
         finished(result)
     end
@@ -409,6 +477,7 @@ function quest.start_minigame(name, size, finished)
     game.SetOffset((SOURCE_WIDTH - size.X) / 2, (SOURCE_HEIGHT - size.Y) / 2)
     game.SetSize(size.X, size.Y)
     game.SetOnLoadScriptName(name .. ".Init", LEVEL_STATE)
+    quest.refresh_hover()
     quest.log("mini-game started: " .. name)
 end
 
@@ -426,7 +495,11 @@ function video_lua_widget.DoDraw(widget, renderer)
     return true
 end
 
--- The video takes every click while it plays; a click skips it.
+-- The video takes the mouse while it plays; a click skips it.
+function video_lua_widget.OnMouseMove(widget, pos, keys, broadcast)
+    return quest.video ~= nil
+end
+
 function video_lua_widget.OnMouseDown(widget, pos, button, keys, broadcast)
     if quest.video == nil then
         return false
@@ -451,6 +524,7 @@ function quest.play_video(path, finished)
     quest.video_deadline = qe.g_LuaThreadManager.Instance().GetElapsedTime() + quest.video.GetDuration() +
                            VIDEO_GRACE_MS
     quest.video_host.RemFlags(zu.gui.CBaseWidget.FlagHidden)
+    quest.refresh_hover()
     quest.log("video started: " .. path)
 end
 
@@ -547,6 +621,16 @@ if profile ~= nil then
 end]], score, score, quest.level_id .. "_score", score))
 end
 
+-- The player leaves the level for the menu: its sounds stop, and nothing
+-- stays on the game cursor.
+function quest.leave_level()
+    quest.stop_ambience()
+    quest.stop_music()
+    qe.g_Cursor.Instance().ClearCursor(true)
+    quest.carried = nil
+    quest.log("level left: " .. quest.level_id)
+end
+
 -- Called by the engine when the window closes during the level.
 function quest.OnClose()
     return true
@@ -566,6 +650,9 @@ end
 local function build_widgets()
     local scene_widget = qe.CSceneWidget()
     quest.scene_widget = qe.CSceneWidgetPtrT(scene_widget)
+    -- Its layer given first: a widget of layer 0 would go in front of all
+    -- that the window holds already.
+    scene_widget.SetLayer(LAYER_SCENE)
     quest.window.AddWidget(scene_widget)
 
     -- The inventory's cells come from its layout element.

@@ -4,11 +4,13 @@
 -- with the result 1 by raising "end_game" to its parent.
 --
 -- The mini-game widget is 480 × 260; the tiles are 120 × 120, their top
--- left corners at (30, 100), (180, 100) and (330, 100) in the widget.
+-- left corners at (30, 100), (180, 100) and (330, 100) in the widget; a
+-- line of the string table above them tells the player what to do.
 
 tiles = tiles or {}
 
 local TILE_SIZE = 120
+local INSTRUCTIONS = "$70"
 tiles.LAYOUT = {
     { number = 2, x = 30, y = 100 },
     { number = 3, x = 180, y = 100 },
@@ -27,6 +29,24 @@ function tiles.Init(widget)
         tiles.faces[index] = tiles.add_picture(widget, "l1_tile" .. tile.number, "tile" .. index, tile.x, tile.y,
                                                TILE_SIZE, TILE_SIZE)
     end
+    tiles.add_instructions(widget)
+end
+
+-- Two lines at most, between the board's top band and the tiles (left out
+-- where no game application gives fonts).
+function tiles.add_instructions(widget)
+    local application = zu.core.g_Application
+    local font = application and application.GetFontManager().GetItem("basefont")
+    if font == nil then
+        return
+    end
+    local text = zu.misc.g_StringTable.Instance().FormatByStringsID(INSTRUCTIONS)
+    local label = zu.gui.CLabelWidget(font, text, "instructions", 0, 0)
+    widget.AddWidget(label)
+    label.SetWordBreak(true)
+    label.SetJustifications(zu.gui.JustifyCenterH, zu.gui.JustifyTop)
+    label.SetOffset(24, 48)
+    label.SetSize(432, 48)
 end
 
 function tiles.add_picture(widget, texture, id, x, y, width, height)

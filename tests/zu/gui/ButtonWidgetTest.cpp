@@ -5,6 +5,7 @@
 
 #include "KindsTestSupport.h"
 #include "WidgetTestSupport.h"
+#include "WindowTestSupport.h"
 #include "support/ManualTimeClock.h"
 #include "zu/gui/Cursor.h"
 
@@ -148,6 +149,46 @@ TEST_F(ButtonWidgetTest, HoveringSendsOveredOnceAndLeavingLostOver)
     EXPECT_TRUE(Send(Move, kOutside).empty());
     EXPECT_EQ(button->GetButtonState(), CButtonWidget::StatePressed);
     EXPECT_EQ(m_Sounds.played, std::vector<std::string>{"hover"});
+}
+
+// A dialog over a window takes every mouse move, so the window's buttons
+// hear none while it is shown; once it has gone, they learn where the mouse
+// rests, at the window's next update.
+TEST_F(ButtonWidgetTest, AfterADialogClosesTheButtonShowsWhereTheMouseRests)
+{
+    struct Case
+    {
+        const char* what;
+        Vector<int> whenOpened, whenClosed;
+        CButtonWidget::States state;
+    };
+    const Case cases[] = {
+        {"the mouse left the button for the dialog", kInside, kOutside, CButtonWidget::StateNormal},
+        {"the dialog closed under the mouse on the button", kOutside, kInside, CButtonWidget::StateOver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const zu::test::Layout layout(kTemplates, "<button_widget id='new' button_template='push' text='New'/>");
+        const boost::intrusive_ptr<CButtonWidget> button(new CButtonWidget());
+        button->Load(layout.Node(), layout.Templates());
+        const zu::test::ProbeWindowPtr menu = zu::test::MakeWindow("menu");
+        menu->AddWidget(button);
+        const auto move = [&](const Vector<int>& position) {
+            zu::gui::g_Cursor::Instance()->OnMouseMove(position);
+            menu->OnMouseMove(position, 0, false);
+            menu->OnMouseMove(position, 0, true);
+        };
+        move(c.whenOpened);
+        const CButtonWidget::States before = button->GetButtonState();
+        menu->AddChildWindow(zu::test::MakeWindow("dialog"));
+        move(c.whenClosed);
+        menu->RemoveChildWindow();
+        EXPECT_EQ(button->GetButtonState(), before) << "nothing changes before the update";
+        menu->Update();
+        EXPECT_EQ(button->GetButtonState(), c.state);
+        menu->Update();
+        EXPECT_EQ(button->GetButtonState(), c.state);
+    }
 }
 
 TEST_F(ButtonWidgetTest, ADisabledButtonPlaysItsSoundOnReleaseAndAnswersFalse)

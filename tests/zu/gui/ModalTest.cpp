@@ -1,6 +1,7 @@
 #include "zu/core/SystemIntegration.h"
 #include "zu/core/TimeManager.h"
 #include "zu/gui/BaseWindow.h"
+#include "zu/gui/Cursor.h"
 #include "zu/gui/WidgetManager.h"
 
 #include "WindowTestSupport.h"
@@ -180,13 +181,18 @@ TEST_F(ModalTest, EndModalOnAWindowThatIsNotModalIsRefused)
 
 TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
 {
+    // The mouse rests on the main window's button, which hears it again
+    // once the dialog has gone.
+    zu::gui::g_Cursor::Instance()->OnMouseMove(Vector<int>(20, 20));
     // Marked dead by its own button: the parent drops it at the next update.
     ProbeWindowPtr dialog = MakeDialog("dialog");
     Button(*dialog, ".ok").onMouseDown = [&](ProbeWidget&) { dialog->AddFlags(CBaseWidget::FlagDead); };
     ClickOk();
     m_Journal.clear();
     EXPECT_EQ(m_Main->DoModal(dialog), 0);
-    EXPECT_EQ(m_Journal, (std::vector<std::string>{"dialog:added", "dialog.ok:down", "dialog:leave?", "frame"}));
+    // Its parent's widgets then learn where the mouse is.
+    EXPECT_EQ(m_Journal, (std::vector<std::string>{"dialog:added", "dialog.ok:down", "dialog:leave?", "button:move",
+                                                   "frame"}));
 
     // Replaced by another child window: that one stays after the run.
     dialog = MakeDialog("dialog");
@@ -212,8 +218,8 @@ TEST_F(ModalTest, AWindowTakenOutDuringItsRunEndsItsLoop)
     m_Journal.clear();
     EXPECT_EQ(m_Main->DoModal(outer), 0);
     EXPECT_EQ(m_Journal, (std::vector<std::string>{"outer:added", "outer.ok:down", "inner:added", "frame",
-                                                   "inner.ok:down", "outer:leave?", "frame", "inner:leave?",
-                                                   "inner returned 0", "frame"}));
+                                                   "inner.ok:down", "outer:leave?", "button:move", "frame",
+                                                   "inner:leave?", "inner returned 0", "frame"}));
     EXPECT_EQ(m_Main->GetChildWindow(), nullptr);
 }
 
