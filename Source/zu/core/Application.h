@@ -35,6 +35,9 @@ class CWidgetManager;
 namespace zu::lua {
 class CLua;
 }
+namespace zu::misc {
+class CFolderLock;
+}
 
 namespace zu::core {
 
@@ -144,6 +147,9 @@ public:
     const std::wstring& GetFullVersion() const { return m_FullVersion; }
     // Without a trailing separator.
     const std::wstring& GetAppDataFolder() const { return m_DataFolder; }
+    // Another process of the game holds the data folder (its saves and log):
+    // this one leaves the log file alone, and Init tells the user and fails.
+    bool IsAnotherInstanceRunning() const;
     CSettings& GetSettings() { return *m_Settings; }
     const CSettings& GetSettings() const override { return *m_Settings; }
     zu::graphics::CRenderer* GetRenderer() { return m_Renderer.get(); }
@@ -177,6 +183,7 @@ private:
     // log is open are kept in m_EarlyProblems and logged once it is.
     void ReadSettings();
     void CreateDataFolder();
+    void LockDataFolder();
     void OpenLog();
     // Windowed fitting of a requested mode to the screen (ApplicationScreenMode.cpp).
     void FitWindowedMode(unsigned long& width, unsigned long& height) const;
@@ -201,6 +208,7 @@ private:
     bool m_IsShutdown = false;
     bool m_ShutdownRequested = false;
     std::wstring m_DataFolder;
+    std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
     std::vector<std::string> m_EarlyProblems;
 };
 
