@@ -2,10 +2,11 @@
 // The application object: the one per process, named by g_Application.
 //
 // Its constructor reads game.xml from the bundle's resources folder,
-// creates the per-user data folder and opens the log there; it owns the
-// settings root, the resource declarations, the renderer and the widget
-// manager, and holds the platform object (CSystemIntegration) the program
-// hands it. It runs the program's life cycle: Init, Load, one Update and
+// creates the per-user data folder, takes the folder's lock (one process of
+// the game per folder) and, unless another process holds it, opens the log
+// there; it owns the settings root, the resource declarations, the renderer
+// and the widget manager, and holds the platform object (CSystemIntegration)
+// the program hands it. It runs the program's life cycle: Init, Load, one Update and
 // one Draw per turn of the platform's event loop, activation and
 // minimizing, screen-mode changes, and Shutdown.
 //
