@@ -98,6 +98,9 @@ public:
     void Load();
     // Writes options.xml (the common options and the table), then UpdateBackupOptions.
     void Save();
+    // Whether the latest Save could not write options.xml (the writer logged
+    // why). False before any Save.
+    bool LastSaveFailed() const { return m_LastSaveFailed; }
 
     // The entry of the GUID, added with the defaults when there is none.
     ProfileOptions& CreateProfileOptions(const std::wstring& guid);
@@ -151,6 +154,7 @@ private:
 
     OptionsTable m_Options;
     std::unique_ptr<zu::core::CSettings> m_Settings; // what options.xml held
+    bool m_LastSaveFailed = false;
     ProfileOptions m_ProfileOptions;
     CommonOptions m_CommonOptions;
     ProfileOptions m_BackupProfileOptions;

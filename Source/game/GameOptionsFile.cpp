@@ -256,7 +256,8 @@ void CGameOptions::Save()
     }
     const std::wstring path = FilePath();
     // The writer logs a failure; the file on disk then stays as it was.
-    if (writer.SaveToFile(path))
+    m_LastSaveFailed = !writer.SaveToFile(path);
+    if (!m_LastSaveFailed)
         zu::misc::SetNamedFullAccess(path);
     UpdateBackupOptions();
 }

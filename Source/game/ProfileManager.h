@@ -2,16 +2,21 @@
 // The one store of player profiles: the list, the current player, and their
 // file, saves.xml, guarded by saves.xml.crc, in the saves folder.
 //
-// A player must never lose a save. Both files are replaced atomically, the
-// checksum only after saves.xml is safely in place; a saves.xml that fails
-// its checksum or cannot be read is moved aside with its checksum file
-// (never deleted, never overwritten) and the game starts without profiles,
-// with the corrupt flag raised for the scripts.
+// A player must never lose a save. Each file is replaced atomically, and the
+// pair is replaced in an order that a crash at any point cannot break: the
+// new checksum first goes to saves.xml.crc.new, then saves.xml is replaced,
+// then saves.xml.crc, and saves.xml.crc.new is removed. Load accepts a
+// saves.xml that matches the pending checksum when it no longer matches the
+// stored one, and completes the pair. A saves.xml that fails both, or cannot
+// be read, is moved aside with its checksum file (never deleted, never
+// overwritten) and the game starts without profiles, with the corrupt flag
+// raised for the scripts.
 //
 // Selecting a profile also selects its options (screen mode, cursors,
 // volumes) through the selector that the options store installs.
 #include "game/Profile.h"
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -35,6 +40,9 @@ public:
     // The file names within the saves folder.
     static const wchar_t kSavesFileName[];
     static const wchar_t kChecksumFileName[];
+    // The checksum of the saves.xml a save is putting in place, written
+    // before it; present only while a save runs or after one was cut off.
+    static const wchar_t kPendingChecksumFileName[];
 
     CProfileManager();
     ~CProfileManager();
@@ -53,8 +61,13 @@ public:
     // start-up, on an empty manager.
     void Load();
     // Writes saves.xml and saves.xml.crc. False, with a log line, when they
-    // could not be written; the files on disk are then the previous pair.
+    // could not be written; the files on disk are then the previous pair,
+    // or the new one when only saves.xml.crc could not follow (the next
+    // Load completes it).
     bool Save() const;
+    // Whether the latest Save returned false: the profiles in memory are not
+    // the ones on disk. False before any Save.
+    bool LastSaveFailed() const { return m_LastSaveFailed; }
 
     // Appends a profile for the name (new GUID); selects it when makeCurrent.
     CProfile* CreateProfile(const std::wstring& name, bool makeCurrent);
@@ -85,8 +98,21 @@ public:
 private:
     Profiles::iterator Find(const std::wstring& name);
     void MakeCurrent(CProfile& profile);
-    // The checksum that saves.xml.crc holds; false when it holds no number.
-    bool ReadStoredChecksum(long long& checksum) const;
+    // The checksum that the file holds; false when it holds no number.
+    bool ReadChecksumFile(const wchar_t* name, long long& checksum) const;
+    bool WriteChecksumFile(const wchar_t* name, uint32_t checksum) const;
+    void RemovePendingChecksum() const;
+    enum class ChecksumState
+    {
+        Matching, // saves.xml matches saves.xml.crc
+        Pending,  // saves.xml matches only saves.xml.crc.new, which cannot replace saves.xml.crc
+        Damaged,  // saves.xml matches neither
+    };
+    // Completes the pair that a cut-off save left, when saves.xml matches
+    // the pending checksum, and removes a pending checksum no longer needed.
+    ChecksumState SettleChecksums() const;
+    // Save, without recording its outcome.
+    bool WriteFiles() const;
     // Moves saves.xml and saves.xml.crc out of the way of the next save.
     void KeepDamagedFilesAside() const;
     std::wstring FilePath(const wchar_t* name) const;
@@ -96,6 +122,7 @@ private:
     CProfile* m_CurrentProfile; // into m_Profiles, or null
     std::wstring m_SavesFolder;
     bool m_CorruptFlag;
+    mutable bool m_LastSaveFailed = false;
     ProfileOptionsSelector m_SelectProfileOptions;
 };
 

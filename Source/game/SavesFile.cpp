@@ -49,15 +49,16 @@ bool MoveFile(const std::wstring& from, const std::wstring& to)
 
 const wchar_t CProfileManager::kSavesFileName[] = L"saves.xml";
 const wchar_t CProfileManager::kChecksumFileName[] = L"saves.xml.crc";
+const wchar_t CProfileManager::kPendingChecksumFileName[] = L"saves.xml.crc.new";
 
 std::wstring CProfileManager::FilePath(const wchar_t* name) const
 {
     return zu::misc::AppendPath(m_SavesFolder, name);
 }
 
-bool CProfileManager::ReadStoredChecksum(long long& checksum) const
+bool CProfileManager::ReadChecksumFile(const wchar_t* name, long long& checksum) const
 {
-    FILE* file = zu::ZUfopen(FilePath(kChecksumFileName).c_str(), L"rb");
+    FILE* file = zu::ZUfopen(FilePath(name).c_str(), L"rb");
     if (!file)
         return false;
     char text[kChecksumFileBytes + 1];
@@ -72,6 +73,20 @@ bool CProfileManager::ReadStoredChecksum(long long& checksum) const
         return false;
     checksum = value;
     return true;
+}
+
+bool CProfileManager::WriteChecksumFile(const wchar_t* name, uint32_t checksum) const
+{
+    const char* text = zu::misc::ToString(checksum);
+    const zu::misc::FilePart part = {text, std::strlen(text)};
+    return zu::misc::WriteDumpFile(FilePath(name).c_str(), &part, 1, kGameLogChannel);
+}
+
+void CProfileManager::RemovePendingChecksum() const
+{
+    const std::wstring pending = FilePath(kPendingChecksumFileName);
+    if (Exists(pending) && zu::ZUdelete(pending.c_str()) != 0)
+        Log().LogW(kGameLogChannel, zu::diag::LogWarning, L"cannot remove %ls", pending.c_str());
 }
 
 void CProfileManager::KeepDamagedFilesAside() const
@@ -95,18 +110,43 @@ void CProfileManager::KeepDamagedFilesAside() const
     Log().LogW(kGameLogChannel, zu::diag::LogError, L"no free name to keep the damaged %ls aside", saves.c_str());
 }
 
+CProfileManager::ChecksumState CProfileManager::SettleChecksums() const
+{
+    long long stored = -1;
+    ReadChecksumFile(kChecksumFileName, stored);
+    long long pending = -1;
+    const bool hasPending = ReadChecksumFile(kPendingChecksumFileName, pending);
+    const int32_t actual = static_cast<int32_t>(zu::misc::CalcFileCRC(FilePath(kSavesFileName).c_str()));
+    if (stored == actual) {
+        // Left by a save that stopped before saves.xml was replaced, or after
+        // its checksum was: the pair on disk is whole either way.
+        if (hasPending)
+            RemovePendingChecksum();
+        return ChecksumState::Matching;
+    }
+    if (!hasPending || pending != actual) {
+        Log().LogA(kGameLogChannel, zu::diag::LogError, "saves.xml does not match its checksum (%lld stored, %d found)",
+                   stored, static_cast<int>(actual));
+        return ChecksumState::Damaged;
+    }
+    // A save stopped after saves.xml was in place and before its checksum
+    // followed: the checksum written ahead of the file vouches for it.
+    Log().LogA(kGameLogChannel, zu::diag::LogWarning,
+               "the last save stopped before saves.xml.crc was written; the pair is completed now");
+    if (!WriteChecksumFile(kChecksumFileName, static_cast<uint32_t>(actual)))
+        return ChecksumState::Pending;
+    RemovePendingChecksum();
+    return ChecksumState::Matching;
+}
+
 void CProfileManager::Load()
 {
     const std::wstring savesPath = FilePath(kSavesFileName);
-    long long stored = -1;
-    ReadStoredChecksum(stored);
-    const int32_t actual = static_cast<int32_t>(zu::misc::CalcFileCRC(savesPath.c_str()));
-    if (stored != actual) {
-        Log().LogA(kGameLogChannel, zu::diag::LogError,
-                   "saves.xml does not match its checksum (%lld stored, %d found); no profiles loaded", stored,
-                   static_cast<int>(actual));
+    if (SettleChecksums() == ChecksumState::Damaged) {
+        Log().LogA(kGameLogChannel, zu::diag::LogError, "no profiles loaded");
         m_CorruptFlag = true;
         KeepDamagedFilesAside();
+        RemovePendingChecksum();
         return;
     }
 
@@ -137,6 +177,12 @@ void CProfileManager::Load()
 
 bool CProfileManager::Save() const
 {
+    m_LastSaveFailed = !WriteFiles();
+    return !m_LastSaveFailed;
+}
+
+bool CProfileManager::WriteFiles() const
+{
     zu::misc::CXmlWriter writer(true);
     {
         zu::misc::CXmlElement root(writer, "Profiles");
@@ -146,21 +192,34 @@ bool CProfileManager::Save() const
             profile.Save(element);
         }
     }
+    // The new checksum goes beside the old one first, so that at every point
+    // of the save one of the two matches the saves.xml on disk (see Load).
+    char* content = nullptr;
+    unsigned long size = 0;
+    writer.GetContent(content, size);
+    const uint32_t checksum = zu::misc::CalcCRC(content, size);
+    std::free(content);
+    // A pending checksum that still vouches for saves.xml must become the
+    // stored one before it makes way for the new.
     const std::wstring savesPath = FilePath(kSavesFileName);
-    if (!writer.SaveToFile(savesPath)) {
+    bool saved = (!Exists(FilePath(kPendingChecksumFileName)) || SettleChecksums() != ChecksumState::Pending) &&
+                 WriteChecksumFile(kPendingChecksumFileName, checksum);
+    if (saved && !writer.SaveToFile(savesPath)) {
+        RemovePendingChecksum();
+        saved = false;
+    }
+    if (!saved) {
         Log().LogA(kGameLogChannel, zu::diag::LogError, "profiles not saved; saves.xml and its checksum stay as they were");
         return false;
     }
     zu::misc::SetNamedFullAccess(savesPath);
 
-    // Only now that saves.xml is whole on disk may its checksum follow.
-    const char* checksum = zu::misc::ToString(zu::misc::CalcFileCRC(savesPath.c_str()));
-    const zu::misc::FilePart part = {checksum, std::strlen(checksum)};
-    if (!zu::misc::WriteDumpFile(FilePath(kChecksumFileName).c_str(), &part, 1, kGameLogChannel)) {
+    if (!WriteChecksumFile(kChecksumFileName, checksum)) {
         Log().LogA(kGameLogChannel, zu::diag::LogError,
-                   "saves.xml saved without its checksum: the next start will keep it aside as damaged");
+                   "saves.xml saved without its checksum: the next start completes it from saves.xml.crc.new");
         return false;
     }
+    RemovePendingChecksum();
     return true;
 }
 

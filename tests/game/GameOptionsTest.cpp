@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace game::test {
 namespace {
 
@@ -230,6 +232,19 @@ TEST_F(GameOptionsTest, AFileThatDoesNotParseWholeCountsAsMissing)
     EXPECT_TRUE(Log().Contains("options.xml cannot be read whole")) << Log().Text();
     options->SetProfileOptions(Wide(kGuid));
     EXPECT_EQ(options->GetSoundVolume(), 0.0f) << "nothing of the broken file was taken";
+}
+
+TEST_F(GameOptionsTest, TheLastSaveThatCouldNotBeWrittenIsKnown)
+{
+    const auto options = NewOptions();
+    EXPECT_FALSE(options->LastSaveFailed());
+    // A folder where the file goes: no file can replace it.
+    std::filesystem::create_directory(saves.File("options.xml"));
+    options->Save();
+    EXPECT_TRUE(options->LastSaveFailed());
+    std::filesystem::remove(saves.File("options.xml"));
+    options->Save();
+    EXPECT_FALSE(options->LastSaveFailed());
 }
 
 TEST_F(GameOptionsTest, OnlyUpdateLocalSettingsAndSaveKeepAChange)

@@ -1,5 +1,9 @@
 #include "SavesTestSupport.h"
 #include "game/ProfileManager.h"
+#include "zu/misc/FileUtils.h"
+#include "zu/misc/ReplaceFile.h"
+#include "zu/misc/ToString.h"
+#include "zu/misc/unicode.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -7,6 +11,8 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace game::test {
@@ -161,17 +167,34 @@ TEST_F(ProfileManagerTest, ChecksumFileFormsAndAbsences)
         const char* name;
         bool writeSaves;
         const char* checksum; // null: no checksum file; "=" the matching one
+        const char* pending;  // saves.xml.crc.new, as checksum
         bool corrupt;
     } const cases[] = {
-        {"matching", true, "=", false},
-        {"matching amid blanks", true, " \t=\n", false},
-        {"missing", true, nullptr, true},
-        {"no number", true, "crc", true},
-        {"empty", true, "", true},
-        {"stale", true, "12345", true},
-        {"beyond 32 bits", true, "=00000000000", true},
-        {"saves missing, -1", false, "-1", false},
-        {"saves missing, a number", false, "7", true},
+        {"matching", true, "=", nullptr, false},
+        {"matching amid blanks", true, " \t=\n", nullptr, false},
+        {"missing", true, nullptr, nullptr, true},
+        {"no number", true, "crc", nullptr, true},
+        {"empty", true, "", nullptr, true},
+        {"stale", true, "12345", nullptr, true},
+        {"beyond 32 bits", true, "=00000000000", nullptr, true},
+        {"saves missing, -1", false, "-1", nullptr, false},
+        {"saves missing, a number", false, "7", nullptr, true},
+        // A save cut off between saves.xml and its checksum, or before either.
+        {"stale, the pending one matching", true, "12345", "=", false},
+        {"missing, the pending one matching", true, nullptr, "=", false},
+        {"matching, the pending one stale", true, "=", "12345", false},
+        {"saves missing, -1, a pending one", false, "-1", "12345", false},
+        {"stale, the pending one stale too", true, "12345", "54321", true},
+        {"stale, the pending one no number", true, "12345", "crc", true},
+    };
+    const auto writeChecksum = [this](const char* name, const char* form, const std::string& matching) {
+        if (!form)
+            return;
+        std::string text = form;
+        const size_t mark = text.find('=');
+        if (mark != std::string::npos)
+            text.replace(mark, 1, matching);
+        m_Folder.Write(name, text);
     };
     for (const Case& c : cases) {
         for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
@@ -179,19 +202,18 @@ TEST_F(ProfileManagerTest, ChecksumFileFormsAndAbsences)
         if (c.writeSaves)
             WriteMatchingSaves(m_Folder, saves);
         const std::string matching = ReadFile(m_Folder.File("saves.xml.crc"));
-        if (!c.checksum) {
-            std::filesystem::remove(m_Folder.File("saves.xml.crc"));
-        } else {
-            std::string text = c.checksum;
-            const size_t mark = text.find('=');
-            if (mark != std::string::npos)
-                text.replace(mark, 1, matching);
-            m_Folder.Write("saves.xml.crc", text);
-        }
+        std::filesystem::remove(m_Folder.File("saves.xml.crc"));
+        writeChecksum("saves.xml.crc", c.checksum, matching);
+        writeChecksum("saves.xml.crc.new", c.pending, matching);
         const auto manager = NewManager();
         manager->Load();
         EXPECT_EQ(manager->GetCorruptFlag(), c.corrupt) << c.name;
         EXPECT_EQ(manager->EnumProfiles(), c.corrupt || !c.writeSaves ? 0u : 1u) << c.name;
+        // A load leaves a whole pair behind and no pending checksum.
+        EXPECT_FALSE(FileExists(m_Folder.File("saves.xml.crc.new"))) << c.name;
+        if (!c.corrupt && c.writeSaves) {
+            EXPECT_NE(Checksum().find(matching), std::string::npos) << c.name;
+        }
     }
 }
 
@@ -253,6 +275,125 @@ TEST_F(ProfileManagerTest, InterruptedSaveLeavesTheOldPairLoadable)
     EXPECT_FALSE(reloaded->GetCorruptFlag());
     ASSERT_EQ(reloaded->EnumProfiles(), 1u);
     EXPECT_EQ(reloaded->GetCurrentProfile()->GetName(), L"ann");
+}
+
+// A save of {ann} → {ann, bob} stopped at one of its steps, then a start.
+class InterruptedSaveTest : public ProfileManagerTest
+{
+protected:
+    InterruptedSaveTest()
+    {
+        const auto manager = NewManager();
+        manager->CreateProfile(L"ann", true);
+        EXPECT_TRUE(manager->Save());
+        m_OldSaves = Saves();
+        m_OldChecksum = Checksum();
+    }
+    ~InterruptedSaveTest() override { zu::misc::SetReplaceFileFault(nullptr); }
+
+    // The manager of the next save, loaded from the old pair.
+    std::unique_ptr<CProfileManager> Changed()
+    {
+        auto manager = NewManager();
+        manager->Load();
+        manager->CreateProfile(L"bob", true);
+        return manager;
+    }
+
+    // Starts on what the save left: the profiles found, or "corrupt". The
+    // pair must then be whole on disk, with no pending checksum beside it.
+    std::string Start()
+    {
+        const auto manager = NewManager();
+        manager->Load();
+        if (manager->GetCorruptFlag())
+            return "corrupt";
+        std::string names;
+        for (unsigned int i = 0; i < manager->EnumProfiles(); ++i)
+            names += (i ? " " : "") + zu::misc::WStringToUTF8(manager->GetProfile(i)->GetName());
+        EXPECT_EQ(Checksum(), zu::misc::ToString(zu::misc::CalcFileCRC(Wide(m_Folder.File("saves.xml")).c_str())));
+        EXPECT_FALSE(FileExists(m_Folder.File("saves.xml.crc.new")));
+        return names;
+    }
+
+    // Back to the old pair alone.
+    void Restore()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Path()))
+            std::filesystem::remove(entry.path());
+        m_Folder.Write("saves.xml", m_OldSaves);
+        m_Folder.Write("saves.xml.crc", m_OldChecksum);
+    }
+
+    std::string m_OldSaves;
+    std::string m_OldChecksum;
+};
+
+// A save is three files replaced one after the other (the pending checksum,
+// saves.xml, its checksum), each in five steps.
+constexpr int kSaveSteps = 15;
+
+const char* StepName(zu::misc::ReplaceFileStep step)
+{
+    static const char* const kNames[] = {"create", "write", "flush", "rename", "sync folder"};
+    return kNames[int(step)];
+}
+
+TEST_F(InterruptedSaveTest, ACrashAtAnyStepStartsOnTheOldPairOrTheNewWhole)
+{
+    std::vector<std::string> outcomes;
+    for (int stop = 1;; ++stop) {
+        Restore();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The process dies before the step, as under kill -9 or a power cut.
+            int steps = 0;
+            zu::misc::SetReplaceFileFault([&](zu::misc::ReplaceFileStep, const std::string&) {
+                if (++steps == stop)
+                    _exit(0);
+                return true;
+            });
+            Changed()->Save();
+            _exit(1); // the save ran to its end before that step
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 1)
+            break;
+        const std::string found = Start();
+        EXPECT_TRUE(found == "ann" || found == "ann bob") << "stopped before step " << stop << ": " << found;
+        outcomes.push_back(found);
+    }
+    ASSERT_EQ(outcomes.size(), size_t(kSaveSteps));
+    // The old pair until saves.xml is renamed into place, the new from then on.
+    EXPECT_EQ(outcomes[8], "ann");
+    EXPECT_EQ(outcomes[9], "ann bob");
+}
+
+TEST_F(InterruptedSaveTest, AFailedStepReportsTheSaveAndStartsOnTheOldPairOrTheNewWhole)
+{
+    for (int refuse = 1; refuse <= kSaveSteps; ++refuse) {
+        Restore();
+        int steps = 0;
+        zu::misc::ReplaceFileStep refused{};
+        zu::misc::SetReplaceFileFault([&](zu::misc::ReplaceFileStep step, const std::string&) {
+            if (++steps != refuse)
+                return true;
+            refused = step;
+            return false;
+        });
+        const auto manager = Changed();
+        const bool saved = manager->Save();
+        zu::misc::SetReplaceFileFault(nullptr);
+        const std::string which = std::string("refused step ") + std::to_string(refuse) + ", " + StepName(refused);
+        // Syncing a folder is best effort: the file is already in place.
+        EXPECT_EQ(saved, refused == zu::misc::ReplaceFileStep::SyncFolder) << which;
+        EXPECT_EQ(manager->LastSaveFailed(), !saved) << which;
+        const std::string found = Start();
+        EXPECT_EQ(found, refuse <= 9 && !saved ? "ann" : "ann bob") << which;
+    }
 }
 
 TEST_F(ProfileManagerTest, ChecksumThatCannotBeWrittenIsReported)

@@ -1,7 +1,9 @@
 #include "game/mac/Program.h"
 
 #include "game/App.h"
+#include "game/GameOptions.h"
 #include "game/LoadWindow.h"
+#include "game/ProfileManager.h"
 #include "qe/QuestData.h"
 #include "zu/core/FontManager.h"
 #include "zu/core/TextureDeclarationsLoader.h"
@@ -70,6 +72,20 @@ bool Report(const char* what, DumpOutcome outcome)
     return outcome != DumpOutcome::Failed;
 }
 
+// Whether the player's latest progress is on disk: false when the last save
+// of the profiles or the options (on closing, as a rule) failed.
+bool LastSavesHeld(const CApp& app)
+{
+    if (app.AreSavesDisabled())
+        return true;
+    const bool profiles = !g_ProfileManager::Instance().LastSaveFailed();
+    const bool options = !g_GameOptions::Instance().LastSaveFailed();
+    if (!profiles || !options)
+        zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogError, "the game ends with its last save failed (%s)",
+                                         profiles ? "options" : options ? "profiles" : "profiles and options");
+    return profiles && options;
+}
+
 void RunNormally(CApp& app)
 {
     const boost::intrusive_ptr<CLoadWindow> window(new CLoadWindow(app.GetState() != CApp::StateNormal));
@@ -132,14 +148,16 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
 {
     int status = 0;
     if (!app.Init()) {
-        status = 1;
+        status = app.IsAnotherInstanceRunning() ? kExitAlreadyRunning : kExitFailure;
     } else {
         const DumpMode mode = SelectDumpMode(argc, argv);
         if (mode != DumpMode::None) {
             if (!WriteDumps(mode))
-                status = 1;
+                status = kExitFailure;
         } else {
             RunNormally(app);
+            if (!LastSavesHeld(app))
+                status = kExitSaveFailed;
         }
     }
     app.Shutdown();

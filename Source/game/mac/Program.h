@@ -33,8 +33,22 @@ DumpMode SelectDumpMode(int argc, const char* const* argv);
 // again.
 bool WriteDumps(DumpMode mode);
 
+// The program's exit statuses besides 0. The two last are apart from the
+// low numbers that test drivers and shells give meanings of their own.
+enum ExitStatus
+{
+    // The start-up failed or a dump could not be written.
+    kExitFailure = 1,
+    // The profiles or the options could not be written when the game last
+    // saved them: the player's latest progress is not on disk.
+    kExitSaveFailed = 74,
+    // Another copy of the game runs on the same data folder; this one
+    // ended without touching it.
+    kExitAlreadyRunning = 75,
+};
+
 // Init, then the dumps or the normal run, then Shutdown. The exit status:
-// 0, or 1 when the start-up failed or a dump could not be written.
+// 0, or one of ExitStatus.
 int RunProgram(CApp& app, int argc, const char* const* argv);
 
 } // namespace game

@@ -13,6 +13,7 @@
 #include "zu/core/mac/FPSLimit.h"
 #include "zu/core/mac/MainBundle.h"
 #include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
 #include "zu/diag/RenderSnapshot.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/VideoPlayer.h"
@@ -22,8 +23,11 @@
 #include "zu/gui/WidgetManager.h"
 #include "zu/lua/Lua.h"
 #include "zu/misc/StringTable.h"
+#include "zu/misc/sys/FolderLock.h"
 #include "zu/misc/sys/Time.h"
+#include "zu/misc/unicode.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace zu::core {
@@ -77,6 +81,7 @@ CApplication::CApplication()
     m_Settings->LoadXml("game.xml");
     ReadSettings();
     CreateDataFolder();
+    LockDataFolder();
     OpenLog();
 }
 
@@ -98,8 +103,25 @@ CApplication::~CApplication()
         zu::graphics::SetViewHook(nullptr);
 }
 
+bool CApplication::IsAnotherInstanceRunning() const
+{
+    return m_DataFolderLock && m_DataFolderLock->GetState() == zu::misc::CFolderLock::State::HeldElsewhere;
+}
+
 bool CApplication::Init()
 {
+    if (IsAnotherInstanceRunning()) {
+        // As a second launch brings the running game forward elsewhere: the
+        // copy that runs keeps its saves, which this one would overwrite.
+        const std::string folder = zu::misc::WStringToUTF8(m_DataFolder);
+        std::fprintf(stderr, "The game already runs on %s; this copy ends.\n", folder.c_str());
+        std::fflush(stderr);
+        zu::diag::message::ShowFormatA("Error",
+                                       "The game is already running (its saves are in %s). Switch to the running "
+                                       "game; this copy closes so that no player's progress is overwritten.",
+                                       folder.c_str());
+        return false;
+    }
     Log(zu::diag::LogInfo, "app init...");
     m_Renderer->Init();
     zu::gui::loader::Initialize();

@@ -2,10 +2,11 @@
 // The application object: the one per process, named by g_Application.
 //
 // Its constructor reads game.xml from the bundle's resources folder,
-// creates the per-user data folder and opens the log there; it owns the
-// settings root, the resource declarations, the renderer and the widget
-// manager, and holds the platform object (CSystemIntegration) the program
-// hands it. It runs the program's life cycle: Init, Load, one Update and
+// creates the per-user data folder, takes the folder's lock (one process of
+// the game per folder) and, unless another process holds it, opens the log
+// there; it owns the settings root, the resource declarations, the renderer
+// and the widget manager, and holds the platform object (CSystemIntegration)
+// the program hands it. It runs the program's life cycle: Init, Load, one Update and
 // one Draw per turn of the platform's event loop, activation and
 // minimizing, screen-mode changes, and Shutdown.
 //
@@ -34,6 +35,9 @@ class CWidgetManager;
 }
 namespace zu::lua {
 class CLua;
+}
+namespace zu::misc {
+class CFolderLock;
 }
 
 namespace zu::core {
@@ -144,6 +148,9 @@ public:
     const std::wstring& GetFullVersion() const { return m_FullVersion; }
     // Without a trailing separator.
     const std::wstring& GetAppDataFolder() const { return m_DataFolder; }
+    // Another process of the game holds the data folder (its saves and log):
+    // this one leaves the log file alone, and Init tells the user and fails.
+    bool IsAnotherInstanceRunning() const;
     CSettings& GetSettings() { return *m_Settings; }
     const CSettings& GetSettings() const override { return *m_Settings; }
     zu::graphics::CRenderer* GetRenderer() { return m_Renderer.get(); }
@@ -177,6 +184,7 @@ private:
     // log is open are kept in m_EarlyProblems and logged once it is.
     void ReadSettings();
     void CreateDataFolder();
+    void LockDataFolder();
     void OpenLog();
     // Windowed fitting of a requested mode to the screen (ApplicationScreenMode.cpp).
     void FitWindowedMode(unsigned long& width, unsigned long& height) const;
@@ -201,6 +209,7 @@ private:
     bool m_IsShutdown = false;
     bool m_ShutdownRequested = false;
     std::wstring m_DataFolder;
+    std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
     std::vector<std::string> m_EarlyProblems;
 };
 

@@ -10,6 +10,7 @@
 #include "zu/misc/ParseNumber.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/sys/AppData.h"
+#include "zu/misc/sys/FolderLock.h"
 #include "zu/misc/sys/Paths.h"
 #include "zu/misc/unicode.h"
 
@@ -130,10 +131,21 @@ void CApplication::CreateDataFolder()
     m_DataFolder = folder;
 }
 
+void CApplication::LockDataFolder()
+{
+    if (m_DataFolder.empty())
+        return;
+    m_DataFolderLock.reset(new zu::misc::CFolderLock(m_DataFolder));
+    if (m_DataFolderLock->GetState() == zu::misc::CFolderLock::State::Unavailable)
+        m_EarlyProblems.push_back("the data folder cannot be locked (" + m_DataFolderLock->GetErrorText() +
+                                  "): a second copy of the game would not be noticed");
+}
+
 void CApplication::OpenLog()
 {
     zu::diag::CLog& log = zu::diag::g_Log::Instance();
-    if (!m_DataFolder.empty())
+    // The log file of a folder another copy holds is that copy's.
+    if (!m_DataFolder.empty() && !IsAnotherInstanceRunning())
         log.Init(zu::misc::AppendPath(m_DataFolder, kLogFileName).c_str());
     log.LogA(kLogTag, zu::diag::LogInfo, "app created");
     for (const std::string& problem : m_EarlyProblems)

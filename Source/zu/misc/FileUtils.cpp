@@ -84,16 +84,22 @@ bool Uncompress(const std::wstring& source, const std::wstring& target)
     return ok;
 }
 
+uint32_t CalcCRC(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i)
+        crc = (crc >> 8) ^ crc32tab[(crc ^ bytes[i]) & 0xFFu];
+    return crc;
+}
+
 uint32_t CalcFileCRC(const wchar_t* path)
 {
     unsigned long size = 0;
     const void* mapped = ReadOnlyMemMap(path, &size);
     if (!mapped)
         return 0xFFFFFFFFu;
-    const auto* bytes = static_cast<const unsigned char*>(mapped);
-    uint32_t crc = 0;
-    for (unsigned long i = 0; i < size; ++i)
-        crc = (crc >> 8) ^ crc32tab[(crc ^ bytes[i]) & 0xFFu];
+    const uint32_t crc = CalcCRC(mapped, size);
     ReadOnlyMemUnmap(mapped);
     return crc;
 }

@@ -2,6 +2,7 @@
 // File utilities the engine and its scripts share: gzip compression of whole
 // files, the save-file checksum and path joining.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <string>
@@ -33,9 +34,13 @@ bool Compress(const std::wstring& source, const std::wstring& target);
 // opened, the data is damaged or target cannot be written.
 bool Uncompress(const std::wstring& source, const std::wstring& target);
 
-// The reflected CRC-32 of the file's bytes with initial value 0 and no final
+// The reflected CRC-32 of the bytes with initial value 0 and no final
 // inversion ("abc" gives 0xCA6598D0; the save files' checksums depend on this
-// exact form). 0xFFFFFFFF when the file cannot be mapped (missing or empty).
+// exact form).
+uint32_t CalcCRC(const void* data, size_t size);
+
+// CalcCRC of the file's bytes; 0xFFFFFFFF when the file cannot be mapped
+// (missing or empty).
 uint32_t CalcFileCRC(const wchar_t* path);
 
 // True when the file can be read.

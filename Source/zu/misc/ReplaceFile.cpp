@@ -9,10 +9,27 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace zu::misc {
 
 namespace {
+
+ReplaceFileFault& CurrentFault()
+{
+    static ReplaceFileFault fault;
+    return fault;
+}
+
+// Whether the step may run; a refused one leaves ENOSPC in errno.
+bool MayRun(ReplaceFileStep step, const std::string& target)
+{
+    const ReplaceFileFault& fault = CurrentFault();
+    if (!fault || fault(step, target))
+        return true;
+    errno = ENOSPC;
+    return false;
+}
 
 // Attempts at finding an unused temporary name before giving up; another
 // process would have to be racing us with the same names to use them all.
@@ -51,6 +68,8 @@ void KeepPermissions(const std::string& target, int descriptor)
 // folder.
 void SyncFolderOf(const std::string& target)
 {
+    if (!MayRun(ReplaceFileStep::SyncFolder, target))
+        return;
     const size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -70,7 +89,7 @@ ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, s
         return ReplaceFileResult::CannotOpen;
     }
     std::string temporary;
-    const int descriptor = CreateFileBeside(target, temporary);
+    const int descriptor = MayRun(ReplaceFileStep::CreateTemporary, target) ? CreateFileBeside(target, temporary) : -1;
     if (descriptor < 0) {
         errorText = std::strerror(errno);
         return ReplaceFileResult::CannotOpen;
@@ -81,13 +100,19 @@ ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, s
     bool written = file != nullptr;
     if (!file)
         close(descriptor);
+    written = written && MayRun(ReplaceFileStep::Write, target);
     for (size_t i = 0; written && i < count; ++i)
         written = parts[i].size == 0 || std::fwrite(parts[i].data, 1, parts[i].size, file) == parts[i].size;
-    written = written && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    // fclose releases the stream whatever it reports, and its report counts.
+    written = written && MayRun(ReplaceFileStep::Flush, target) && std::fflush(file) == 0 &&
+              fsync(fileno(file)) == 0;
+    // fclose releases the stream whatever it reports, and its report counts;
+    // when it succeeds, errno keeps the reason of an earlier failure.
+    const int writeError = errno;
     if (file && std::fclose(file) != 0)
         written = false;
-    if (written && std::rename(temporary.c_str(), target.c_str()) != 0)
+    else
+        errno = writeError;
+    if (written && (!MayRun(ReplaceFileStep::Rename, target) || std::rename(temporary.c_str(), target.c_str()) != 0))
         written = false;
     if (!written) {
         errorText = std::strerror(errno);
@@ -96,6 +121,13 @@ ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, s
     }
     SyncFolderOf(target);
     return ReplaceFileResult::Done;
+}
+
+ReplaceFileFault SetReplaceFileFault(ReplaceFileFault fault)
+{
+    ReplaceFileFault previous = std::move(CurrentFault());
+    CurrentFault() = std::move(fault);
+    return previous;
 }
 
 bool WriteDumpFile(const wchar_t* path, const FilePart* parts, size_t count, const char* logChannel)

@@ -6,6 +6,7 @@
 // contents and the temporary file is removed. Saves and dumps write through
 // this.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace zu::misc {
@@ -28,6 +29,24 @@ enum class ReplaceFileResult
 // exactly the parts. On failure errorText names the system's reason. An
 // existing file's permissions carry over to the new one.
 ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, size_t count, std::string& errorText);
+
+// The steps of a replacement that touch the disk, in their order.
+enum class ReplaceFileStep
+{
+    CreateTemporary,
+    Write,
+    Flush, // to the disk, not only out of the program's buffer
+    Rename,
+    SyncFolder,
+};
+
+// A seam for the tests of what writes through ReplaceFile: called before each
+// step with the target's system path. A step it refuses fails as on a full
+// disk (ENOSPC); a seam that ends the process there stands for a crash or a
+// power cut between two steps. An empty one (the default) lets every step run.
+using ReplaceFileFault = std::function<bool(ReplaceFileStep step, const std::string& target)>;
+// Installs fault and returns the one it replaces.
+ReplaceFileFault SetReplaceFileFault(ReplaceFileFault fault);
 
 // ReplaceFile for the dumps the engine writes: true when done, otherwise false
 // after an error line on the log channel that names the file and the reason.

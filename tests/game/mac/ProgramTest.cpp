@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,18 @@ TEST_F(ProgramTest, AFontDumpIsWrittenOnlyInsideTheResourcesFolder)
     EXPECT_EQ(Run({"--create-dumps"}), 0);
     EXPECT_FALSE(Exists(userData.File("outside.xml.bindump")));
     EXPECT_TRUE(LogHoldsInOrder({"would leave the resources folder; not written"}));
+}
+
+TEST_F(ProgramTest, ASecondCopyOnTheDataFolderEndsWithItsOwnStatus)
+{
+    // The running copy's lock, through another open file as another process holds it.
+    const int running = open(userData.File("instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(Run({"--dump-textures"}), game::kExitAlreadyRunning);
+    EXPECT_FALSE(Exists("properties/resources.bindump"));
+    close(running);
+    EXPECT_EQ(Run({"--dump-textures"}), 0) << Log();
 }
 
 class RefusingPlatform : public LoggingModePlatform

@@ -1,6 +1,7 @@
 #include "support/ApplicationFixture.h"
 
 #include "support/GLTestContext.h"
+#include "support/MessageRecorder.h"
 #include "zu/core/AudioManager.h"
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
@@ -9,11 +10,16 @@
 #include "zu/gui/ApplicationLink.h"
 #include "zu/gui/BaseWindow.h"
 #include "zu/gui/WidgetManager.h"
+#include "zu/misc/sys/FolderLock.h"
 #include "zu/misc/unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <list>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace zu::test {
 namespace {
@@ -98,6 +104,37 @@ TEST_F(ApplicationFixture, LogOpensInTheDataFolderAndReportsBadSettings)
     EXPECT_NE(log.find("debug=\"lots\" is not a whole number"), std::string::npos) << log;
     EXPECT_NE(log.find("\"..\" cannot name a folder"), std::string::npos) << log;
     EXPECT_NE(log.find("app destroyed"), std::string::npos) << log;
+}
+
+TEST_F(ApplicationFixture, ASecondCopyOnTheDataFolderLeavesItsLogAloneAndFailsInit)
+{
+    WriteSettings("company='Acme' product='Gem Hunt'");
+    const std::string folder = userData.Path() + "/Acme/Gem Hunt";
+    userData.Write("Acme/Gem Hunt/log.zulog", "the running copy's log\n");
+    // The running copy's lock: a lock through another open file, as another process would hold it.
+    const int running = open((folder + "/instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(running, 0);
+    ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+    MessageRecorder boxes;
+    TestApplication& second = Make();
+    EXPECT_TRUE(second.IsAnotherInstanceRunning());
+    EXPECT_FALSE(second.Init());
+    application.reset();
+    EXPECT_EQ(ReadFile(folder + "/log.zulog"), "the running copy's log\n");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("already running"), std::string::npos) << boxes.Boxes()[0].text;
+
+    // Once that copy has ended, a start takes the folder, and holds it
+    // against other processes only.
+    close(running);
+    TestApplication& next = Make();
+    EXPECT_FALSE(next.IsAnotherInstanceRunning());
+    EXPECT_TRUE(next.Init());
+    EXPECT_EQ(zu::misc::CFolderLock(zu::misc::UTF8ToWString(folder)).GetState(), zu::misc::CFolderLock::State::Held);
+    const int other = open((folder + "/instance.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    close(other);
 }
 
 TEST_F(ApplicationFixture, InitSwitchesOnDemandLoadingFromTheSetting)

@@ -1,0 +1,41 @@
+#pragma once
+// One process at a time on a data folder: the lock of a file in the folder
+// (flock on instance.lock), taken without waiting. The system lets it go when
+// the process ends, however it ends, so a crash leaves no stale lock. Within
+// one process every holder of a folder's lock shares it: the lock keeps other
+// programs out, not the program's own objects.
+#include <string>
+
+namespace zu::misc {
+
+class CFolderLock
+{
+public:
+    enum class State
+    {
+        Held,          // this process holds the folder's lock
+        HeldElsewhere, // another process does
+        Unavailable,   // the lock file cannot be made or locked (a read-only folder, a file system without locks)
+    };
+
+    // The file's name within the folder.
+    static const char kFileName[];
+
+    // Takes the folder's lock (an engine path: '\' or '/' separate folders).
+    explicit CFolderLock(const std::wstring& folder);
+    // Lets go of it when this was its last holder in the process.
+    ~CFolderLock();
+    CFolderLock(const CFolderLock&) = delete;
+    CFolderLock& operator=(const CFolderLock&) = delete;
+
+    State GetState() const { return m_State; }
+    // The system's reason when Unavailable.
+    const std::string& GetErrorText() const { return m_ErrorText; }
+
+private:
+    std::string m_Path; // of the lock file, while held
+    State m_State = State::Unavailable;
+    std::string m_ErrorText;
+};
+
+} // namespace zu::misc

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The demo's saves as a player meets them, in starts of the engine program
+# (run-road.sh, one virtual screen):
+#   1. a second copy started on the data folder of a running one ends at
+#      once (status 75) and loses none of the running copy's log or players
+#      (saves-two-copies.steps);
+#   2. a save cut off after saves.xml and before saves.xml.crc (the files as
+#      the next start finds them, made from two real saves) loses no player
+#      (saves-more.steps, then saves-cut-off.steps);
+#   3. a save that cannot be written ends the program with status 74
+#      (saves-unwritable.steps, "saves" being a regular file).
+#
+#   saves-road.sh <program> <demo folder> <pixel probe> <output folder>
+#
+# Exits 0 when every road passed, or as run-road.sh does for the one that failed.
+set -u
+
+if [ $# -ne 4 ]; then
+    echo "usage: saves-road.sh <program> <demo folder> <pixel probe> <output folder>" >&2
+    exit 2
+fi
+# shellcheck source=virtual-screen.sh
+source "$(dirname "$0")/virtual-screen.sh"
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1
+game=$2
+out=$4
+export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
+saves="$out/data/Zu/Demo/saves"
+
+road() {
+    local name=$1 keep=$2 expected=$3 status
+    ROAD_KEEP_DATA=$keep "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out"
+    status=$?
+    if [ "$status" -ne "$expected" ]; then
+        echo "saves-road.sh: $name failed ($status); log: $out/data/Zu/Demo/log.zulog" >&2
+        exit $(( status == 0 ? 1 : status ))
+    fi
+}
+
+mkdir -p "$out"
+road saves-two-copies 0 0
+
+# The pair with Bob alone, then the pair with Bob and Cid; then the state a
+# save of the second pair leaves when it dies between its two files.
+cp "$saves/saves.xml.crc" "$out/bob.crc"
+road saves-more 1 0
+mv "$saves/saves.xml.crc" "$saves/saves.xml.crc.new"
+cp "$out/bob.crc" "$saves/saves.xml.crc"
+road saves-cut-off 1 0
+
+rm -rf "$out/data"
+mkdir -p "$(dirname "$saves")"
+printf 'not a folder' >"$saves"
+road saves-unwritable 1 74
+exit 0
