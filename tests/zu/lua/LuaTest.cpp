@@ -270,7 +270,9 @@ TEST(Lua, AStateLetGoWhileItsCodeRunsLivesUntilTheCallsReturn)
     };
     const Row rows[] = {
         {"run by its owner's script",
-         [](CLua& owner, TempDir&) { EXPECT_TRUE(owner.Run("zu.lua.CLua.GetLua('lifetime_level').Run(std.string('restart()'))")); }},
+         [](CLua& owner, TempDir&) {
+             EXPECT_TRUE(owner.Run("zu.lua.CLua.GetLua('lifetime_level').Run(std.string('restart()'))"));
+         }},
         {"called by the engine",
          [](CLua&, TempDir&) {
              mluabind::i::CallLuaFunction<void>::Do(CLua::GetLua("lifetime_level"), "restart", 0);
