@@ -2,6 +2,7 @@
 
 #include "qe/Level.h"
 #include "qe/LuaBind.h"
+#include "qe/MiniGameWidget.h"
 #include "qe/ObjectsBox.h"
 #include "qe/SceneObject.h"
 #include "qe/ScriptRunGuard.h"
@@ -99,11 +100,29 @@ int StartLevel(zu::lua::CLua* lua, zu::gui::CWindow* window, CLevel* level, cons
         zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError, "qe.StartLevel: no script state to start the level in");
         return 0;
     }
+    // The steps run as one call into the state: a script that lets the state
+    // go meanwhile does not end it before the start is over.
+    mluabind::CHost::LuaCallScope call(lua);
+    if (!call.Entered()) {
+        lua->ReportNestingLimit("qe.StartLevel");
+        return 0;
+    }
+    // The quest engine's classes derive from the framework's, which must be there first.
+    if (!lua->FindCPPGenericClass(Loki::TypeInfo(typeid(zu::gui::CWidget)))) {
+        lua->Error("qe.StartLevel: error - the state \"%s\" lacks the framework's script API (zu.lua.BindZU).\n",
+                   lua->GetId().c_str());
+        return 0;
+    }
     // The init and quest scripts may let the level go.
     const CScriptRunGuard running;
-    LuaBind(*lua);
-    sminigames::LuaBindMiniGames(*lua);
-    lua->Run("__g_InitScript = function () " + initScript + " end");
+    // A level started again in its state finds the APIs there already: a
+    // class can be inserted into a state only once.
+    if (!lua->FindCPPGenericClass(Loki::TypeInfo(typeid(CLevel))))
+        LuaBind(*lua);
+    if (!lua->FindCPPGenericClass(Loki::TypeInfo(typeid(sminigames::CMiniGameWidget))))
+        sminigames::LuaBindMiniGames(*lua);
+    // The line break keeps the closing end out of a line comment that ends the init script.
+    lua->Run("__g_InitScript = function () " + initScript + "\nend");
     lua->LoadScript(kQuestScript);
     const std::string id(levelId.c_str());
     const std::wstring firstText(first);

@@ -253,6 +253,22 @@ local behaviour = {
       parent.AddWidget(own)
       check.eq("mine,c,b,a", childIds(parent))
     end },
+
+  { "focus goes only to a widget of the window's tree; a widget the script owns stays the script's", function()
+      local main = gui.CWindow()
+      local stranger = widget("stranger")
+      main.SetChildFocused(stranger)
+      check.is_false(stranger.IsFocused(), "refused")
+      main.SuperOnKeyDown(65, 0, 0, false)
+      collectgarbage()
+      check.eq("stranger", stranger.GetId().c_str(), "a key press leaves it alive")
+      local inside = widget("inside")
+      main.AddWidget(inside)
+      main.SetChildFocused(inside)
+      check.is_true(inside.IsFocused())
+      main.SetChildFocused(stranger)
+      check.is_false(inside.IsFocused(), "a refused request leaves no widget focused")
+    end },
 }
 
 for _, case in ipairs(behaviour) do cases[#cases + 1] = case end

@@ -334,6 +334,21 @@ add { "a Lua widget names its state and its handler table", function()
     widget.BaseDoUpdate()
   end }
 
+add { "a Lua widget whose state the script let go calls nothing", function()
+    local state = zu.lua.CLua("kinds_let_go", false)
+    zu.lua.BindZU(state)
+    state.Run(std.string("handlers = { OnMouseDown = function() return true end }"))
+    local widget = gui.CLuaWidget("lua", 0, 0)
+    widget.SetLua(std.string("kinds_let_go"))
+    widget.SetOverloadTable(std.string("handlers"))
+    local at = zu.misc.IntVector(1, 1)
+    check.is_true(widget.OnMouseDown(at, gui.CBaseWidget.LeftButton, 0, false))
+    state = nil
+    collectgarbage("collect")
+    check.is_false(widget.OnMouseDown(at, gui.CBaseWidget.LeftButton, 0, false))
+    widget.Update()
+  end }
+
 add { "a pointer holder gives its widget and swaps", function()
     local first = gui.CSliderWidgetPtrT(gui.CSliderWidget(image(), image(), "first", 0, 0))
     local second = gui.CSliderWidgetPtrT(gui.CSliderWidget(image(), image(), "second", 0, 0))

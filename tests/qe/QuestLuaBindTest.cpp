@@ -91,12 +91,47 @@ TEST_F(LevelStart, QuestScriptGetsItsSevenArgumentsAndRunsTheInitScript)
     EXPECT_EQ("table", m_State.Global("sminigames"));
 }
 
-TEST_F(LevelStart, BrokenInitScriptIsReportedAndTheQuestStillStarts)
+TEST_F(LevelStart, TheInitScriptRunsWhenItEndsInACommentAndABrokenOneIsReported)
 {
-    EXPECT_EQ(42, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "l", nullptr, "record('x') -- comment", L"",
-                             L"", false));
-    EXPECT_EQ((Strings{"StartLevel nil level_1 l nil   false"}), m_State.TakeCalls());
-    EXPECT_EQ(1u, m_State.Reports().size());
+    const struct
+    {
+        const char* init;
+        Strings calls;
+        size_t reports;
+    } cases[] = {
+        {"record('x') -- comment", {"StartLevel nil level_1 l nil   false", "x"}, 0},
+        {"record('x'", {"StartLevel nil level_1 l nil   false"}, 1},
+    };
+    for (const auto& c : cases) {
+        m_State.Run("__g_InitScript = nil");
+        const size_t before = m_State.Reports().size();
+        EXPECT_EQ(42, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "l", nullptr, c.init, L"", L"", false))
+            << c.init;
+        EXPECT_EQ(c.calls, m_State.TakeCalls()) << c.init;
+        EXPECT_EQ(c.reports, m_State.Reports().size() - before) << c.init;
+    }
+}
+
+TEST_F(LevelStart, ALevelStartedAgainInItsStateStartsWithTheAPIsItHas)
+{
+    for (const char* init : {"record('first')", "record('again')"})
+        EXPECT_EQ(42, StartLevel(&m_State.Lua(), nullptr, m_Level.get(), "l", nullptr, init, L"", L"", false));
+    m_State.ExpectNoReports();
+    EXPECT_EQ((Strings{"StartLevel nil level_1 l nil   false", "first", "StartLevel nil level_1 l nil   false",
+                       "again"}),
+              m_State.TakeCalls());
+    EXPECT_EQ("table", m_State.Global("qe"));
+    EXPECT_EQ("table", m_State.Global("sminigames"));
+}
+
+TEST(LevelStartRefused, AStateWithoutTheFrameworksAPIIsReportedAndLeftAlone)
+{
+    RecordingState bare{"qe_level", false};
+    const boost::intrusive_ptr<CLevel> level(new CLevel());
+    EXPECT_EQ(0, StartLevel(&bare.Lua(), nullptr, level.get(), "l", nullptr, "", L"", L"", false));
+    ASSERT_EQ(1u, bare.Reports().size());
+    EXPECT_NE(std::string::npos, bare.Reports()[0].find("zu.lua.BindZU")) << bare.Reports()[0];
+    EXPECT_EQ("nil", bare.Global("qe"));
 }
 
 TEST_F(LevelStart, MissingQuestFunctionGivesZero)

@@ -239,6 +239,14 @@ void BindProfiles(zu::lua::CLua& lua)
 
 void __QEBindGame(zu::lua::CLua& lua)
 {
+    // A class goes into a state once, and a function bound again would be
+    // an ambiguous overload of itself: a state that has the profiles (a
+    // level state bound before, or the main state) is left as it is.
+    if (lua.FindCPPGenericClass(Loki::TypeInfo(typeid(CProfile))) != nullptr) {
+        zu::lua::ReportScriptError("__QEBindGame", "the state \"%s\" has the game's script API already",
+                                   lua.GetId().c_str());
+        return;
+    }
     lua.StartBinding();
     BindProfiles(lua);
     lua.Insert(DeclareLevelStateEntries());

@@ -1,5 +1,6 @@
 #include "zu/gui/BaseWindow.h"
 
+#include "zu/diag/Log.h"
 #include "zu/gui/Cursor.h"
 #include "zu/gui/Widget.h"
 
@@ -21,10 +22,29 @@ zu::misc::Vector<float> CBaseWindow::GetAbsPos(bool throughWindows) const
     return m_ParentWindow->GetAbsPos(true) + GetOffset();
 }
 
+bool CBaseWindow::Holds(const CWidget& widget) const
+{
+    const CBaseWidget* node = &widget;
+    while (node && node != this) {
+        const CWidget* const child = dynamic_cast<const CWidget*>(node);
+        node = child ? child->GetParentWidget() : nullptr;
+    }
+    return node == this;
+}
+
 void CBaseWindow::SetChildFocused(CWidget* widget)
 {
     if (widget == m_FocusedChild.get())
         return;
+    // Only a widget of this window's tree, which its parent counts: the
+    // focus link counts it too, and a widget nothing counts (one a script
+    // made and still owns) would die with the link.
+    if (widget && !Holds(*widget)) {
+        zu::diag::g_Log::Instance().LogA("gui", zu::diag::LogError,
+                                         "Focus on \"%s\", which is not inside the window \"%s\", is refused",
+                                         widget->GetId().c_str(), GetId().c_str());
+        widget = nullptr;
+    }
     const WidgetPtr previous = m_FocusedChild;
     if (previous && previous->TakesInput())
         previous->OnFocus(false);
@@ -40,14 +60,9 @@ CBaseWidget::WidgetPtr CBaseWindow::GetFocusedChild()
 {
     if (!m_FocusedChild)
         return m_FocusedChild;
-    // Walk up from the widget: a widget taken out of the tree without the
-    // window hearing of it gets no more keys.
-    const CBaseWidget* node = m_FocusedChild.get();
-    while (node && node != this) {
-        const CWidget* const widget = dynamic_cast<const CWidget*>(node);
-        node = widget ? widget->GetParentWidget() : nullptr;
-    }
-    if (!node)
+    // A widget taken out of the tree without the window hearing of it gets
+    // no more keys.
+    if (!Holds(*m_FocusedChild))
         m_FocusedChild.reset();
     return m_FocusedChild;
 }

@@ -16,7 +16,8 @@
 //
 // Links between windows never outlive what they name: a window's parent
 // link is cleared when the parent lets it go, the focused widget is held by
-// reference and used only while it is still inside the window, and a
+// reference, taken only inside the window's tree (whose lists count it) and
+// used only while it is still inside the window, and a
 // window taken out of its parent while it runs modally ends its loop.
 //
 // Main thread only.
@@ -70,7 +71,8 @@ public:
     zu::misc::Vector<float> GetAbsPos(bool throughWindows) const override;
     // Moves keyboard focus: the previous widget is told OnFocus(false), the
     // new one OnFocus(true). A disabled or dead widget (or null) leaves no
-    // widget focused.
+    // widget focused; so does a widget outside this window's tree, which is
+    // refused with a log line.
     void SetChildFocused(CWidget* widget) override;
 
     bool OnChar(wchar_t character, int keyboardState, int platformWord, bool broadcast) override;
@@ -97,6 +99,8 @@ private:
     // This window is `window` or one of the child windows down its chain:
     // taking `window` as child window would make the chain loop.
     bool IsInChainOf(const CBaseWindow& window) const;
+    // The widget is a descendant of this window.
+    bool Holds(const CWidget& widget) const;
     // The focused widget while it is still inside this window; a link to a
     // widget that left is dropped.
     WidgetPtr GetFocusedChild();

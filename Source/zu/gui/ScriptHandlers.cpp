@@ -21,7 +21,7 @@ const char* const kHandlerNames[CScriptHandlers::HandlerCount] = {
 
 void CScriptHandlers::SetLua(zu::lua::CLua* lua)
 {
-    m_Lua = lua;
+    m_Lua = zu::lua::CLuaLink(lua);
     ClearCache();
 }
 
@@ -45,7 +45,7 @@ bool CScriptHandlers::CheckTable() const
     if (m_TableState == TableUnchecked) {
         m_TableState = IsTable() ? TableThere : TableMissing;
         if (m_TableState == TableMissing)
-            m_Lua->Error("Handler table \"%s\" is missing or not a table.", m_Table.c_str());
+            GetLua()->Error("Handler table \"%s\" is missing or not a table.", m_Table.c_str());
     }
     return m_TableState == TableThere;
 }
@@ -59,7 +59,7 @@ bool CScriptHandlers::Find(Handler handler, Name& name) const
         return false;
     }
     if (m_Cache[handler] == Unknown)
-        m_Cache[handler] = m_Lua->IsLuaFunctionExist(name) ? Present : Absent;
+        m_Cache[handler] = GetLua()->IsLuaFunctionExist(name) ? Present : Absent;
     return m_Cache[handler] == Present;
 }
 
@@ -77,7 +77,8 @@ bool CScriptHandlers::Compose(const char* function, Name& name) const
 
 bool CScriptHandlers::IsTable() const
 {
-    mluabind::CHost::LuaCallScope scope(m_Lua);
+    zu::lua::CLua* const lua = GetLua();
+    mluabind::CHost::LuaCallScope scope(lua);
     // Too deep in nested calls to ask: the handlers' own lookups will tell.
     if (!scope.Entered())
         return true;
@@ -91,8 +92,8 @@ bool CScriptHandlers::IsTable() const
         if (mluabind::i::FindLuaFunction(L, wanted->name))
             wanted->type = lua_type(L, -1);
     };
-    if (m_Lua->RunProtected(find, &lookup) != 0) {
-        mluabind::i::ReportErrorValue(m_Lua, m_Lua->GetLuaState());
+    if (lua->RunProtected(find, &lookup) != 0) {
+        mluabind::i::ReportErrorValue(lua, lua->GetLuaState());
         return false;
     }
     return lookup.type == LUA_TTABLE || lookup.type == LUA_TUSERDATA;

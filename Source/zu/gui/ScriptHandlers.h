@@ -8,13 +8,14 @@
 //
 // Names are composed into a buffer of kNameCapacity bytes. A table name too
 // long for that is refused with a log line: its handlers count as absent.
+//
+// The state is held by a link (LuaLink.h): scripts may let a state go while
+// windows and widgets still name it, and from then on there are no handlers.
+#include "zu/lua/LuaLink.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-namespace zu::lua {
-class CLua;
-}
 
 namespace zu::gui {
 
@@ -43,7 +44,8 @@ public:
 
     // The state that runs the handlers; null means no handlers. Clears the cache.
     void SetLua(zu::lua::CLua* lua);
-    zu::lua::CLua* GetLua() const { return m_Lua; }
+    // Null also once the state has gone.
+    zu::lua::CLua* GetLua() const { return m_Lua.Get(); }
     // Clears the cache. The table need not be there yet: it is looked for
     // at the first handler lookup (scripts may open a window before they
     // define its table). True when there are a state and a table name.
@@ -52,7 +54,7 @@ public:
     // Forgets which handlers were found, and whether the table was there.
     void ClearCache();
     // A state and a table are set.
-    bool IsActive() const { return m_Lua != nullptr && !m_Table.empty(); }
+    bool IsActive() const { return GetLua() != nullptr && !m_Table.empty(); }
     // True when there are a state and a table that is there. A name that
     // names no table is reported as a script error, once until the table or
     // the state is set again; its handlers then count as absent.
@@ -67,6 +69,7 @@ public:
     bool Compose(const char* function, Name& name) const;
     // Calls the function of that dotted name in the state with the
     // arguments (ScriptHandlersCall.h); errors are reported by the state.
+    // Without a state, R's default.
     template <class R, class... A>
     R Call(const char* name, const A&... arguments) const;
 
@@ -89,7 +92,7 @@ private:
         TableMissing,
     };
 
-    zu::lua::CLua* m_Lua = nullptr;
+    zu::lua::CLuaLink m_Lua;
     std::string m_Table;
     mutable TableState m_TableState = TableUnchecked;
     mutable uint8_t m_Cache[HandlerCount] = {};

@@ -10,7 +10,10 @@ namespace zu::gui {
 template <class R, class... A>
 R CScriptHandlers::Call(const char* name, const A&... arguments) const
 {
-    return mluabind::i::CallLuaFunction<R, A...>::Do(m_Lua, name, int(sizeof...(A)), arguments...);
+    zu::lua::CLua* const lua = GetLua();
+    if (!lua)
+        return R();
+    return mluabind::i::CallLuaFunction<R, A...>::Do(lua, name, int(sizeof...(A)), arguments...);
 }
 
 } // namespace zu::gui

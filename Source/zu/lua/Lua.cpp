@@ -31,6 +31,44 @@ constexpr unsigned int kWatchIntervalMs = 1000;
 
 uint32_t g_LastCollectorPass = 0;
 
+// States a script let go while calls into them were in progress, waiting
+// for the last call to return.
+std::vector<CLua*>& Doomed()
+{
+    // Never destroyed: calls may still end during static destruction.
+    static auto* const states = new std::vector<CLua*>();
+    return *states;
+}
+bool g_DestroyingDoomed = false;
+
+// Code of the host runs: some call into it is in progress.
+bool IsServingCalls(const mluabind::CHost* host)
+{
+    const mluabind::CHost::LuaCallStack& calls = mluabind::CHost::m_LuaCalls;
+    for (int i = 0; i < calls.Depth(); ++i)
+        if (calls.m_Hosts[i] == host)
+            return true;
+    return false;
+}
+
+// Run when the last call in progress has returned.
+void DestroyDoomed()
+{
+    // A dying state's finalisers may call into other states and end their
+    // calls here again: the states they let go join the list and die in the
+    // next round of this loop.
+    if (g_DestroyingDoomed)
+        return;
+    g_DestroyingDoomed = true;
+    while (!Doomed().empty()) {
+        std::vector<CLua*> dying;
+        dying.swap(Doomed());
+        for (CLua* lua : dying)
+            delete lua;
+    }
+    g_DestroyingDoomed = false;
+}
+
 // Opens LuaFileSystem and makes require 'lfs' find this copy.
 void OpenFileSystem(lua_State* L)
 {
@@ -61,8 +99,11 @@ void ShowLoadFailure(const std::string& path, int status)
 
 } // namespace
 
+CLuaLink::CLuaLink(CLua* lua) : m_Slot(lua ? lua->m_Slot : nullptr) {}
+
 CLua::CLua(const std::string& id, bool watch)
-    : m_State(GetLuaState()), m_Id(id), m_Watcher(watch ? new zu::misc::CFileWatcher(true, kWatchIntervalMs) : nullptr)
+    : m_State(GetLuaState()), m_Id(id), m_Watcher(watch ? new zu::misc::CFileWatcher(true, kWatchIntervalMs) : nullptr),
+      m_Slot(std::make_shared<CLua*>(this))
 {
     luaL_openlibs(m_State);
     OpenFileSystem(m_State);
@@ -72,15 +113,36 @@ CLua::CLua(const std::string& id, bool watch)
 
 CLua::~CLua()
 {
+    Unlink();
+    // Pending __gc functions still find the host's classes.
+    lua_close(m_State);
+    m_State = nullptr;
+    delete m_Watcher;
+}
+
+void CLua::Unlink()
+{
     if (!m_Id.empty()) {
         auto entry = m_Luas.find(m_Id);
         if (entry != m_Luas.end() && entry->second == this)
             m_Luas.erase(entry);
     }
-    // Pending __gc functions still find the host's classes.
-    lua_close(m_State);
-    m_State = nullptr;
-    delete m_Watcher;
+    *m_Slot = nullptr;
+}
+
+void CLua::DestroyOwnedByScript(CLua* lua)
+{
+    if (!lua)
+        return;
+    if (!IsServingCalls(lua)) {
+        delete lua;
+        return;
+    }
+    // Its code is on the stack and goes on after the collection that let it
+    // go: it is destroyed when that code, and every call around it, returns.
+    lua->Unlink();
+    Doomed().push_back(lua);
+    mluabind::CHost::m_OnAllCallsEnded = &DestroyDoomed;
 }
 
 CLua* CLua::GetLua(const std::string& id)
@@ -112,19 +174,21 @@ bool CLua::Run(const std::wstring& code)
 
 void CLua::LoadScript(const std::string& path)
 {
+    // Open for the whole load: the script may have this state let go, which
+    // then waits until the state is done with it.
+    LuaCallScope scope(this);
+    if (!scope.Entered()) {
+        ReportNestingLimit("LoadScript");
+        return;
+    }
     auto* resources = ScriptResources();
     unsigned long size = 0;
     if (const void* bytes = resources->ReadOnlyMemMap(path.c_str(), &size)) {
         const int base = lua_gettop(m_State);
         const int status = luaL_loadbuffer(m_State, static_cast<const char*>(bytes), size, path.c_str());
         if (status == 0) {
-            LuaCallScope scope(this);
-            if (!scope.Entered()) {
-                lua_settop(m_State, base);
-                ReportNestingLimit("LoadScript");
-            } else if (lua_pcall(m_State, 0, 0, 0) != 0) {
+            if (lua_pcall(m_State, 0, 0, 0) != 0)
                 HandleError();
-            }
         } else {
             ShowLoadFailure(path, status);
             HandleError();
@@ -138,6 +202,11 @@ void CLua::LoadScript(const std::string& path)
 
 void CLua::LoadLuaScripts(const std::string& prefix)
 {
+    LuaCallScope scope(this);
+    if (!scope.Entered()) {
+        ReportNestingLimit("LoadLuaScripts");
+        return;
+    }
     // Collected first: loading may map and unmap resources while listing would still run.
     std::vector<std::string> names;
     ScriptResources()->SearchForFilesBeginWith(
@@ -157,6 +226,11 @@ void CLua::CheckFileChanges()
 {
     if (!m_Watcher || !m_Watcher->IsFilesChanged())
         return;
+    LuaCallScope scope(this);
+    if (!scope.Entered()) {
+        ReportNestingLimit("CheckFileChanges");
+        return;
+    }
     for (const std::wstring& file : m_Watcher->GetChangedFiles())
         LoadScript(zu::misc::WStringToANSI(file));
     m_Watcher->ResetChanges();
@@ -168,10 +242,16 @@ void CLua::UpdateLuas()
     if (static_cast<uint64_t>(now) <= static_cast<uint64_t>(g_LastCollectorPass) + kCollectorPeriodMs)
         return;
     g_LastCollectorPass = now;
-    // A step may collect the script object that owns another state: its
-    // entry leaves the map, which keeps the iterator of this one valid.
+    // A step may collect the script object that owns another state, or (its
+    // finaliser calling the owner) this one: the registry changes under the
+    // pass, so the pass walks links taken before it.
+    std::vector<CLuaLink> states;
+    states.reserve(m_Luas.size());
     for (auto& entry : m_Luas)
-        entry.second->StepCollector();
+        states.emplace_back(entry.second);
+    for (const CLuaLink& link : states)
+        if (CLua* const lua = link.Get())
+            lua->StepCollector();
 }
 
 void CLua::StepCollector()

@@ -6,6 +6,12 @@
 // (a "Lua Error" box and the log) instead of raising them, so script code that
 // hits a binding error goes on with nil. The frame loop steps the collector of
 // every named state once a second.
+//
+// A state a script created dies when the script's object of it is collected,
+// which may happen while the state's own code is still running (its code has
+// the owner drop it). The state then leaves the registry and its links at
+// once, and is destroyed only when no call into it is in progress any more.
+#include "zu/lua/LuaLink.h"
 #include "zu/lua/mluabind/impl/Host.h"
 
 #include <map>
@@ -25,6 +31,12 @@ public:
     // by UpdateLuas.
     CLua(const std::string& id, bool watch);
     ~CLua() override;
+
+    // How the binding runtime destroys a state a script owns: at once when no
+    // call into it is in progress; otherwise the state leaves the registry
+    // and its links now and is destroyed when the last call in progress, of
+    // any state, has returned.
+    static void DestroyOwnedByScript(CLua* lua);
 
     static CLua* GetLua(const std::string& id);
     const std::string& GetId() const { return m_Id; }
@@ -57,12 +69,19 @@ public:
     static int m_GCStep;
 
 private:
+    friend class CLuaLink;
+
     // One protected collector step of m_GCStep; an error a finaliser raises is reported.
     void StepCollector();
+    // Leaves the registry (when it holds this state under the id) and makes
+    // every link lead nowhere.
+    void Unlink();
 
     lua_State* m_State;
     std::string m_Id;
     zu::misc::CFileWatcher* m_Watcher;
+    // What links share; holds this state until Unlink.
+    std::shared_ptr<CLua*> m_Slot;
 };
 
 } // namespace zu::lua

@@ -82,6 +82,12 @@ return {
       options.SetDificultyLevel(before)
     end },
 
+  { "__QEBindGame on a state that has the game's API is refused and changes nothing", function()
+      local state = levelState("game_level_twice")
+      __QEBindGame(state)
+      check.is_true(run(state, "assert(type(game.GetDificultyLevel()) == 'number')"), "no overload twice")
+    end, errors = { "has the game's script API already" } },
+
   { "binding the main state is left to the main state", function()
       check.is_nil(game.CBackgroundSounds)
       check.is_nil(game.MyStringFormatW)

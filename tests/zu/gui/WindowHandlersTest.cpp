@@ -8,6 +8,7 @@
 #include "ScriptTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/LogCapture.h"
+#include "zu/lua/LuaBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +171,23 @@ TEST_F(WindowHandlersTest, AMissingTableIsReportedAndNothingIsCalled)
     EXPECT_EQ(ErrorTexts(), (Calls{"Lua Error: Handler table \"nowhere\" is missing or not a table.",
                                    "Lua Error: Handler table \"number\" is missing or not a table.",
                                    "Lua Error: Handler table \"handlers.nothing\" is missing or not a table."}));
+}
+
+TEST_F(WindowHandlersTest, AStateTheScriptLetGoServesTheWindowNoMore)
+{
+    zu::lua::BindLua(m_Lua);
+    Run(R"(
+level = zu.lua.CLua("gui_level", false)
+zu.lua.BindZU(level)
+level.Run(std.string("level_handlers = { OnKeyDown = function() return true end }")))");
+    const auto window = Load("lua='gui_level' lua_overload_table='level_handlers'");
+    EXPECT_TRUE(window->OnKeyDown(65, 0, 0, false));
+    Run("level = nil collectgarbage() collectgarbage()");
+    ASSERT_EQ(zu::lua::CLua::GetLua("gui_level"), nullptr);
+    EXPECT_FALSE(window->OnKeyDown(65, 0, 0, false)) << "the window's own routing, no handler";
+    window->Update();
+    window->OnChildAction("pressed", m_Child.get());
+    EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(WindowHandlersTest, ATableNameTooLongToComposeIsRefused)

@@ -1,5 +1,7 @@
 #include "zu/lua/Lua.h"
 
+#include "zu/lua/LuaBindings.h"
+
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
@@ -253,6 +255,56 @@ TEST(Lua, AFinaliserThatRaisesIsAScriptErrorWhereverTheCollectorRuns)
         EXPECT_EQ(std::vector<std::string>{"Lua Error: finaliser failed"}, boxes.Texts()) << row.what;
         EXPECT_EQ(height, lua_gettop(lua.GetLuaState())) << row.what;
         EXPECT_TRUE(lua.Run("collectgarbage('restart') collectgarbage('setstepmul', 200) x = {}")) << row.what;
+    }
+}
+
+// A level restarting itself: the level's code has its owner drop the level
+// and make a new one under the same id, and goes on after that. The owner
+// reaches the level through a view, which does not keep it.
+TEST(Lua, AStateLetGoWhileItsCodeRunsLivesUntilTheCallsReturn)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(CLua& owner, TempDir& dir)> run;
+    };
+    const Row rows[] = {
+        {"run by its owner's script",
+         [](CLua& owner, TempDir&) {
+             EXPECT_TRUE(owner.Run("zu.lua.CLua.GetLua('lifetime_level').Run(std.string('restart()'))"));
+         }},
+        {"called by the engine",
+         [](CLua&, TempDir&) {
+             mluabind::i::CallLuaFunction<void>::Do(CLua::GetLua("lifetime_level"), "restart", 0);
+         }},
+        {"loading a script",
+         [](CLua& owner, TempDir& dir) {
+             EXPECT_TRUE(owner.Run("zu.lua.CLua.GetLua('lifetime_level').LoadScript('" +
+                                   dir.Write("restart.lua", "restart()") + "')"));
+         }},
+    };
+    for (const Row& row : rows) {
+        MessageRecorder boxes;
+        TempDir dir;
+        CLua owner("lifetime_owner", false);
+        zu::lua::BindZU(owner);
+        ASSERT_TRUE(owner.Run(R"lua(
+level = zu.lua.CLua("lifetime_level", false)
+zu.lua.BindZU(level)
+level.Run(std.string([==[
+function restart()
+  local owner = zu.lua.CLua.GetLua("lifetime_owner")
+  owner.Run(std.string("level = nil collectgarbage() collectgarbage() level = zu.lua.CLua('lifetime_level', false)"))
+  owner.Run(std.string("went_on = '" .. tostring(zu.lua.CLua.GetLua("lifetime_level") ~= nil) .. "'"))
+end
+]==]))
+)lua"));
+        row.run(owner, dir);
+        EXPECT_EQ("true", Global(owner, "went_on")) << row.what;
+        CLua* const restarted = CLua::GetLua("lifetime_level");
+        ASSERT_NE(nullptr, restarted) << row.what;
+        EXPECT_EQ("nil", Global(*restarted, "restart")) << row.what << ": the new state";
+        EXPECT_TRUE(boxes.Boxes().empty()) << row.what;
     }
 }
 

@@ -31,6 +31,15 @@
 
 namespace mluabind::i {
 
+// A class may decide how the script side destroys the objects it owns, by a
+// static DestroyOwnedByScript(T*): a script state, for one, must not end
+// while its own code is still running.
+template <class T, class = void>
+constexpr bool kHasOwnDestruction = false;
+template <class T>
+constexpr bool kHasOwnDestruction<T, std::void_t<decltype(T::DestroyOwnedByScript(static_cast<T*>(nullptr)))>> =
+    true;
+
 // The policy argument's default: no policy.
 inline GenericMethodPolicy NoPolicy()
 {
@@ -140,7 +149,9 @@ private:
     static ObjectLifetime Lifetime()
     {
         ObjectLifetime lifetime;
-        if constexpr (std::is_destructible_v<T>)
+        if constexpr (kHasOwnDestruction<T>)
+            lifetime.destroy = [](void* object) { T::DestroyOwnedByScript(static_cast<T*>(object)); };
+        else if constexpr (std::is_destructible_v<T>)
             lifetime.destroy = [](void* object) { delete static_cast<T*>(object); };
         if constexpr (std::is_base_of_v<zu::misc::CRefCountedObj, T>) {
             lifetime.addRef = [](void* object) { intrusive_ptr_add_ref(static_cast<T*>(object)); };

@@ -24,6 +24,7 @@ const char* const g_LuaNamespaceDescriptionTag = "__MLUABIND_LUANAMESPACEDESCRIP
 
 CHost::LuaCallStack CHost::m_LuaCalls;
 CHost* CHost::m_CurrentBindingHost = nullptr;
+void (*CHost::m_OnAllCallsEnded)() = nullptr;
 
 namespace {
 
@@ -76,8 +77,10 @@ bool CHost::LuaCallStack::Push(CHost* host)
 void CHost::LuaCallStack::Pop()
 {
     assert(m_Top >= 0);
-    if (m_Top >= 0)
-        --m_Top;
+    if (m_Top < 0)
+        return;
+    if (--m_Top < 0 && m_OnAllCallsEnded)
+        m_OnAllCallsEnded();
 }
 
 void* l_alloc(void*, void* ptr, size_t, size_t nsize)

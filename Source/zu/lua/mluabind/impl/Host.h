@@ -63,6 +63,10 @@ public:
     };
     static LuaCallStack m_LuaCalls;
     static CHost* m_CurrentBindingHost;
+    // Run each time the last call in progress has returned (m_LuaCalls is
+    // empty again); null for nothing. The state wrapper destroys there the
+    // states that were let go while their own code was running.
+    static void (*m_OnAllCallsEnded)();
 
     // Keeps a host on m_LuaCalls for the length of a scope, also when a script
     // error unwinds it. Entered() is false when the stack was full: the caller
