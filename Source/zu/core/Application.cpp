@@ -3,7 +3,6 @@
 // ApplicationSettings.cpp, screen modes changed in ApplicationScreenMode.cpp.
 #include "zu/core/Application.h"
 
-#include "platform/sys/Bundle.h"
 #include "zu/core/AudioManager.h"
 #include "zu/core/FontManager.h"
 #include "zu/core/ResourceDeclarations.h"
@@ -11,8 +10,8 @@
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
 #include "zu/core/mac/FPSLimit.h"
-#include "zu/core/mac/MainBundle.h"
 #include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
 #include "zu/diag/RenderSnapshot.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/VideoPlayer.h"
@@ -59,13 +58,11 @@ CApplication::CApplication()
     , m_Renderer(new zu::graphics::CRenderer())
     , m_WidgetManager(new zu::gui::CWidgetManager())
 {
+    // What is logged before the log's file opens (the game pack's own
+    // report among it) is kept for the file.
+    zu::diag::g_Log::Instance().KeepEarlyLines();
     // The renderer reports its letterboxing to the widget manager.
     zu::graphics::SetViewHook(m_WidgetManager.get());
-
-    if (!EnterMainBundleResourcesFolder())
-        m_EarlyProblems.push_back(std::string("cannot enter the resources folder \"") +
-                                  ::platform::sys::MainBundleResourcesFolder() + "\" that " +
-                                  ::platform::sys::kResourcesFolderVariable + " names");
     std::srand(unsigned(g_TimeManager::Instance().GetTime()));
 
     g_Application = this;
@@ -73,10 +70,11 @@ CApplication::CApplication()
     zu::diag::SetRenderSnapshotFolderSource(&ReportFolder);
     SetAudioDebugLevelSource(&DebugLevel);
 
-    zu::misc::g_StringTable::Instance().Load();
-    m_Settings->LoadXml("game.xml");
+    FindGameFiles();
     ReadSettings();
-    CreateDataFolder();
+    // A game that cannot start writes nothing: no data folder, no log file.
+    if (m_StartProblem.empty())
+        CreateDataFolder();
     OpenLog();
 }
 
@@ -100,6 +98,8 @@ CApplication::~CApplication()
 
 bool CApplication::Init()
 {
+    if (!m_StartProblem.empty())
+        return CannotStart(m_StartProblem);
     Log(zu::diag::LogInfo, "app init...");
     m_Renderer->Init();
     zu::gui::loader::Initialize();
@@ -123,6 +123,13 @@ bool CApplication::Init()
     g_AudioManager::Instance().SetAllOnDemand(onDemand);
     Log(zu::diag::LogInfo, "app init complete...");
     return true;
+}
+
+bool CApplication::CannotStart(const std::string& problem)
+{
+    // The box is logged with its text; shown, it reaches the standard error stream.
+    zu::diag::message::ShowFormatA("Error", "The game cannot start: %s.", problem.c_str());
+    return false;
 }
 
 void CApplication::Run()

@@ -2,7 +2,11 @@
 // The application object: the one per process, named by g_Application.
 //
 // Its constructor reads game.xml from the bundle's resources folder,
-// creates the per-user data folder and opens the log there; it owns the
+// creates the per-user data folder and opens the log there (the lines logged
+// before are kept for it). A game that cannot start (its folder cannot be
+// entered, its game.pack is damaged, its game.xml is missing or unreadable)
+// gets no data folder, logs to the standard error stream, and its Init says
+// why in a message box and fails; it owns the
 // settings root, the resource declarations, the renderer and the widget
 // manager, and holds the platform object (CSystemIntegration) the program
 // hands it. It runs the program's life cycle: Init, Load, one Update and
@@ -77,7 +81,8 @@ public:
     // Hooks for the game.
     //
     // Lists the display modes, registers the widget kinds and starts the
-    // platform; false when the platform cannot start.
+    // platform; false when the game cannot start (CannotStart) or the
+    // platform cannot start.
     virtual bool Init();
     virtual void Shutdown();
     // Called by Stop before the loop is told to end.
@@ -142,8 +147,12 @@ public:
     // Major × 100 + minor.
     uint32_t GetVersion() const { return m_Version; }
     const std::wstring& GetFullVersion() const { return m_FullVersion; }
-    // Without a trailing separator.
+    // Without a trailing separator; empty when the game cannot start.
     const std::wstring& GetAppDataFolder() const { return m_DataFolder; }
+    // The folder the game is read from (UTF-8), as the player knows it.
+    const std::string& GetGameFolder() const { return m_GameFolder; }
+    // Why the game cannot start, as found by the construction; empty when it can.
+    const std::string& GetStartProblem() const { return m_StartProblem; }
     CSettings& GetSettings() { return *m_Settings; }
     const CSettings& GetSettings() const override { return *m_Settings; }
     zu::graphics::CRenderer* GetRenderer() { return m_Renderer.get(); }
@@ -169,12 +178,19 @@ public:
     void SetActiveFlag(bool active) override { m_Active = active; }
 
 protected:
+    // Tells the player once, in an error box, that the game cannot start and
+    // why (a text naming the file and the game's folder); false.
+    bool CannotStart(const std::string& problem);
+
     uint32_t m_LoadingStepsTotal = 0;
     uint32_t m_LoadingStepsDone = 0;
 
 private:
     // Construction steps (ApplicationSettings.cpp). Problems found before the
     // log is open are kept in m_EarlyProblems and logged once it is.
+    // FindGameFiles enters the game's folder and reads game.xml; what keeps
+    // the game from starting goes to m_StartProblem.
+    void FindGameFiles();
     void ReadSettings();
     void CreateDataFolder();
     void OpenLog();
@@ -201,6 +217,8 @@ private:
     bool m_IsShutdown = false;
     bool m_ShutdownRequested = false;
     std::wstring m_DataFolder;
+    std::string m_GameFolder;
+    std::string m_StartProblem;
     std::vector<std::string> m_EarlyProblems;
 };
 

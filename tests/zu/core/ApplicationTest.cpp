@@ -1,10 +1,12 @@
 #include "support/ApplicationFixture.h"
 
 #include "support/GLTestContext.h"
+#include "support/MessageRecorder.h"
 #include "zu/core/AudioManager.h"
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
+#include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/ApplicationLink.h"
 #include "zu/gui/BaseWindow.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <list>
 
 namespace zu::test {
@@ -98,6 +101,41 @@ TEST_F(ApplicationFixture, LogOpensInTheDataFolderAndReportsBadSettings)
     EXPECT_NE(log.find("debug=\"lots\" is not a whole number"), std::string::npos) << log;
     EXPECT_NE(log.find("\"..\" cannot name a folder"), std::string::npos) << log;
     EXPECT_NE(log.find("app destroyed"), std::string::npos) << log;
+}
+
+// A game that cannot start says why in one box naming the file and the
+// folder, starts no platform, and writes nothing: no data folder, no log file.
+TEST_F(ApplicationFixture, AGameThatCannotStartSaysWhyOnceAndWritesNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* gameXml; // null: none
+        bool folderMissing;
+        std::string problem;
+    } rows[] = {
+        {"missing folder", "<settings company='Acme'/>", true,
+         "the game's folder \"" + resources.File("gone") + "\" (ZU_RESOURCES) cannot be opened"},
+        {"no game.xml", nullptr, false, "game.xml is missing from \"" + resources.Path() + "\""},
+        {"unreadable game.xml", "<settings company='Acme'", false,
+         "game.xml in \"" + resources.Path() + "\" cannot be read"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder boxes;
+        std::filesystem::remove(resources.File("game.xml"));
+        if (row.gameXml != nullptr)
+            resources.Write("game.xml", row.gameXml);
+        environment.Set("ZU_RESOURCES", row.folderMissing ? resources.File("gone") : resources.Path());
+        TestApplication& app = Make();
+        EXPECT_EQ(app.GetStartProblem(), row.problem);
+        EXPECT_TRUE(app.GetAppDataFolder().empty());
+        EXPECT_FALSE(app.Init());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error: The game cannot start: " + row.problem + "."});
+        EXPECT_TRUE(zu::diag::g_Log::Instance().WritesToStandardError());
+        application.reset();
+        EXPECT_TRUE(std::filesystem::is_empty(userData.Path())) << "nothing is written for a game that cannot start";
+    }
 }
 
 TEST_F(ApplicationFixture, InitSwitchesOnDemandLoadingFromTheSetting)
