@@ -123,6 +123,10 @@ public:
     // True when the mode actually changed. A width or height of 0 asks for
     // full screen at the desktop's size.
     bool ChangeScreenMode(bool fullscreen, bool bits32, unsigned long width, unsigned long height);
+    // The window system gave the view another size (a resize it made, or a
+    // mode change that came out otherwise than asked): the renderer's
+    // picture and the input mapping follow it.
+    void ViewResized();
     // A full-screen request against the display modes, walked in order: the
     // first mode of the size and depth keeps the request; a size listed only
     // at the other depth takes that depth; a size not listed becomes the
