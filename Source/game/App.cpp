@@ -37,6 +37,7 @@
 #include "zu/sound/SoundDeclarationsLoader.h"
 
 #include <cstdio>
+#include <string>
 
 namespace game {
 
@@ -60,6 +61,8 @@ constexpr size_t kFrameRateTextSize = 255;
 // (profile names end up in file contents and on screen); the space is
 // refused only while the framework starts.
 constexpr const wchar_t* kExcludedSymbols = L"~`!@#$%^&*()_+=-?/.,|\"':[;{]}\\<>";
+
+constexpr const char* kMainScript = "scripts/main.lua";
 
 const char* const kSettingsFiles[] = {
     "properties/constants.xml",
@@ -101,6 +104,9 @@ bool CApp::Init()
 
     if (!CApplication::Init())
         return false;
+    // The window opens before the main script runs: a game without one stops here.
+    if (!zu::g_GamePack::Instance().Access(kMainScript))
+        return CannotStart(std::string(kMainScript) + " is missing from \"" + GetGameFolder() + "\"");
 
     m_MainTimer = zu::core::g_TimeManager::Instance().AttachGroupTimer("main", nullptr);
     for (const char* path : kSettingsFiles)
@@ -116,7 +122,8 @@ bool CApp::Init()
     else
         LoadPlayerState(savesFolder);
 
-    RunMainScript();
+    if (!RunMainScript())
+        return false;
     ReadFrameRateSettings();
     LoadResources();
     if (!m_SavesDisabled)
@@ -178,12 +185,16 @@ void CApp::LoadPlayerState(const std::wstring& savesFolder)
     records.Load();
 }
 
-void CApp::RunMainScript()
+bool CApp::RunMainScript()
 {
     Trace("CApp::Init(): load script main.lua and run it");
-    m_MainLua->LoadScript("scripts/main.lua");
+    m_MainLua->LoadScript(kMainScript);
+    // Without Init the game has no start: nothing would ever show.
+    if (!m_MainLua->IsLuaFunctionExist("Init"))
+        return CannotStart(std::string(kMainScript) + " in \"" + GetGameFolder() + "\" defines no function Init");
     mluabind::i::CallLuaFunction<void, CApp*>::Do(m_MainLua.get(), "Init", 1, this);
     Trace("CApp::Init(): done");
+    return true;
 }
 
 void CApp::ReadFrameRateSettings()

@@ -59,7 +59,8 @@ public:
     // Flushes the standard streams and destroys the main script state.
     ~CApp() override;
 
-    // The whole start-up; false only when the framework's Init fails.
+    // The whole start-up; false when the framework's Init fails or the game
+    // has no scripts/main.lua with a function Init (said in an error box).
     bool Init() override;
     void OnClose() override;
     void WindowProc() override;
@@ -94,7 +95,8 @@ private:
     std::wstring PrepareSavesFolder() const;
     void DecideSaves();
     void LoadPlayerState(const std::wstring& savesFolder);
-    void RunMainScript();
+    // False when the game cannot start: the script has no Init.
+    bool RunMainScript();
     void ReadFrameRateSettings();
     void LoadResources();
     // The frame-rate text of one frame.

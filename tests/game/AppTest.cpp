@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace zu::test {
 namespace {
 
@@ -221,6 +223,35 @@ TEST_F(AppTest, TheLoadScriptRunsMainRunWithTheCustomCursors)
     WriteScripts("false");
     Start().RunLoadScript();
     EXPECT_TRUE(LogHoldsInOrder({"main.lua Init", "main.lua Run"}));
+}
+
+// Without scripts/main.lua or its Init the game cannot start: one box says
+// which, and a game without the script opens no window.
+TEST_F(AppTest, AGameWithoutItsMainScriptOrItsInitCannotStart)
+{
+    const struct
+    {
+        const char* name;
+        const char* mainScript; // null: none
+        std::string problem;
+        size_t windows;
+    } rows[] = {
+        {"no main.lua", nullptr, "scripts/main.lua is missing from \"" + resources.Path() + "\"", 0},
+        {"no Init", "function Run() end\n", "scripts/main.lua in \"" + resources.Path() + "\" defines no function Init",
+         1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder rowBoxes;
+        platform.modes.clear();
+        std::filesystem::remove(resources.File("scripts/main.lua"));
+        if (row.mainScript != nullptr)
+            Write("scripts/main.lua", row.mainScript);
+        EXPECT_FALSE(Make().Init());
+        EXPECT_EQ(rowBoxes.Texts(), std::vector<std::string>{"Error: The game cannot start: " + row.problem + "."});
+        EXPECT_EQ(platform.modes.size(), row.windows);
+        app.reset();
+    }
 }
 
 TEST_F(AppTest, PlaybackSuppressesMessageBoxes)

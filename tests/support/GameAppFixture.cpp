@@ -30,6 +30,8 @@ GameAppFixture::GameAppFixture() : m_InResources(resources.Path()), m_ClockGuard
     Write("properties/effects.xml", std::string(kDeclaration) + "<effects/>\n");
     Write("properties/guitemplates.xml", std::string(kDeclaration) + "<GUITemplates/>\n");
     Write("properties/gui.xml", std::string(kDeclaration) + "<gui/>\n");
+    // A game starts only with a main script that has Init.
+    Write("scripts/main.lua", "function Init(app) end\n");
     // The texture manager takes one catalogue per program: every game of the
     // tests declares the same one, with the atlas of the font "basefont".
     WritePng(resources, "tex/font.png", 16, 16, 0xFFFFFFFFu);

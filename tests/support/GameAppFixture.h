@@ -30,7 +30,8 @@ class GameAppFixture : public ::testing::Test
 {
 protected:
     // The folders, and a game whose game.xml holds `settings` and whose
-    // settings files of properties/ are empty; no scripts.
+    // settings files of properties/ are empty; its scripts/main.lua has an
+    // empty Init and nothing else.
     GameAppFixture();
     ~GameAppFixture() override;
 

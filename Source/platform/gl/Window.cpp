@@ -4,6 +4,11 @@
 #include "platform/gl/Video.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(ZU_ASK_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#endif
 
 namespace zu::platform::gl {
 
@@ -24,6 +29,26 @@ void RequestContextAttributes()
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+// The drawable's size as the window system has it. SDL answers with the
+// size it last asked for or heard of; on X11 the server is asked, since a
+// request that no window manager carries out (full screen on a bare X
+// session) is never heard of again.
+void AskWindowSystemSize(SDL_Window* window, int& width, int& height)
+{
+    SDL_GL_GetDrawableSize(window, &width, &height);
+#if defined(ZU_ASK_X11) && defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
+        width = attributes.width;
+        height = attributes.height;
+    }
+#endif
 }
 
 } // namespace
@@ -67,6 +92,7 @@ CWindow* CWindow::Open(const char* title, int width, int height, bool fullscreen
         return nullptr;
     }
     g_Window = new CWindow(window, context);
+    g_Window->UpdateSize();
     return g_Window;
 }
 
@@ -97,6 +123,7 @@ bool CWindow::Resize(int width, int height)
         return false;
     }
     SDL_SetWindowSize(m_Window, width, height);
+    UpdateSize();
     return true;
 }
 
@@ -104,8 +131,10 @@ bool CWindow::SetFullscreen(bool fullscreen)
 {
     if (SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         SetLastError(fullscreen ? "cannot switch to full screen" : "cannot leave full screen", true);
+        UpdateSize();
         return false;
     }
+    UpdateSize();
     return true;
 }
 
@@ -116,7 +145,19 @@ bool CWindow::IsFullscreen() const
 
 void CWindow::GetDrawableSize(int& width, int& height) const
 {
-    SDL_GL_GetDrawableSize(m_Window, &width, &height);
+    width = m_Width;
+    height = m_Height;
+}
+
+bool CWindow::UpdateSize()
+{
+    int width = 0;
+    int height = 0;
+    AskWindowSystemSize(m_Window, width, height);
+    const bool changed = width != m_Width || height != m_Height;
+    m_Width = width;
+    m_Height = height;
+    return changed;
 }
 
 bool CWindow::MakeCurrent()

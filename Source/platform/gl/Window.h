@@ -39,8 +39,15 @@ public:
     bool SetFullscreen(bool fullscreen);
     bool IsFullscreen() const;
 
-    // The size in pixels of what the context draws on.
+    // The size in pixels of what the context draws on, as the window system
+    // gave it when last asked (Open, Resize, SetFullscreen, UpdateSize):
+    // what was asked for is not always what is given (a screen without a
+    // window manager keeps a window's size when full screen is asked for).
     void GetDrawableSize(int& width, int& height) const;
+
+    // Asks the window system for the window's size again; true when it
+    // changed since it was last asked.
+    bool UpdateSize();
 
     // Makes the window's context current on the calling thread.
     bool MakeCurrent();
@@ -58,6 +65,8 @@ private:
 
     SDL_Window* const m_Window;
     void* const m_Context; // SDL_GLContext
+    int m_Width = 0;
+    int m_Height = 0;
 };
 
 } // namespace zu::platform::gl

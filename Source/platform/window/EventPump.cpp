@@ -6,6 +6,24 @@
 
 namespace zu::platform::window {
 
+namespace {
+
+// Whether the window system has given the window another size: asked when
+// SDL hears of a change, and once at the end of each batch, since SDL does
+// not hear of every change (a size it asked for itself is taken as given).
+bool WindowResized()
+{
+    gl::CWindow* const window = gl::CWindow::Current();
+    return window != nullptr && window->UpdateSize();
+}
+
+bool IsSizeChange(const SDL_Event& event)
+{
+    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+}
+
+} // namespace
+
 bool CEventPump::Next(ShellEvent& event)
 {
     while (m_Ready.empty()) {
@@ -17,8 +35,20 @@ bool CEventPump::Next(ShellEvent& event)
         SDL_Event polled;
         if (SDL_PollEvent(&polled) == 0) {
             m_Translator.Flush(m_Ready);
+            // Asked once per batch: a batch that ends in Resized ends without asking again.
+            if (m_Ready.empty()) {
+                if (!m_ResizeReported && WindowResized()) {
+                    m_Ready.push_back(ShellEvent{ShellEvent::Resized, {}});
+                    m_ResizeReported = true;
+                } else {
+                    m_ResizeReported = false;
+                }
+            }
             break;
         }
+        // Input that follows the change is placed in the new size.
+        if (IsSizeChange(polled) && WindowResized())
+            m_Ready.push_back(ShellEvent{ShellEvent::Resized, {}});
         m_Translator.Translate(polled, m_Ready);
     }
     if (m_Ready.empty())

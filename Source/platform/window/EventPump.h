@@ -1,6 +1,8 @@
 #pragma once
 // The system's event queue (SDL's) read one event at a time in the Mac's
 // event model, without waiting: the Mac shell drains it once per loop turn.
+// A new size of the window comes as a Resized event, also when SDL never
+// heard of it.
 #include "platform/window/EventTranslator.h"
 
 #include <deque>
@@ -16,6 +18,8 @@ public:
 private:
     CEventTranslator m_Translator;
     std::deque<ShellEvent> m_Ready;
+    // The current batch has ended in a Resized event.
+    bool m_ResizeReported = false;
 };
 
 } // namespace zu::platform::window

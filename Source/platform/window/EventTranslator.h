@@ -49,6 +49,8 @@ struct ShellEvent
         // The window was minimized or brought back.
         Minimized,
         Restored,
+        // The window system gave the window's drawing area another size.
+        Resized,
     };
 
     Kind kind = Input;

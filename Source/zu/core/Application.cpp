@@ -3,7 +3,6 @@
 // ApplicationSettings.cpp, screen modes changed in ApplicationScreenMode.cpp.
 #include "zu/core/Application.h"
 
-#include "platform/sys/Bundle.h"
 #include "zu/core/AudioManager.h"
 #include "zu/core/FontManager.h"
 #include "zu/core/ResourceDeclarations.h"
@@ -11,7 +10,6 @@
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
 #include "zu/core/mac/FPSLimit.h"
-#include "zu/core/mac/MainBundle.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/diag/RenderSnapshot.h"
@@ -63,13 +61,11 @@ CApplication::CApplication()
     , m_Renderer(new zu::graphics::CRenderer())
     , m_WidgetManager(new zu::gui::CWidgetManager())
 {
+    // What is logged before the log's file opens (the game pack's own
+    // report among it) is kept for the file.
+    zu::diag::g_Log::Instance().KeepEarlyLines();
     // The renderer reports its letterboxing to the widget manager.
     zu::graphics::SetViewHook(m_WidgetManager.get());
-
-    if (!EnterMainBundleResourcesFolder())
-        m_EarlyProblems.push_back(std::string("cannot enter the resources folder \"") +
-                                  ::platform::sys::MainBundleResourcesFolder() + "\" that " +
-                                  ::platform::sys::kResourcesFolderVariable + " names");
     std::srand(unsigned(g_TimeManager::Instance().GetTime()));
 
     g_Application = this;
@@ -77,11 +73,13 @@ CApplication::CApplication()
     zu::diag::SetRenderSnapshotFolderSource(&ReportFolder);
     SetAudioDebugLevelSource(&DebugLevel);
 
-    zu::misc::g_StringTable::Instance().Load();
-    m_Settings->LoadXml("game.xml");
+    FindGameFiles();
     ReadSettings();
-    CreateDataFolder();
-    LockDataFolder();
+    // A game that cannot start writes nothing: no data folder, no log file.
+    if (m_StartProblem.empty()) {
+        CreateDataFolder();
+        LockDataFolder();
+    }
     OpenLog();
 }
 
@@ -110,16 +108,15 @@ bool CApplication::IsAnotherInstanceRunning() const
 
 bool CApplication::Init()
 {
+    if (!m_StartProblem.empty())
+        return CannotStart(m_StartProblem);
     if (IsAnotherInstanceRunning()) {
         // As a second launch brings the running game forward elsewhere: the
         // copy that runs keeps its saves, which this one would overwrite.
-        const std::string folder = zu::misc::WStringToUTF8(m_DataFolder);
-        std::fprintf(stderr, "The game already runs on %s; this copy ends.\n", folder.c_str());
-        std::fflush(stderr);
         zu::diag::message::ShowFormatA("Error",
-                                       "The game is already running (its saves are in %s). Switch to the running "
-                                       "game; this copy closes so that no player's progress is overwritten.",
-                                       folder.c_str());
+                                       "The game already runs on %s. Switch to the running game; this copy "
+                                       "closes so that no player's progress is overwritten.",
+                                       zu::misc::WStringToUTF8(m_DataFolder).c_str());
         return false;
     }
     Log(zu::diag::LogInfo, "app init...");
@@ -145,6 +142,13 @@ bool CApplication::Init()
     g_AudioManager::Instance().SetAllOnDemand(onDemand);
     Log(zu::diag::LogInfo, "app init complete...");
     return true;
+}
+
+bool CApplication::CannotStart(const std::string& problem)
+{
+    // The box is logged with its text; shown, it reaches the standard error stream.
+    zu::diag::message::ShowFormatA("Error", "The game cannot start: %s.", problem.c_str());
+    return false;
 }
 
 void CApplication::Run()

@@ -4,9 +4,13 @@
 // Its constructor reads game.xml from the bundle's resources folder,
 // creates the per-user data folder, takes the folder's lock (one process of
 // the game per folder) and, unless another process holds it, opens the log
-// there; it owns the settings root, the resource declarations, the renderer
-// and the widget manager, and holds the platform object (CSystemIntegration)
-// the program hands it. It runs the program's life cycle: Init, Load, one Update and
+// there (the lines logged before are kept for it). A game that cannot start
+// (its folder cannot be entered, its game.pack is damaged, its game.xml is
+// missing or unreadable) gets no data folder, logs to the standard error
+// stream, and its Init says why in a message box and fails; it owns the
+// settings root, the resource declarations, the renderer and the widget
+// manager, and holds the platform object (CSystemIntegration) the program
+// hands it. It runs the program's life cycle: Init, Load, one Update and
 // one Draw per turn of the platform's event loop, activation and
 // minimizing, screen-mode changes, and Shutdown.
 //
@@ -81,7 +85,8 @@ public:
     // Hooks for the game.
     //
     // Lists the display modes, registers the widget kinds and starts the
-    // platform; false when the platform cannot start.
+    // platform; false when the game cannot start (CannotStart) or the
+    // platform cannot start.
     virtual bool Init();
     virtual void Shutdown();
     // Called by Stop before the loop is told to end.
@@ -122,6 +127,10 @@ public:
     // True when the mode actually changed. A width or height of 0 asks for
     // full screen at the desktop's size.
     bool ChangeScreenMode(bool fullscreen, bool bits32, unsigned long width, unsigned long height);
+    // The window system gave the view another size (a resize it made, or a
+    // mode change that came out otherwise than asked): the renderer's
+    // picture and the input mapping follow it.
+    void ViewResized();
     // A full-screen request against the display modes, walked in order: the
     // first mode of the size and depth keeps the request; a size listed only
     // at the other depth takes that depth; a size not listed becomes the
@@ -146,11 +155,15 @@ public:
     // Major × 100 + minor.
     uint32_t GetVersion() const { return m_Version; }
     const std::wstring& GetFullVersion() const { return m_FullVersion; }
-    // Without a trailing separator.
+    // Without a trailing separator; empty when the game cannot start.
     const std::wstring& GetAppDataFolder() const { return m_DataFolder; }
     // Another process of the game holds the data folder (its saves and log):
     // this one leaves the log file alone, and Init tells the user and fails.
     bool IsAnotherInstanceRunning() const;
+    // The folder the game is read from (UTF-8), as the player knows it.
+    const std::string& GetGameFolder() const { return m_GameFolder; }
+    // Why the game cannot start, as found by the construction; empty when it can.
+    const std::string& GetStartProblem() const { return m_StartProblem; }
     CSettings& GetSettings() { return *m_Settings; }
     const CSettings& GetSettings() const override { return *m_Settings; }
     zu::graphics::CRenderer* GetRenderer() { return m_Renderer.get(); }
@@ -176,12 +189,19 @@ public:
     void SetActiveFlag(bool active) override { m_Active = active; }
 
 protected:
+    // Tells the player once, in an error box, that the game cannot start and
+    // why (a text naming the file and the game's folder); false.
+    bool CannotStart(const std::string& problem);
+
     uint32_t m_LoadingStepsTotal = 0;
     uint32_t m_LoadingStepsDone = 0;
 
 private:
     // Construction steps (ApplicationSettings.cpp). Problems found before the
     // log is open are kept in m_EarlyProblems and logged once it is.
+    // FindGameFiles enters the game's folder and reads game.xml; what keeps
+    // the game from starting goes to m_StartProblem.
+    void FindGameFiles();
     void ReadSettings();
     void CreateDataFolder();
     void LockDataFolder();
@@ -210,6 +230,8 @@ private:
     bool m_ShutdownRequested = false;
     std::wstring m_DataFolder;
     std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
+    std::string m_GameFolder;
+    std::string m_StartProblem;
     std::vector<std::string> m_EarlyProblems;
 };
 

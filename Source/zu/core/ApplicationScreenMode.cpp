@@ -120,4 +120,14 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bits32, unsigned long 
     return changed;
 }
 
+void CApplication::ViewResized()
+{
+    if (m_IsShutdown)
+        return;
+    // The renderer reads the view's size again; its letterboxing reaches the widget manager.
+    m_Renderer->InitGraphics();
+    zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogInfo, "the window's drawing area is %lu x %lu",
+                                     m_Renderer->GetWidth(), m_Renderer->GetHeight());
+}
+
 } // namespace zu::core

@@ -2,11 +2,13 @@
 // data folder and the log.
 #include "zu/core/Application.h"
 
+#include "platform/sys/Bundle.h"
 #include "zu/core/mac/MainBundle.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/misc/FileUtils.h"
+#include "zu/misc/GamePack.h"
 #include "zu/misc/ParseNumber.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/sys/AppData.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr const char* kLogTag = "app";
 constexpr const char* kSettingsGroup = "settings";
 constexpr const wchar_t* kLogFileName = L"log.zulog";
+constexpr const char* kGameSettingsFile = "game.xml";
 // The longest bundle identifier read for the data folder's name.
 constexpr size_t kMaxBundleIdentifier = 254;
 
@@ -48,6 +51,33 @@ void ReadNumber(const CSettingsGroup& settings, const char* key, Number& field, 
 }
 
 } // namespace
+
+void CApplication::FindGameFiles()
+{
+    const std::string named = ::platform::sys::MainBundleResourcesFolder();
+    m_GameFolder = named;
+    if (!EnterMainBundleResourcesFolder()) {
+        m_StartProblem = "the game's folder \"" + named + "\" (" + ::platform::sys::kResourcesFolderVariable +
+                         ") cannot be opened";
+        return;
+    }
+    wchar_t current[zu::ZUCurrentDirectorySize];
+    if (zu::ZUGetCurrentDirectory(current))
+        m_GameFolder = zu::misc::WStringToUTF8(current);
+
+    // The string table is the first reader of the game pack, which checks the pack then.
+    zu::misc::g_StringTable::Instance().Load();
+    const zu::CGamePack& pack = zu::g_GamePack::Instance();
+    if (!pack.IsGamePackPresent() && zu::ZUPathFileExists(zu::misc::UTF8ToWString(zu::g_FileName).c_str())) {
+        m_StartProblem = std::string(zu::g_FileName) + " in \"" + m_GameFolder + "\" is damaged";
+        return;
+    }
+    if (!m_Settings->LoadXml(kGameSettingsFile)) {
+        m_StartProblem = std::string(kGameSettingsFile) +
+                         (pack.Access(kGameSettingsFile) ? " in \"" + m_GameFolder + "\" cannot be read"
+                                                         : " is missing from \"" + m_GameFolder + "\"");
+    }
+}
 
 void CApplication::ReadSettings()
 {
@@ -144,9 +174,10 @@ void CApplication::LockDataFolder()
 void CApplication::OpenLog()
 {
     zu::diag::CLog& log = zu::diag::g_Log::Instance();
-    // The log file of a folder another copy holds is that copy's.
-    if (!m_DataFolder.empty() && !IsAnotherInstanceRunning())
-        log.Init(zu::misc::AppendPath(m_DataFolder, kLogFileName).c_str());
+    // Without a data folder, or with one another copy holds (its log file is
+    // that copy's), the log goes to the standard error stream.
+    const bool ownFolder = !m_DataFolder.empty() && !IsAnotherInstanceRunning();
+    log.Init(ownFolder ? zu::misc::AppendPath(m_DataFolder, kLogFileName).c_str() : nullptr);
     log.LogA(kLogTag, zu::diag::LogInfo, "app created");
     for (const std::string& problem : m_EarlyProblems)
         log.LogA(kLogTag, zu::diag::LogError, "%s", problem.c_str());

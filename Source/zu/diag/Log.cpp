@@ -5,7 +5,9 @@
 #include "zu/misc/sys/Time.h"
 #include "zu/misc/unicode.h"
 
+#include <cerrno>
 #include <cstdarg>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -39,7 +41,11 @@ bool FormatWideLine(const wchar_t* format, va_list arguments, std::wstring& out)
 
 } // namespace
 
-CLog::CLog() : m_File(nullptr), m_SkipTrace(false), m_StartTime(0) {}
+CLog::CLog()
+    : m_File(nullptr), m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false),
+      m_KeepEarly(false), m_EarlyDropped(0)
+{
+}
 
 CLog::~CLog()
 {
@@ -48,47 +54,114 @@ CLog::~CLog()
         std::fclose(m_File);
 }
 
+void CLog::KeepEarlyLines()
+{
+    if (!m_File && !m_ToStandardError)
+        m_KeepEarly = true;
+}
+
 void CLog::Init(const wchar_t* path)
 {
     m_StartTime = GetTicksCount();
     // A second Init reopens the log; the stream of the first is not left open.
-    if (m_File)
+    if (m_File) {
         std::fclose(m_File);
-    m_File = ZUfopen(path, L"wt");
+        m_File = nullptr;
+    }
+    m_ToStandardError = false;
+    m_Path = path ? zu::misc::WStringToUTF8(path) : std::string();
+    if (path)
+        m_File = ZUfopen(path, L"wt");
+
+    // The lines kept so far go first, wherever the log goes now.
+    const std::string early = std::move(m_Early);
+    const unsigned long dropped = m_EarlyDropped;
+    m_Early.clear();
+    m_EarlyDropped = 0;
+    m_KeepEarly = false;
+    if (!m_File) {
+        m_ToStandardError = true;
+        if (path)
+            LogA("log", LogError, "the log file \"%s\" cannot be opened (%s); the log goes to standard error",
+                 m_Path.c_str(), std::strerror(errno));
+    }
+    if (!early.empty())
+        Write(early, LogError);
+    if (dropped != 0)
+        LogA("log", LogWarning, "%lu lines logged before the log opened were not kept", dropped);
     LogA("log", LogInfo, "log created");
 }
 
 bool CLog::WritesLevel(LogLevel level) const
 {
-    return m_File && !(m_SkipTrace && level == LogTrace);
+    return (m_File || m_ToStandardError || m_KeepEarly) && !(m_SkipTrace && level == LogTrace);
 }
 
-void CLog::WritePrefix(const char* channel, LogLevel level)
+std::string CLog::Prefix(const char* channel, LogLevel level) const
 {
     // Unsigned 32-bit arithmetic, so the count stays right across the tick counter's wrap.
     const uint32_t elapsed = GetTicksCount() - m_StartTime;
-    std::fprintf(m_File, "[%02i:%02i:%02i:%03i][%s][%i]: ", static_cast<int>(elapsed / 3600000u),
-                 static_cast<int>((elapsed / 60000u) % 60u), static_cast<int>((elapsed / 1000u) % 60u),
-                 static_cast<int>(elapsed % 1000u), channel ? channel : "", static_cast<int>(level));
+    char prefix[96];
+    std::snprintf(prefix, sizeof prefix, "[%02i:%02i:%02i:%03i][", static_cast<int>(elapsed / 3600000u),
+                  static_cast<int>((elapsed / 60000u) % 60u), static_cast<int>((elapsed / 1000u) % 60u),
+                  static_cast<int>(elapsed % 1000u));
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "][%i]: ", static_cast<int>(level));
+    return std::string(prefix) + (channel ? channel : "") + suffix;
 }
 
-void CLog::EndLine(LogLevel level)
+void CLog::Write(const std::string& line, LogLevel level)
 {
-    std::fputc('\n', m_File);
-    if (level >= LogError)
-        std::fflush(m_File);
+    if (m_File) {
+        std::fputs(line.c_str(), m_File);
+        if (level >= LogError)
+            std::fflush(m_File);
+        if (!std::ferror(m_File))
+            return;
+        // The line is not lost with the file: it goes on standard error, after the notice.
+        FallBack(std::strerror(errno));
+    }
+    if (m_ToStandardError) {
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        return;
+    }
+    if (m_Early.size() + line.size() <= kMaxEarlyBytes)
+        m_Early += line;
+    else
+        ++m_EarlyDropped;
+}
+
+void CLog::FallBack(const char* why)
+{
+    std::fclose(m_File);
+    m_File = nullptr;
+    m_ToStandardError = true;
+    LogA("log", LogError, "the log file \"%s\" cannot be written (%s); the log goes on on standard error; "
+                          "lines since its last error may be missing there",
+         m_Path.c_str(), why);
 }
 
 void CLog::LogA(const char* channel, LogLevel level, const char* format, ...)
 {
     if (!WritesLevel(level) || !format)
         return;
-    WritePrefix(channel, level);
+    std::string line = Prefix(channel, level);
     va_list arguments;
     va_start(arguments, format);
-    std::vfprintf(m_File, format, arguments);
+    va_list measure;
+    va_copy(measure, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length > 0) {
+        const size_t at = line.size();
+        line.resize(at + static_cast<size_t>(length) + 1);
+        std::vsnprintf(&line[at], static_cast<size_t>(length) + 1, format, arguments);
+        line.resize(at + static_cast<size_t>(length));
+    }
     va_end(arguments);
-    EndLine(level);
+    line += '\n';
+    Write(line, level);
 }
 
 void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
@@ -104,18 +177,16 @@ void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
     const bool formatted = FormatWideLine(format, arguments, text);
     va_end(arguments);
 
-    WritePrefix(channel, level);
-    if (formatted)
-        std::fputs(zu::misc::WStringToUTF8(text).c_str(), m_File);
-    else
-        std::fputs("(line could not be formatted)", m_File);
-    EndLine(level);
+    std::string line = Prefix(channel, level);
+    line += formatted ? zu::misc::WStringToUTF8(text) : std::string("(line could not be formatted)");
+    line += '\n';
+    Write(line, level);
 }
 
 void CLog::Flush()
 {
-    if (m_File)
-        std::fflush(m_File);
+    if (m_File && (std::fflush(m_File) != 0 || std::ferror(m_File)))
+        FallBack(std::strerror(errno));
 }
 
 CLog& g_Log::Instance()

@@ -2,10 +2,16 @@
 // The engine's log: one file (log.zulog in the per-user data folder), one line
 // per call, each line prefixed with the time since Init, the channel and the
 // level: "[hh:mm:ss:mmm][channel][level]: text". Errors are flushed at once so
-// a crash right after keeps them. Until Init opens the file every call does
-// nothing. Main thread only.
+// a crash right after keeps them.
+//
+// Until Init opens the file, lines are dropped, or kept once KeepEarlyLines
+// has asked for it: Init then writes them first. A log that has no file (Init
+// without a path), whose file cannot be opened, or whose file stops taking
+// lines (a full disk) writes to the standard error stream instead, saying so
+// in its first line there. Main thread only.
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace zu::diag {
 
@@ -22,14 +28,23 @@ enum LogLevel : int
 class CLog
 {
 public:
+    // What is kept of the lines logged before the file opens, in bytes; the
+    // lines past it are counted, and the count is logged.
+    static constexpr size_t kMaxEarlyBytes = 1024 * 1024;
+
     CLog();
     // Logs "log destroyed" and closes the file.
     ~CLog();
     CLog(const CLog&) = delete;
     CLog& operator=(const CLog&) = delete;
 
-    // Takes the start time and opens (truncates) the file; logs "log created".
-    // A file that cannot be opened leaves logging off without a word.
+    // Lines logged from now until Init are kept for it, when no file is open
+    // yet; otherwise nothing changes.
+    void KeepEarlyLines();
+
+    // Takes the start time and opens (truncates) the file, writes the lines
+    // kept for it and logs "log created". Null, or a file that cannot be
+    // opened, sends the log to the standard error stream.
     void Init(const wchar_t* path);
 
     // One line from a printf format. Texts from scripts or data go in as
@@ -41,14 +56,25 @@ public:
 
     void Flush();
 
+    // Whether lines go to the standard error stream.
+    bool WritesToStandardError() const { return m_ToStandardError; }
+
 private:
     bool WritesLevel(LogLevel level) const;
-    void WritePrefix(const char* channel, LogLevel level);
-    void EndLine(LogLevel level);
+    std::string Prefix(const char* channel, LogLevel level) const;
+    // Writes one whole line (prefix, text, end of line) where the log goes.
+    void Write(const std::string& line, LogLevel level);
+    // The file failed: the log goes on on standard error.
+    void FallBack(const char* why);
 
     FILE* m_File;
     bool m_SkipTrace;
     uint32_t m_StartTime;
+    bool m_ToStandardError;
+    std::string m_Path; // UTF-8, for the notices
+    bool m_KeepEarly;
+    std::string m_Early;
+    unsigned long m_EarlyDropped;
 };
 
 // The one log, created on first use and never destroyed.

@@ -31,6 +31,14 @@ const wchar_t* OrEmpty(const wchar_t* text)
     return text ? text : L"";
 }
 
+// A box that is shown reaches the standard error stream by itself (the
+// default sink writes it there): a log that writes there too would say it
+// twice.
+bool LogsBox(const CLog& log)
+{
+    return g_SupressMessages || !log.WritesToStandardError();
+}
+
 // The C runtime's assertion report (the one assert() gives), written here so
 // it works in release builds too, where NDEBUG takes assert() away.
 [[noreturn]] void FailAssertion(const char* expression, const char* file, unsigned int line)
@@ -47,8 +55,10 @@ void ShowA(const char* caption, const char* text)
     caption = OrEmpty(caption);
     text = OrEmpty(text);
     CLog& log = g_Log::Instance();
-    log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
-    log.Flush();
+    if (LogsBox(log)) {
+        log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
+        log.Flush();
+    }
     if (g_SupressMessages)
         return;
     platform::sys::ShowMessageBox(caption, text);
@@ -64,8 +74,10 @@ void ShowW(const wchar_t* caption, const wchar_t* text)
     caption = OrEmpty(caption);
     text = OrEmpty(text);
     CLog& log = g_Log::Instance();
-    log.LogW("message", LogInfo, L"caption: %ls\nmessage: %ls", caption, text);
-    log.Flush();
+    if (LogsBox(log)) {
+        log.LogW("message", LogInfo, L"caption: %ls\nmessage: %ls", caption, text);
+        log.Flush();
+    }
     if (g_SupressMessages)
         return;
     platform::sys::ShowMessageBox(zu::misc::WStringToUTF8(caption), zu::misc::WStringToUTF8(text));

@@ -1,6 +1,7 @@
 #pragma once
 // Message boxes the user must see, and assertion reports. Every box is logged
-// (channel "message") before it is shown; Supress(true) keeps boxes from being
+// (channel "message") before it is shown, unless the log itself writes to the
+// standard error stream, where the shown box goes too; Supress(true) keeps boxes from being
 // shown and lets failed assertions carry on after they are logged (the game's
 // level-playback mode runs that way).
 

@@ -6,6 +6,7 @@
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
+#include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/ApplicationLink.h"
 #include "zu/gui/BaseWindow.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <list>
 
 #include <fcntl.h>
@@ -122,7 +124,7 @@ TEST_F(ApplicationFixture, ASecondCopyOnTheDataFolderLeavesItsLogAloneAndFailsIn
     application.reset();
     EXPECT_EQ(ReadFile(folder + "/log.zulog"), "the running copy's log\n");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("already running"), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_NE(boxes.Boxes()[0].text.find("already runs"), std::string::npos) << boxes.Boxes()[0].text;
 
     // Once that copy has ended, a start takes the folder, and holds it
     // against other processes only.
@@ -135,6 +137,41 @@ TEST_F(ApplicationFixture, ASecondCopyOnTheDataFolderLeavesItsLogAloneAndFailsIn
     ASSERT_GE(other, 0);
     EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
     close(other);
+}
+
+// A game that cannot start says why in one box naming the file and the
+// folder, starts no platform, and writes nothing: no data folder, no log file.
+TEST_F(ApplicationFixture, AGameThatCannotStartSaysWhyOnceAndWritesNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* gameXml; // null: none
+        bool folderMissing;
+        std::string problem;
+    } rows[] = {
+        {"missing folder", "<settings company='Acme'/>", true,
+         "the game's folder \"" + resources.File("gone") + "\" (ZU_RESOURCES) cannot be opened"},
+        {"no game.xml", nullptr, false, "game.xml is missing from \"" + resources.Path() + "\""},
+        {"unreadable game.xml", "<settings company='Acme'", false,
+         "game.xml in \"" + resources.Path() + "\" cannot be read"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder boxes;
+        std::filesystem::remove(resources.File("game.xml"));
+        if (row.gameXml != nullptr)
+            resources.Write("game.xml", row.gameXml);
+        environment.Set("ZU_RESOURCES", row.folderMissing ? resources.File("gone") : resources.Path());
+        TestApplication& app = Make();
+        EXPECT_EQ(app.GetStartProblem(), row.problem);
+        EXPECT_TRUE(app.GetAppDataFolder().empty());
+        EXPECT_FALSE(app.Init());
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error: The game cannot start: " + row.problem + "."});
+        EXPECT_TRUE(zu::diag::g_Log::Instance().WritesToStandardError());
+        application.reset();
+        EXPECT_TRUE(std::filesystem::is_empty(userData.Path())) << "nothing is written for a game that cannot start";
+    }
 }
 
 TEST_F(ApplicationFixture, InitSwitchesOnDemandLoadingFromTheSetting)

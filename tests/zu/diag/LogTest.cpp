@@ -43,13 +43,80 @@ TEST_F(LogTest, NothingIsWrittenBeforeInit)
     log.Flush();
 }
 
-TEST_F(LogTest, UnopenableFileLeavesLoggingOff)
+// A log that cannot keep its lines in its file writes them to the standard
+// error stream: no file named, a file that cannot be opened (a missing or
+// read-only folder) and a file that stops taking lines (a full disk).
+TEST_F(LogTest, ALogWithoutAWritableFileGoesToStandardError)
 {
-    zu::diag::CLog log;
-    log.Init(Wide(m_Dir.File("missing/folder/log.zulog")).c_str());
-    log.LogA("app", zu::diag::LogError, "lost");
-    log.Flush();
+    const struct
+    {
+        const char* name;
+        std::string path; // empty: no file named
+        const char* notice;
+    } rows[] = {
+        {"no file", "", nullptr},
+        {"unopenable", m_Dir.File("missing/folder/log.zulog"), "cannot be opened"},
+        {"full disk", "/dev/full", "cannot be written"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testing::internal::CaptureStderr();
+        {
+            zu::diag::CLog log;
+            log.KeepEarlyLines();
+            log.LogA("gamepack", zu::diag::LogError, "early %s", "line");
+            log.Init(row.path.empty() ? nullptr : Wide(row.path).c_str());
+            EXPECT_TRUE(log.WritesToStandardError() || row.path == "/dev/full");
+            log.LogA("app", zu::diag::LogInfo, "info %i", 1);
+            log.LogA("app", zu::diag::LogError, "error %i", 2);
+            log.Flush();
+            EXPECT_TRUE(log.WritesToStandardError());
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        if (row.notice != nullptr) {
+            EXPECT_NE(err.find(row.notice), std::string::npos) << err;
+        }
+        EXPECT_NE(err.find("[gamepack][3]: early line\n"), std::string::npos) << err;
+        EXPECT_NE(err.find("[app][3]: error 2\n"), std::string::npos) << err;
+        if (row.path != "/dev/full") {
+            EXPECT_NE(err.find("[app][1]: info 1\n"), std::string::npos) << err;
+        }
+        EXPECT_NE(err.find("[log][1]: log destroyed\n"), std::string::npos) << err;
+    }
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("missing")));
+}
+
+// Lines logged before the file opens are kept once asked for, and written
+// first; past the limit they are counted instead.
+TEST_F(LogTest, EarlyLinesAreKeptForTheFile)
+{
+    {
+        zu::diag::CLog log;
+        log.LogA("app", zu::diag::LogInfo, "not kept");
+        log.KeepEarlyLines();
+        log.LogA("gamepack", zu::diag::LogError, "game.pack is invalid");
+        log.LogW("app", zu::diag::LogTrace, L"wide %ls", L"early");
+        log.Init(Wide(m_Path).c_str());
+        log.Flush();
+        const std::vector<std::string> lines = Lines(m_Path);
+        ASSERT_EQ(lines.size(), 3u) << zu::test::ReadFile(m_Path);
+        EXPECT_NE(lines[0].find("[gamepack][3]: game.pack is invalid"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("[app][0]: wide early"), std::string::npos) << lines[1];
+        EXPECT_EQ(lines[2], "[00:00:00:000][log][1]: log created");
+    }
+    {
+        zu::diag::CLog log;
+        log.KeepEarlyLines();
+        const std::string text(1000, 'x');
+        const size_t count = zu::diag::CLog::kMaxEarlyBytes / 1000 + 10;
+        for (size_t i = 0; i < count; ++i)
+            log.LogA("app", zu::diag::LogInfo, "%s", text.c_str());
+        log.Init(Wide(m_Path).c_str());
+        log.Flush();
+        const std::string written = zu::test::ReadFile(m_Path);
+        EXPECT_LE(written.size(), zu::diag::CLog::kMaxEarlyBytes + 1000);
+        EXPECT_NE(written.find("lines logged before the log opened were not kept"), std::string::npos);
+    }
 }
 
 TEST_F(LogTest, InitTruncatesAndLogsCreation)

@@ -71,6 +71,10 @@ void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event
         if (view != nullptr)
             view->windowDidDeminiaturize();
         break;
+    case ShellEvent::Resized:
+        if (view != nullptr)
+            view->reshape();
+        break;
     }
 }
 

@@ -27,6 +27,12 @@ void MyOpenGLView::scrollWheel(const NativeEvent& event)
                                                            zu::misc::TruncateToInt(delta));
 }
 
+void MyOpenGLView::reshape()
+{
+    if (g_Application != nullptr)
+        g_Application->ViewResized();
+}
+
 void MyOpenGLView::windowDidMiniaturize()
 {
     if (CStandaloneApplicationMacOSX* const shell = CStandaloneApplicationMacOSX::GetMe())

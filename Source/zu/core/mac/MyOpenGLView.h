@@ -26,6 +26,9 @@ public:
     // Vertical movements larger than 1 reach the widget manager, position
     // and movement truncated; finer ones are dropped.
     void scrollWheel(const NativeEvent& event);
+    // The window system gave the view another size: the application's
+    // renderer takes it.
+    void reshape();
     void windowDidMiniaturize();
     void windowDidDeminiaturize();
     // The close box: the application stops (its close hook runs and the

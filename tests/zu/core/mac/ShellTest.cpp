@@ -238,5 +238,34 @@ TEST_F(ShellTest, FullScreenAndBackKeepsTheWindowAndItsContext)
     EXPECT_EQ(controller.GetView(), &controller.GetWindow()->GetView());
 }
 
+// The window system gives the window another size by itself (a window
+// manager's resize): the renderer letterboxes the picture into that size
+// and clicks are placed in it, in each shape of window.
+TEST_F(ShellTest, AResizeByTheWindowSystemReachesThePictureAndTheClicks)
+{
+    const struct
+    {
+        int width, height;
+        float barX, barY;
+        int clickX, clickY;
+    } rows[] = {
+        {128, 48, 32, 0, 42, 20},  // wider: bars left and right
+        {64, 96, 0, 24, 10, 44},   // taller: bars above and below
+        {128, 96, 0, 0, 20, 40},   // twice the size: no bars
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.width << "x" << row.height);
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), row.width, row.height);
+        Turn();
+        const zu::graphics::CRenderer& renderer = *application->GetRenderer();
+        EXPECT_EQ(renderer.GetWidth(), unsigned(row.width));
+        EXPECT_EQ(renderer.GetHeight(), unsigned(row.height));
+        EXPECT_EQ(renderer.GetActiveRect().x, row.barX);
+        EXPECT_EQ(renderer.GetActiveRect().y, row.barY);
+        EXPECT_EQ(Deliver({ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, row.clickX, row.clickY)}),
+                  std::vector<std::string>{"down 0 10,20"});
+    }
+}
+
 } // namespace
 } // namespace zu::test
