@@ -25,7 +25,6 @@
 #include "zu/misc/sys/Time.h"
 #include "zu/misc/unicode.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace zu::core {
