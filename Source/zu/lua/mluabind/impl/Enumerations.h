@@ -1,10 +1,10 @@
 #pragma once
-// The values of the enumerations that scripts pass to the engine, learnt from
-// the constants the bindings declare for them. A number becomes an
-// enumeration only when it is one of its declared values (or, for a bit-flag
-// enumeration, a combination of its flags), so no value outside the type
-// reaches the engine: an engine switch or array over the enumeration trusts
-// it, and loading a value outside an unfixed enumeration is undefined.
+// The values of the enumerations without a fixed underlying type that
+// scripts pass to the engine, learnt from the constants the bindings declare
+// for them. A number becomes such an enumeration only when it is one of its
+// declared values (or, for bit flags, a combination of its flags): loading a
+// value outside them is undefined, and engine switches and arrays over the
+// enumeration trust it. (See FitsNumberType in Parameters.h.)
 //
 // The values are the type's, not a host's: every host that declares them
 // declares the same ones, and they are kept for the process.
