@@ -54,6 +54,8 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
 {
     auto& treeNode = Class<CTreeNode>("CTreeNode");
 
+    mluabind::BitFlags<B::Flags>();
+    mluabind::BitFlags<B::SceneObjectFlags>();
     auto& base = Class<B>("CBaseSceneObject")
                      .Base<CTreeNode>()
                      .Constant("FlagSelected", B::FlagSelected)

@@ -100,7 +100,8 @@ return {
       image.SetAdditiveBlend(true)
       check.is_true(image.IsAdditiveBlend())
       image.Draw(nil)
-    end },
+    end,
+    errors = { "Can't match method to call 'zu.misc.anim.CClipObject.Draw'" } },
 
   { "a clip view object of an undeclared clip", function()
       local view = anim.CClipViewObject()

@@ -101,7 +101,8 @@ return {
       p.SetLocation(1, 2)
       p.Update()
       p.Render(nil)
-    end },
+    end,
+    errors = { "Can't match method to call 'zu.graphics.CParticleSystem.Render'" } },
 
   { "the list of display modes", function()
       local modes = g.CRenderer.ResolutionsT()

@@ -180,6 +180,33 @@ local behaviour = {
     end,
     errors = { "at its end" } },
 
+  { "an iterator whose child list changed reports an error instead of reading a freed child", function()
+      local parent = tree()
+      local it = parent.GetWidgets()
+      parent.RemoveAllWidgets()
+      it.Next()
+      check.is_nil(it.Get())
+      parent = tree()
+      it = parent.GetWidgets()
+      parent.RemoveWidget(parent.GetWidget("c"))
+      parent.Update()
+      check.is_nil(it.Get(), "the dead child went at the update")
+      check.is_false(it.IsEnd())
+    end,
+    errors = { "not at a position", "not at a position", "not at a position" } },
+
+  { "a child taken from an iterator is the script's copy of the holder", function()
+      local parent = tree()
+      local first = parent.GetWidgets().Get()
+      parent.RemoveAllWidgets()
+      collectgarbage()
+      check.eq("c", first.GetId().c_str(), "still usable after the list dropped it")
+      parent = tree()
+      parent.GetWidgets().Get().swap(parent.GetWidget("nothing"))
+      parent.Update()
+      check.eq("c,b,a", childIds(parent), "the list never holds an empty pointer")
+    end },
+
   { "the widget tree: parents, flags, offsets and removal", function()
       local parent = tree()
       local b = parent.GetWidget("b")

@@ -7,8 +7,9 @@
 //   BindGenericIterator<WidgetList>(zu::misc::CGenericIterator<WidgetList>(), "WidgetIteratorT")
 //   BindPair<bool, float>("BoolFloatPair")           a standard pair
 //
-// Iterators check their end: Get and Next on an iterator that is at its end
-// report a script error instead of reaching past the container.
+// Iterators check their position: Get and Next on an iterator that is at its
+// end, or whose position the container no longer has, report a script error
+// instead of reaching past the container or into a freed element.
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/ClassParameters.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
@@ -19,6 +20,7 @@
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
 #include <lua.hpp>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -79,32 +81,69 @@ void SwapPointers(boost::intrusive_ptr<T>& pointer, boost::intrusive_ptr<T>& oth
     pointer.swap(other);
 }
 
-template <class Iterator, class Reference>
-mluabind::i::ElementResult<Reference> GetElement(Iterator& iterator)
+// Whether the iterator may be used: false, after reporting it, when it is at
+// its end or its position has left the container (the engine changed the
+// list since the script took the iterator).
+template <class Iterator>
+bool CanStep(const Iterator& iterator, const char* who)
 {
-    if (iterator.IsEnd()) {
-        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Get");
-        return {};
+    if (!iterator.IsValid()) {
+        mluabind::i::ReportInvalidIterator(who);
+        return false;
     }
-    return mluabind::i::ToElementResult<Reference>(iterator.Get());
+    if (iterator.IsEnd()) {
+        mluabind::i::ReportIteratorAtEnd(who);
+        return false;
+    }
+    return true;
+}
+
+template <class T>
+constexpr bool IsPointerHolder = false;
+template <class T>
+constexpr bool IsPointerHolder<boost::intrusive_ptr<T>> = true;
+template <class T>
+constexpr bool IsPointerHolder<boost::shared_ptr<T>> = true;
+
+// An element that holds an object (the engine's lists hold pointers) is
+// handed out as a copy of the holder: the script's value counts the object
+// and stays usable after the list drops it, and swapping or resetting it
+// leaves the list as it was, which must never hold an empty pointer. Other
+// elements are views into the container.
+template <class Iterator>
+using ElementOf = std::conditional_t<IsPointerHolder<typename Iterator::Element>,
+                                     std::optional<typename Iterator::Element>,
+                                     mluabind::i::ElementResult<typename Iterator::Reference>>;
+template <class Iterator>
+using ConstElementOf = std::conditional_t<IsPointerHolder<typename Iterator::Element>,
+                                          std::optional<typename Iterator::Element>,
+                                          mluabind::i::ElementResult<const typename Iterator::Element&>>;
+
+template <class Result, class Iterator>
+Result GetElement(Iterator& iterator)
+{
+    if (!CanStep(iterator, "CGenericIterator::Get"))
+        return {};
+    if constexpr (mluabind::i::IsOptional<Result>)
+        return iterator.Get();
+    else
+        return &iterator.Get();
 }
 template <class Iterator>
-mluabind::i::ElementResult<const typename Iterator::Element&> GetConstElement(const Iterator& iterator)
+ConstElementOf<Iterator> GetConstElement(const Iterator& iterator)
 {
-    return GetElement<const Iterator, const typename Iterator::Element&>(iterator);
+    return GetElement<ConstElementOf<Iterator>, const Iterator>(iterator);
 }
 template <class Iterator>
-mluabind::i::ElementResult<typename Iterator::Reference> GetMutableElement(Iterator& iterator)
+ElementOf<Iterator> GetMutableElement(Iterator& iterator)
 {
-    return GetElement<Iterator, typename Iterator::Reference>(iterator);
+    return GetElement<ElementOf<Iterator>, Iterator>(iterator);
 }
 template <class Iterator>
 Iterator& NextElement(Iterator& iterator)
 {
-    if (iterator.IsEnd()) {
-        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Next");
+    if (!CanStep(iterator, "CGenericIterator::Next"))
         return iterator;
-    }
     return iterator.Next();
 }
 template <class Iterator>
@@ -149,7 +188,8 @@ mluabind::i::CCl<boost::shared_ptr<T>>& BindBoostSharedPtr(const char* name)
     return klass;
 }
 
-// The class of a const iterator over C: Next, Get (a const view), IsEnd.
+// The class of a const iterator over C: Next, Get (a const view, or a copy
+// of a held pointer: see ElementOf), IsEnd.
 template <class C>
 mluabind::i::CCl<zu::misc::CConstGenericIterator<C>>& BindGenericIterator(const zu::misc::CConstGenericIterator<C>&,
                                                                            const char* name)
@@ -161,7 +201,8 @@ mluabind::i::CCl<zu::misc::CConstGenericIterator<C>>& BindGenericIterator(const 
         .Method("IsEnd", &binding::IsAtEnd<Iterator>);
 }
 
-// The class of an iterator over C: Get twice (const and mutable views), Next, IsEnd.
+// The class of an iterator over C: Get twice (const and mutable views, or
+// copies of a held pointer: see ElementOf), Next, IsEnd.
 template <class C>
 mluabind::i::CCl<zu::misc::CGenericIterator<C>>& BindGenericIterator(const zu::misc::CGenericIterator<C>&,
                                                                       const char* name)

@@ -153,7 +153,11 @@ mluabind::i::CCl<CRenderer>& DeclareRenderer()
     using Quad = R::Quad;
     using Source = R::SourceRect;
     using Frame = unsigned long;
+    // Scripts may pass BlendNone by its number: it has no constant.
+    mluabind::Enumerators({zu::graphics::BlendNone});
+    // A drawing call without a renderer has nothing to draw with.
     return mluabind::Class<R>("CRenderer")
+        .NeedsObject()
         .Method("InitWindow", &R::InitWindow)
         .Method("UpdateWindowInfo", &R::UpdateWindowInfo)
         .Method("SetSourceResolution", &R::SetSourceResolution)

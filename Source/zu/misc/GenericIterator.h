@@ -2,9 +2,30 @@
 // Iterator objects over a container, in the shape scripts walk lists with:
 // Get the current element, Next to advance, IsEnd to stop. An iterator
 // without a container is at its end.
+//
+// An iterator that a script holds may outlive its position: the engine may
+// take elements out (or a vector may move them) between two script calls.
+// IsValid tells, without touching the position's element, whether the
+// position is still one of the container's; script bindings ask it before
+// every Get and Next. It walks the container, so engine loops do not ask.
 #include <iterator>
 
 namespace zu::misc {
+
+namespace detail {
+
+// Whether position is one of the container's positions or its end. Only
+// positions are compared, none is dereferenced.
+template <class Container, class Position>
+bool HoldsPosition(Container& container, const Position& position)
+{
+    for (auto it = container.begin(); it != container.end(); ++it)
+        if (Position(it) == position)
+            return true;
+    return Position(container.end()) == position;
+}
+
+} // namespace detail
 
 template <class Container>
 class CGenericIterator
@@ -28,6 +49,7 @@ public:
         return *this;
     }
     bool IsEnd() const { return !m_Container || m_Position == m_Container->end(); }
+    bool IsValid() const { return !m_Container || detail::HoldsPosition(*m_Container, m_Position); }
 
 private:
     Container* m_Container;
@@ -59,6 +81,7 @@ public:
         return *this;
     }
     bool IsEnd() const { return !m_Container || m_Position == m_Container->end(); }
+    bool IsValid() const { return !m_Container || detail::HoldsPosition(*m_Container, m_Position); }
 
 private:
     const Container* m_Container;

@@ -159,4 +159,90 @@ cases[#cases + 1] = { "the singletons are the same object each time and are not 
     check.is_false(qe.g_Cursor.Instance().GetIsDrag())
   end }
 
+-- Numbers become enumerations only when they are one of its values; the flag
+-- enumerations take any combination of their flags.
+local B = qe.CBaseSceneObject
+local outsideEnumerations = {
+  { "Flags", function(o) o.RaiseFlag(-1) end },
+  { "Flags past the last flag", function(o) o.ClearFlag(16) end },
+  { "SceneObjectFlags", function(o) o.RaiseObjectFlag(-1) end },
+  { "SceneObjectFlags past the last flag", function(o) check.is_nil(o.ReadObjectFlag(64)) end },
+  { "Scripts", function(o) o.SetLuaScript("x", -1) end },
+  { "Scripts past the last slot", function(o) check.is_nil(o.GetLuaScript(5)) end },
+}
+for _, row in ipairs(outsideEnumerations) do
+  cases[#cases + 1] = { "a number outside " .. row[1] .. " is a script error", function() row[2](image()) end,
+    errors = { "Can't match" } }
+end
+cases[#cases + 1] = { "flag enumerations take combinations of their flags, others their values", function()
+    local o = image()
+    o.RaiseFlag(B.FlagNoDrag + B.FlagExpanded)
+    check.is_true(o.ReadFlag(B.FlagExpanded))
+    check.eq(10, o.GetFlags())
+    o.RaiseObjectFlag(B.ObjectFlagHidden + B.ObjectFlagSavePos)
+    check.is_true(o.ReadObjectFlag(B.ObjectFlagSavePos))
+    o.SetLuaScript("click()", B.ScriptMouseLeave)
+    check.eq("click()", o.GetLuaScript(2).c_str())
+  end }
+
+-- Every iterator of the quest model over a container of two elements, and a
+-- way to take an element out: an iterator whose container was emptied under
+-- it reports a script error instead of reading a freed entry.
+local function object() return qe.CBaseSceneObjectPtrT(image()) end
+local function point() return qe.CAreaPointPtrT(qe.CAreaPoint(zu.misc.FloatVector(1, 2))) end
+-- The iterator, and a function that takes both elements out.
+local function filled(insert, remove, make, iterate)
+  local first, second = make(), make()
+  insert(first, nil)
+  insert(second, nil)
+  return iterate(), function()
+    remove(first)
+    remove(second)
+  end
+end
+local iterated = {
+  { "a scene's objects", function()
+      local scene = qe.CScene()
+      return filled(scene.InsertObject, scene.RemoveObject, object, scene.GetObjects)
+    end },
+  { "a scene's areas", function()
+      local scene = qe.CScene()
+      return filled(scene.InsertArea, scene.RemoveArea, function() return qe.CBaseSceneObjectPtrT(qe.CArea()) end,
+                    scene.GetAreas)
+    end },
+  { "a quest's levels", function()
+      local quest = qe.CQuest()
+      return filled(quest.InsertLevel, quest.RemoveLevel, function() return qe.CLevelPtrT(qe.CLevel()) end,
+                    quest.GetLevels)
+    end },
+  { "a level's scenes", function()
+      local level = qe.CLevel()
+      return filled(level.InsertScene, level.RemoveScene, function() return qe.CScenePtrT(qe.CScene()) end,
+                    level.GetScenes)
+    end },
+  { "a group's states", function()
+      local group = qe.CSceneGroup()
+      return filled(group.InsertChild, group.RemoveChild, object, group.GetChilds)
+    end },
+  { "an area's points", function()
+      local area = qe.CArea()
+      return filled(area.InsertPoint, area.RemovePoint, point, area.GetPoints)
+    end },
+  { "an inventory box's items", function()
+      local box = qe.CObjectsBox()
+      return filled(box.InsertObject, function() box.Clear() end, object, box.GetObjects)
+    end },
+}
+for _, row in ipairs(iterated) do
+  cases[#cases + 1] = { row[1] .. ": an iterator over an emptied container reports an error", function()
+      local it, empty = row[2]()
+      check.is_false(it.Get() == nil)
+      empty()
+      collectgarbage()
+      check.is_nil(it.Get())
+      it.Next()
+    end,
+    errors = { "CGenericIterator::Get: error", "CGenericIterator::Next: error" } }
+end
+
 return cases

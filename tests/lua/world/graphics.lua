@@ -56,6 +56,15 @@ return {
       check.eq("255,255,0", rgb(world.Pixel(20, 4)), "added")
     end },
 
+  { "a blend mode outside BlendModes is a script error; BlendNone goes by its number", function()
+      local r = world.GetRenderer()
+      r.SetBlendMode(-1)
+      r.SetBlendMode(7)
+      r.SetBlendMode(1)
+      r.SetBlendMode(g.BlendNormal)
+    end,
+    errors = { "Can't match", "Can't match" } },
+
   { "the window the renderer draws into", function()
       local r = world.GetRenderer()
       check.eq(32, r.GetSourceResolution().X)

@@ -75,7 +75,8 @@ TEST_F(BindingTemplates, IteratorsWalkTheContainer)
     EXPECT_EQ("t.Item const", Eval("result = __get_typeex(box.ConstItems().Get())"));
     EXPECT_EQ("t.Item const", Eval("result = __get_typeex(__const(box.Items()).Get())"));
     EXPECT_EQ("40", Eval("local it = box.Pointers() it.Next() result = it.Get().get().value + it.Get().value"))
-        << "elements that are pointers are views of the pointer class, which lead to the object";
+        << "elements that are pointers are copies of the holder, which lead to the object";
+    EXPECT_EQ("t.ItemPtrT own", Eval("result = __get_typeex(box.Pointers().Get())"));
     Eval("box.Items().Get().value = 5");
     EXPECT_EQ(5, m_Box.items.front().value);
     EXPECT_TRUE(ErrorTexts().empty());

@@ -112,7 +112,18 @@ public:
     CCl& Constant(const char* name, V value)
     {
         static_assert(std::is_arithmetic_v<V> || std::is_enum_v<V>, "class constants are numbers");
+        if constexpr (std::is_enum_v<V>)
+            DeclareEnumerator(typeid(V), static_cast<int64_t>(value));
         InsertConstant(name, &NewInHostMemory<CCt<double>>(name, static_cast<double>(value)));
+        return *this;
+    }
+
+    // Every bound call that takes a T by pointer needs one: nil, or a holder
+    // of none, is refused with a script error instead of reaching the engine
+    // as null.
+    CCl& NeedsObject()
+    {
+        SetRefusesNull();
         return *this;
     }
 

@@ -35,18 +35,36 @@ GenericClass* ParameterClass(CHost* host, const std::type_info& type)
     return klass;
 }
 
+bool NeedsObject(CHost* host, const std::type_info& type)
+{
+    const GenericClass* klass = host ? host->FindCPPGenericClass(Loki::TypeInfo(type)) : nullptr;
+    return klass && klass->RefusesNull();
+}
+
 } // namespace
+
+bool IsUsablePointer(const void* object, const std::type_info& type)
+{
+    if (object)
+        return true;
+    CHost* host = CHost::GetCurrentHost();
+    if (!NeedsObject(host, type))
+        return true;
+    // An empty holder: the match saw a userdata.
+    ReportNullObject(host, "PM::ExtractParam", host->FindCPPGenericClass(Loki::TypeInfo(type)));
+    return false;
+}
 
 int MatchClassParameter(lua_State* L, int index, bool allowImplicit, const std::type_info& type, bool acceptsConst,
                         bool isPointer)
 {
     const int luaType = lua_type(L, index);
+    CHost* host = CHost::GetCurrentHost();
     if (luaType == LUA_TNIL && isPointer)
-        return 2;
+        return NeedsObject(host, type) ? ParameterMatcherBase::CantBeConverted : 2;
     int cost = ParameterMatcherBase::CantBeConverted;
     if (luaType == LUA_TUSERDATA && UsableRecord(L, index, Loki::TypeInfo(type), acceptsConst, cost))
         return cost;
-    CHost* host = CHost::GetCurrentHost();
     GenericClass* klass = ParameterClass(host, type);
     if (klass && allowImplicit && klass->CanBeImplicityConstructedFrom(*host, L, index))
         return 3;

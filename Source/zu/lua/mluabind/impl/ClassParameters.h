@@ -3,7 +3,9 @@
 //
 // A class parameter (T, T&, const T&, T*, const T*) costs 1 for a userdata of
 // that very class, 2 for one of a class that reaches it through converters
-// (a derived class, a smart pointer to it), 2 for nil when it is a pointer,
+// (a derived class, a smart pointer to it), 2 for nil when it is a pointer
+// (unless the class was declared with NeedsObject: then nil matches nothing
+// and a holder of no object is refused when the argument is extracted),
 // and 3 for any value a one-parameter, non-explicit constructor of the class
 // accepts (a temporary is built and released when the call ends). A const
 // object only binds to const references and pointers to const. Objects that
@@ -95,6 +97,9 @@ int MatchClassParameter(lua_State* L, int index, bool allowImplicit, const std::
 // null (nil for a pointer, or a failure that has been reported).
 void* ExtractClassParameter(CHost* host, lua_State* L, int index, const std::type_info& type, bool acceptsConst,
                             bool isPointer);
+// Whether a pointer argument of the class may be passed: not null, or of a
+// class that takes null (see GenericClass::RefusesNull); else reported.
+bool IsUsablePointer(const void* object, const std::type_info& type);
 SimpleString DescribeClassParameter(CHost* host, const std::type_info& type, bool isConst, const char* suffix);
 // The class for a result type (by value or by pointer); null after reporting it missing.
 GenericClass* FindResultClass(CHost* host, const std::type_info& type, bool byValue);
@@ -120,7 +125,13 @@ struct ParamTraits<T, std::enable_if_t<IsClassParameter<T>>>
         return static_cast<Class*>(
             ExtractClassParameter(host, L, index, typeid(Class), acceptsConst, Shape::isPointer));
     }
-    static bool IsUsable(Class* object) { return Shape::isPointer || object != nullptr; }
+    static bool IsUsable(Class* object)
+    {
+        if constexpr (Shape::isPointer)
+            return IsUsablePointer(object, typeid(Class));
+        else
+            return object != nullptr;
+    }
     static decltype(auto) Pass(Class* object)
     {
         if constexpr (Shape::isPointer)

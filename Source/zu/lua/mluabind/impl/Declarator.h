@@ -13,7 +13,10 @@
 #include "zu/lua/mluabind/impl/GenericFunction.h"
 #include "zu/lua/mluabind/impl/Host.h"
 
+#include <initializer_list>
 #include <new>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace mluabind::i {
@@ -83,6 +86,25 @@ template <class T>
 i::GenericConstant& Constant(const char* name, T value)
 {
     return i::NewInHostMemory<i::CCt<T>>(name, value);
+}
+
+// Values of the enumeration E that scripts may pass although no constant
+// names them (see Enumerations.h); constants declare their own values.
+template <class E>
+void Enumerators(std::initializer_list<E> values)
+{
+    static_assert(std::is_enum_v<E>, "enumerators belong to an enumeration");
+    for (const E value : values)
+        i::DeclareEnumerator(typeid(E), static_cast<int64_t>(value));
+}
+
+// E is a set of bit flags: a parameter of type E takes any combination of
+// its declared values, and none.
+template <class E>
+void BitFlags()
+{
+    static_assert(std::is_enum_v<E>, "bit flags are an enumeration");
+    i::DeclareBitFlags(typeid(E));
 }
 
 } // namespace mluabind

@@ -94,6 +94,10 @@ public:
     bool HasConverters() const { return !m_Converters.empty(); }
     bool HasConstructors() const { return !m_Constructors.empty(); }
     bool IsReferenceCounted() const { return m_Lifetime.addRef != nullptr; }
+    // Whether a parameter of this class by pointer needs an object: nil, or a
+    // holder of none, is then refused like a value of another type.
+    bool RefusesNull() const { return m_RefusesNull; }
+    void SetRefusesNull() { m_RefusesNull = true; }
 
     // Declarations. Methods and operators stay sorted (overloads of one name
     // or id adjacent, in declaration order).
@@ -216,6 +220,7 @@ private:
     Loki::TypeInfo m_Type;
     lua_CFunction m_Destructor;
     ObjectLifetime m_Lifetime;
+    bool m_RefusesNull = false;
     std::vector<std::pair<ConstCharString, GenericMethod*>> m_Methods;
     std::vector<GenericConstructor*> m_Constructors;
     std::vector<std::pair<ConstCharString, GenericMember*>> m_Members;

@@ -18,7 +18,11 @@ template <class T>
 class CCt : public GenericConstant
 {
 public:
-    CCt(const char* name, T value) : GenericConstant(name), m_Value(value) {}
+    CCt(const char* name, T value) : GenericConstant(name), m_Value(value)
+    {
+        if constexpr (std::is_enum_v<T>)
+            DeclareEnumerator(typeid(T), static_cast<int64_t>(value));
+    }
     void PutOnStack(lua_State* L) override { Pusher<T>::Push(nullptr, L, m_Value); }
 
 private:

@@ -15,6 +15,7 @@
 // pointer) are in ClassParameters.h; they score 1 for their own class, 2 for
 // a class that reaches it and 3 for an implicit construction.
 #include "zu/lua/mluabind/impl/Conversions.h"
+#include "zu/lua/mluabind/impl/Enumerations.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 
 #include <cmath>
@@ -23,6 +24,7 @@
 #include <tuple>
 #include <lua.hpp>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace mluabind {
@@ -163,14 +165,38 @@ struct ParamTraits<bool> : PassExtracted
     static SimpleString Describe(CHost*) { return SimpleString("bool"); }
 };
 
+// Whether the enumeration has a fixed underlying type (enum E : int, enum
+// class): only such an enumeration can be list-initialised from an integer.
+template <class E, class = void>
+constexpr bool HasFixedUnderlyingType = false;
+template <class E>
+constexpr bool HasFixedUnderlyingType<E, std::void_t<decltype(E{std::underlying_type_t<E>()})>> = true;
+
+// Whether the number may become a T. An enumeration without a fixed
+// underlying type takes only its declared values (see Enumerations.h): any
+// other value is one the type need not hold. One with a fixed type holds
+// every value of that type, and the engine gives the values it does not
+// name a meaning of its own (an unknown kind drawn plainly, a log level
+// written as given), so it takes any number, as other number types do.
+template <class T>
+bool FitsNumberType([[maybe_unused]] lua_Number number)
+{
+    if constexpr (std::is_enum_v<T> && !HasFixedUnderlyingType<T>)
+        return IsEnumerationValue(typeid(T), NumberToInteger<int64_t>(number));
+    else
+        return true;
+}
+
 template <class T>
 struct ParamTraits<T, std::enable_if_t<IsNumberType<T> && std::is_same_v<T, RemoveCVRef<T>>>> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
         switch (lua_type(L, index)) {
-        case LUA_TNUMBER: return 1;
-        case LUA_TBOOLEAN: return 2;
+        case LUA_TNUMBER:
+            return FitsNumberType<T>(lua_tonumber(L, index)) ? 1 : ParameterMatcherBase::CantBeConverted;
+        case LUA_TBOOLEAN:
+            return FitsNumberType<T>(lua_toboolean(L, index) ? 1 : 0) ? 2 : ParameterMatcherBase::CantBeConverted;
         default: return ParameterMatcherBase::CantBeConverted;
         }
     }

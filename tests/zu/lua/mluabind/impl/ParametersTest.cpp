@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cwchar>
+#include <limits>
 #include <string>
 
 namespace {
@@ -31,6 +32,31 @@ enum class Colour
     Blue = 2
 };
 
+// Without a fixed underlying type: a value outside 1..2 is not one the type holds.
+enum Shade
+{
+    Light = 1,
+    Dark = 2
+};
+
+// Bit flags, unfixed: a value outside 0..7 is not one the type holds.
+enum Style
+{
+    Bold = 1,
+    Italic = 2,
+    Underlined = 4
+};
+
+// The values scripts may pass, as the bindings' constants declare them.
+const bool kEnumerationsDeclared = [] {
+    for (const Shade shade : {Light, Dark})
+        DeclareEnumerator(typeid(Shade), shade);
+    for (const Style style : {Bold, Italic, Underlined})
+        DeclareEnumerator(typeid(Style), style);
+    DeclareBitFlags(typeid(Style));
+    return true;
+}();
+
 TEST_F(Parameters, CostOfOneValuePerParameterType)
 {
     using Matcher = int (*)(lua_State*, int, bool);
@@ -50,6 +76,19 @@ TEST_F(Parameters, CostOfOneValuePerParameterType)
         {"'1'", "int", &Param<int>::Match, kCant},
         {"1.5", "const double&", &Param<const double&>::Match, 1},
         {"2", "enum", &Param<Colour>::Match, 1},
+        {"3", "enum with a fixed type", &Param<Colour>::Match, 1},
+        {"2", "enum", &Param<Shade>::Match, 1},
+        {"true", "enum", &Param<Shade>::Match, 2},
+        {"3", "enum", &Param<Shade>::Match, kCant},
+        {"0", "enum", &Param<Shade>::Match, kCant},
+        {"-1", "enum", &Param<Shade>::Match, kCant},
+        {"1e300", "enum", &Param<Shade>::Match, kCant},
+        {"0/0", "enum", &Param<Shade>::Match, kCant},
+        {"7", "bit flags", &Param<Style>::Match, 1},
+        {"0", "bit flags", &Param<Style>::Match, 1},
+        {"8", "bit flags", &Param<Style>::Match, kCant},
+        {"-1", "bit flags", &Param<Style>::Match, kCant},
+        {"2", "an enumeration nobody declared", &Param<std::float_round_style>::Match, kCant},
         {"'a'", "char", &Param<char>::Match, 1},
         {"'ab'", "char", &Param<char>::Match, kCant},
         {"''", "wchar_t", &Param<wchar_t>::Match, kCant},
