@@ -424,25 +424,21 @@ function minigame_lua_widget.OnMouseMove(widget, pos, keys, broadcast)
     return quest.minigame ~= nil
 end
 
-function minigame_lua_widget.OnMouseDown(widget, pos, button, keys, broadcast)
-    -- Taken also when the press ends the game.
-    local shaded = quest.minigame ~= nil
-    local game, at = over_minigame(pos)
-    if game ~= nil then
-        game.OnMouseDown(at, button, keys, broadcast)
+-- A press or release on the shade is taken while a game is up, also when it
+-- ends the game; over the board it goes on to the game.
+local function pass_to_minigame(handler)
+    return function(widget, pos, button, keys, broadcast)
+        local shaded = quest.minigame ~= nil
+        local game, at = over_minigame(pos)
+        if game ~= nil then
+            game[handler](at, button, keys, broadcast)
+        end
+        return shaded
     end
-    return shaded
 end
 
-function minigame_lua_widget.OnMouseUp(widget, pos, button, keys, broadcast)
-    -- Taken also when the release ends the game.
-    local shaded = quest.minigame ~= nil
-    local game, at = over_minigame(pos)
-    if game ~= nil then
-        game.OnMouseUp(at, button, keys, broadcast)
-    end
-    return shaded
-end
+minigame_lua_widget.OnMouseDown = pass_to_minigame("OnMouseDown")
+minigame_lua_widget.OnMouseUp = pass_to_minigame("OnMouseUp")
 
 -- The game raised "end_game" from inside its own input handler, so it
 -- leaves its host at the next frame, not now.
