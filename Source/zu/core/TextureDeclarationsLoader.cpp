@@ -30,9 +30,11 @@ constexpr uint32_t kMagic = uint32_t('T') | uint32_t('E') << 8 | uint32_t('X') <
 
 bool HasMagic(const void* data, size_t size)
 {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    return size >= 4 && bytes[0] == 'T' && bytes[1] == 'E' && bytes[2] == 'X' &&
-           bytes[3] == CTextureDeclarationsLoader::kVersion;
+    uint32_t word = 0;
+    if (size < sizeof word)
+        return false;
+    std::memcpy(&word, data, sizeof word);
+    return word == kMagic;
 }
 
 // A string of the block that can be read and compared in place: its own

@@ -149,16 +149,20 @@ void CLog::LogA(const char* channel, LogLevel level, const char* format, ...)
     std::string line = Prefix(channel, level);
     va_list arguments;
     va_start(arguments, format);
-    va_list measure;
-    va_copy(measure, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
-    va_end(measure);
-    if (length > 0) {
+    // Most lines fit the buffer and are formatted once; a longer one again, at its length.
+    char buffer[1024];
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
+        line.append(buffer, static_cast<size_t>(length));
+    } else if (length > 0) {
         const size_t at = line.size();
         line.resize(at + static_cast<size_t>(length) + 1);
-        std::vsnprintf(&line[at], static_cast<size_t>(length) + 1, format, arguments);
+        std::vsnprintf(&line[at], static_cast<size_t>(length) + 1, format, again);
         line.resize(at + static_cast<size_t>(length));
     }
+    va_end(again);
     va_end(arguments);
     line += '\n';
     Write(line, level);
