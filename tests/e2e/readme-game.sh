@@ -5,15 +5,15 @@
 # commands (the block after a line ending "from the top folder of this
 # repository:") run in a scratch top folder whose demo/ is the repository's,
 # and every block after a line `path`: is written to that path, over what an
-# earlier step wrote there. Then run-road.sh plays the game as it stands with the step's own steps
-# file:
+# earlier step wrote there. Then run-road.sh plays the game as it stands with
+# the step's own steps file (the table STEPS below):
 #
 #   "A first game"        readme-game.steps       a click on the star ends it
 #   "A text and a sound"  readme-game-text.steps  its label drawn and changed,
 #                                                 a sound started on each find
 #
-# A subsection with blocks that no steps file plays fails the run, so the
-# section holds nothing untried.
+# A step missing from the section, or a subsection with blocks that no steps
+# file plays, fails the run, so the section holds nothing untried.
 #
 #   readme-game.sh <program> <README.md> <pixel probe> <output folder>
 #
@@ -36,13 +36,11 @@ rm -rf "$top"
 mkdir -p "$top"
 ln -s "$(dirname "$readme")/demo" "$top/demo"
 
-steps_of() {
-    case "$1" in
-        "A first game") echo readme-game.steps ;;
-        "A text and a sound") echo readme-game-text.steps ;;
-        *) return 1 ;;
-    esac
-}
+# The steps, in the section's order: subsection, then its steps file.
+STEPS=(
+    "A first game" readme-game.steps
+    "A text and a sound" readme-game-text.steps
+)
 
 # The section's blocks: "step <subsection>", then "file <path>" or "setup",
 # then the block's lines, then a line "@@end".
@@ -66,8 +64,7 @@ if bad=$(grep -m 1 '^@@path not alone: ' <<<"$blocks"); then
     exit 1
 fi
 
-# The steps in the README's order, and their blocks by number.
-steps=()
+# The blocks by number: the step, "file <path>" or "setup", the text.
 block_step=()
 block_kind=()
 block_text=()
@@ -75,11 +72,7 @@ state=step
 while IFS= read -r line; do
     case "$state" in
         step)
-            name=${line#step }
-            steps_of "$name" >/dev/null ||
-                { echo "readme-game.sh: the subsection \"$name\" has blocks that no steps file plays" >&2; exit 1; }
-            [ "${#steps[@]}" -gt 0 ] && [ "${steps[-1]}" = "$name" ] || steps+=("$name")
-            block_step+=("$name")
+            block_step+=("${line#step }")
             state=kind ;;
         kind)
             block_kind+=("$line")
@@ -94,16 +87,23 @@ while IFS= read -r line; do
     esac
 done <<<"$blocks"
 
-for name in "A first game" "A text and a sound"; do
-    printf '%s\n' "${steps[@]}" | grep -qxF "$name" ||
-        { echo "readme-game.sh: the section has no subsection \"$name\" with blocks" >&2; exit 1; }
+for name in "${block_step[@]}"; do
+    known=0
+    for ((s = 0; s < ${#STEPS[@]}; s += 2)); do
+        [ "${STEPS[s]}" = "$name" ] && known=1
+    done
+    [ "$known" = 1 ] ||
+        { echo "readme-game.sh: the subsection \"$name\" has blocks that no steps file plays" >&2; exit 1; }
 done
 
-for name in "${steps[@]}"; do
+for ((s = 0; s < ${#STEPS[@]}; s += 2)); do
+    name=${STEPS[s]}
+    steps_file=${STEPS[s + 1]}
     # The blocks in the order the text gives them, as a reader follows it.
-    files=0
+    blocks_run=0
     for i in "${!block_step[@]}"; do
         [ "${block_step[i]}" = "$name" ] || continue
+        blocks_run=$((blocks_run + 1))
         case "${block_kind[i]}" in
             setup)
                 (cd "$top" && bash -euo pipefail -c "${block_text[i]}") ||
@@ -111,13 +111,13 @@ for name in "${steps[@]}"; do
             "file "*)
                 target="$top/${block_kind[i]#file }"
                 mkdir -p "$(dirname "$target")"
-                printf '%s' "${block_text[i]}" >"$target"
-                files=$((files + 1)) ;;
+                printf '%s' "${block_text[i]}" >"$target" ;;
         esac
     done
+    [ "$blocks_run" -gt 0 ] ||
+        { echo "readme-game.sh: the section has no subsection \"$name\" with blocks" >&2; exit 1; }
     [ -f "$top/first-game/game.xml" ] ||
-        { echo "readme-game.sh: no first-game/game.xml after \"$name\" ($files files)" >&2; exit 1; }
-    steps_file=$(steps_of "$name")
+        { echo "readme-game.sh: no first-game/game.xml after \"$name\"" >&2; exit 1; }
     "$here/run-road.sh" "$program" "$top/first-game" "$here/$steps_file" "$out/${steps_file%.steps}"
     status=$?
     [ "$status" -eq 0 ] ||
