@@ -1,61 +1,125 @@
 #!/usr/bin/env bash
-# Builds the first game exactly as the README's "Making a game" section
-# describes it and plays it end to end: the section's set-up commands (the
-# block after a line ending "from the top folder of this repository:") run in
-# a scratch top folder whose demo/ is the repository's, and every block after
-# a line `path`: is written to that path. Then run-road.sh plays the game: a
-# click on the star ends it, with "found: star" in its log and no error line.
+# Builds the game of the README's "Making a game" section exactly as its text
+# describes it, step by step, and plays each step end to end. A step is a
+# subsection ("### ...") with blocks, taken in the text's order: set-up
+# commands (the block after a line ending "from the top folder of this
+# repository:") run in a scratch top folder whose demo/ is the repository's,
+# and every block after a line `path`: is written to that path, over what an
+# earlier step wrote there. Then run-road.sh plays the game as it stands with
+# the step's own steps file (the table STEPS below):
 #
-#   readme-game.sh <program> <README.md> <output folder>
+#   "A first game"        readme-game.steps       a click on the star ends it
+#   "A text and a sound"  readme-game-text.steps  its label drawn and changed,
+#                                                 a sound started on each find
+#
+# A step missing from the section, or a subsection with blocks that no steps
+# file plays, fails the run, so the section holds nothing untried.
+#
+#   readme-game.sh <program> <README.md> <pixel probe> <output folder>
+#
+# Each step's road writes below <output folder>/<steps file's name>.
 set -u
-if [ $# -ne 3 ]; then
-    echo "usage: readme-game.sh <program> <README.md> <output folder>" >&2
+if [ $# -ne 4 ]; then
+    echo "usage: readme-game.sh <program> <README.md> <pixel probe> <output folder>" >&2
     exit 2
 fi
+# shellcheck source=virtual-screen.sh
+source "$(dirname "$0")/virtual-screen.sh"
+
 program=$1
 readme=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
-out=$3
+out=$4
 here=$(cd "$(dirname "$0")" && pwd)
+export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
 top="$out/top"
 rm -rf "$top"
 mkdir -p "$top"
 ln -s "$(dirname "$readme")/demo" "$top/demo"
 
-# The section's blocks: "file <path>" or "setup", then the block's lines,
-# then a line "@@end".
+# The steps, in the section's order: subsection, then its steps file.
+STEPS=(
+    "A first game" readme-game.steps
+    "A text and a sound" readme-game-text.steps
+)
+
+# The section's blocks: "step <subsection>", then "file <path>" or "setup",
+# then the block's lines, then a line "@@end".
 blocks=$(awk '
-    /^## / { inside = ($0 == "## Making a game") }
+    /^## / { inside = ($0 == "## Making a game"); next }
     !inside { next }
     fence { if ($0 ~ /^```/) { fence = 0; print "@@end" } else print; next }
-    /^```/ { if (kind != "") { print kind; fence = 1 } kind = ""; next }
+    /^### / { subsection = substr($0, 5); kind = ""; next }
+    /^```/ { if (kind != "") { print "step " subsection; print kind; fence = 1 } kind = ""; next }
     /^`[^`]+`:$/ { kind = "file " substr($0, 2, length($0) - 3); next }
+    /`[^`]+`:$/ { print "@@path not alone: " $0; kind = ""; next }
     /from the top folder of this repository:$/ { kind = "setup"; next }
     /[^[:space:]]/ { kind = "" }
 ' "$readme")
 [ -n "$blocks" ] || { echo "readme-game.sh: no \"Making a game\" section with blocks in $readme" >&2; exit 1; }
 
-files=0
-setup=""
-current=""
+# A path that does not stand alone on its line names no file, and its block
+# would be left out without a word.
+if bad=$(grep -m 1 '^@@path not alone: ' <<<"$blocks"); then
+    echo "readme-game.sh: a file's path must stand alone on the line before its block: ${bad#*: }" >&2
+    exit 1
+fi
+
+# The blocks by number: the step, "file <path>" or "setup", the text.
+block_step=()
+block_kind=()
+block_text=()
+state=step
 while IFS= read -r line; do
-    if [ -z "$current" ]; then
-        current=$line
-        case "$current" in
-            "file "*) target="$top/${current#file }"; mkdir -p "$(dirname "$target")"; : >"$target"; files=$((files + 1)) ;;
-        esac
-        continue
-    fi
-    if [ "$line" = "@@end" ]; then
-        current=""
-        continue
-    fi
-    case "$current" in
-        setup) setup+="$line"$'\n' ;;
-        *) printf '%s\n' "$line" >>"$target" ;;
+    case "$state" in
+        step)
+            block_step+=("${line#step }")
+            state=kind ;;
+        kind)
+            block_kind+=("$line")
+            block_text+=("")
+            state=text ;;
+        text)
+            if [ "$line" = "@@end" ]; then
+                state=step
+            else
+                block_text[-1]+="$line"$'\n'
+            fi ;;
     esac
 done <<<"$blocks"
-[ -n "$setup" ] || { echo "readme-game.sh: the section has no set-up commands" >&2; exit 1; }
-(cd "$top" && bash -euo pipefail -c "$setup") || { echo "readme-game.sh: the set-up commands failed" >&2; exit 1; }
-[ -f "$top/first-game/game.xml" ] || { echo "readme-game.sh: no first-game/game.xml among the section's $files files" >&2; exit 1; }
 
-exec "$here/run-road.sh" "$program" "$top/first-game" "$here/readme-game.steps" "$out/road"
+for name in "${block_step[@]}"; do
+    known=0
+    for ((s = 0; s < ${#STEPS[@]}; s += 2)); do
+        [ "${STEPS[s]}" = "$name" ] && known=1
+    done
+    [ "$known" = 1 ] ||
+        { echo "readme-game.sh: the subsection \"$name\" has blocks that no steps file plays" >&2; exit 1; }
+done
+
+for ((s = 0; s < ${#STEPS[@]}; s += 2)); do
+    name=${STEPS[s]}
+    steps_file=${STEPS[s + 1]}
+    # The blocks in the order the text gives them, as a reader follows it.
+    blocks_run=0
+    for i in "${!block_step[@]}"; do
+        [ "${block_step[i]}" = "$name" ] || continue
+        blocks_run=$((blocks_run + 1))
+        case "${block_kind[i]}" in
+            setup)
+                (cd "$top" && bash -euo pipefail -c "${block_text[i]}") ||
+                    { echo "readme-game.sh: the set-up commands of \"$name\" failed" >&2; exit 1; } ;;
+            "file "*)
+                target="$top/${block_kind[i]#file }"
+                mkdir -p "$(dirname "$target")"
+                printf '%s' "${block_text[i]}" >"$target" ;;
+        esac
+    done
+    [ "$blocks_run" -gt 0 ] ||
+        { echo "readme-game.sh: the section has no subsection \"$name\" with blocks" >&2; exit 1; }
+    [ -f "$top/first-game/game.xml" ] ||
+        { echo "readme-game.sh: no first-game/game.xml after \"$name\"" >&2; exit 1; }
+    "$here/run-road.sh" "$program" "$top/first-game" "$here/$steps_file" "$out/${steps_file%.steps}"
+    status=$?
+    [ "$status" -eq 0 ] ||
+        { echo "readme-game.sh: \"$name\" failed ($status); output: $out/${steps_file%.steps}" >&2; exit "$status"; }
+done
