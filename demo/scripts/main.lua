@@ -628,6 +628,19 @@ LevelWindow.OnChildAction = OnPressed(function(window, id)
     end
 end)
 
+-- Escape takes away what covers the level (a mini-game, the video); the
+-- level's own state knows what that is.
+function LevelWindow.OnKeyDown(window, key, keys, platformWord, broadcast)
+    if key == zu.gui.ZU_ESC then
+        local state = zu.lua.CLua.GetLua("qe_level")
+        if state ~= nil and Demo.levelWindow ~= nil then
+            state.Run(std.string("quest.escape()"))
+        end
+        return true
+    end
+    return window.SuperOnKeyDown(key, keys, platformWord, broadcast)
+end
+
 -- Back to the menu before the level's end: the level's sounds stop and its
 -- state is let go with the next Play; the player's progress stays as it was.
 function LeaveLevel()
