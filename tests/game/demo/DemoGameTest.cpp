@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -427,6 +426,18 @@ protected:
         return button ? button->GetButtonState() : CButtonWidget::StateNormal;
     }
 
+    // Light pixels (text) in a rectangle of a frame.
+    static int LightPixels(const std::vector<Rgba>& frame, int left, int top, int right, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const Rgba& pixel = At(frame, x, y);
+                count += pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
+            }
+        return count;
+    }
+
     // Everything found but the door's lock, which then comes up.
     void OpenThePuzzle()
     {
@@ -452,24 +463,6 @@ constexpr int kCloseBoxX = 724, kCloseBoxY = 278;
 constexpr int kTileOneX = 662, kTileTwoX = 362, kTileThreeX = 512, kTileY = 414;
 // The sun seen through the open door.
 constexpr int kSunX = 860, kSunY = 250;
-
-bool Near(const Rgba& pixel, const Rgba& colour, int tolerance)
-{
-    return std::abs(int(pixel.r) - colour.r) <= tolerance && std::abs(int(pixel.g) - colour.g) <= tolerance &&
-           std::abs(int(pixel.b) - colour.b) <= tolerance;
-}
-
-// Light pixels (text) in a rectangle of a frame.
-int LightPixels(const std::vector<Rgba>& frame, int left, int top, int right, int bottom)
-{
-    int count = 0;
-    for (int y = top; y < bottom; ++y)
-        for (int x = left; x < right; ++x) {
-            const Rgba& pixel = frame[size_t(y) * 1024 + size_t(x)];
-            count += pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
-        }
-    return count;
-}
 
 // The list at the strip's left end names what is left to find, and shrinks
 // with each find.
@@ -561,7 +554,7 @@ TEST_F(DemoLevelGameTest, ThePuzzleCanBeLeftUnsolved)
         SCOPED_TRACE(way.what);
         const size_t from = Log().size();
         ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
-        EXPECT_FALSE(Near(At(Draw(), kBoardX, kBoardY), board, 8)) << "the board is up";
+        EXPECT_FALSE(ColorNear(At(Draw(), kBoardX, kBoardY), board, 8)) << "the board is up";
         EXPECT_EQ(MenuButtonState(), CButtonWidget::StateDisabled);
         Move(kLevelMenuX, kLevelMenuY);
         EXPECT_EQ(zu::gui::g_Cursor::Instance()->GetCursor(), zu::gui::CCursor::CursorPointer);
@@ -574,7 +567,7 @@ TEST_F(DemoLevelGameTest, ThePuzzleCanBeLeftUnsolved)
             Click(kCloseBoxX, kCloseBoxY);
         ASSERT_TRUE(RunUntil("[quest][1]: mini-game closed: tiles", 2, from)) << Log();
         Run(2);
-        EXPECT_TRUE(Near(At(Draw(), kBoardX, kBoardY), board, 8)) << "the room again";
+        EXPECT_TRUE(ColorNear(At(Draw(), kBoardX, kBoardY), board, 8)) << "the room again";
         EXPECT_NE(MenuButtonState(), CButtonWidget::StateDisabled);
         EXPECT_EQ(Log().find("mini-game ended", from), std::string::npos) << "left unsolved";
     }
@@ -613,7 +606,7 @@ TEST_F(DemoLevelGameTest, TheDoorIsSeenOpenBeforeTheVideo)
     Run(1200 / kFrame);
     EXPECT_EQ(Log().find("video started", opened), std::string::npos) << "the door first";
     const Rgba sun = At(Draw(), kSunX, kSunY);
-    EXPECT_TRUE(Near(sun, Rgba{255, 230, 120, 255}, 12)) << sun << " (the sun through the open door)";
+    EXPECT_TRUE(ColorNear(sun, Rgba{255, 230, 120, 255}, 12)) << sun << " (the sun through the open door)";
     ASSERT_TRUE(RunUntil("[quest][1]: video started", 20, opened)) << Log();
     EXPECT_EQ(MenuButtonState(), CButtonWidget::StateDisabled);
 }
@@ -627,7 +620,7 @@ TEST_F(DemoLevelGameTest, TheCarriedKeyLeavesItsCellAndStandsClearOfTheHint)
     const auto steel = [](const Rgba& pixel) { return pixel.b > 180 && pixel.b > pixel.r; };
     ASSERT_NO_FATAL_FAILURE(StartTheLevel());
     Move(kWallX, kWallY);
-    EXPECT_TRUE(Near(At(Draw(), kSlotX, kSlotY), emptyCell, 8)) << "the first cell empty";
+    EXPECT_TRUE(ColorNear(At(Draw(), kSlotX, kSlotY), emptyCell, 8)) << "the first cell empty";
     Click(kKeyX, kKeyY);
     ASSERT_TRUE(RunUntil("[quest][1]: item taken: key", 2)) << Log();
     Move(kWallX, kWallY);
@@ -639,7 +632,7 @@ TEST_F(DemoLevelGameTest, TheCarriedKeyLeavesItsCellAndStandsClearOfTheHint)
     platform.SetMouseCursorPos(zu::misc::Vector<int>(600, 300));
     Move(600, 300);
     const std::vector<Rgba> carried = Draw();
-    EXPECT_TRUE(Near(At(carried, kSlotX, kSlotY), emptyCell, 8)) << At(carried, kSlotX, kSlotY);
+    EXPECT_TRUE(ColorNear(At(carried, kSlotX, kSlotY), emptyCell, 8)) << At(carried, kSlotX, kSlotY);
     // The key's shaft, right of and below the mouse.
     EXPECT_TRUE(steel(At(carried, 600 + 32, 300 + 25))) << At(carried, 600 + 32, 300 + 25);
     const qe::CCursor& cursor = qe::g_Cursor::Instance();
