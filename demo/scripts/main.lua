@@ -125,6 +125,23 @@ local function OnPressed(handler)
     end
 end
 
+-- A dialog's key handler: Enter and Escape press the dialog's buttons of
+-- these ids (`enter`, `escape`, either may be nil) as a click would; every
+-- other key goes on to the focused widget.
+local function DialogKeys(enter, escape)
+    return function(window, key, keys, platformWord, broadcast)
+        local id = (key == zu.gui.ZU_RETURN and enter) or (key == zu.gui.ZU_ESC and escape) or nil
+        if id then
+            local button = Widget(window, id, zu.gui.CButtonWidget)
+            if button then
+                button.OnButtonPressed()
+            end
+            return true
+        end
+        return window.SuperOnKeyDown(key, keys, platformWord, broadcast)
+    end
+end
+
 -- Opens a dialog above the menu; one at a time.
 local function OpenDialog(id, texts)
     CloseDialog()
@@ -190,6 +207,8 @@ local function UpdatePlayerLabel()
         SetLabel(Demo.menu, "player_label", Text(17))
         return
     end
+    -- With a player, Play has nothing to ask for.
+    SetLabel(Demo.menu, "play_hint", std.wstring(""))
     local text = Text(16) .. profile.GetName()
     if profile.GetVariableValue("level1_done") ~= 0 then
         text = text .. "  (" .. Text(45) .. profile.GetPointsCount() .. ")"
@@ -262,11 +281,26 @@ end)
 
 NewPlayerDialog = {}
 
-function OpenNewPlayer()
-    OpenDialog("new_player", { labels = { title = 20, prompt = 21 }, buttons = { ok = 22, cancel = 23 } })
+local function NameEdit(window)
+    return Widget(window, "name_edit", zu.gui.CEditWidget)
 end
 
-NewPlayerDialog.OnChildAction = OnPressed(function(window, id)
+-- The typed name as it would be stored.
+local function TypedName(window)
+    local edit = NameEdit(window)
+    return edit and qe.PrepareProfileName(edit.GetText())
+end
+
+-- The field has the keyboard as the dialog opens: the player types at once.
+function OpenNewPlayer()
+    local window = OpenDialog("new_player", { labels = { title = 20, prompt = 21 }, buttons = { ok = 22, cancel = 23 } })
+    local edit = NameEdit(window)
+    if edit then
+        window.SetChildFocused(edit)
+    end
+end
+
+local OnNewPlayerPressed = OnPressed(function(window, id)
     if id == "cancel" then
         CloseDialog()
     elseif id == "ok" then
@@ -274,12 +308,45 @@ NewPlayerDialog.OnChildAction = OnPressed(function(window, id)
     end
 end)
 
-function CreatePlayer(window)
-    local edit = Widget(window, "name_edit", zu.gui.CEditWidget)
-    if edit == nil then
+-- A name typed takes the line under the field away.
+function NewPlayerDialog.OnChildAction(window, action, widget)
+    if action == "text_changed" then
+        local name = TypedName(window)
+        if name and game.IsValidProfileName(name) then
+            SetLabel(window, "error", std.wstring(""))
+        end
         return
     end
-    local name = qe.PrepareProfileName(edit.GetText())
+    OnNewPlayerPressed(window, action, widget)
+end
+
+NewPlayerDialog.OnKeyDown = DialogKeys("ok", "cancel")
+
+-- Characters that type nothing: the keys' own (Return, Backspace, the
+-- arrows and the other keys of the private-use range).
+local function TypesNothing(character)
+    return character < 32 or character == 127 or (character >= 0xF700 and character <= 0xF8FF)
+end
+
+-- The field refuses what its font cannot draw, the punctuation the game
+-- keeps out of names and a character past the length: the player is told,
+-- not left to watch the key do nothing.
+function NewPlayerDialog.OnChar(window, character, keys, platformWord, broadcast)
+    local typed = window.SuperOnChar(character, keys, platformWord, broadcast)
+    local edit = NameEdit(window)
+    local shortcut = zu.misc.BitwiseAnd(keys, zu.gui.CBaseWidget.ControlPressed) ~= 0
+    if not typed and not shortcut and not TypesNothing(character) and edit and edit.IsFocused() then
+        SetLabel(window, "error", Text(52))
+        Log("new player: a character refused")
+    end
+    return typed
+end
+
+function CreatePlayer(window)
+    local name = TypedName(window)
+    if name == nil then
+        return
+    end
     if not game.IsValidProfileName(name) then
         SetLabel(window, "error", Text(24))
         Log("new player refused: no name")
@@ -341,6 +408,8 @@ local function FillPlayerList(window)
     Demo.deleting = nil
     SetLabel(window, "message", count == 0 and Text(17) or std.wstring(""))
 end
+
+ChoosePlayerDialog.OnKeyDown = DialogKeys("ok", "close")
 
 function OpenChoosePlayer()
     local window = OpenDialog("choose_player", {
@@ -405,6 +474,8 @@ end
 ---------------------------------------------------------------- options
 
 OptionsDialog = {}
+
+OptionsDialog.OnKeyDown = DialogKeys("ok", "cancel")
 
 function OpenOptions()
     local window = OpenDialog("options", {
@@ -480,13 +551,15 @@ function OpenRecords(message)
 end
 
 RecordsDialog.OnChildAction = OnPressed(CloseDialog)
+RecordsDialog.OnKeyDown = DialogKeys("close", "close")
 
 ---------------------------------------------------------------- the level
 
 function Play()
     local profile = CurrentProfile()
     if profile == nil then
-        SetLabel(Demo.menu, "player_label", Text(42))
+        -- Told beside Play, where the player looks.
+        SetLabel(Demo.menu, "play_hint", Text(42))
         Log("play refused: no player")
         return
     end
@@ -554,6 +627,19 @@ LevelWindow.OnChildAction = OnPressed(function(window, id)
         LeaveLevel()
     end
 end)
+
+-- Escape takes away what covers the level (a mini-game, the video); the
+-- level's own state knows what that is.
+function LevelWindow.OnKeyDown(window, key, keys, platformWord, broadcast)
+    if key == zu.gui.ZU_ESC then
+        local state = zu.lua.CLua.GetLua("qe_level")
+        if state ~= nil and Demo.levelWindow ~= nil then
+            state.Run(std.string("quest.escape()"))
+        end
+        return true
+    end
+    return window.SuperOnKeyDown(key, keys, platformWord, broadcast)
+end
 
 -- Back to the menu before the level's end: the level's sounds stop and its
 -- state is let go with the next Play; the player's progress stays as it was.

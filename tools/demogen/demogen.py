@@ -353,8 +353,9 @@ def menu_background():
                     (1024, 768)], (25, 15, 40, 255))
     for x, y in ((60, 660), (120, 690), (260, 620), (730, 640), (800, 680), (950, 610)):
         canvas.fill(x, y, x + 18, y + 24, (250, 200, 90, 255))
+    # High enough that the dialogs (from y 176) leave it whole.
     title = "ZU DEMO"
-    canvas.text((1024 - text_width(title, 12)) // 2, 90, title, 12, GOLD, SHADOW)
+    canvas.text((1024 - text_width(title, 12)) // 2, 36, title, 12, GOLD, SHADOW)
     return canvas
 
 

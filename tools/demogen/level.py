@@ -117,6 +117,7 @@ FLOOR_TOP, FLOOR_BOTTOM = (120, 78, 46, 255), (84, 52, 30, 255)
 DARK_WOOD, WOOD, LIGHT_WOOD = (72, 44, 26, 255), (110, 70, 40, 255), (150, 104, 62, 255)
 GOLD, DARK_GOLD = (242, 196, 60, 255), (170, 124, 30, 255)
 SKY_TOP, SKY_BOTTOM = (90, 150, 220, 255), (180, 215, 245, 255)
+KEY_OUTLINE, KEY_STEEL, KEY_SHINE = (28, 30, 40, 255), (200, 212, 228, 255), (245, 250, 255, 255)
 
 
 def room(canvas):
@@ -202,12 +203,16 @@ def bell_item():
 
 
 def key_item():
+    """Steel with a dark outline: it stands out on the wood and gold of the
+    room, the casket and the inventory strip."""
     canvas = Canvas(64, 64)
-    canvas.ellipse(16, 32, 13, 13, DARK_GOLD)
-    canvas.ellipse(16, 32, 6, 6, (0, 0, 0, 0))
-    canvas.rect(26, 29, 60, 36, DARK_GOLD)
-    canvas.rect(48, 36, 53, 46, DARK_GOLD)
-    canvas.rect(56, 36, 60, 44, DARK_GOLD)
+    for grow, colour in ((2, KEY_OUTLINE), (0, KEY_STEEL)):
+        canvas.ellipse(16, 32, 13 + grow, 13 + grow, colour)
+        canvas.rect(26, 29 - grow, 61 + grow, 36 + grow, colour)
+        canvas.rect(47 - grow, 36, 53 + grow, 46 + grow, colour)
+        canvas.rect(55 - grow, 36, 60 + grow, 44 + grow, colour)
+    canvas.rect(28, 30, 58, 32, KEY_SHINE)
+    canvas.ellipse(16, 32, 6, 6, KEY_OUTLINE)
     return canvas
 
 
@@ -318,6 +323,22 @@ def puzzle_board():
     return canvas
 
 
+def close_box():
+    """The mini-game's close box, 32 × 32 in four states side by side
+    (normal, under the mouse, pressed, disabled): a cross on wood."""
+    size = 32
+    canvas = Canvas(size * 4, size)
+    looks = [(DARK_WOOD, GOLD), (WOOD, (255, 235, 150, 255)), ((50, 30, 18, 255), GOLD),
+             ((80, 80, 90, 255), (140, 140, 150, 255))]
+    for index, (fill, cross) in enumerate(looks):
+        x = index * size
+        canvas.rect(x, 0, x + size, size, DARK_GOLD)
+        canvas.rect(x + 2, 2, x + size - 2, size - 2, fill)
+        canvas.line(x + 9, 9, x + 22, 22, 4, cross)
+        canvas.line(x + 22, 9, x + 9, 22, 4, cross)
+    return canvas
+
+
 def inventory_panel():
     """The inventory strip at the bottom of the level, 1024 × 96."""
     canvas = Canvas(1024, 96)
@@ -380,7 +401,8 @@ def main():
         "sparkle.png": sparkle(), "ring.png": ring(),
         "tile1.png": tile(1, False), "tile2.png": tile(2, False), "tile3.png": tile(3, False),
         "tile1_lit.png": tile(1, True), "tile2_lit.png": tile(2, True), "tile3_lit.png": tile(3, True),
-        "board.png": puzzle_board(), "inventory.png": inventory_panel(), "back.png": back_arrow(), "shade.png": shade(),
+        "board.png": puzzle_board(), "close.png": close_box(), "inventory.png": inventory_panel(),
+        "back.png": back_arrow(), "shade.png": shade(),
     }
     for name, canvas in sorted(pictures.items()):
         canvas.png(os.path.join(images, name))

@@ -1,5 +1,7 @@
 """The demo's own 5 x 7 pixel font, drawn by hand, with two rows above the
-capitals for the umlauts of the German strings. Each glyph is a list of
+capitals for their accents. It covers printable ASCII and Latin-1 (U+00A0 to
+U+00FF), so every letter a player may type into a name field shows: the edit
+field takes only characters its font can draw. Each glyph is a list of
 GLYPH_HEIGHT rows of GLYPH_WIDTH characters, '#' for a set pixel."""
 
 GLYPH_WIDTH = 5
@@ -96,25 +98,115 @@ _BASE = {
     "@": ".###.|#...#|....#|.##.#|#.#.#|#.#.#|.###.",
     "$": "..#..|.####|#.#..|.###.|..#.#|####.|..#..",
     "\u00df": ".##..|#..#.|#..#.|#.#..|#..#.|#..#.|#.##.",
+    "{": "...#.|..#..|..#..|.#...|..#..|..#..|...#.",
+    "|": "..#..|..#..|..#..|..#..|..#..|..#..|..#..",
+    "}": ".#...|..#..|..#..|...#.|..#..|..#..|.#...",
+    "~": ".....|.....|.#...|#.#.#|...#.|.....|.....",
+    "`": ".#...|..#..|.....|.....|.....|.....|.....",
+    "^": "..#..|.#.#.|#...#|.....|.....|.....|.....",
+    "\\": ".....|#....|.#...|..#..|...#.|....#|.....",
+    # Latin-1 signs, U+00A0 to U+00BF (the soft hyphen draws as a hyphen).
+    "\u00a0": ".....|.....|.....|.....|.....|.....|.....",
+    "\u00a1": "..#..|.....|..#..|..#..|..#..|..#..|..#..",
+    "\u00a2": "..#..|.###.|#.#..|#.#..|#.#.#|.###.|..#..",
+    "\u00a3": "..##.|.#..#|.#...|###..|.#...|.#..#|#####",
+    "\u00a4": ".....|#...#|.###.|.#.#.|.###.|#...#|.....",
+    "\u00a5": "#...#|.#.#.|..#..|#####|..#..|#####|..#..",
+    "\u00a6": "..#..|..#..|..#..|.....|..#..|..#..|..#..",
+    "\u00a7": ".####|#....|.###.|#...#|.###.|....#|####.",
+    "\u00a8": ".#.#.|.....|.....|.....|.....|.....|.....",
+    "\u00a9": ".###.|#...#|#.###|#.#.#|#.###|#...#|.###.",
+    "\u00aa": ".##..|...#.|.###.|#..#.|.###.|.....|#####",
+    "\u00ab": ".....|..#.#|.#.#.|#.#..|.#.#.|..#.#|.....",
+    "\u00ac": ".....|.....|#####|....#|....#|.....|.....",
+    "\u00ad": ".....|.....|.....|#####|.....|.....|.....",
+    "\u00ae": ".###.|#...#|###.#|##..#|#.#.#|#...#|.###.",
+    "\u00af": "#####|.....|.....|.....|.....|.....|.....",
+    "\u00b0": ".##..|#..#.|#..#.|.##..|.....|.....|.....",
+    "\u00b1": "..#..|..#..|#####|..#..|..#..|.....|#####",
+    "\u00b2": ".##..|#..#.|..#..|.#...|####.|.....|.....",
+    "\u00b3": "###..|...#.|.##..|...#.|###..|.....|.....",
+    "\u00b4": "...#.|..#..|.....|.....|.....|.....|.....",
+    "\u00b5": ".....|.....|#...#|#...#|#..##|###.#|#....",
+    "\u00b6": ".####|###.#|###.#|.##.#|..#.#|..#.#|..#.#",
+    "\u00b7": ".....|.....|.....|..#..|.....|.....|.....",
+    "\u00b8": ".....|.....|.....|.....|.....|..#..|.##..",
+    "\u00b9": "..#..|.##..|..#..|..#..|.###.|.....|.....",
+    "\u00ba": ".##..|#..#.|#..#.|.##..|.....|####.|.....",
+    "\u00bb": ".....|#.#..|.#.#.|..#.#|.#.#.|#.#..|.....",
+    "\u00bc": "#....|#...#|#..#.|..#..|.#.#.|#.###|...#.",
+    "\u00bd": "#....|#...#|#..#.|..#..|.##..|#..#.|..##.",
+    "\u00be": "##...|.#..#|##.#.|..#..|.#.#.|#.###|...#.",
+    "\u00bf": "..#..|.....|..#..|.#...|#....|#...#|.###.",
+    # Latin-1 letters without a base letter to accent.
+    "\u00c6": ".####|#.#..|#.#..|#####|#.#..|#.#..|#.###",
+    "\u00c7": ".###.|#...#|#....|#....|#...#|.###.|.##..",
+    "\u00d0": "####.|.#..#|.#..#|###.#|.#..#|.#..#|####.",
+    "\u00d7": ".....|#...#|.#.#.|..#..|.#.#.|#...#|.....",
+    "\u00d8": ".####|#..##|#.#.#|#.#.#|#.#.#|##..#|####.",
+    "\u00de": "#....|####.|#...#|#...#|####.|#....|#....",
+    "\u00e6": ".....|.....|##.#.|..#.#|.####|#.#..|.#.##",
+    "\u00e7": ".....|.....|.###.|#....|#...#|.###.|.##..",
+    "\u00f0": ".#.#.|..#..|.#.#.|....#|.####|#...#|.###.",
+    "\u00f7": ".....|..#..|.....|#####|.....|..#..|.....",
+    "\u00f8": ".....|.....|.###.|#..##|#.#.#|##..#|.###.",
+    "\u00fe": ".....|#....|####.|#...#|#...#|####.|#....",
 }
 
-# Umlauts: the dots above the base letter, in the accent rows for capitals
-# and in the letter's own empty top row for small letters.
-_UMLAUTS = {"\u00c4": "A", "\u00d6": "O", "\u00dc": "U", "\u00e4": "a", "\u00f6": "o", "\u00fc": "u"}
+# The accents, two rows each: above a capital they fill the accent rows,
+# above a small letter the letter's own two empty top rows. The diaeresis of
+# small letters keeps a free row under its dots.
+_ACCENTS = {
+    "grave": (".#...", "..#.."),
+    "acute": ("...#.", "..#.."),
+    "circumflex": ("..#..", ".#.#."),
+    "tilde": (".##.#", "#..#."),
+    "diaeresis": (".....", ".#.#."),
+    "ring": (".###.", ".#.#."),
+}
+_SMALL_DIAERESIS = (".#.#.", ".....")
+# The i loses its dot under an accent.
+_DOTLESS_I = ".....|.....|.##..|..#..|..#..|..#..|.###."
+
+# Accented letters: the character, its base letter and its accent.
+_ACCENTED = [
+    ("\u00c0", "A", "grave"), ("\u00c1", "A", "acute"), ("\u00c2", "A", "circumflex"), ("\u00c3", "A", "tilde"),
+    ("\u00c4", "A", "diaeresis"), ("\u00c5", "A", "ring"),
+    ("\u00c8", "E", "grave"), ("\u00c9", "E", "acute"), ("\u00ca", "E", "circumflex"), ("\u00cb", "E", "diaeresis"),
+    ("\u00cc", "I", "grave"), ("\u00cd", "I", "acute"), ("\u00ce", "I", "circumflex"), ("\u00cf", "I", "diaeresis"),
+    ("\u00d1", "N", "tilde"),
+    ("\u00d2", "O", "grave"), ("\u00d3", "O", "acute"), ("\u00d4", "O", "circumflex"), ("\u00d5", "O", "tilde"),
+    ("\u00d6", "O", "diaeresis"),
+    ("\u00d9", "U", "grave"), ("\u00da", "U", "acute"), ("\u00db", "U", "circumflex"), ("\u00dc", "U", "diaeresis"),
+    ("\u00dd", "Y", "acute"),
+    ("\u00e0", "a", "grave"), ("\u00e1", "a", "acute"), ("\u00e2", "a", "circumflex"), ("\u00e3", "a", "tilde"),
+    ("\u00e4", "a", "diaeresis"), ("\u00e5", "a", "ring"),
+    ("\u00e8", "e", "grave"), ("\u00e9", "e", "acute"), ("\u00ea", "e", "circumflex"), ("\u00eb", "e", "diaeresis"),
+    ("\u00ec", "i", "grave"), ("\u00ed", "i", "acute"), ("\u00ee", "i", "circumflex"), ("\u00ef", "i", "diaeresis"),
+    ("\u00f1", "n", "tilde"),
+    ("\u00f2", "o", "grave"), ("\u00f3", "o", "acute"), ("\u00f4", "o", "circumflex"), ("\u00f5", "o", "tilde"),
+    ("\u00f6", "o", "diaeresis"),
+    ("\u00f9", "u", "grave"), ("\u00fa", "u", "acute"), ("\u00fb", "u", "circumflex"), ("\u00fc", "u", "diaeresis"),
+    ("\u00fd", "y", "acute"), ("\u00ff", "y", "diaeresis"),
+]
+
+def _accented(base_rows, base, accent):
+    rows = list(base_rows)
+    if base.isupper():
+        rows[0:ACCENT_ROWS] = _ACCENTS[accent]
+    else:
+        marks = _SMALL_DIAERESIS if accent == "diaeresis" else _ACCENTS[accent]
+        rows[ACCENT_ROWS:ACCENT_ROWS + 2] = marks
+    return rows
 
 
 def _build():
     glyphs = {}
     for ch, rows in _BASE.items():
         glyphs[ch] = ["....."] * ACCENT_ROWS + rows.split("|")
-    for ch, base in _UMLAUTS.items():
-        rows = list(glyphs[base])
-        dots = ".#.#."
-        if base.isupper():
-            rows[ACCENT_ROWS - 1] = dots
-        else:
-            rows[ACCENT_ROWS] = dots
-        glyphs[ch] = rows
+    for ch, base, accent in _ACCENTED:
+        base_rows = glyphs[base] if base != "i" else ["....."] * ACCENT_ROWS + _DOTLESS_I.split("|")
+        glyphs[ch] = _accented(base_rows, base, accent)
     for ch, rows in glyphs.items():
         assert len(rows) == GLYPH_HEIGHT and all(len(r) == GLYPH_WIDTH for r in rows), ch
     return glyphs

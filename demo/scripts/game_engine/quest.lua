@@ -2,8 +2,10 @@
 -- "qe_level" and hands over with quest.StartLevel. It keeps the pieces every
 -- level needs: the script threads that object scripts run in, the click
 -- frame around them, the scene widgets, the inventory box and the item on
--- the game cursor, the video player, and the level's end. What happens in a
--- level lives in that level's script (the level's "s1" loads it).
+-- the game cursor, the texts for the player (what is left to find, why a
+-- click did nothing), mini-games and their ways out, the video player, and
+-- the level's end. What happens in a level lives in that level's script (the
+-- level's "s1" loads it).
 --
 -- Lines of the log channel "quest" tell what the player did; the road test
 -- reads them.
@@ -14,7 +16,7 @@ local LEVEL_STATE = "qe_level"
 local SOURCE_WIDTH, SOURCE_HEIGHT = 1024, 768
 -- Widget layers, back to front; the window's own widgets (its Menu button,
 -- gui.xml) lie between the inventory and the mini-game.
-local LAYER_SCENE, LAYER_INVENTORY, LAYER_MINIGAME, LAYER_VIDEO = 1, 5, 10, 20
+local LAYER_SCENE, LAYER_NOTICE, LAYER_INVENTORY, LAYER_MINIGAME, LAYER_VIDEO = 1, 3, 5, 10, 20
 
 -- The font of the hover hints (declared in properties/fonts.xml).
 quest.hint_font = quest.hint_font or "basefont"
@@ -104,6 +106,22 @@ function wait(ms)
     repeat
         coroutine.yield()
     until manager.GetElapsedTime() >= stop
+end
+
+-- Runs `action` after `ms` milliseconds of level time, unless the player
+-- has left the level by then (the state lives on until the next level).
+function quest.after(ms, action)
+    local entry = {
+        thread = coroutine.create(function()
+            wait(ms)
+            if not quest.left then
+                action()
+            end
+        end),
+    }
+    if step(entry) then
+        threads[#threads + 1] = entry
+    end
 end
 
 ----------------------------------------------------------------------------
@@ -231,21 +249,42 @@ function quest.has_item(id)
 end
 
 function quest.use_item(full_id)
-    quest.box.RemoveObject(full_id)
     if quest.carried == full_id then
         quest.drop_item()
     end
+    quest.box.RemoveObject(full_id)
 end
 
+-- Where the hover hint stands beside the mouse: lower with an item on the
+-- cursor, so that the item does not cover it.
+local HINT_OFFSET = { x = 18, y = 18 }
+local HINT_OFFSET_CARRYING = { x = 18, y = 60 }
+-- The transparency of an object drawn as itself (none).
+local OPAQUE = -1
+
+-- An item on the cursor leaves its cell empty while it is carried.
 function quest.carry_item(object)
-    qe.g_Cursor.Instance().SetCursorObject(object)
+    if quest.carried ~= nil then
+        quest.drop_item()
+    end
+    local cursor = qe.g_Cursor.Instance()
+    cursor.SetCursorObject(object)
+    cursor.SetHintOffset(vector(HINT_OFFSET_CARRYING.x, HINT_OFFSET_CARRYING.y))
+    object.SetTransparency(0)
     quest.carried = quest.text(object.GetFullId())
+    quest.carried_object = object
     quest.log("item carried: " .. quest.text(object.GetId()))
 end
 
 function quest.drop_item()
-    qe.g_Cursor.Instance().ClearCursor(false)
+    local cursor = qe.g_Cursor.Instance()
+    cursor.ClearCursor(false)
+    cursor.SetHintOffset(vector(HINT_OFFSET.x, HINT_OFFSET.y))
+    if quest.carried_object ~= nil then
+        quest.carried_object.SetTransparency(OPAQUE)
+    end
     quest.carried = nil
+    quest.carried_object = nil
 end
 
 -- The full id of the item on the cursor, or nil.
@@ -263,12 +302,119 @@ local function shaded()
     return quest.minigame ~= nil or quest.video ~= nil
 end
 
+-- The window's own buttons (the level's Menu, gui.xml) lie behind the
+-- shade: dimmed while it is up, they neither answer nor show the hand.
+local WINDOW_BUTTONS = { "menu" }
+
+local function dim_window_buttons()
+    if quest.window == nil or quest.left then
+        return
+    end
+    for _, id in ipairs(WINDOW_BUTTONS) do
+        local holder = quest.window.GetWidget(id, false)
+        local button = holder and holder.get()
+        if button ~= nil then
+            __cast(button, zu.gui.CButtonWidget).DisableButton(shaded())
+        end
+    end
+end
+
 function quest.refresh_hover()
     if shaded() then
         quest.level.UpdateFocusedObject(nil)
     elseif quest.scene_widget ~= nil then
         quest.scene_widget.UpdateFocusedObject()
     end
+end
+
+----------------------------------------------------------------------------
+-- Texts for the player: what is left to find, at the left end of the
+-- inventory strip, and a notice at the top of the screen (over bare wall,
+-- hiding nothing to find) that tells why a click did nothing: its sound
+-- alone tells nothing without a sound device.
+
+-- Lines of the hint font broken at words, in `parent` at (x, y) of `size`;
+-- nil where no game application gives fonts.
+function quest.add_label(parent, id, x, y, size, justification, layer)
+    local application = zu.core.g_Application
+    local font = application and application.GetFontManager().GetItem(quest.hint_font)
+    if font == nil then
+        return nil
+    end
+    local label = zu.gui.CLabelWidget(font, std.wstring(""), id, layer or 0, 0)
+    parent.AddWidget(label)
+    label.SetWordBreak(true)
+    label.SetJustifications(justification, zu.gui.JustifyTop)
+    label.SetOffset(x, y)
+    label.SetSize(size.X, size.Y)
+    return label
+end
+
+-- The list of what is left to find (a wide text), shown from the level's
+-- start on.
+function quest.set_goals(text)
+    quest.goals = text
+    if quest.goals_label ~= nil then
+        quest.goals_label.SetText(text)
+    end
+end
+
+local NOTICE_MS = 3000
+local NOTICE_ALPHA = 170
+local NOTICE_LEFT, NOTICE_TOP, NOTICE_WIDTH, NOTICE_HEIGHT = 152, 20, 720, 44
+local NOTICE_TEXT_INSET = 12
+
+local function show_notice(shown)
+    for _, widget in ipairs({ quest.notice_back, quest.notice_label }) do
+        if shown then
+            widget.RemFlags(zu.gui.CBaseWidget.FlagHidden)
+        else
+            widget.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+        end
+    end
+end
+
+-- The text of the string table entry `id` ("$74") for a few seconds.
+function quest.notice(id)
+    quest.log("notice: " .. id)
+    if quest.notice_label == nil then
+        return
+    end
+    quest.notice_label.SetText(zu.misc.g_StringTable.Instance().FormatByStringsID(id))
+    quest.notice_until = qe.g_LuaThreadManager.Instance().GetElapsedTime() + NOTICE_MS
+    show_notice(true)
+end
+
+local function update_notice()
+    if quest.left then
+        return
+    end
+    if quest.notice_until ~= nil and qe.g_LuaThreadManager.Instance().GetElapsedTime() >= quest.notice_until then
+        quest.notice_until = nil
+        show_notice(false)
+    end
+end
+
+local function build_texts()
+    quest.goals_label = quest.add_label(quest.inventory_host, "goals", 14, 10, vector(190, 80), zu.gui.JustifyLeft)
+    if quest.goals_label ~= nil and quest.goals ~= nil then
+        quest.goals_label.SetText(quest.goals)
+    end
+    local back = zu.gui.CImageWidget("l1_shade", "notice_back", LAYER_NOTICE, 0)
+    quest.window.AddWidget(back)
+    back.SetOffset(NOTICE_LEFT, NOTICE_TOP)
+    back.SetSize(NOTICE_WIDTH, NOTICE_HEIGHT)
+    back.SetColor(zu.graphics.Color(NOTICE_ALPHA, 255, 255, 255))
+    quest.notice_back = back
+    quest.notice_label = quest.add_label(quest.window, "notice", NOTICE_LEFT, NOTICE_TOP + NOTICE_TEXT_INSET,
+                                         vector(NOTICE_WIDTH, NOTICE_HEIGHT - NOTICE_TEXT_INSET),
+                                         zu.gui.JustifyCenterH, LAYER_NOTICE + 1)
+    if quest.notice_label == nil then
+        quest.notice_back = nil
+        quest.window.RemoveWidget(back)
+        return
+    end
+    show_notice(false)
 end
 
 ----------------------------------------------------------------------------
@@ -343,6 +489,7 @@ function quest.frame()
     if quest.video ~= nil then
         quest.update_video()
     end
+    update_notice()
     if quest.hover_moved then
         quest.hover_moved = false
         quest.refresh_hover()
@@ -440,8 +587,17 @@ end
 minigame_lua_widget.OnMouseDown = pass_to_minigame("OnMouseDown")
 minigame_lua_widget.OnMouseUp = pass_to_minigame("OnMouseUp")
 
--- The game raised "end_game" from inside its own input handler, so it
--- leaves its host at the next frame, not now.
+-- The game ends from inside its own input handler, so it leaves its host
+-- at the next frame, not now; the level behind the shade comes back.
+local function take_down_minigame()
+    quest.ended_minigame = quest.minigame
+    quest.minigame = nil
+    quest.minigame_finished = nil
+    quest.minigame_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+    quest.hover_moved = true
+    dim_window_buttons()
+end
+
 function minigame_lua_widget.OnChildAction(widget, action, child)
     if action ~= "end_game" or quest.minigame == nil then
         return false
@@ -449,15 +605,30 @@ function minigame_lua_widget.OnChildAction(widget, action, child)
     local result = quest.minigame.GetGameResult()
     quest.log("mini-game ended: " .. quest.minigame_name .. " result " .. result)
     local finished = quest.minigame_finished
-    quest.ended_minigame = quest.minigame
-    quest.minigame = nil
-    quest.minigame_finished = nil
-    quest.minigame_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
-    quest.hover_moved = true
+    take_down_minigame()
     if finished then
         finished(result)
     end
     return true
+end
+
+-- The player's way out of a mini-game (its close button, Escape): it goes
+-- unsolved, and the level is as it was before the game came.
+function quest.close_minigame()
+    if quest.minigame == nil then
+        return
+    end
+    quest.log("mini-game closed: " .. quest.minigame_name)
+    take_down_minigame()
+end
+
+-- Escape leaves what covers the level: a mini-game, or the video.
+function quest.escape()
+    if quest.minigame ~= nil then
+        quest.close_minigame()
+    elseif quest.video ~= nil then
+        quest.video_skipped = true
+    end
 end
 
 -- Starts the mini-game whose script table is `name` (its on-load function
@@ -474,6 +645,7 @@ function quest.start_minigame(name, size, finished)
     game.SetSize(size.X, size.Y)
     game.SetOnLoadScriptName(name .. ".Init", LEVEL_STATE)
     quest.refresh_hover()
+    dim_window_buttons()
     quest.log("mini-game started: " .. name)
 end
 
@@ -521,6 +693,7 @@ function quest.play_video(path, finished)
                            VIDEO_GRACE_MS
     quest.video_host.RemFlags(zu.gui.CBaseWidget.FlagHidden)
     quest.refresh_hover()
+    dim_window_buttons()
     quest.log("video started: " .. path)
 end
 
@@ -534,6 +707,7 @@ function quest.update_video()
     quest.log(quest.video_skipped and "video skipped" or "video ended")
     quest.video = nil
     quest.video_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
+    dim_window_buttons()
     local finished = quest.video_finished
     quest.video_finished = nil
     finished()
@@ -620,10 +794,11 @@ end
 -- The player leaves the level for the menu: its sounds stop, and nothing
 -- stays on the game cursor.
 function quest.leave_level()
+    quest.left = true
     quest.stop_ambience()
     quest.stop_music()
+    quest.drop_item()
     qe.g_Cursor.Instance().ClearCursor(true)
-    quest.carried = nil
     quest.log("level left: " .. quest.level_id)
 end
 
@@ -672,6 +847,7 @@ local function build_widgets()
     quest.video_host.SetSize(SOURCE_WIDTH, SOURCE_HEIGHT)
     quest.video_host.AddFlags(zu.gui.CBaseWidget.FlagHidden)
     script_widget("cursor", zu.gui.CWidget.LayerAlwaysOnTop, "cursor_lua_widget")
+    build_texts()
 end
 
 local function set_up_cursor()
@@ -680,7 +856,7 @@ local function set_up_cursor()
     cursor.SetHintFont(quest.hint_font)
     cursor.SetWorkAreaSize(vector(SOURCE_WIDTH, SOURCE_HEIGHT))
     cursor.SetWorkAreaOffset(vector(0, 0))
-    cursor.SetHintOffset(vector(18, 18))
+    cursor.SetHintOffset(vector(HINT_OFFSET.x, HINT_OFFSET.y))
     cursor.SetObjectWidth(64)
     cursor.SetObjectOffset(vector(24, 24))
 end

@@ -14,10 +14,20 @@ quest.load_level_script("scripts/level1/tiles.lua")
 
 local Flags = qe.CBaseSceneObject
 local ROOM, CABINET = "l1_room", "l1_cabinet"
--- What must be found before the door's lock can be tried.
-local TO_FIND = { star = true, apple = true, bell = true, gem = true }
+-- What must be found before the door's lock can be tried, in the order of
+-- the list on the screen, with the texts that name them.
+local TO_FIND = {
+    { id = "star", name = "$60" },
+    { id = "apple", name = "$61" },
+    { id = "bell", name = "$62" },
+    { id = "gem", name = "$67" },
+}
 local POINTS_PER_FIND = 100
 local POINTS_FOR_PUZZLE = 250
+-- The door swings open over this time, and the closing video comes once
+-- the player has seen it open.
+local DOOR_OPENING_MS = 800
+local VIDEO_AFTER_MS = 1600
 
 level1.found = {}
 level1.score = 0
@@ -34,13 +44,33 @@ local function count(set)
     return n
 end
 
-local function all_found()
-    for id in pairs(TO_FIND) do
-        if not level1.found[id] then
-            return false
+-- What is still to find, in the list's order.
+local function left_to_find()
+    local left = {}
+    for _, thing in ipairs(TO_FIND) do
+        if not level1.found[thing.id] then
+            left[#left + 1] = thing
         end
     end
-    return true
+    return left
+end
+
+local function all_found()
+    return #left_to_find() == 0
+end
+
+-- The list on the screen: what is left, or where to go once all is found.
+local function show_goals()
+    local strings = zu.misc.g_StringTable.Instance()
+    local left = left_to_find()
+    local ids = {}
+    local text = strings.FormatByStringsID(#left == 0 and "$73" or "$72")
+    for index, thing in ipairs(left) do
+        text = text .. (index > 1 and ", " or "") .. strings.FormatByStringsID(thing.name)
+        ids[#ids + 1] = thing.id
+    end
+    quest.set_goals(text)
+    quest.log("to find: " .. (#ids == 0 and "nothing" or table.concat(ids, ", ")))
 end
 
 -- The level's start ("s2"): the main scene, music and ambience.
@@ -50,6 +80,7 @@ function level1.on_start()
     quest.play_music("level1_music")
     quest.add_ambience("l1_ambience", { [ROOM] = 1.0, [CABINET] = 0.4 })
     quest.hear_scene(ROOM)
+    show_goals()
 end
 
 -- Each scene's script, run when it is shown.
@@ -69,7 +100,8 @@ function level1.find(self)
     level1.score = level1.score + POINTS_PER_FIND
     quest.play_found_effect(self)
     self.RaiseObjectFlag(Flags.ObjectFlagRemoved)
-    quest.log(string.format("found: %s (%d of %d)", id, count(level1.found), count(TO_FIND)))
+    quest.log(string.format("found: %s (%d of %d)", id, count(level1.found), #TO_FIND))
+    show_goals()
 end
 
 -- The key goes into the inventory.
@@ -95,6 +127,7 @@ function level1.use_on_casket(self)
     if quest.carried_item() ~= "l1_room/key" then
         quest.log("casket: locked")
         quest.play_sound("l1_wrong")
+        quest.notice("$75")
         return
     end
     quest.SetModifyFlag(true)
@@ -118,6 +151,7 @@ function level1.click_door(self)
     if not all_found() then
         quest.log("door: find everything first")
         quest.play_sound("l1_wrong")
+        quest.notice("$74")
         return
     end
     quest.start_minigame("tiles", zu.misc.FloatVector(480, 260), level1.on_puzzle_solved)
@@ -127,10 +161,12 @@ function level1.on_puzzle_solved(result)
     level1.door_open = true
     level1.score = level1.score + POINTS_FOR_PUZZLE * result
     local scene = quest.level.GetSceneById(ROOM)
-    quest.as_group(scene.FindObjectById("door", false, false)).SetCurrent("door_open", true, 800, nil)
+    quest.as_group(scene.FindObjectById("door", false, false)).SetCurrent("door_open", true, DOOR_OPENING_MS, nil)
     quest.play_sound("l1_done")
     quest.log("door opened")
-    quest.play_video("video/level1_end.ogv", function()
-        quest.finish_level(level1.score)
+    quest.after(VIDEO_AFTER_MS, function()
+        quest.play_video("video/level1_end.ogv", function()
+            quest.finish_level(level1.score)
+        end)
     end)
 end

@@ -3,6 +3,10 @@
 #include "game/ProfileManager.h"
 #include "qe/Cursor.h"
 #include "support/DemoGameFixture.h"
+#include "zu/core/FontManager.h"
+#include "zu/graphics/Font.h"
+#include "zu/gui/ButtonWidget.h"
+#include "zu/gui/Cursor.h"
 #include "zu/gui/LabelWidget.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/lua/Lua.h"
@@ -16,6 +20,8 @@
 
 namespace zu::test {
 namespace {
+
+using zu::gui::CButtonWidget;
 
 class DemoGameTest : public DemoGameFixture
 {
@@ -62,6 +68,7 @@ constexpr int kChooseCloseX = 632, kChooseCloseY = 548;
 constexpr int kCloseX = 512, kCloseY = 538;
 constexpr int kOptionsX = 512, kOptionsY = 516;
 constexpr int kQuitX = 512, kQuitY = 644;
+constexpr int kPlayX = 512, kPlayY = 452;
 constexpr int kNameEditX = 512, kNameEditY = 348;
 constexpr int kNewPlayerOkX = 392, kNewPlayerOkY = 528;
 constexpr int kFullScreenX = 368, kFullScreenY = 452;
@@ -157,13 +164,182 @@ TEST_F(DemoGameTest, EveryPlayerIsListedAndOneCanBeDeleted)
     EXPECT_NE(saves.find("current_profile_name=\"Eve\""), std::string::npos) << saves;
 }
 
-// The text of a label of the main window.
-std::wstring MainWindowLabel(game::CApp& app, const char* id)
+// The text of a label of a window.
+std::wstring LabelText(const zu::gui::CBaseWindow* window, const char* id)
 {
-    const boost::intrusive_ptr<zu::gui::CBaseWindow> window = app.GetWidgetManager().GetMainWindow();
     const auto* const label =
         window ? dynamic_cast<const zu::gui::CLabelWidget*>(window->GetWidget(id, true).get()) : nullptr;
     return label ? label->GetText() : L"(no label)";
+}
+
+// The text of a label of the main window.
+std::wstring MainWindowLabel(game::CApp& app, const char* id)
+{
+    return LabelText(app.GetWidgetManager().GetMainWindow().get(), id);
+}
+
+// The dialog open over the menu, or null.
+boost::intrusive_ptr<zu::gui::CBaseWindow> OpenDialog(game::CApp& app)
+{
+    const boost::intrusive_ptr<zu::gui::CBaseWindow> menu = app.GetWidgetManager().GetMainWindow();
+    return menu ? menu->GetChildWindow() : nullptr;
+}
+
+std::wstring Text(int id)
+{
+    return zu::misc::g_StringTable::Instance().GetString(id);
+}
+
+// The keys as the platform gives them: Return and Escape are characters.
+constexpr char16_t kEnter = u'\r';
+constexpr char16_t kEscape = u'\x1b';
+
+struct NewPlayerKeysCase
+{
+    const char* what;
+    // Typed as the dialog has opened, no click on the field first.
+    std::u16string typed;
+    // The player made, empty for none.
+    std::wstring player;
+    // The text of the line under the field afterwards (a string table id,
+    // 0 for an empty line), or -1 when the dialog has closed.
+    int errorLine;
+};
+
+const NewPlayerKeysCase kNewPlayerKeys[] = {
+    {"Enter takes the typed name", std::u16string(u"Ann") + kEnter, L"Ann", -1},
+    {"Escape cancels", std::u16string(u"Ann") + kEscape, L"", -1},
+    {"Enter without a name asks for one", std::u16string(1, kEnter), L"", 24},
+    {"a name typed after the request takes the request away", std::u16string(1, kEnter) + u"A", L"", 0},
+    {"letters beyond ASCII are kept", std::u16string(u"Zo\u00eb") + kEnter, L"Zo\u00eb", -1},
+    {"punctuation the game keeps out of names is told", u"Zo!", L"", 52},
+    {"a letter after a refused character takes the line away", u"Zo-e", L"", 0},
+};
+
+// The name field has the keyboard as the dialog opens; Enter is OK, Escape
+// is Cancel; the line under the field tells what is wrong with the name and
+// only while it is.
+TEST_F(DemoGameTest, TheNewPlayerDialogTakesTheKeyboardAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+    for (const NewPlayerKeysCase& c : kNewPlayerKeys) {
+        SCOPED_TRACE(c.what);
+        const size_t from = Log().size();
+        Click(kNewPlayerX, kNewPlayerY);
+        ASSERT_TRUE(RunUntil("demo: dialog new_player open", 5, from)) << Log();
+        // The mouse away from the field: only the keyboard types.
+        Move(1000, 740);
+        Type(c.typed);
+        Run(2);
+        const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = OpenDialog(*app);
+        if (c.errorLine < 0) {
+            EXPECT_EQ(dialog, nullptr) << "the dialog closed";
+        } else {
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(LabelText(dialog.get(), "error"), c.errorLine == 0 ? L"" : Text(c.errorLine));
+            Type(std::u16string(1, kEscape));
+            EXPECT_EQ(OpenDialog(*app), nullptr);
+        }
+        game::CProfileManager& profiles = game::g_ProfileManager::Instance();
+        EXPECT_EQ(profiles.EnumProfiles(), c.player.empty() ? 0u : 1u);
+        if (!c.player.empty() && profiles.EnumProfiles() == 1)
+            EXPECT_EQ(profiles.GetProfile(0u)->GetName(), c.player);
+        // The next case starts from the menu without players.
+        ASSERT_TRUE(app->GetMainLua()->Run("CloseDialog()"));
+        while (profiles.EnumProfiles() > 0)
+            profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// A name with a letter beyond ASCII is saved as it was typed and found again
+// by the next start.
+TEST_F(DemoGameTest, ANameBeyondAsciiIsKeptFromOneStartToTheNext)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+    Click(kNewPlayerX, kNewPlayerY);
+    Type(std::u16string(u"Zo\u00eb") + kEnter);
+    ASSERT_TRUE(RunUntil("demo: new player Zo?", 5)) << Log();
+    Click(kQuitX, kQuitY);
+    ASSERT_TRUE(RunUntil("demo: saved on close", 5)) << Log();
+    Stop();
+    EXPECT_NE(ReadFile(userData.File("Zu/Demo/saves/saves.xml")).find("name=\"Zo\xc3\xab\""), std::string::npos);
+
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    ASSERT_TRUE(RunUntil("demo: welcome back, player Zo?", kFramesToTheMenu)) << Log();
+    Run(1);
+    const game::CProfile* const player = game::g_ProfileManager::Instance().GetCurrentProfile();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetName(), L"Zo\u00eb");
+    EXPECT_EQ(MainWindowLabel(*app, "player_label"), Text(16) + L"Zo\u00eb");
+}
+
+// Every character a name may hold has a glyph in both of the demo's fonts:
+// printable ASCII and Latin-1.
+TEST_F(DemoGameTest, TheFontsDrawEveryLatin1Character)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    for (const char* id : {"basefont", "titlefont"}) {
+        const zu::graphics::CFont* const font = app->GetFontManager().GetItem(id);
+        ASSERT_NE(font, nullptr) << id;
+        std::wstring missing;
+        for (wchar_t character = 0x20; character <= 0xFF; ++character) {
+            zu::graphics::FontGlyph glyph;
+            if ((character < 0x7F || character >= 0xA0) && !font->FindGlyph(character, glyph))
+                missing += character;
+        }
+        EXPECT_EQ(zu::misc::WStringToUTF8(missing), "") << id;
+    }
+}
+
+// "Create a player first." shows beside Play, where the player looks, in
+// the gold of the buttons' frame; it goes once there is a player.
+TEST_F(DemoGameTest, PlayWithoutAPlayerIsToldBesidePlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+    Click(kPlayX, kPlayY);
+    ASSERT_TRUE(RunUntil("demo: play refused: no player", 5)) << Log();
+    EXPECT_EQ(MainWindowLabel(*app, "play_hint"), Text(42));
+    EXPECT_EQ(MainWindowLabel(*app, "player_label"), Text(17));
+    Move(1000, 740);
+    const std::vector<Rgba> menu = Draw();
+    int gold = 0;
+    for (int y = kPlayY - 24; y < kPlayY + 24; ++y)
+        for (int x = 640; x < 1024; ++x) {
+            const Rgba pixel = At(menu, x, y);
+            gold += pixel.r > 200 && pixel.g > 160 && pixel.b < 130;
+        }
+    EXPECT_GT(gold, 100) << "the hint beside Play";
+
+    Click(kNewPlayerX, kNewPlayerY);
+    Type(std::u16string(u"Ann") + kEnter);
+    ASSERT_TRUE(RunUntil("demo: new player Ann", 5)) << Log();
+    EXPECT_EQ(MainWindowLabel(*app, "play_hint"), L"");
+}
+
+// The title of the menu's picture stands above the dialogs, which open at
+// y 176: none of its gold is below that line.
+TEST_F(DemoGameTest, TheDialogsLeaveTheTitleWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+    Move(1000, 740);
+    const std::vector<Rgba> menu = Draw();
+    constexpr int kDialogTop = 176;
+    int lowest = -1;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 256; x < 768; ++x) {
+            const Rgba pixel = At(menu, x, y);
+            if (pixel.r > 220 && pixel.g > 170 && pixel.b < 120)
+                lowest = y;
+        }
+    EXPECT_GE(lowest, 0) << "the title is there";
+    EXPECT_LT(lowest, kDialogTop);
 }
 
 // A saves folder that cannot be written (here a file in its place, which
@@ -206,7 +382,6 @@ TEST_F(DemoGameTest, AFailedSaveIsToldToThePlayer)
 }
 
 // The level's window and the level's script state.
-constexpr int kPlayX = 512, kPlayY = 452;
 constexpr int kLevelMenuX = 920, kLevelMenuY = 720;
 constexpr int kStarX = 470, kStarY = 140;
 constexpr int kCabinetX = 150, kCabinetY = 450;
@@ -235,7 +410,242 @@ protected:
 
     static std::wstring Hint() { return qe::g_Cursor::Instance().GetHintText(); }
     static zu::lua::CLua& Level() { return *zu::lua::CLua::GetLua("qe_level"); }
+
+    std::wstring LevelLabel(const char* id) { return MainWindowLabel(*app, id); }
+    const zu::gui::CBaseWidget* LevelWidget(const char* id)
+    {
+        return app->GetWidgetManager().GetMainWindow()->GetWidget(id, true).get();
+    }
+    static bool Hidden(const zu::gui::CBaseWidget* widget)
+    {
+        return widget == nullptr || (widget->GetFlags() & zu::gui::CBaseWidget::FlagHidden) != 0;
+    }
+    CButtonWidget::States MenuButtonState()
+    {
+        const auto* const button = dynamic_cast<const CButtonWidget*>(LevelWidget("menu"));
+        return button ? button->GetButtonState() : CButtonWidget::StateNormal;
+    }
+
+    // Light pixels (text) in a rectangle of a frame.
+    static int LightPixels(const std::vector<Rgba>& frame, int left, int top, int right, int bottom)
+    {
+        int count = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const Rgba& pixel = At(frame, x, y);
+                count += pixel.r > 200 && pixel.g > 200 && pixel.b > 200;
+            }
+        return count;
+    }
+
+    // Everything found but the door's lock, which then comes up.
+    void OpenThePuzzle()
+    {
+        ASSERT_TRUE(
+            Level().Run("for _, id in ipairs({'star', 'apple', 'bell', 'gem'}) do level1.found[id] = true end"));
+        const size_t from = Log().size();
+        Click(kDoorX, kDoorY);
+        ASSERT_TRUE(RunUntil("[quest][1]: mini-game started: tiles", 2, from)) << Log();
+        Run(1);
+    }
 };
+
+// The place of the level's inventory strip, of its first cell's centre and
+// of the light text drawn on it.
+constexpr int kStripTop = 672;
+constexpr int kSlotX = 240, kSlotY = 722; // on the key's ring when it lies in the first cell
+constexpr int kKeyX = 300, kKeyY = 630;
+constexpr int kCasketX = 512, kCasketY = 430;
+constexpr int kWallX = 1000, kWallY = 40;
+// The tile puzzle's board (480 x 260, centred) and its parts on the screen.
+constexpr int kBoardX = 512, kBoardY = 290; // in its top band
+constexpr int kCloseBoxX = 724, kCloseBoxY = 278;
+constexpr int kTileOneX = 662, kTileTwoX = 362, kTileThreeX = 512, kTileY = 414;
+// The sun seen through the open door.
+constexpr int kSunX = 860, kSunY = 250;
+
+// The list at the strip's left end names what is left to find, and shrinks
+// with each find.
+TEST_F(DemoLevelGameTest, TheListOfThingsToFindShrinksAsTheyAreFound)
+{
+    struct Find
+    {
+        const char* what;
+        int x, y;
+        const wchar_t* left;
+    };
+    const Find finds[] = {
+        {"the level's start", -1, -1, L"Star, Apple, Bell, Gem"},
+        {"the star", kStarX, kStarY, L"Apple, Bell, Gem"},
+        {"the apple", 566, 423, L"Bell, Gem"},
+        {"the bell", 870, 600, L"Gem"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    for (const Find& find : finds) {
+        SCOPED_TRACE(find.what);
+        if (find.x >= 0)
+            Click(find.x, find.y);
+        Run(1);
+        EXPECT_EQ(LevelLabel("goals"), Text(72) + find.left);
+    }
+    Move(kWallX, kWallY);
+    EXPECT_GT(LightPixels(Draw(), 8, kStripTop + 4, 208, 768), 40) << "the list shows on the strip";
+
+    ASSERT_TRUE(Level().Run("level1.find(quest.level.GetSceneById('l1_cabinet').FindObjectById('gem', false, false))"));
+    EXPECT_EQ(LevelLabel("goals"), Text(73));
+    const std::string log = Log();
+    EXPECT_NE(log.find("to find: star, apple, bell, gem"), std::string::npos) << log;
+    EXPECT_NE(log.find("to find: nothing"), std::string::npos) << log;
+    EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
+}
+
+// A click that does nothing but play a sound also says why, for a few
+// seconds, at the top of the screen (no sound device, nothing heard).
+TEST_F(DemoLevelGameTest, AClickThatDoesNothingSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        bool inTheCabinet;
+        int x, y;
+        int text;
+    };
+    const Case cases[] = {
+        {"the door before everything is found", false, kDoorX, kDoorY, 74},
+        {"the casket without the key", true, kCasketX, kCasketY, 75},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.inTheCabinet) {
+            Click(kCabinetX, kCabinetY);
+            ASSERT_TRUE(RunUntil("[quest][1]: scene opened: l1_cabinet", 2)) << Log();
+        }
+        Move(kWallX, kWallY);
+        const int before = LightPixels(Draw(), 152, 20, 872, 64);
+        Click(c.x, c.y);
+        Move(kWallX, kWallY);
+        EXPECT_FALSE(Hidden(LevelWidget("notice")));
+        EXPECT_EQ(LevelLabel("notice"), Text(c.text));
+        EXPECT_GT(LightPixels(Draw(), 152, 20, 872, 64), before + 100) << "the notice is drawn";
+        Run(3000 / kFrame + 2);
+        EXPECT_TRUE(Hidden(LevelWidget("notice"))) << "it goes after a while";
+        EXPECT_EQ(LightPixels(Draw(), 152, 20, 872, 64), before);
+    }
+}
+
+// The puzzle over the level has two ways out, its close box and Escape;
+// while it is up, the level's Menu button behind its shade is dimmed and
+// keeps the pointer, and after it has gone the door opens it again.
+TEST_F(DemoLevelGameTest, ThePuzzleCanBeLeftUnsolved)
+{
+    struct Way
+    {
+        const char* what;
+        bool byKey;
+    };
+    const Way ways[] = {
+        {"its close box", false},
+        {"Escape", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    const Rgba board = At(Draw(), kBoardX, kBoardY);
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        const size_t from = Log().size();
+        ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
+        EXPECT_FALSE(ColorNear(At(Draw(), kBoardX, kBoardY), board, 8)) << "the board is up";
+        EXPECT_EQ(MenuButtonState(), CButtonWidget::StateDisabled);
+        Move(kLevelMenuX, kLevelMenuY);
+        EXPECT_EQ(zu::gui::g_Cursor::Instance()->GetCursor(), zu::gui::CCursor::CursorPointer);
+        Move(kCloseBoxX, kCloseBoxY);
+        EXPECT_EQ(zu::gui::g_Cursor::Instance()->GetCursor(), zu::gui::CCursor::CursorHand) << "the close box";
+
+        if (way.byKey)
+            Type(std::u16string(1, kEscape));
+        else
+            Click(kCloseBoxX, kCloseBoxY);
+        ASSERT_TRUE(RunUntil("[quest][1]: mini-game closed: tiles", 2, from)) << Log();
+        Run(2);
+        EXPECT_TRUE(ColorNear(At(Draw(), kBoardX, kBoardY), board, 8)) << "the room again";
+        EXPECT_NE(MenuButtonState(), CButtonWidget::StateDisabled);
+        EXPECT_EQ(Log().find("mini-game ended", from), std::string::npos) << "left unsolved";
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
+    const std::string log = Log();
+    EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// A wrong tile says so in the line above the tiles; the next right one
+// brings the instructions back.
+TEST_F(DemoLevelGameTest, AWrongTileSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
+    EXPECT_EQ(LevelLabel("instructions"), Text(70));
+    Click(kTileTwoX, kTileY);
+    ASSERT_TRUE(RunUntil("[quest][1]: tiles: wrong tile 2", 1)) << Log();
+    EXPECT_EQ(LevelLabel("instructions"), Text(71));
+    Click(kTileOneX, kTileY);
+    EXPECT_EQ(LevelLabel("instructions"), Text(70));
+}
+
+// Solved, the lock lets the door swing open, and the closing video comes
+// only once the player has seen it open; the Menu button is dimmed under
+// the video as under the puzzle.
+TEST_F(DemoLevelGameTest, TheDoorIsSeenOpenBeforeTheVideo)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
+    for (const int x : {kTileOneX, kTileTwoX, kTileThreeX})
+        Click(x, kTileY);
+    ASSERT_TRUE(RunUntil("[quest][1]: door opened", 2)) << Log();
+    const size_t opened = Log().find("[quest][1]: door opened");
+    Move(kWallX, kWallY);
+    Run(1200 / kFrame);
+    EXPECT_EQ(Log().find("video started", opened), std::string::npos) << "the door first";
+    const Rgba sun = At(Draw(), kSunX, kSunY);
+    EXPECT_TRUE(ColorNear(sun, Rgba{255, 230, 120, 255}, 12)) << sun << " (the sun through the open door)";
+    ASSERT_TRUE(RunUntil("[quest][1]: video started", 20, opened)) << Log();
+    EXPECT_EQ(MenuButtonState(), CButtonWidget::StateDisabled);
+}
+
+// The key stands out (steel, not the wood and gold around it); carried,
+// it leaves its cell empty and the hover hint stands below it; put back,
+// it shows in its cell again.
+TEST_F(DemoLevelGameTest, TheCarriedKeyLeavesItsCellAndStandsClearOfTheHint)
+{
+    const Rgba emptyCell{70, 48, 30, 255};
+    const auto steel = [](const Rgba& pixel) { return pixel.b > 180 && pixel.b > pixel.r; };
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    Move(kWallX, kWallY);
+    EXPECT_TRUE(ColorNear(At(Draw(), kSlotX, kSlotY), emptyCell, 8)) << "the first cell empty";
+    Click(kKeyX, kKeyY);
+    ASSERT_TRUE(RunUntil("[quest][1]: item taken: key", 2)) << Log();
+    Move(kWallX, kWallY);
+    EXPECT_TRUE(steel(At(Draw(), kSlotX, kSlotY))) << At(Draw(), kSlotX, kSlotY);
+
+    Click(kSlotX + 22, kSlotY);
+    ASSERT_TRUE(RunUntil("[quest][1]: item carried: key", 2)) << Log();
+    // The game cursor draws where the platform has the mouse.
+    platform.SetMouseCursorPos(zu::misc::Vector<int>(600, 300));
+    Move(600, 300);
+    const std::vector<Rgba> carried = Draw();
+    EXPECT_TRUE(ColorNear(At(carried, kSlotX, kSlotY), emptyCell, 8)) << At(carried, kSlotX, kSlotY);
+    // The key's shaft, right of and below the mouse.
+    EXPECT_TRUE(steel(At(carried, 600 + 32, 300 + 25))) << At(carried, 600 + 32, 300 + 25);
+    const qe::CCursor& cursor = qe::g_Cursor::Instance();
+    EXPECT_GE(cursor.GetHintOffset().y, 24 + 64 / 2) << "the hint below the item";
+
+    // A click on the bare wall puts it back.
+    Click(kWallX, kWallY);
+    Run(1);
+    EXPECT_TRUE(steel(At(Draw(), kSlotX, kSlotY))) << At(Draw(), kSlotX, kSlotY);
+    EXPECT_LT(cursor.GetHintOffset().y, 24);
+    const std::string log = Log();
+    EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
+}
 
 TEST_F(DemoLevelGameTest, TheMenuButtonLeavesTheLevelForTheMenu)
 {

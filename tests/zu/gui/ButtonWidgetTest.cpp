@@ -191,13 +191,16 @@ TEST_F(ButtonWidgetTest, AfterADialogClosesTheButtonShowsWhereTheMouseRests)
     }
 }
 
+// Dimmed, a button under the mouse also leaves the pointer as it is.
 TEST_F(ButtonWidgetTest, ADisabledButtonPlaysItsSoundOnReleaseAndAnswersFalse)
 {
     const auto button = Load("<button_widget id='ok' button_template='push' text='OK' disabled='true'/>");
     EXPECT_EQ(button->GetButtonState(), CButtonWidget::StateDisabled);
     EXPECT_TRUE(Shown(*button, CButtonWidget::StateDisabled));
     EXPECT_FALSE(Shown(*button, CButtonWidget::StateNormal));
+    zu::gui::g_Cursor::Instance()->SetCursor(zu::gui::CCursor::CursorPointer);
     EXPECT_TRUE(Send(Move, kInside).empty());
+    EXPECT_EQ(zu::gui::g_Cursor::Instance()->GetCursor(), zu::gui::CCursor::CursorPointer);
     EXPECT_FALSE(button->OnMouseDown(kInside, CBaseWidget::LeftButton, 0, false));
     EXPECT_FALSE(button->OnMouseUp(kInside, CBaseWidget::LeftButton, 0, false));
     EXPECT_FALSE(button->OnMouseUp(kOutside, CBaseWidget::LeftButton, 0, true));
