@@ -185,6 +185,8 @@ void CApplication::WindowProc()
 
 void CApplication::Update()
 {
+    // Every turn, the inactive ones too: a kill or a crash then loses only the last moment's lines.
+    zu::diag::g_Log::Instance().FlushIfDue();
     if (m_Minimized || !m_Active) {
         zu::ZUSleep(kInactiveSleepMs);
         if (m_State != StateLoading && m_State != StateLoadingInactive)
