@@ -6,9 +6,9 @@
 // the game per folder) and, unless another process holds it, opens the log
 // there (the lines logged before are kept for it). A game that cannot start
 // (its folder cannot be entered, its game.pack is damaged, its game.xml is
-// missing or unreadable, a file the game names as required is missing)
-// gets no data folder, logs to the standard error
-// stream, and its Init says why in a message box and fails; it owns the
+// missing or unreadable, a file the game names as required is missing) gets
+// no data folder, logs to the standard error stream, and its Init says why
+// in a message box and fails; it owns the
 // settings root, the resource declarations, the renderer and the widget
 // manager, and holds the platform object (CSystemIntegration) the program
 // hands it. It runs the program's life cycle: Init, Load, one Update and
