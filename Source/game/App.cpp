@@ -29,6 +29,7 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/misc/FileUtils.h"
 #include "zu/misc/GamePack.h"
+#include "zu/misc/ReplaceFile.h"
 #include "zu/misc/StringFormat.h"
 #include "zu/misc/animation/Clip.h"
 #include "zu/misc/animation/ClipsLoader.h"
@@ -38,6 +39,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace game {
 
@@ -78,7 +80,12 @@ void Trace(const char* text)
 
 } // namespace
 
-CApp::CApp(zu::core::CSystemIntegration* platform) : m_GivenPlatform(platform) {}
+// Without the main script nothing would ever show: the game cannot start,
+// and finds that out before it writes anything.
+CApp::CApp(zu::core::CSystemIntegration* platform)
+    : CApplication(std::vector<std::string>{kMainScript}), m_GivenPlatform(platform)
+{
+}
 
 CApp::~CApp()
 {
@@ -104,9 +111,6 @@ bool CApp::Init()
 
     if (!CApplication::Init())
         return false;
-    // The window opens before the main script runs: a game without one stops here.
-    if (!zu::g_GamePack::Instance().Access(kMainScript))
-        return CannotStart(std::string(kMainScript) + " is missing from \"" + GetGameFolder() + "\"");
 
     m_MainTimer = zu::core::g_TimeManager::Instance().AttachGroupTimer("main", nullptr);
     for (const char* path : kSettingsFiles)
@@ -157,6 +161,16 @@ std::wstring CApp::PrepareSavesFolder() const
     if (zu::ZUaccess(folder.c_str(), 0) != 0) {
         zu::ZUPathCreateDirectory(folder.c_str());
         zu::misc::SetNamedFullAccess(folder);
+    }
+    // A save cut off by a kill leaves its temporary file behind. Only while
+    // the folder is this copy's alone: another copy's may be in the middle
+    // of its own save.
+    if (HoldsDataFolder()) {
+        const size_t removed = zu::misc::RemoveLeftoverTemporaries(folder);
+        if (removed != 0)
+            zu::diag::g_Log::Instance().LogW(kLogTag, zu::diag::LogInfo,
+                                             L"removed %zu temporary files of saves cut off in %ls", removed,
+                                             folder.c_str());
     }
     return folder;
 }

@@ -12,7 +12,7 @@ class CAudioManagerLink final : public CAudioLink
 public:
     uint32_t Play(const char* type, float balance, float volume, int priority, int repeat, float speed) override
     {
-        return Audio().Play(type, balance, volume, priority, repeat, speed);
+        return Audio().Play(type, balance, volume, priority, repeat, speed, "the game's music or background sounds");
     }
     bool Stop(uint32_t instance, float fade) override { return Audio().Stop(instance, fade); }
     bool Stop(const char* type, float fade) override { return Audio().Stop(type, fade); }

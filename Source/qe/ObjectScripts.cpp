@@ -1,11 +1,15 @@
 // Starting object scripts as script threads.
+#include "qe/Level.h"
 #include "qe/LuaThreadManager.h"
+#include "qe/Scene.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+#include <string>
 
 namespace qe {
 
@@ -21,6 +25,28 @@ const char* const kEpilogues[2][2] = {
 };
 
 const char* const kWhat = "object scripts";
+
+// The chunk of an object script is named after the place of the script in
+// properties/quest.xml, which Lua then writes before the line of each of its
+// errors, at compile time and later in its thread. Lua keeps 59 characters
+// of a name: the object, which the game maker looks for, comes first.
+std::string ChunkName(const CBaseSceneObject& self)
+{
+    std::string name = std::string("object \"") + self.GetId().c_str() + "\"";
+    if (const CScene* const scene = self.GetParentScene()) {
+        name += std::string(", scene \"") + scene->GetId().c_str() + "\"";
+        if (const CLevel* const level = scene->GetParentLevel())
+            name += std::string(", level \"") + level->GetId().c_str() + "\"";
+    }
+    return name + ", quest.xml";
+}
+
+// The one buffer every object script is built in.
+std::string& ScriptText()
+{
+    static std::string text;
+    return text;
+}
 
 // Whether "IsClikThread" in the level state says a click script runs.
 bool IsClickScriptRunning()
@@ -53,12 +79,12 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
         zu::lua::CLua* const level = FindLevelState(kWhat);
         if (!level)
             return;
-        static std::string text;
+        std::string& text = ScriptText();
         WrapStoredScript(text, kObjectFunction, "self", click ? "pre_click_event()\n" : "", *script,
                          kEpilogues[wrongItem][click]);
         // A text that does not compile leaves the previous object's function
         // under the name: starting it would run another object's script.
-        if (!level->Run(text))
+        if (!level->Run(text, ChunkName(*self)))
             return;
         function = kObjectFunction;
     }
@@ -76,6 +102,11 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
             mluabind::i::CallLuaFunction<void, Held>::Do(threads, "quest.SetScriptObject", 1, held);
     if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
         mluabind::i::CallLuaFunction<void, const char*, Held>::Do(threads, "CreateScript", 2, function, held);
+}
+
+const std::string& CSceneWidget::GetLastScriptText()
+{
+    return ScriptText();
 }
 
 void CSceneWidget::RunMouseEnterScript(CBaseSceneObject* object)

@@ -108,8 +108,13 @@ public:
     // "quest.SetScriptObject" first; the wrong-item flag adds
     // "wrone_item_click()" and starts "empty_script_function" when there is
     // no script. Nothing starts without a state in the thread manager, nor
-    // when the script does not compile (the runtime reports it).
+    // when the script does not compile (the runtime reports it). The chunk
+    // is named after the object, its scene and its level, and quest.xml, so
+    // that the script's errors lead to it.
     static void RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* object, bool click, bool wrongItem);
+    // The text RunScript compiled last, kept in the one buffer every object
+    // script is built in; empty before the first.
+    static const std::string& GetLastScriptText();
     // The enter and leave scripts, unless "IsClikThread" says a click script runs.
     static void RunMouseEnterScript(CBaseSceneObject* object);
     static void RunMouseLeaveScript(CBaseSceneObject* object);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The engine program started, as a player starts it, on games that cannot
 # start: a game folder that is not there, an empty one, one with only its
-# game.xml, one whose main script has no Init, and game.pack files that are
-# cut to half their length or hold random bytes. Each start must end by
-# itself with status 1 and say why once on the standard error stream (the
-# file and the game's folder), open no window for an empty game (the log
-# holds no screen-mode change), and write nothing below the per-user data
-# folder but the game's own folder ("Zu/Road test", named by its game.xml).
+# game.xml, one whose main script has no Init, game.pack files that are cut
+# to half their length or hold random bytes, and a good game with no display
+# to show it on. Each start must end with status 1 and say why once on the
+# standard error stream (the file and the game's folder) and, where there is
+# a display, once in the system's message box (which the script closes),
+# open no window for an empty game (the log holds no screen-mode change),
+# and write nothing below the per-user data folder: only the game whose main
+# script has no Init, which ran, has the game's own folder there ("Zu/Road
+# test", named by its game.xml).
 #
 #   broken-start.sh <program> <zupack> <road game folder> <output folder>
 #
@@ -20,6 +23,8 @@ if [ $# -ne 4 ]; then
 fi
 # shellcheck source=virtual-screen.sh
 source "$(dirname "$0")/virtual-screen.sh"
+# shellcheck source=message-box.sh
+source "$(dirname "$0")/message-box.sh"
 
 program=$1
 zupack=$2
@@ -43,16 +48,36 @@ awk 'BEGIN { srand(7); for (i = 0; i < 4096; i++) printf "%c", int(rand() * 95) 
     >"$out/games/random-pack/game.pack"
 
 failures=0
-# start NAME FOLDER TEXT WINDOW: TEXT follows "The game cannot start: "; WINDOW
-# is "no" when the start must not come to a screen-mode change.
+# start NAME FOLDER TEXT WINDOW WRITES [DISPLAY]: TEXT follows "The game cannot
+# start: "; WINDOW is "no" when the start must not come to a screen-mode
+# change; WRITES is "no" when nothing at all may be written below the data
+# folder; DISPLAY "none" starts the program with no display to show it on
+# (neither DISPLAY nor WAYLAND_DISPLAY, and no SDL_VIDEODRIVER).
 start() {
-    local name=$1 folder=$2 text=$3 window=$4
-    local data="$out/$name/data" status count log
+    local name=$1 folder=$2 text=$3 window=$4 writes=$5 display=${6:-x11}
+    local data="$out/$name/data" status count log pid box boxes=0 expected_boxes=1
+    local unset=() driver=(SDL_VIDEODRIVER=x11)
+    if [ "$display" = none ]; then
+        unset=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+        driver=()
+        expected_boxes=0
+    fi
     mkdir -p "$data"
-    ZU_RESOURCES="$folder" XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    env "${unset[@]}" ZU_RESOURCES="$folder" XDG_DATA_HOME="$data" "${driver[@]}" SDL_AUDIODRIVER=dummy \
         LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
-        timeout 60 "$program" >"$out/$name/stdout.txt" 2>"$out/$name/stderr.txt" </dev/null
+        timeout -k 10 60 "$program" >"$out/$name/stdout.txt" 2>"$out/$name/stderr.txt" </dev/null &
+    pid=$!
+    # The box the player would read and close: the program waits on it.
+    while kill -0 "$pid" 2>/dev/null; do
+        box=$(message_box Error)
+        if [ -n "$box" ]; then
+            boxes=$((boxes + 1))
+            close_message_box "$box" || break
+        fi
+        sleep 0.1
+    done
+    wait "$pid"
     status=$?
     count=$(grep -cF "The game cannot start: $text." "$out/$name/stderr.txt")
     log="$out/$name/stderr.txt"
@@ -61,12 +86,17 @@ start() {
     [ "$status" -eq 1 ] || problems+=" status $status, not 1;"
     [ "$count" -eq 1 ] || problems+=" \"The game cannot start: $text.\" is on standard error $count times;"
     [ "$(grep -c "cannot start" "$out/$name/stderr.txt")" -eq 1 ] || problems+=" more than one start failure told;"
+    [ "$boxes" -eq "$expected_boxes" ] || problems+=" $boxes message boxes shown, not $expected_boxes;"
     if [ "$window" = no ] && grep -qF "change screen mode" "$log"; then
         problems+=" a window was opened;"
     fi
     local stray
-    stray=$(cd "$data" && find . -mindepth 1 ! -path "./Zu" ! -path "./Zu/Road test" ! -path "./Zu/Road test/*")
-    [ -z "$stray" ] || problems+=" written outside the game's data folder: $stray;"
+    if [ "$writes" = no ]; then
+        stray=$(cd "$data" && find . -mindepth 1)
+    else
+        stray=$(cd "$data" && find . -mindepth 1 ! -path "./Zu" ! -path "./Zu/Road test" ! -path "./Zu/Road test/*")
+    fi
+    [ -z "$stray" ] || problems+=" written where it may not be: $stray;"
     if [ -n "$problems" ]; then
         echo "broken-start.sh: $name:$problems" >&2
         tail -n 20 "$out/$name/stderr.txt" >&2
@@ -77,10 +107,11 @@ start() {
 }
 
 g="$out/games"
-start missing-folder "$g/not-there" "the game's folder \"$g/not-there\" (ZU_RESOURCES) cannot be opened" no
-start empty "$g/empty" "game.xml is missing from \"$g/empty\"" no
-start only-xml "$g/only-xml" "scripts/main.lua is missing from \"$g/only-xml\"" no
-start no-init "$g/no-init" "scripts/main.lua in \"$g/no-init\" defines no function Init" yes
-start half-pack "$g/half-pack" "game.pack in \"$g/half-pack\" is damaged" no
-start random-pack "$g/random-pack" "game.pack in \"$g/random-pack\" is damaged" no
+start missing-folder "$g/not-there" "the game's folder \"$g/not-there\" (ZU_RESOURCES) cannot be opened" no no
+start empty "$g/empty" "game.xml is missing from \"$g/empty\"" no no
+start only-xml "$g/only-xml" "scripts/main.lua is missing from \"$g/only-xml\"" no no
+start no-init "$g/no-init" "scripts/main.lua in \"$g/no-init\" defines no function Init" yes yes
+start half-pack "$g/half-pack" "game.pack in \"$g/half-pack\" is damaged" no no
+start random-pack "$g/random-pack" "game.pack in \"$g/random-pack\" is damaged" no no
+start no-display "$road" "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)" no no none
 [ "$failures" -eq 0 ]

@@ -33,7 +33,11 @@
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
-#                            flushed: errors at once, the rest at shutdown)
+#                            flushed: errors at once, the rest within half a
+#                            second)
+#   close_box TITLE [PID]    waits until the program (or the process PID)
+#                            shows a message box titled TITLE, then closes it
+#                            as a player would
 # and, when ROAD_PROBE names the pixel probe (pixel-probe.c), what the
 # player sees of the window, polled every 0.1 s at most ROAD_TRIES times:
 #   pixel X Y                prints the colour at (X, Y) as RRGGBB
@@ -59,6 +63,8 @@ if [ $# -ne 4 ]; then
 fi
 # shellcheck source=virtual-screen.sh
 source "$(dirname "$0")/virtual-screen.sh"
+# shellcheck source=message-box.sh
+source "$(dirname "$0")/message-box.sh"
 
 program=$1
 game=$(cd "$2" && pwd)
@@ -236,6 +242,18 @@ await_log() {
         sleep 0.1
     done
     fail "the log never held '$1'"
+}
+
+close_box() {
+    local box="" shower=${2:-$pid}
+    for _ in $(seq "$tries"); do
+        box=$(message_box "$1")
+        [ -n "$box" ] && break
+        kill -0 "$shower" 2>/dev/null || fail "the program ended before it showed the box \"$1\""
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no box \"$1\" after $tries tries"
+    close_message_box "$box" || fail "the box \"$1\" does not close"
 }
 
 # shellcheck source=/dev/null

@@ -14,6 +14,10 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace zu::test {
 namespace {
 
@@ -226,7 +230,8 @@ TEST_F(AppTest, TheLoadScriptRunsMainRunWithTheCustomCursors)
 }
 
 // Without scripts/main.lua or its Init the game cannot start: one box says
-// which, and a game without the script opens no window.
+// which, and a game without the script opens no window and writes nothing
+// (no lock file, no log in the data folder).
 TEST_F(AppTest, AGameWithoutItsMainScriptOrItsInitCannotStart)
 {
     const struct
@@ -235,10 +240,11 @@ TEST_F(AppTest, AGameWithoutItsMainScriptOrItsInitCannotStart)
         const char* mainScript; // null: none
         std::string problem;
         size_t windows;
+        bool writes;
     } rows[] = {
-        {"no main.lua", nullptr, "scripts/main.lua is missing from \"" + resources.Path() + "\"", 0},
+        {"no main.lua", nullptr, "scripts/main.lua is missing from \"" + resources.Path() + "\"", 0, false},
         {"no Init", "function Run() end\n", "scripts/main.lua in \"" + resources.Path() + "\" defines no function Init",
-         1},
+         1, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -247,11 +253,55 @@ TEST_F(AppTest, AGameWithoutItsMainScriptOrItsInitCannotStart)
         std::filesystem::remove(resources.File("scripts/main.lua"));
         if (row.mainScript != nullptr)
             Write("scripts/main.lua", row.mainScript);
+        for (const char* written : {"instance.lock", "log.zulog"})
+            std::filesystem::remove(userData.File(written));
         EXPECT_FALSE(Make().Init());
         EXPECT_EQ(rowBoxes.Texts(), std::vector<std::string>{"Error: The game cannot start: " + row.problem + "."});
         EXPECT_EQ(platform.modes.size(), row.windows);
         app.reset();
+        for (const char* written : {"instance.lock", "log.zulog"})
+            EXPECT_EQ(std::filesystem::exists(userData.File(written)), row.writes) << written;
     }
+}
+
+// A save cut off by a kill leaves its temporary file (".zu", 16 lowercase
+// hexadecimal digits, ".tmp") in the saves folder: the next start that holds
+// the data folder removes the regular files of that naming and nothing
+// else; a second copy, which does not hold it, touches none of them.
+TEST_F(AppTest, AStartRemovesTheTemporaryFilesOfSavesCutOff)
+{
+    const char* const stale[] = {".zu0000abcd00000001.tmp", ".zu1234567890abcdef.tmp"};
+    const char* const others[] = {"zu0000abcd00000001.tmp", ".zu0000ABCD00000001.tmp", ".zu0000abcd0000001.tmp",
+                                  ".zu0000abcd00000001.tmp.bak", ".zu0000abcg00000001.tmp", "other.tmp",
+                                  "notes.txt"};
+    const char* const folderOfThatName = ".zu0000abcd00000002.tmp";
+    for (const bool secondCopy : {true, false}) {
+        SCOPED_TRACE(secondCopy ? "a second copy" : "the only copy");
+        for (const char* name : stale)
+            userData.Write(std::string("saves/") + name, "half a save");
+        for (const char* name : others)
+            userData.Write(std::string("saves/") + name, "kept");
+        std::filesystem::create_directories(SavesFolder() + "/" + folderOfThatName);
+
+        // The running copy's lock, through another open file as another process holds it.
+        const int running = secondCopy ? open(userData.File("instance.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)
+                                       : -1;
+        if (secondCopy) {
+            ASSERT_EQ(flock(running, LOCK_EX | LOCK_NB), 0);
+        }
+        MessageRecorder rowBoxes;
+        EXPECT_EQ(Make().Init(), !secondCopy);
+        app.reset();
+        if (secondCopy)
+            close(running);
+
+        for (const char* name : stale)
+            EXPECT_EQ(std::filesystem::exists(SavesFolder() + "/" + name), secondCopy) << name;
+        for (const char* name : others)
+            EXPECT_EQ(ReadFile(SavesFolder() + "/" + name), "kept") << name;
+        EXPECT_TRUE(std::filesystem::is_directory(SavesFolder() + "/" + folderOfThatName));
+    }
+    EXPECT_TRUE(LogHoldsInOrder({"removed 2 temporary files of saves cut off in " + SavesFolder()}));
 }
 
 TEST_F(AppTest, PlaybackSuppressesMessageBoxes)

@@ -5,7 +5,9 @@
 // would do in its first step.
 #include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
+#include "qe/Level.h"
 #include "qe/LuaThreadManager.h"
+#include "qe/Scene.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/StoredScripts.h"
@@ -35,11 +37,18 @@ protected:
     }
     void TearDown() override { g_LuaThreadManager::Instance().Clear(); }
 
-    // The text the last compiled object script was loaded from ("" when none was).
+    // The text the last compiled object script was loaded from ("" when
+    // none was compiled in this test's fresh state).
     std::string CompiledText()
     {
-        m_State.Run("compiled = __object_script and debug.getinfo(__object_script, 'S').source or ''");
-        return m_State.Global("compiled");
+        m_State.Run("compiled = tostring(__object_script ~= nil)");
+        return m_State.Global("compiled") == "true" ? CSceneWidget::GetLastScriptText() : std::string();
+    }
+    // The name of the chunk that defined the last compiled object script.
+    std::string CompiledChunk()
+    {
+        m_State.Run("chunk = debug.getinfo(__object_script, 'S').source");
+        return m_State.Global("chunk");
     }
 
     RecordingState m_State;
@@ -181,6 +190,54 @@ TEST_F(ObjectScripts, ScriptErrorsAreReportedAndTheCallerGoesOn)
     CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
     EXPECT_EQ(m_State.TakeCalls(), (Strings{"quest.SetScriptObject key", "CreateScript __object_script key"}));
     EXPECT_EQ(m_State.Reports().size(), 1u) << "the thread's error";
+}
+
+// The chunk is named after the place of the script in quest.xml, object
+// first, so that Lua's line of each of its errors (when it compiles and
+// later in its thread) leads there; Lua shows 59 characters of the name.
+TEST_F(ObjectScripts, ErrorsNameTheObjectItsSceneAndItsLevel)
+{
+    const boost::intrusive_ptr<CLevel> level(new CLevel());
+    level->SetId("room_level");
+    const boost::intrusive_ptr<CScene> scene(new CScene());
+    scene->SetId("room");
+    const struct
+    {
+        const char* name;
+        const char* script;
+        bool inScene;
+        bool inLevel;
+        std::string chunk;
+        std::string report; // the start of the error's text after the box's caption
+    } rows[] = {
+        {"a script that does not compile", "record('broken'", true, true,
+         "=object \"key\", scene \"room\", level \"room_level\", quest.xml",
+         "object \"key\", scene \"room\", level \"room_level\", quest.xml:4: "},
+        {"an error in the thread", "error('boom')", true, true,
+         "=object \"key\", scene \"room\", level \"room_level\", quest.xml",
+         "object \"key\", scene \"room\", level \"room_level\", quest.xml:3: boom"},
+        {"a scene outside any level", "error('boom')", true, false, "=object \"key\", scene \"room\", quest.xml",
+         "object \"key\", scene \"room\", quest.xml:3: boom"},
+        {"an object outside any scene", "error('boom')", false, false, "=object \"key\", quest.xml",
+         "object \"key\", quest.xml:3: boom"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        scene->SetParentLevel(row.inLevel ? level.get() : nullptr);
+        m_Object->SetParentScene(row.inScene ? scene.get() : nullptr);
+        m_Object->SetLuaScript(row.script, CBaseSceneObject::ScriptMouseClick);
+        const size_t before = m_State.Reports().size();
+        CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, m_Object.get(), true, true);
+        const std::vector<std::string> reports = m_State.Reports();
+        ASSERT_EQ(reports.size(), before + 1);
+        EXPECT_EQ(reports.back().rfind("Lua Error: " + row.report, 0), 0u) << reports.back();
+        // A script that does not compile defines no function of its own.
+        if (row.report.find(":4: ") == std::string::npos) {
+            EXPECT_EQ(CompiledChunk(), row.chunk);
+        }
+    }
+    m_Object->SetParentScene(nullptr);
+    scene->SetParentLevel(nullptr);
 }
 
 TEST(ObjectScriptsWithoutALevel, NothingStartsAndTheMissingStateIsLogged)

@@ -4,10 +4,13 @@
 #include "game/GameOptions.h"
 #include "game/LoadWindow.h"
 #include "game/ProfileManager.h"
+#include "platform/sys/MessageBox.h"
+#include "platform/window/SystemMessageBox.h"
 #include "qe/QuestData.h"
 #include "zu/core/FontManager.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/diag/Log.h"
+#include "zu/diag/Message.h"
 #include "zu/graphics/ParticlesLoader.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/StringTable.h"
@@ -15,6 +18,7 @@
 #include "zu/sound/SoundDeclarationsLoader.h"
 
 #include <cstring>
+#include <string>
 
 namespace game {
 
@@ -86,6 +90,15 @@ bool LastSavesHeld(const CApp& app)
     return profiles && options;
 }
 
+// The program's message boxes while there is a display. The line on the
+// standard error stream stays: a game started from a terminal, and the tests
+// that start the program, read it there.
+void ShowOnScreenToo(const std::string& caption, const std::string& text)
+{
+    ::platform::sys::WriteMessageBoxToStandardError(caption, text);
+    zu::platform::window::ShowSystemMessageBoxApart(caption, text);
+}
+
 void RunNormally(CApp& app)
 {
     const boost::intrusive_ptr<CLoadWindow> window(new CLoadWindow(app.GetState() != CApp::StateNormal));
@@ -142,6 +155,28 @@ bool WriteDumps(DumpMode mode)
     qe::CQuestData& quest = qe::g_QuestData::Instance();
     allWritten &= Report("the quest data", FromBuilt(quest.WriteBinaryDump(), quest.IsBuilt(), "properties/quest.bindump"));
     return allWritten;
+}
+
+int RunMessageBoxCopy(int argc, const char* const* argv)
+{
+    if (argc != 4 || argv[1] == nullptr || std::strcmp(argv[1], zu::platform::window::kMessageBoxArgument) != 0)
+        return -1;
+    return zu::platform::window::ShowSystemMessageBox(argv[2], argv[3]) ? 0 : kExitFailure;
+}
+
+int PrepareProgram(int argc, const char* const* argv, const zu::platform::window::EnvironmentReader& environment)
+{
+    using zu::platform::window::DisplayKind;
+    const DisplayKind display = zu::platform::window::FindDisplay(environment);
+    // The dump mode shows nothing anyway: it writes its files and ends.
+    if (display == DisplayKind::Missing && SelectDumpMode(argc, argv) == DumpMode::None) {
+        zu::diag::message::ShowA("Error", "The game cannot start: no display was found (neither DISPLAY nor "
+                                          "WAYLAND_DISPLAY is set).");
+        return kExitFailure;
+    }
+    if (display == DisplayKind::Screen)
+        ::platform::sys::SetMessageBoxSink(&ShowOnScreenToo);
+    return 0;
 }
 
 int RunProgram(CApp& app, int argc, const char* const* argv)

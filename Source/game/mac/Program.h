@@ -4,12 +4,16 @@
 // the player quits, and the dump mode, selected by a first argument that
 // contains "--create-dumps" or "--dump-textures", which writes the binary
 // dumps of the declarations the start-up has just read from XML and stops.
-// Both end in one shutdown of the application.
+// Both end in one shutdown of the application. Before the application
+// exists, PrepareProgram decides where message boxes go and whether the game
+// can be seen at all.
 //
 // Dumps are written into the resources folder (the working directory):
 // properties/resources.bindump and properties/quest.bindump for both
 // options; with "--create-dumps" also the sound, clip and particle dumps,
 // the string-table dumps and one dump beside each font's property file.
+#include "platform/window/Display.h"
+
 namespace game {
 
 class CApp;
@@ -46,6 +50,20 @@ enum ExitStatus
     // ended without touching it.
     kExitAlreadyRunning = 75,
 };
+
+// A copy of the program that the message boxes of PrepareProgram start to
+// show one box ("<program> --message-box <caption> <text>"): shows it and
+// returns main's status, 0 once the box has closed or kExitFailure when it
+// could not be shown. -1, doing nothing, for every other start.
+int RunMessageBoxCopy(int argc, const char* const* argv);
+
+// What main does next, from the arguments and the environment. A normal
+// run without a display (FindDisplay: Missing) could not be seen: a box on
+// the standard error stream says that no display was found, nothing is
+// written, and the status is kExitFailure. With a display, every message
+// box from then on also shows as the system's box, its line on the standard
+// error stream kept. Otherwise 0, and main goes on.
+int PrepareProgram(int argc, const char* const* argv, const zu::platform::window::EnvironmentReader& environment);
 
 // Init, then the dumps or the normal run, then Shutdown. The exit status:
 // 0, or one of ExitStatus.

@@ -3,8 +3,16 @@
 #include "game/App.h"
 #include "game/mac/Program.h"
 
+#include <cstdlib>
+
 int main(int argc, char** argv)
 {
+    const int copy = game::RunMessageBoxCopy(argc, argv);
+    if (copy >= 0)
+        return copy;
+    const int early = game::PrepareProgram(argc, argv, [](const char* name) { return std::getenv(name); });
+    if (early != 0)
+        return early;
     game::CApp app;
     return game::RunProgram(app, argc, argv);
 }

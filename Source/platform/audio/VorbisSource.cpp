@@ -121,6 +121,11 @@ bool CVorbisSource::Seek(int64_t frame)
 {
     if (frame < 0 || frame > m_Frames)
         return false;
+    // A stream with no samples (headers and nothing after them, or only an
+    // empty last page) plays as silence: its start is its end, which
+    // libvorbisfile will not seek to when there is no audio page at all.
+    if (m_Frames == 0)
+        return true;
     return ov_pcm_seek(&m_Decoder->file, frame) == 0;
 }
 

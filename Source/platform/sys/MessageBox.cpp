@@ -9,12 +9,6 @@ namespace platform::sys {
 
 namespace {
 
-void WriteToStandardError(const std::string& caption, const std::string& text)
-{
-    std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
-}
-
 CReplaceable<MessageBoxSink>& CurrentSink()
 {
     static CReplaceable<MessageBoxSink> sink;
@@ -22,6 +16,12 @@ CReplaceable<MessageBoxSink>& CurrentSink()
 }
 
 } // namespace
+
+void WriteMessageBoxToStandardError(const std::string& caption, const std::string& text)
+{
+    std::fprintf(stderr, "[%s]\n%s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+}
 
 MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 {
@@ -34,7 +34,7 @@ void ShowMessageBox(const std::string& caption, const std::string& text)
     if (sink)
         sink(caption, text);
     else
-        WriteToStandardError(caption, text);
+        WriteMessageBoxToStandardError(caption, text);
 }
 
 } // namespace platform::sys

@@ -54,7 +54,9 @@ void Log(zu::diag::LogLevel level, const char* text)
 
 } // namespace
 
-CApplication::CApplication()
+CApplication::CApplication() : CApplication(std::vector<std::string>()) {}
+
+CApplication::CApplication(std::vector<std::string> requiredFiles)
     : m_Settings(new CSettings())
     , m_ResourceDeclarations(new CResourceDeclarations())
     , m_Renderer(new zu::graphics::CRenderer())
@@ -72,7 +74,7 @@ CApplication::CApplication()
     zu::diag::SetRenderSnapshotFolderSource(&ReportFolder);
     SetAudioDebugLevelSource(&DebugLevel);
 
-    FindGameFiles();
+    FindGameFiles(requiredFiles);
     ReadSettings();
     // A game that cannot start writes nothing: no data folder, no log file.
     if (m_StartProblem.empty()) {
@@ -103,6 +105,11 @@ CApplication::~CApplication()
 bool CApplication::IsAnotherInstanceRunning() const
 {
     return m_DataFolderLock && m_DataFolderLock->GetState() == zu::misc::CFolderLock::State::HeldElsewhere;
+}
+
+bool CApplication::HoldsDataFolder() const
+{
+    return m_DataFolderLock && m_DataFolderLock->GetState() == zu::misc::CFolderLock::State::Held;
 }
 
 bool CApplication::Init()
@@ -185,6 +192,8 @@ void CApplication::WindowProc()
 
 void CApplication::Update()
 {
+    // Every turn, the inactive ones too: a kill or a crash then loses only the last moment's lines.
+    zu::diag::g_Log::Instance().FlushIfDue();
     if (m_Minimized || !m_Active) {
         zu::ZUSleep(kInactiveSleepMs);
         if (m_State != StateLoading && m_State != StateLoadingInactive)

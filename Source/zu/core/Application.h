@@ -6,8 +6,9 @@
 // the game per folder) and, unless another process holds it, opens the log
 // there (the lines logged before are kept for it). A game that cannot start
 // (its folder cannot be entered, its game.pack is damaged, its game.xml is
-// missing or unreadable) gets no data folder, logs to the standard error
-// stream, and its Init says why in a message box and fails; it owns the
+// missing or unreadable, a file the game names as required is missing) gets
+// no data folder, logs to the standard error stream, and its Init says why
+// in a message box and fails; it owns the
 // settings root, the resource declarations, the renderer and the widget
 // manager, and holds the platform object (CSystemIntegration) the program
 // hands it. It runs the program's life cycle: Init, Load, one Update and
@@ -77,6 +78,10 @@ public:
     };
 
     CApplication();
+    // A game that cannot start without these files of its folder (paths as
+    // the game pack takes them): one that is missing is the start problem,
+    // found before the data folder is made.
+    explicit CApplication(std::vector<std::string> requiredFiles);
     // Shutdown(); logs "app destroyed" and flushes the log.
     ~CApplication() override;
     CApplication(const CApplication&) = delete;
@@ -160,6 +165,9 @@ public:
     // Another process of the game holds the data folder (its saves and log):
     // this one leaves the log file alone, and Init tells the user and fails.
     bool IsAnotherInstanceRunning() const;
+    // This process holds the data folder's lock: no other copy of the game
+    // writes there while it runs.
+    bool HoldsDataFolder() const;
     // The folder the game is read from (UTF-8), as the player knows it.
     const std::string& GetGameFolder() const { return m_GameFolder; }
     // Why the game cannot start, as found by the construction; empty when it can.
@@ -199,9 +207,10 @@ protected:
 private:
     // Construction steps (ApplicationSettings.cpp). Problems found before the
     // log is open are kept in m_EarlyProblems and logged once it is.
-    // FindGameFiles enters the game's folder and reads game.xml; what keeps
-    // the game from starting goes to m_StartProblem.
-    void FindGameFiles();
+    // FindGameFiles enters the game's folder, reads game.xml and looks for
+    // the required files; what keeps the game from starting goes to
+    // m_StartProblem.
+    void FindGameFiles(const std::vector<std::string>& requiredFiles);
     void ReadSettings();
     void CreateDataFolder();
     void LockDataFolder();

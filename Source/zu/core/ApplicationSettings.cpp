@@ -52,7 +52,7 @@ void ReadNumber(const CSettingsGroup& settings, const char* key, Number& field, 
 
 } // namespace
 
-void CApplication::FindGameFiles()
+void CApplication::FindGameFiles(const std::vector<std::string>& requiredFiles)
 {
     const std::string named = ::platform::sys::MainBundleResourcesFolder();
     m_GameFolder = named;
@@ -76,7 +76,13 @@ void CApplication::FindGameFiles()
         m_StartProblem = std::string(kGameSettingsFile) +
                          (pack.Access(kGameSettingsFile) ? " in \"" + m_GameFolder + "\" cannot be read"
                                                          : " is missing from \"" + m_GameFolder + "\"");
+        return;
     }
+    for (const std::string& file : requiredFiles)
+        if (!pack.Access(file.c_str())) {
+            m_StartProblem = file + " is missing from \"" + m_GameFolder + "\"";
+            return;
+        }
 }
 
 void CApplication::ReadSettings()

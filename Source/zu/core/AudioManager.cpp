@@ -1,6 +1,8 @@
 #include "zu/core/AudioManager.h"
 
 #include "zu/core/TimeManager.h"
+#include "zu/diag/LogOnce.h"
+#include "zu/misc/GamePack.h"
 #include "zu/misc/sys/Files.h"
 #include "zu/misc/sys/Time.h"
 #include "zu/sound/SoundSystem.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <tuple>
 
 namespace zu::core {
@@ -91,14 +94,20 @@ void CAudioManager::CreateSounds(const sound::CSoundDeclarationsLoader& loader)
     const SoundDesc* records = loader.GetRecords();
     const uint32_t count = loader.GetCount();
     for (uint32_t i = 0; i < count; ++i) {
+        // Copied out of the block, which may be a read-only mapping.
+        const Name id = records[i].id;
         CSoundType type;
         if (!LoadItem(records[i], type)) {
             // Types never free their handle themselves; a load may fail after making one.
             type.FreeHandle();
+            // Without the audio library no declaration loads: that is no fault of the data.
+            if (sound::IsAudioLibraryLoaded()) {
+                const std::string file = records[i].file.c_str();
+                m_Dropped[id] = DroppedDeclaration{file, !g_GamePack::Instance().Access(file.c_str())};
+            }
             continue;
         }
-        // Copied out of the block, which may be a read-only mapping.
-        const Name id = records[i].id;
+        m_Dropped.erase(id);
         const auto found = m_Types.find(id);
         if (found == m_Types.end()) {
             m_Types.emplace(id, type);
@@ -141,6 +150,7 @@ void CAudioManager::UnloadAll()
     for (auto& [id, type] : m_Types)
         type.FreeHandle();
     m_Types.clear();
+    m_Dropped.clear();
 }
 
 void CAudioManager::UnloadAllOnDemandSounds()
@@ -188,21 +198,44 @@ const CSound* CAudioManager::FindSound(uint32_t id) const
     return found == m_Sounds.end() ? nullptr : &found->second;
 }
 
-uint32_t CAudioManager::Play(const char* type, float balance, float volume, int priority, int repeat, float speed)
+CSoundType* CAudioManager::FindTypeToPlay(const char* id, const char* asker)
 {
-    CSoundType* declared = GetItem(type);
+    CSoundType* const declared = GetItem(id);
+    // Without the audio library nothing is declared, and the library's one line said why.
+    if (declared || !id || id[0] == '\0' || !sound::IsAudioLibraryLoaded())
+        return declared;
+    const std::string text(id, strnlen(id, Name::kMaxLength + 1));
+    const std::string key = "sound " + text;
+    Name name;
+    const auto dropped = ToName(id, name) ? m_Dropped.find(name) : m_Dropped.end();
+    if (dropped == m_Dropped.end())
+        diag::LogOnceA(key, "sound", diag::LogError,
+                       "sound \"%s\" is not declared in properties/sounds.xml; %s asked to play it", text.c_str(),
+                       asker);
+    else
+        diag::LogOnceA(key, "sound", diag::LogError,
+                       "sound \"%s\" is declared in properties/sounds.xml but its file \"%s\" %s; %s asked to play it",
+                       text.c_str(), dropped->second.file.c_str(),
+                       dropped->second.missing ? "is missing" : "did not load", asker);
+    return nullptr;
+}
+
+uint32_t CAudioManager::Play(const char* type, float balance, float volume, int priority, int repeat, float speed,
+                             const char* asker)
+{
+    CSoundType* declared = FindTypeToPlay(type, asker);
     if (!declared || !declared->CanPlay())
         return 0;
     return StartSound(*declared, nullptr, balance, volume, priority, repeat, speed);
 }
 
 uint32_t CAudioManager::Play(const char* type, const char* group, float balance, float volume, int priority,
-                             int repeat, float speed)
+                             int repeat, float speed, const char* asker)
 {
     Name groupName;
     if (group && !ToName(group, groupName))
         return 0;
-    CSoundType* declared = GetItem(type);
+    CSoundType* declared = FindTypeToPlay(type, asker);
     if (!declared || !declared->CanPlay())
         return 0;
     return StartSound(*declared, &groupName, balance, volume, priority, repeat, speed);

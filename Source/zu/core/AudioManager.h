@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace zu::core {
 
@@ -63,11 +64,17 @@ public:
     const Name* GetItemId(const sound::CSoundType* type) const;
 
     // A live sound of the type; its id, or 0 when the type is undeclared,
-    // over its limits, or cannot play.
-    uint32_t Play(const char* type, float balance, float volume, int priority, int repeat, float speed);
+    // over its limits, or cannot play. An undeclared type (not in the
+    // declarations, or its file missing or not loading) is logged once per
+    // id, naming the asker: who asked for the sound, as the game maker knows
+    // it ("a script of the state \"main\"", "a clip's sound point").
+    uint32_t Play(const char* type, float balance, float volume, int priority, int repeat, float speed,
+                  const char* asker = kEngineAsker);
     // The same with the sound placed in `group`.
     uint32_t Play(const char* type, const char* group, float balance, float volume, int priority, int repeat,
-                  float speed);
+                  float speed, const char* asker = kEngineAsker);
+    // The asker of the engine's own plays.
+    static constexpr const char* kEngineAsker = "the engine";
     // Plays a live sound again from the start with new parameters.
     bool Play(uint32_t id, float balance, float volume, int priority, int repeat, float speed);
 
@@ -150,6 +157,8 @@ private:
     const sound::CSound* FindSound(uint32_t id) const;
     // The declared type of an id; null for a null, empty or unknown id.
     const sound::CSoundType* FindType(const char* id) const;
+    // The type to play, or null after logging (once per id) why there is none.
+    sound::CSoundType* FindTypeToPlay(const char* id, const char* asker);
     uint32_t StartSound(sound::CSoundType& type, const Name* group, float balance, float volume, int priority,
                         int repeat, float speed);
     // Refreshes every live sound, or those below a priority.
@@ -165,6 +174,14 @@ private:
     std::map<Name, float> m_GroupVolumes;
     uint32_t m_IdCounter;
     std::map<Name, sound::CSoundType> m_Types;
+    // Declarations CreateSounds dropped, by id: their file, and whether it is
+    // missing (otherwise it did not load).
+    struct DroppedDeclaration
+    {
+        std::string file;
+        bool missing;
+    };
+    std::map<Name, DroppedDeclaration> m_Dropped;
     uint8_t m_AllOnDemand;
 
     // Statistics: when the last file was written, and the letter of the next.

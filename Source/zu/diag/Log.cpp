@@ -42,8 +42,8 @@ bool FormatWideLine(const wchar_t* format, va_list arguments, std::wstring& out)
 } // namespace
 
 CLog::CLog()
-    : m_File(nullptr), m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false),
-      m_KeepEarly(false), m_EarlyDropped(0)
+    : m_File(nullptr), m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false), m_Held(false),
+      m_HeldSince(0), m_KeepEarly(false), m_EarlyDropped(0)
 {
 }
 
@@ -114,12 +114,18 @@ void CLog::Write(const std::string& line, LogLevel level)
 {
     if (m_File) {
         std::fputs(line.c_str(), m_File);
-        if (level >= LogError)
-            std::fflush(m_File);
-        if (!std::ferror(m_File))
+        if (!m_Held) {
+            m_Held = true;
+            m_HeldSince = GetTicksCount();
+        }
+        // A failing flush falls back by itself.
+        if (level >= LogError || IsFlushDue())
+            Flush();
+        if (m_File && !std::ferror(m_File))
             return;
         // The line is not lost with the file: it goes on standard error, after the notice.
-        FallBack(std::strerror(errno));
+        if (m_File)
+            FallBack(std::strerror(errno));
     }
     if (m_ToStandardError) {
         std::fputs(line.c_str(), stderr);
@@ -138,7 +144,7 @@ void CLog::FallBack(const char* why)
     m_File = nullptr;
     m_ToStandardError = true;
     LogA("log", LogError, "the log file \"%s\" cannot be written (%s); the log goes on on standard error; "
-                          "lines since its last error may be missing there",
+                          "lines since its last flush may be missing there",
          m_Path.c_str(), why);
 }
 
@@ -189,8 +195,21 @@ void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
 
 void CLog::Flush()
 {
+    m_Held = false;
     if (m_File && (std::fflush(m_File) != 0 || std::ferror(m_File)))
         FallBack(std::strerror(errno));
+}
+
+bool CLog::IsFlushDue() const
+{
+    // Unsigned, so the age stays right across the tick counter's wrap.
+    return m_Held && GetTicksCount() - m_HeldSince >= kMaxHeldMs;
+}
+
+void CLog::FlushIfDue()
+{
+    if (IsFlushDue())
+        Flush();
 }
 
 CLog& g_Log::Instance()

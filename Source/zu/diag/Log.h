@@ -2,7 +2,9 @@
 // The engine's log: one file (log.zulog in the per-user data folder), one line
 // per call, each line prefixed with the time since Init, the channel and the
 // level: "[hh:mm:ss:mmm][channel][level]: text". Errors are flushed at once so
-// a crash right after keeps them.
+// a crash right after keeps them; the other lines are written in blocks, none
+// kept back longer than kMaxHeldMs once the frame loop's FlushIfDue or a later
+// line sees it is due, so a kill loses at most the last moment's lines.
 //
 // Until Init opens the file, lines are dropped, or kept once KeepEarlyLines
 // has asked for it: Init then writes them first. A log that has no file (Init
@@ -31,6 +33,10 @@ public:
     // What is kept of the lines logged before the file opens, in bytes; the
     // lines past it are counted, and the count is logged.
     static constexpr size_t kMaxEarlyBytes = 1024 * 1024;
+    // How long, in ms of GetTicksCount, a line below LogError may wait in the
+    // file's buffer: short enough that the file is never more than a second
+    // behind, long enough that a busy frame's lines go out in one write.
+    static constexpr uint32_t kMaxHeldMs = 500;
 
     CLog();
     // Logs "log destroyed" and closes the file.
@@ -55,12 +61,16 @@ public:
     void LogW(const char* channel, LogLevel level, const wchar_t* format, ...);
 
     void Flush();
+    // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;
+    // the frame loop calls it, so lines reach the file while nothing else is logged.
+    void FlushIfDue();
 
     // Whether lines go to the standard error stream.
     bool WritesToStandardError() const { return m_ToStandardError; }
 
 private:
     bool WritesLevel(LogLevel level) const;
+    bool IsFlushDue() const;
     std::string Prefix(const char* channel, LogLevel level) const;
     // Writes one whole line (prefix, text, end of line) where the log goes.
     void Write(const std::string& line, LogLevel level);
@@ -72,6 +82,9 @@ private:
     uint32_t m_StartTime;
     bool m_ToStandardError;
     std::string m_Path; // UTF-8, for the notices
+    // Lines written to the file since its last flush, and when the first of them was.
+    bool m_Held;
+    uint32_t m_HeldSince;
     bool m_KeepEarly;
     std::string m_Early;
     unsigned long m_EarlyDropped;

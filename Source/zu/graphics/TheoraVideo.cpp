@@ -317,7 +317,8 @@ bool CTheoraVideo::AttachSound(const char* soundType)
     if (!m_Context->loaded)
         return false;
     m_Context->sound =
-        zu::core::g_AudioManager::Instance().Play(soundType, -2, -2, -2, m_Context->loop ? -1 : 1, -2);
+        zu::core::g_AudioManager::Instance().Play(soundType, -2, -2, -2, m_Context->loop ? -1 : 1, -2,
+                                                  "a video's AttachSound");
     return m_Context->sound != 0;
 }
 

@@ -1,6 +1,7 @@
 #include "zu/gui/LabelWidget.h"
 
 #include "zu/core/FontManager.h"
+#include "zu/diag/LogOnce.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/TextRender.h"
 #include "zu/gui/WidgetSettings.h"
@@ -33,6 +34,29 @@ zu::graphics::CTextRender& MeasuringWalker()
 bool Contains(const std::string& text, const char* word)
 {
     return text.find(word) != std::string::npos;
+}
+
+// A label that draws nothing for want of its template or font says so once
+// per missing id, naming the node that asked ("label_widget \"title\"", or
+// the template of the button or window whose label it is).
+void ReportMissingLook(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& look,
+                       const zu::String<char, 88>& font, bool fontFound)
+{
+    const std::string& templateId = node.GetValue("label_template");
+    if (templateId.empty())
+        return;
+    const std::string asker = std::string(node.GetId().c_str()) + " \"" + node.GetValue("id") + "\"";
+    if (&look == &zu::core::g_EmptyGroup) {
+        zu::diag::LogOnceA("label template " + templateId, "gui", zu::diag::LogError,
+                           "label template \"%s\" is not declared in properties/guitemplates.xml; the label of %s "
+                           "draws no text",
+                           templateId.c_str(), asker.c_str());
+    } else if (!font.empty() && !fontFound) {
+        zu::diag::LogOnceA(std::string("font ") + font.c_str(), "gui", zu::diag::LogError,
+                           "font \"%s\" of label template \"%s\" is not among the loaded fonts "
+                           "(properties/fonts.xml); the label of %s draws no text",
+                           font.c_str(), templateId.c_str(), asker.c_str());
+    }
 }
 
 } // namespace
@@ -107,6 +131,7 @@ void CLabelWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CS
     IdString font;
     ReadId(look, "font", font);
     m_Font = zu::core::g_FontManager::Instance().GetItem(font.c_str());
+    ReportMissingLook(node, look, font, m_Font != nullptr);
     if (look.IsValue("label_underline"))
         m_Underline = look.GetValue("label_underline") == "true";
     if (node.IsValue("text")) {

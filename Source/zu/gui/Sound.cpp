@@ -27,7 +27,8 @@ void PlaySound(const zu::String<char, 88>& type)
         Player()(type.c_str());
     else
         zu::core::g_AudioManager::Instance().Play(type.c_str(), kDeclared, kDeclared, int(kDeclared),
-                                                  int(kDeclared), kDeclared);
+                                                  int(kDeclared), kDeclared,
+                                                  "a widget (properties/gui.xml, properties/guitemplates.xml)");
 }
 
 void SetSoundPlayer(std::function<void(const char* type)> player)

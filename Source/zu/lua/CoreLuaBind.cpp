@@ -23,6 +23,8 @@
 #include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
+#include <string>
+
 namespace zu::lua {
 
 namespace {
@@ -129,10 +131,18 @@ double GetTypeLength(const CAudioManager& audio, const SoundName& type)
     return audio.GetLength(type.c_str());
 }
 
+// Who asks for a sound, for the line a missing one leaves in the log: the
+// script state whose call is being served.
+std::string CallingScript()
+{
+    const auto* const lua = dynamic_cast<const CLua*>(mluabind::CHost::GetCurrentHost());
+    return lua && !lua->GetId().empty() ? "a script of the state \"" + lua->GetId() + "\"" : std::string("a script");
+}
+
 unsigned int Play(CAudioManager& audio, const SoundName& type, float balance, float volume, int priority, int repeat,
                   float speed)
 {
-    return audio.Play(type.c_str(), balance, volume, priority, repeat, speed);
+    return audio.Play(type.c_str(), balance, volume, priority, repeat, speed, CallingScript().c_str());
 }
 
 bool StopType(CAudioManager& audio, const SoundName& type, float fade)

@@ -153,13 +153,26 @@ CLua* CLua::GetLua(const std::string& id)
 
 bool CLua::Run(const char* code)
 {
+    // As luaL_loadstring: the code names its own chunk.
+    code = code ? code : "";
+    return RunChunk(code, std::strlen(code), code);
+}
+
+bool CLua::Run(const std::string& code, const std::string& chunkName)
+{
+    // "=": the name as it stands, not as a file name nor as code.
+    return RunChunk(code.data(), code.size(), ("=" + chunkName).c_str());
+}
+
+bool CLua::RunChunk(const char* code, size_t size, const char* chunkName)
+{
     LuaCallScope scope(this);
     if (!scope.Entered()) {
         ReportNestingLimit("Run");
         return false;
     }
     const int base = lua_gettop(m_State);
-    if (luaL_loadstring(m_State, code ? code : "") != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
+    if (luaL_loadbuffer(m_State, code, size, chunkName) != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
         HandleError();
         lua_settop(m_State, base);
         return false;

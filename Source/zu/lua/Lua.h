@@ -14,6 +14,7 @@
 #include "zu/lua/LuaLink.h"
 #include "zu/lua/mluabind/impl/Host.h"
 
+#include <cstddef>
 #include <map>
 #include <string>
 
@@ -45,6 +46,11 @@ public:
     bool Run(const char* code);
     bool Run(const std::string& code) { return Run(code.c_str()); }
     bool Run(const std::wstring& code);
+    // The same with the chunk named: Lua puts the name, cut to 59 characters,
+    // before the line number of every error in the code, at compile time and
+    // whenever a function it defines fails later (the code text stands there
+    // otherwise).
+    bool Run(const std::string& code, const std::string& chunkName);
 
     // Runs one script resource; a missing one is skipped silently.
     void LoadScript(const std::string& path);
@@ -71,6 +77,9 @@ public:
 private:
     friend class CLuaLink;
 
+    // Compiles and runs the code under the chunk name Lua takes (the code
+    // itself, "=text" or "@file"); false after reporting an error.
+    bool RunChunk(const char* code, size_t size, const char* chunkName);
     // One protected collector step of m_GCStep; an error a finaliser raises is reported.
     void StepCollector();
     // Leaves the registry (when it holds this state under the id) and makes

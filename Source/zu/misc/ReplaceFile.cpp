@@ -3,9 +3,11 @@
 #include "zu/diag/Log.h"
 #include "zu/misc/sys/SystemPath.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +36,25 @@ bool MayRun(ReplaceFileStep step, const std::string& target)
 // Attempts at finding an unused temporary name before giving up; another
 // process would have to be racing us with the same names to use them all.
 constexpr int kTemporaryNameAttempts = 100;
+
+// Temporary names: ".zu", the process id and a counter of the process, both
+// as 8 lowercase hexadecimal digits, ".tmp" (CreateFileBeside writes them).
+constexpr const char kTemporaryPrefix[] = ".zu";
+constexpr const char kTemporarySuffix[] = ".tmp";
+constexpr size_t kTemporaryDigits = 16;
+
+bool IsTemporaryName(const char* name)
+{
+    const size_t prefix = sizeof kTemporaryPrefix - 1;
+    const size_t suffix = sizeof kTemporarySuffix - 1;
+    if (std::strlen(name) != prefix + kTemporaryDigits + suffix || std::strncmp(name, kTemporaryPrefix, prefix) != 0 ||
+        std::strcmp(name + prefix + kTemporaryDigits, kTemporarySuffix) != 0)
+        return false;
+    for (size_t i = prefix; i < prefix + kTemporaryDigits; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])) && (name[i] < 'a' || name[i] > 'f'))
+            return false;
+    return true;
+}
 
 // Creates a new file beside target under a name no other file has, so the
 // final rename stays within one file system. The name has a fixed, short
@@ -121,6 +142,30 @@ ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, s
     }
     SyncFolderOf(target);
     return ReplaceFileResult::Done;
+}
+
+size_t RemoveLeftoverTemporaries(const std::wstring& folder)
+{
+    std::string path;
+    if (!detail::WideSystemPath(folder.c_str(), true, path))
+        return 0;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    DIR* const listing = opendir(path.c_str());
+    if (!listing)
+        return 0;
+    size_t removed = 0;
+    while (const dirent* entry = readdir(listing)) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        // Not through a link, and never a folder of that name.
+        const std::string file = path + entry->d_name;
+        struct stat status{};
+        if (lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    closedir(listing);
+    return removed;
 }
 
 ReplaceFileFault SetReplaceFileFault(ReplaceFileFault fault)

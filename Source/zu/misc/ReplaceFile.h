@@ -48,6 +48,13 @@ using ReplaceFileFault = std::function<bool(ReplaceFileStep step, const std::str
 // Installs fault and returns the one it replaces.
 ReplaceFileFault SetReplaceFileFault(ReplaceFileFault fault);
 
+// Removes the temporary files that ReplaceFile left in the folder (an engine
+// path) when its process ended between making one and renaming it (a kill,
+// a crash, a power cut): files of its own naming only, never another
+// program's. Only for a folder no other process may be writing through
+// ReplaceFile at the time. The number of files removed.
+size_t RemoveLeftoverTemporaries(const std::wstring& folder);
+
 // ReplaceFile for the dumps the engine writes: true when done, otherwise false
 // after an error line on the log channel that names the file and the reason.
 bool WriteDumpFile(const wchar_t* path, const FilePart* parts, size_t count, const char* logChannel);

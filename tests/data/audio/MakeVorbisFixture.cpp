@@ -1,14 +1,18 @@
-// Writes sine-441-882.ogg, the Ogg Vorbis fixture of the audio library's tests:
-// half a second of 44.1 kHz stereo, a 441 Hz sine on the left and an 882 Hz
-// sine on the right, both at amplitude 0.5.
+// Writes the Ogg Vorbis fixtures of the audio library's tests:
+// sine-441-882.ogg, half a second of 44.1 kHz stereo, a 441 Hz sine on the
+// left and an 882 Hz sine on the right, both at amplitude 0.5; and, with
+// "empty", no-samples.ogg, a whole stream of the same format that holds no
+// sample at all.
 //
-// Not part of the build (tests/data is skipped); to make the file again:
+// Not part of the build (tests/data is skipped); to make the files again:
 //   g++ -O2 MakeVorbisFixture.cpp -o /tmp/make-fixture $(pkg-config --cflags --libs vorbisenc vorbis ogg)
 //   /tmp/make-fixture sine-441-882.ogg
+//   /tmp/make-fixture no-samples.ogg empty
 #include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,10 +30,12 @@ void WritePage(const ogg_page& page, FILE* out)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s out.ogg\n", argv[0]);
+    const bool empty = argc == 3 && std::string(argv[2]) == "empty";
+    if (argc != 2 && !empty) {
+        std::fprintf(stderr, "usage: %s out.ogg [empty]\n", argv[0]);
         return 2;
     }
+    const int frames = empty ? 0 : kFrames;
     FILE* out = std::fopen(argv[1], "wb");
     if (!out)
         return 1;
@@ -57,12 +63,13 @@ int main(int argc, char** argv)
         WritePage(page, out);
 
     float** buffer = vorbis_analysis_buffer(&dsp, kFrames);
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < frames; ++i) {
         const double t = double(i) / kRate;
         buffer[0][i] = float(0.5 * std::sin(2 * kPi * 441 * t + 0.3));
         buffer[1][i] = float(0.5 * std::sin(2 * kPi * 882 * t + 0.3));
     }
-    vorbis_analysis_wrote(&dsp, kFrames);
+    if (frames != 0)
+        vorbis_analysis_wrote(&dsp, frames);
     vorbis_analysis_wrote(&dsp, 0);
 
     bool ended = false;

@@ -1,8 +1,13 @@
 #include "game/mac/Program.h"
 
+#include "platform/sys/MessageBox.h"
 #include "support/GameAppFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -72,6 +77,69 @@ TEST(DumpModeTest, OnlyTheFirstArgumentSelectsTheMode)
     for (const auto& entry : cases)
         EXPECT_EQ(game::SelectDumpMode(int(entry.argv.size()), entry.argv.data()), entry.mode)
             << entry.argv.back();
+}
+
+// Before the application exists: a normal run with no display to show it
+// on ends at once with status 1 and says why on the standard error stream;
+// with a display, message boxes also go to the system's box (the program's
+// own sink is installed), and a driver without a screen keeps the default
+// sink, which only writes the line.
+TEST(ProgramStartTest, TheDisplayDecidesWhetherTheGameStartsAndWhereBoxesGo)
+{
+    using Variables = std::map<std::string, std::string>;
+    const std::string noDisplay = "[Error]\nThe game cannot start: no display was found (neither DISPLAY nor "
+                                  "WAYLAND_DISPLAY is set).\n";
+    const struct
+    {
+        const char* name;
+        Variables variables;
+        std::vector<const char*> argv;
+        int status;
+        bool systemBoxes;
+        std::string standardError;
+    } rows[] = {
+        {"X11", {{"DISPLAY", ":0"}}, {"zugame"}, 0, true, ""},
+        {"Wayland", {{"WAYLAND_DISPLAY", "wayland-0"}}, {"zugame"}, 0, true, ""},
+        {"a driver named", {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", ":1"}}, {"zugame"}, 0, true, ""},
+        {"offscreen on purpose", {{"SDL_VIDEODRIVER", "offscreen"}}, {"zugame"}, 0, false, ""},
+        {"offscreen beside a display", {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", ":0"}}, {"zugame"}, 0,
+         false, ""},
+        {"dummy on purpose", {{"SDL_VIDEODRIVER", "dummy"}}, {"zugame"}, 0, false, ""},
+        {"no display", {}, {"zugame"}, game::kExitFailure, false, noDisplay},
+        {"empty display names", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"SDL_VIDEODRIVER", ""}}, {"zugame"},
+         game::kExitFailure, false, noDisplay},
+        {"no display, dump mode", {}, {"zugame", "--create-dumps"}, 0, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto environment = [&row](const char* name) -> const char* {
+            const auto found = row.variables.find(name);
+            return found == row.variables.end() ? nullptr : found->second.c_str();
+        };
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(game::PrepareProgram(int(row.argv.size()), row.argv.data(), environment), row.status);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.standardError);
+        // What PrepareProgram installed; the default sink is empty.
+        EXPECT_EQ(bool(::platform::sys::SetMessageBoxSink(nullptr)), row.systemBoxes);
+    }
+}
+
+// Only "--message-box <caption> <text>" makes the program the copy that
+// shows one box (the end-to-end tests show and close such boxes); every
+// other start goes on to the game.
+TEST(ProgramStartTest, OnlyTheMessageBoxArgumentsMakeACopyThatShowsABox)
+{
+    const std::vector<std::vector<const char*>> others = {
+        {"zugame"},
+        {"zugame", "--create-dumps"},
+        {"zugame", "--message-box"},
+        {"zugame", "--message-box", "Error"},
+        {"zugame", "--message-box", "Error", "text", "more"},
+        {"zugame", "x--message-box", "Error", "text"},
+        {"zugame", "Error", "--message-box", "text"},
+    };
+    for (const auto& argv : others)
+        EXPECT_EQ(game::RunMessageBoxCopy(int(argv.size()), argv.data()), -1) << argv.size();
 }
 
 TEST_F(ProgramTest, CreateDumpsWritesEveryDumpAndAStartFromThemKeepsThem)

@@ -1,6 +1,7 @@
 // Ogg Vorbis files, on tests/data/audio/sine-441-882.ogg (made by
 // MakeVorbisFixture.cpp beside it): half a second of 44.1 kHz stereo, 441 Hz
-// on the left and 882 Hz on the right, at amplitude 0.5.
+// on the left and 882 Hz on the right, at amplitude 0.5; and on
+// no-samples.ogg, a stream of the same format without any sample.
 #include "AudioTestSupport.h"
 
 #include <algorithm>
@@ -112,6 +113,54 @@ TEST_F(VorbisSourceTest, DamagedFilesAreRefusedOrCutShort)
         if (stream != 0) {
             ASSERT_EQ(1, za.ChannelPlay(stream, 1));
             Pull(3 * kFixtureFrames);
+            za.StreamFree(stream);
+        }
+    }
+}
+
+bool IsSilent(const std::vector<float>& values)
+{
+    return std::all_of(values.begin(), values.end(), [](float value) { return value == 0.0f; });
+}
+
+// A stream without samples plays as silence that ends at once, as a sample
+// and as a stream (played from its start, looped, sought to its start):
+// whole, as an encoder given no sample writes it (the headers, then an
+// empty last page), and cut after its headers.
+TEST_F(VorbisSourceTest, AStreamWithoutSamplesPlaysAsSilence)
+{
+    const std::string whole = ReadTestData("audio/no-samples.ogg");
+    ASSERT_FALSE(whole.empty());
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"an empty last page", whole},
+        {"the headers alone", whole.substr(0, whole.rfind("OggS"))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<char> bytes(row.bytes.begin(), row.bytes.end());
+        const ZA_Handle sample = LoadSample(row.bytes);
+        ZA_SampleInfo info{};
+        ASSERT_EQ(1, za.SampleGetInfo(sample, &info));
+        EXPECT_EQ(0, info.length);
+        const ZA_Handle channel = Play(sample);
+        EXPECT_TRUE(IsSilent(Pull(100)));
+        EXPECT_EQ(ZA_ACTIVE_STOPPED, za.ChannelIsActive(channel));
+        za.SampleFree(sample);
+
+        for (const uint32_t flags : {0u, uint32_t(ZA_FLAG_LOOP)}) {
+            const ZA_Handle stream = za.StreamCreateMemory(bytes.data(), uint32_t(bytes.size()), flags);
+            ASSERT_NE(0u, stream) << za.ErrorGetCode();
+            EXPECT_EQ(0, za.ChannelGetLength(stream, ZA_POSITION_BYTE));
+            ASSERT_EQ(1, za.ChannelPlay(stream, 1)) << za.ErrorGetCode();
+            EXPECT_TRUE(IsSilent(Pull(100)));
+            EXPECT_EQ(ZA_ACTIVE_STOPPED, za.ChannelIsActive(stream));
+            EXPECT_EQ(1, za.ChannelSetPosition(stream, 0, ZA_POSITION_BYTE)) << za.ErrorGetCode();
+            EXPECT_EQ(1, za.ChannelPlay(stream, 0)) << za.ErrorGetCode();
+            EXPECT_TRUE(IsSilent(Pull(100)));
             za.StreamFree(stream);
         }
     }

@@ -1,6 +1,7 @@
 #include "support/ApplicationFixture.h"
 
 #include "support/GLTestContext.h"
+#include "support/ManualClock.h"
 #include "support/MessageRecorder.h"
 #include "zu/core/AudioManager.h"
 #include "zu/core/TextureManager.h"
@@ -255,6 +256,28 @@ TEST_F(ApplicationFixture, SoftShutdownEndsTheSameFrame)
     app.Update();
     EXPECT_TRUE(app.IsShutdown());
     EXPECT_EQ(app.GetState(), CApplication::StateShutDown);
+}
+
+// A kill or a crash loses only the last moment's lines: each frame, active
+// or not, writes out the lines that have waited their time.
+TEST_F(ApplicationFixture, EachFrameWritesOutTheLogLinesThatHaveWaited)
+{
+    ManualClock ticks(1000);
+    WriteSettings("");
+    TestApplication& app = Make();
+    const std::string path = DataFolder(app) + "/log.zulog";
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "inactive");
+        platform.ActivateApp(active);
+        const std::string line = active ? "a line of an active frame" : "a line of an inactive frame";
+        zu::diag::g_Log::Instance().LogA("test", zu::diag::LogInfo, "%s", line.c_str());
+        app.Update();
+        EXPECT_EQ(ReadFile(path).find(line), std::string::npos) << "held until its time is up";
+        ticks.Advance(zu::diag::CLog::kMaxHeldMs);
+        app.Update();
+        EXPECT_NE(ReadFile(path).find(line), std::string::npos);
+    }
+    platform.ActivateApp(true);
 }
 
 TEST(ApplicationScreenModeTest, FullScreenRequestsSnapToTheDisplayModes)

@@ -1,9 +1,13 @@
 // The audio manager over the real audio library, with hand-stepped clocks.
 #include "zu/core/AudioManager.h"
 
+#include "support/LogCapture.h"
+#include "support/LuaHarness.h"
 #include "support/ManualClock.h"
 #include "support/SoundFixture.h"
 #include "zu/core/TimerGroup.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/lua/mluabind/impl/Class.h"
 #include "zu/sound/SoundSystem.h"
 
 #include <gtest/gtest.h>
@@ -321,6 +325,56 @@ TEST_F(AudioManagerTest, UnknownIdsAndTypesAnswerNothing)
     EXPECT_EQ(nullptr, Audio().GetItem(longName.c_str()));
     EXPECT_EQ(0u, PlayIn("tone", longName.c_str()));
     EXPECT_EQ(100.0f, Audio().GetGroupVolume(longName.c_str()));
+}
+
+// A sound that cannot play leaves one line the first time its id is asked
+// for: what is missing (its declaration, or the declared file) and who asked.
+TEST_F(AudioManagerTest, SoundsThatCannotPlayAreLoggedOncePerIdWithTheirAsker)
+{
+    AddFile("broken_c.wav", "not a sound");
+    // Loaded at once, so that a file that does not load drops its declaration.
+    Audio().SetAllOnDemand(false);
+    Declare(R"(<sound id="gone_b" file="missing_b.wav"/><sound id="broken_c" file="broken_c.wav"/>
+               <sound id="streamed_d" file="missing_d.ogg" max_concurrent_sound_play="1"/>)");
+    Audio().SetAllOnDemand(true);
+    zu::test::RecordingLua script("sounds_script");
+    zu::lua::BindZU(script);
+    script.StartBinding();
+    script.Insert(*mluabind::Declare("") + mluabind::Constant("audio", &Audio()));
+    mluabind::CHost::FinishBinding();
+
+    const std::string declared = "is declared in properties/sounds.xml but its file";
+    const struct
+    {
+        const char* name;
+        std::function<uint32_t()> play;
+        std::string line;
+    } rows[] = {
+        {"an undeclared id", [] { return Audio().Play("undeclared_a", kKeep, kKeep, -2, -2, kKeep, "a test"); },
+         "sound \"undeclared_a\" is not declared in properties/sounds.xml; a test asked to play it"},
+        {"a sample whose file is missing", [this] { return Play("gone_b"); },
+         "sound \"gone_b\" " + declared + " \"missing_b.wav\" is missing; the engine asked to play it"},
+        {"a sample whose file does not load", [this] { return Play("broken_c"); },
+         "sound \"broken_c\" " + declared + " \"broken_c.wav\" did not load; the engine asked to play it"},
+        {"a stream whose file is missing, in a group", [this] { return PlayIn("streamed_d", "music"); },
+         "sound \"streamed_d\" " + declared + " \"missing_d.ogg\" is missing; the engine asked to play it"},
+        {"an undeclared id a script plays",
+         [&script] {
+             script.Run("played = audio.Play('scripted_e', -2, -2, -2, -2, -2)");
+             return uint32_t(script.Errors().size());
+         },
+         "sound \"scripted_e\" is not declared in properties/sounds.xml; a script of the state \"sounds_script\" "
+         "asked to play it"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zu::test::LogCapture log;
+        EXPECT_EQ(0u, row.play());
+        EXPECT_EQ(0u, row.play());
+        EXPECT_EQ(1u, log.Count(row.line)) << log.Text();
+        EXPECT_EQ(1u, log.Count("[sound][3]")) << log.Text();
+    }
+    EXPECT_EQ(0u, Play("")) << "an empty id asks for no sound";
 }
 
 TEST_F(AudioManagerTest, DeclarationsReplaceEarlierOnesOfTheSameId)

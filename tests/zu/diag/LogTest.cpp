@@ -203,6 +203,43 @@ TEST_F(LogTest, OnlyErrorsAreFlushedAtOnce)
     EXPECT_EQ(Lines(m_Path).size(), 5u);
 }
 
+// Lines below the error level wait in the file's buffer for at most
+// kMaxHeldMs, counted from the oldest of them: the frame loop's FlushIfDue,
+// or any later line, writes them out once that time has passed.
+TEST_F(LogTest, HeldLinesReachTheFileOnceTheirTimeIsUp)
+{
+    constexpr uint32_t kHeld = zu::diag::CLog::kMaxHeldMs;
+    const struct
+    {
+        const char* name;
+        uint32_t start;
+        uint32_t waited;
+        bool laterLine; // a second line instead of the frame's FlushIfDue
+        size_t linesOnDisk;
+    } rows[] = {
+        {"a frame before the time is up", 5000, kHeld - 1, false, 0},
+        {"a frame when it is up", 5000, kHeld, false, 3},
+        {"a line before the time is up", 5000, kHeld - 1, true, 0},
+        {"a line when it is up", 5000, kHeld, true, 4},
+        {"a frame across the tick counter's wrap", 0xFFFFFF00u, kHeld, false, 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zu::diag::CLog log;
+        m_Clock.Set(row.start);
+        log.Init(Wide(m_Path).c_str());
+        log.LogA("app", zu::diag::LogInfo, "first");
+        m_Clock.Advance(row.waited / 2);
+        log.LogW("app", zu::diag::LogWarning, L"second");
+        m_Clock.Advance(row.waited - row.waited / 2);
+        if (row.laterLine)
+            log.LogA("app", zu::diag::LogTrace, "third");
+        else
+            log.FlushIfDue();
+        EXPECT_EQ(Lines(m_Path).size(), row.linesOnDisk);
+    }
+}
+
 TEST_F(LogTest, DestructionIsLogged)
 {
     auto log = std::make_unique<zu::diag::CLog>();

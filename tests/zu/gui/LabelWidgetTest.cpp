@@ -78,6 +78,50 @@ TEST_F(LabelWidgetTest, TheTemplateGivesFontAndUnderline)
     EXPECT_EQ(Load("<label_widget label_template='missing'/>")->GetFont(), nullptr) << "the empty template";
 }
 
+// A label that draws no text for want of its template or its font says so
+// in one line per missing id, naming the node that asked: a label widget,
+// or the template of the button or window whose label it is.
+TEST_F(LabelWidgetTest, AMissingTemplateOrFontIsLoggedOncePerId)
+{
+    const std::string templates = std::string(kTemplates) + "<label_template id='lost_b' font='no_font_b'/>";
+    const struct
+    {
+        const char* name;
+        const char* node;
+        const char* again; // a second node asking for the same missing id
+        std::string line;  // empty: none
+    } rows[] = {
+        {"a template that is not declared", "<label_widget id='title_a' label_template='missing_a'/>",
+         "<label_widget id='other_a' label_template='missing_a'/>",
+         "label template \"missing_a\" is not declared in properties/guitemplates.xml; the label of label_widget "
+         "\"title_a\" draws no text"},
+        {"a font that is not loaded", "<label_widget id='title_b' label_template='lost_b'/>",
+         "<label_widget id='other_b' label_template='lost_b'/>",
+         "font \"no_font_b\" of label template \"lost_b\" is not among the loaded fonts (properties/fonts.xml); the "
+         "label of label_widget \"title_b\" draws no text"},
+        {"a button template's label", "<button_template id='big_c' label_template='missing_c'/>",
+         "<button_template id='small_c' label_template='missing_c'/>",
+         "label template \"missing_c\" is not declared in properties/guitemplates.xml; the label of button_template "
+         "\"big_c\" draws no text"},
+        {"a label with its template and font", "<label_widget id='fine' label_template='plain'/>",
+         "<label_widget id='fine' label_template='plain'/>", ""},
+        {"a label that names no template", "<label_widget id='bare'/>", "<label_widget id='bare'/>", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zu::test::LogCapture log;
+        for (const char* node : {row.node, row.again}) {
+            const zu::test::Layout layout(templates, node);
+            const boost::intrusive_ptr<CLabelWidget> label(new CLabelWidget());
+            label->Load(layout.Node(), layout.Templates());
+        }
+        EXPECT_EQ(log.Count("[gui][3]"), row.line.empty() ? 0u : 1u) << log.Text();
+        if (!row.line.empty()) {
+            EXPECT_EQ(log.Count(row.line), 1u) << log.Text();
+        }
+    }
+}
+
 TEST_F(LabelWidgetTest, AFontIdLongerThanAnIdHoldsIsRefused)
 {
     zu::test::LogCapture log;

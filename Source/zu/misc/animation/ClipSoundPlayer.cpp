@@ -16,7 +16,8 @@ public:
     double GetLength(const char* type) const override { return Audio().GetLength(type); }
     uint32_t Play(const char* type) override
     {
-        return Audio().Play(type, kDeclared, kDeclared, int(kDeclared), int(kDeclared), kDeclared);
+        return Audio().Play(type, kDeclared, kDeclared, int(kDeclared), int(kDeclared), kDeclared,
+                            "a clip's sound point (properties/clips.xml)");
     }
     double GetLength(uint32_t sound) const override { return Audio().GetLength(sound); }
     bool Stop(uint32_t sound, float fade) override { return Audio().Stop(sound, fade); }
