@@ -30,6 +30,10 @@ void CEffectSchedule::Start()
 
 CEffectSchedule::Phase CEffectSchedule::GetPhase(float& progress) const
 {
+    // A script removed the clock (its group, or the timer itself): the run
+    // would never end, so it ends now.
+    if (m_Timer.Get()->IsRemoved())
+        return Finished;
     return PhaseAt(static_cast<float>(m_Timer.Get()->GetTime()), m_StartTime, m_Duration, progress);
 }
 
