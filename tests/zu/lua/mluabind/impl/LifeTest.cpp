@@ -171,9 +171,9 @@ TEST_F(Life, AnObjectTakenOutOfServiceIsNilToScripts)
 // method was first looked up (a swap may have let that one die).
 TEST_F(Life, AHoldersMethodReachesItsPointeeAfterASwap)
 {
-    EXPECT_EQ("5", Eval("holder = t.NodePtrT(t.Node(5)) result = holder.Id()"));
-    EXPECT_EQ("6", Eval("holder.swap(t.NodePtrT(t.Node(6))) collectgarbage() collectgarbage() result = holder.Id()"));
-    EXPECT_EQ("6", Eval("local id = holder.Id collectgarbage() result = id()"));
+    EXPECT_EQ("5", Eval("holder = t.NodePtrT(t.Node(5)) id = holder.Id result = id()"));
+    EXPECT_EQ("6", Eval("holder.swap(t.NodePtrT(t.Node(6))) collectgarbage() collectgarbage() result = id()"));
+    EXPECT_EQ("6", Eval("result = holder.Id()"));
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
