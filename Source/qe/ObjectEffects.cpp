@@ -25,11 +25,11 @@ bool CAlphaEffect::Update()
 {
     // A script removed the clock (its group, or the timer itself): the fade
     // would never end, so it ends now.
-    if (m_Timer.Get()->IsRemoved()) {
+    if (m_Timer->IsRemoved()) {
         Finish();
         return false;
     }
-    const float time = float(m_Timer.Get()->GetTime());
+    const float time = float(m_Timer->GetTime());
     if (m_Object && double(m_Duration) > kShortestFade) {
         if (m_KeepOpaque)
             m_Object->SetTransparency(1.0f);

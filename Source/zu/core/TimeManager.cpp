@@ -126,12 +126,7 @@ void CTimeManager::RemoveTimer(const CTimer* timer)
     if (removed->m_Parent && m_Groups.count(removed->m_Parent))
         removed->m_Parent->RemoveChildTimer(removed);
     m_Timers.erase(known);
-    removed->m_Parent = nullptr;
-    removed->m_FrameDelta = 0;
-    removed->EndLife();
-    // An owner holding it frees it when it lets go.
-    if (removed->m_Holds == 0)
-        delete removed;
+    EndRemoved(removed);
 }
 
 void CTimeManager::RemoveGroupTimer(const CGroupTimer* group)
@@ -161,9 +156,16 @@ void CTimeManager::RemoveGroupTimer(const CGroupTimer* group)
         RemoveGroupTimer(child);
     }
     m_Groups.erase(removed);
+    EndRemoved(removed);
+}
+
+template <class Timer>
+void CTimeManager::EndRemoved(Timer* removed)
+{
     removed->m_Parent = nullptr;
     removed->m_FrameDelta = 0;
     removed->EndLife();
+    // An owner holding it frees it when it lets go.
     if (removed->m_Holds == 0)
         delete removed;
 }

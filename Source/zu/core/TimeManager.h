@@ -82,6 +82,10 @@ public:
 private:
     // The manager's time before truncation: the clock less the offset.
     double Elapsed() const;
+    // A timer or group out of the tree and the sets: it stands still, has
+    // ended, and is deleted unless an owner holds it.
+    template <class Timer>
+    void EndRemoved(Timer* removed);
 
     std::set<CTimer*> m_Timers;
     std::set<CGroupTimer*> m_Groups;

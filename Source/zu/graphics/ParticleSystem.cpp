@@ -149,7 +149,7 @@ void CParticleSystem::Update()
 {
     if (m_Timer.Get() == nullptr)
         return;
-    const int step = m_Timer.Get()->GetFrameDelta();
+    const int step = m_Timer->GetFrameDelta();
     if (step <= 0)
         return;
     DoUpdate(static_cast<unsigned>(step));
@@ -164,7 +164,7 @@ void CParticleSystem::DoUpdate(unsigned step)
 void CParticleSystem::SetTimerTime(int64_t time)
 {
     if (m_Timer.Get() != nullptr)
-        m_Timer.Get()->SetTime(zu::core::detail::Saturate<int>(time));
+        m_Timer->SetTime(zu::core::detail::Saturate<int>(time));
 }
 
 void CParticleSystem::MoveTime(unsigned total, unsigned step)
@@ -174,7 +174,7 @@ void CParticleSystem::MoveTime(unsigned total, unsigned step)
     // A step of 0 would never get anywhere.
     if (step == 0)
         step = total;
-    const int64_t start = m_Timer.Get() != nullptr ? m_Timer.Get()->GetTime() : 0;
+    const int64_t start = m_Timer.Get() != nullptr ? m_Timer->GetTime() : 0;
     uint64_t done = 0;
     if (step < total) {
         do {
@@ -190,7 +190,7 @@ void CParticleSystem::MoveTime(unsigned total, unsigned step)
 void CParticleSystem::Reset()
 {
     if (m_Timer.Get() != nullptr)
-        m_Timer.Get()->SetTime(0);
+        m_Timer->SetTime(0);
     m_Elapsed = 0;
     m_BurstPending = true;
     m_LiveCount = 0;
@@ -199,12 +199,12 @@ void CParticleSystem::Reset()
 void CParticleSystem::Pause(bool pause)
 {
     if (m_Timer.Get() != nullptr)
-        m_Timer.Get()->Pause(pause);
+        m_Timer->Pause(pause);
 }
 
 bool CParticleSystem::IsPaused() const
 {
-    return m_Timer.Get() != nullptr && m_Timer.Get()->IsPaused();
+    return m_Timer.Get() != nullptr && m_Timer->IsPaused();
 }
 
 bool CParticleSystem::IsDead() const

@@ -216,7 +216,7 @@ public:
 
     // Destroys the current timer and takes this one.
     void SetTimer(zu::core::CTimer* timer);
-    zu::core::CTimer* GetTimer() const { return const_cast<zu::core::CTimer*>(m_Timer.Get()); }
+    zu::core::CTimer* GetTimer() const { return m_Timer.Get(); }
 
     // With a positive emission, the particle limit may grow with it (never
     // past kMaxParticlesLimit) when the pool was sized from the declared

@@ -338,7 +338,7 @@ void CVideoPlayer::Update()
     if (!g_ManagerMoved || g_ManagerMovedAt != frame) {
         g_ManagerMoved = true;
         g_ManagerMovedAt = frame;
-        m_Manager->Update(float(m_Timer.Get()->GetFrameDelta()) / 1000.0f);
+        m_Manager->Update(float(m_Timer->GetFrameDelta()) / 1000.0f);
     }
     if (m_Surface == nullptr || m_Clip == nullptr)
         return;
