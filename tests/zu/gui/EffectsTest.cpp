@@ -125,7 +125,8 @@ TEST_F(EffectsTest, AnEffectWhoseGroupAScriptEndsFinishesItsRun)
         const char* removal;
         void (*end)(zu::core::CGroupTimer* group);
     } rows[] = {
-        {"RemoveGroupTimer", [](zu::core::CGroupTimer* group) { zu::core::g_TimeManager::Instance().RemoveGroupTimer(group); }},
+        {"RemoveGroupTimer",
+         [](zu::core::CGroupTimer* group) { zu::core::g_TimeManager::Instance().RemoveGroupTimer(group); }},
         {"Destroy", [](zu::core::CGroupTimer* group) { group->Destroy(); }},
     };
     for (const auto& row : rows) {

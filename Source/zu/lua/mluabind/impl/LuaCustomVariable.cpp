@@ -47,8 +47,7 @@ LuaCustomVariable* NewCustomVariable(lua_State* L, void* value, GenericClass* kl
 {
     void* payload = lua_newuserdata(L, kRecordBlockSize);
     return new (RecordInPayload(payload)) LuaCustomVariable{
-        value,   klass, nullptr, nullptr, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst), 0, 0,
-        kRecordMark};
+        value, klass, nullptr, nullptr, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst), 0, 0, kRecordMark};
 }
 
 void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex)
