@@ -8,6 +8,8 @@
 //
 // Profiles live by value in the profile manager's list, which writes each as
 // one `profile` element of saves.xml (Save) and reads it back (Load).
+#include "zu/misc/LifeToken.h"
+
 #include <map>
 #include <set>
 #include <string>
@@ -50,7 +52,9 @@ private:
     LevelIds m_HardLevels;
 };
 
-class CProfile
+// Scripts keep profiles that the manager may drop (Clear, DeleteProfile): a
+// profile tells their values when it has ended.
+class CProfile : public zu::misc::CLifeTracked
 {
 public:
     enum SaveGameType

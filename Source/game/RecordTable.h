@@ -5,6 +5,7 @@
 // where it ranks, only by beating an entry. The table lives in memory only:
 // every run starts with an empty table until scripts call Clear.
 #include "zu/misc/GenericIterator.h"
+#include "zu/misc/LifeToken.h"
 
 #include <list>
 #include <string>
@@ -19,7 +20,9 @@ namespace game {
 
 class CProfile;
 
-struct RecordInfo
+// A row scripts may keep while the table drops it (Clear): it tells them
+// when it has ended.
+struct RecordInfo : public zu::misc::CLifeTracked
 {
     RecordInfo();
     RecordInfo(const std::wstring& name, int score, const std::wstring& gameGUID);

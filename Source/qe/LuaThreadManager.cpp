@@ -44,7 +44,8 @@ zu::lua::CLua* CLuaThreadManager::GetLua()
 
 float CLuaThreadManager::GetElapsedTime() const
 {
-    return m_Timer ? float(m_Timer->GetTime()) : 0.0f;
+    const zu::core::CGroupTimer* const timer = m_Timer.Get();
+    return timer ? float(timer->GetTime()) : 0.0f;
 }
 
 void CLuaThreadManager::Error(const std::string& text) const

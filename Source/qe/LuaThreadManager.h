@@ -13,13 +13,13 @@
 // manager looks, and a state that cannot be found by its id (no id, or one
 // taken by another state) is refused, since its death could not be seen.
 // Main thread only.
+#include "zu/core/TimerGroup.h"
+#include "zu/misc/LifeToken.h"
+
 #include <loki/Singleton.h>
 
 #include <string>
 
-namespace zu::core {
-class CGroupTimer;
-}
 namespace zu::lua {
 class CLua;
 }
@@ -36,8 +36,9 @@ public:
     // The state, or null when none is set or it has been destroyed.
     zu::lua::CLua* GetLua();
 
-    // The timer is not owned and must outlive its use here; null is allowed.
-    void SetTimer(const zu::core::CGroupTimer* timer) { m_Timer = timer; }
+    // The timer is not owned; null is allowed. A script may remove it while
+    // threads wait: the manager then has no timer.
+    void SetTimer(const zu::core::CGroupTimer* timer) { m_Timer.Set(timer); }
     // The timer's time in milliseconds; 0 without a timer.
     float GetElapsedTime() const;
 
@@ -52,7 +53,7 @@ public:
 private:
     zu::lua::CLua* m_Lua = nullptr; // not owned; checked against the registry before use
     std::string m_LuaId;
-    const zu::core::CGroupTimer* m_Timer = nullptr; // not owned
+    zu::misc::CLifeLink<const zu::core::CGroupTimer> m_Timer;
     bool m_ErrorFlag = false;
 };
 

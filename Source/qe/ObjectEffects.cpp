@@ -17,12 +17,18 @@ CAlphaEffect::CAlphaEffect(const boost::intrusive_ptr<CBaseSceneObject>& object,
 
 CAlphaEffect::~CAlphaEffect()
 {
-    m_Timer->Destroy();
+    m_Timer.Reset(nullptr);
     m_Object.reset();
 }
 
 bool CAlphaEffect::Update()
 {
+    // A script removed the clock (its group, or the timer itself): the fade
+    // would never end, so it ends now.
+    if (m_Timer->IsRemoved()) {
+        Finish();
+        return false;
+    }
     const float time = float(m_Timer->GetTime());
     if (m_Object && double(m_Duration) > kShortestFade) {
         if (m_KeepOpaque)

@@ -10,17 +10,13 @@
 // Order matters when two effects drive one object: the list is updated from
 // the front and new effects go to the front, so the effect added first
 // writes last in a frame and its value is the one drawn. Main thread only.
+#include "zu/core/TimerWrapper.h"
 #include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>
 #include <loki/Singleton.h>
 
 #include <list>
-
-namespace zu::core {
-class CGroupTimer;
-class CTimer;
-} // namespace zu::core
 
 namespace qe {
 
@@ -48,7 +44,8 @@ public:
 
     // The effect's clock starts at 0 under the group timer (the time
     // manager's root when null) and follows its steps, speed and pauses.
-    // Nothing is written to the object before the first Update.
+    // Nothing is written to the object before the first Update. A clock
+    // removed by a script (with its group) ends the fade at the next Update.
     CAlphaEffect(const boost::intrusive_ptr<CBaseSceneObject>& object, bool fadeIn, bool keepOpaque, float duration,
                  zu::core::CGroupTimer* timer);
     // Destroys the clock, then lets the object go.
@@ -67,7 +64,7 @@ public:
 private:
     boost::intrusive_ptr<CBaseSceneObject> m_Object;
     float m_Duration;
-    zu::core::CTimer* m_Timer; // owned
+    zu::core::CTimerWrapper m_Timer;
     bool m_FadeIn;
     bool m_KeepOpaque;
 };

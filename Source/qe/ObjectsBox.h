@@ -20,7 +20,9 @@ namespace qe {
 class CBaseSceneObject;
 class CSceneObject;
 
-struct BoxItem
+// An item scripts may keep while the box drops it: it tells them when it
+// has ended.
+struct BoxItem : public zu::misc::CLifeTracked
 {
     BoxItem(const boost::intrusive_ptr<CBaseSceneObject>& item, const boost::intrusive_ptr<CSceneObject>& inventState);
 

@@ -4,14 +4,18 @@
 // script that removes its scene, a level script that removes its level), and
 // the Lua code goes on using it after the call that removed it. The lists of
 // the model therefore hand the nodes they let go to ReleaseAfterScripts:
-// while a guard is alive the node is kept, leaving its list at once but dying
-// only when the outermost guard ends; with no guard it dies as before.
-// The engine opens a guard around every call into a script that runs for a
-// node (object scripts, scene and level scripts, the level start, the
-// resumed script threads). A script thread that yields goes on after the
-// guard has ended; its object reaches it as a value that counts the object
+// while any call into a script is in progress, or a guard is alive, the node
+// is kept, leaving its list at once but dying only when the last call and
+// the outermost guard have ended; otherwise it dies as before. The script
+// runtime defers for every call into a script (whoever makes it: a node's
+// script, a widget's handler, a state's Run); the engine opens a guard
+// where its own code goes on with the node between such calls (the steps of
+// a click, a scene or level script, the level start, the resumed script
+// threads). A script thread that yields goes on after the guard has ended;
+// its object reaches it as a value that counts the object
 // (CSceneWidget::RunScript), so that one node outlives the guard for as long
-// as the scripts keep it. Main thread only.
+// as the scripts keep it; any other node a script keeps past its call is
+// reached through a link that knows when it is gone. Main thread only.
 #include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -27,9 +31,9 @@ public:
     CScriptRunGuard& operator=(const CScriptRunGuard&) = delete;
 };
 
-// Called by a list just before it lets go of the node: while a guard is
-// alive, holds one more reference until the outermost guard ends; with no
-// guard, nothing.
+// Called by a list just before it lets go of the node: while a call into a
+// script is in progress or a guard is alive, holds one more reference until
+// they have ended; otherwise nothing.
 void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node);
 
 // A reference that keeps the widget alive through the scripts its handler

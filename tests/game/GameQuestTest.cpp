@@ -1,13 +1,17 @@
 #include "game/GameQuest.h"
 
+#include "game/lua/GameLuaBind.h"
 #include "qe/Level.h"
+#include "qe/LuaBind.h"
 #include "qe/Scene.h"
 #include "qe/SceneWidget.h"
 #include "qe/ScriptRunGuard.h"
 #include "support/RendererTestContext.h"
 #include "support/LogCapture.h"
+#include "support/LuaHarness.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
+#include "zu/lua/LuaBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +88,29 @@ TEST_F(GameQuestTest, AReloadWhileALevelsSceneIsShownLeavesTheSceneWithoutALevel
     EXPECT_EQ(widget->GetScene()->GetParentLevel(), nullptr);
     widget->Draw(&context.Renderer());
     EXPECT_TRUE(widget->OnMouseMove(zu::misc::Vector<int>(4, 4), 0, false));
+}
+
+// The quest script keeps a level (as quest.level), a click's script reloads
+// the catalogue, and the next click's script uses the kept level: a script
+// error, the level being gone with the old catalogue.
+TEST_F(GameQuestTest, ALevelAScriptKeepsAcrossAReloadIsGoneForTheNextScript)
+{
+    WriteQuest("<level id='first'><scene id='hall'/></level>");
+    zu::test::MessageRecorder boxes;
+    zu::test::RecordingLua lua("qe_level");
+    zu::lua::BindZU(lua);
+    qe::LuaBind(lua);
+    game::LuaBind(lua);
+    ASSERT_TRUE(lua.Run("catalogue = game.CGameQuest() quest = { level = catalogue.GetLevelById('first') }"));
+    ASSERT_TRUE(lua.Run("assert(quest.level.GetSceneById('hall'))"));
+    ASSERT_TRUE(lua.Run("catalogue.Load()"));
+    EXPECT_TRUE(lua.TakeErrors().empty());
+
+    lua.Run("scene = quest.level.GetSceneById('hall')");
+    const std::vector<std::string> errors = lua.TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("qe.CLevel is null or was destroyed"), std::string::npos) << errors[0];
+    lua.Run("quest = nil catalogue = nil collectgarbage()");
 }
 
 TEST_F(GameQuestTest, WithoutAQuestFileNothingIsFound)

@@ -88,6 +88,17 @@ return {
       check.eq("y", copy.GetNamedChild("named", false).GetValue("kind").c_str())
     end },
 
+  { "a group kept past its removal from the tree is gone", function()
+      local root = tree()
+      local other = root.GetChild("other", false)
+      local id = other.GetId()
+      root.RemoveChild(other)
+      collectgarbage() -- the pointer the tree was handed the group through
+      check.is_nil(other.GetId())
+      check.eq("other", id.c_str(), "a value taken before is the script's own")
+    end,
+    errors = { "zu.core.CSettingsGroup is null or was destroyed" } },
+
   { "a group handed to the shared pointer stays in the tree", function()
       local root = G("root")
       local child = G("child")

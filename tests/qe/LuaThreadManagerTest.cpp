@@ -98,7 +98,7 @@ TEST_F(ScriptThreads, AMissingOrFailingManageThreadsIsReportedEveryFrame)
     EXPECT_NE(reports[2].find("threads lost"), std::string::npos);
 }
 
-TEST_F(ScriptThreads, TheElapsedTimeIsTheTimers)
+TEST_F(ScriptThreads, TheElapsedTimeIsTheTimersWhileItLasts)
 {
     zu::test::ManualTimeClock clock;
     zu::test::TimeClockGuard guard(clock);
@@ -113,7 +113,10 @@ TEST_F(ScriptThreads, TheElapsedTimeIsTheTimers)
     EXPECT_EQ(manager.GetElapsedTime(), 1500.0f) << "paused";
     manager.SetTimer(nullptr);
     EXPECT_EQ(manager.GetElapsedTime(), 0.0f);
+    // A script removes the level's group while its threads wait.
+    manager.SetTimer(group);
     time.RemoveGroupTimer(group);
+    EXPECT_EQ(manager.GetElapsedTime(), 0.0f) << "a removed timer is no timer";
 }
 
 TEST_F(ScriptThreads, ErrorShowsALuaErrorBox)

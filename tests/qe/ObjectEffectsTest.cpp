@@ -100,6 +100,20 @@ TEST_F(ObjectEffects, APausedGroupFreezesTheFade)
     EXPECT_FLOAT_EQ(m_Object->GetTransparency(), 0.5f);
 }
 
+// A script removes the group a fade runs under (the level's, say): the fade's
+// clock went with it, so the fade ends at the next frame as a finished one
+// does, and the effect lets its clock go cleanly.
+TEST_F(ObjectEffects, AFadeWhoseGroupAScriptRemovesEnds)
+{
+    Fade(true, false, 200);
+    Frame(50);
+    EXPECT_FLOAT_EQ(m_Object->GetTransparency(), 0.25f);
+    m_Time.RemoveGroupTimer(m_Group);
+    Frame(20);
+    EXPECT_EQ(m_Object->GetTransparency(), CBaseSceneObject::kNoTransparency);
+    EXPECT_TRUE(m_List.GetEffects().empty());
+}
+
 TEST_F(ObjectEffects, TheEffectAddedFirstWritesLast)
 {
     Fade(false, false, 1000);

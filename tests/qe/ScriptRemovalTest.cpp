@@ -254,6 +254,75 @@ TEST_F(ScriptRemovesItsNode, LevelScriptRemovesItsLevel)
     ExpectCleanRun({"removed first 0"});
 }
 
+// A script that runs for no node (a widget's update running code in the
+// level's state, any call into a state) takes a node out of the model and
+// keeps it in a global. In that call the node still serves the script (a
+// scene node lives to the end of the call; an inventory item, which the box
+// itself holds, refuses its use at once); from the next call on the value
+// refuses every use with a script error.
+TEST_F(ScriptRemovesItsNode, ANodeAnyScriptRemovesServesItsCallAndIsGoneAfterIt)
+{
+    struct Row
+    {
+        const char* value;
+        const char* removal;  // keeps the value in `kept`
+        const char* sameCall; // uses it in the same call
+        const char* recorded; // what that use records; null: it is a script error
+        const char* laterCall; // uses it in a later call: a script error
+    };
+    const Row rows[] = {
+        {"an object", "kept = the_scene.FindObjectById('key', true, true) the_scene.RemoveObject(kept) "
+                      "the_scene.UpdateTotalChildList()",
+         "record('used', kept)", "used key", "kept.GetId()"},
+        {"a scene", "kept = the_level.GetSceneById('room') the_level.RemoveScene(kept)", "record('used', kept)",
+         "used room", "kept.GetId()"},
+        {"a level", "kept = the_level the_quest.RemoveLevel(kept)", "record('used', kept)", "used first",
+         "kept.GetSceneById('room')"},
+        {"an iterator over a removed scene's objects",
+         "local scene = the_level.GetSceneById('room') kept = scene.GetObjects() the_level.RemoveScene(scene)",
+         "record('used', kept.Get())", "used key", "kept.Get()"},
+        {"an inventory item", "kept = the_box.GetObject(0) the_box.RemoveObject('coin')", "record('used', kept.Item)",
+         nullptr, "local item = kept.Item"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        const boost::intrusive_ptr<CQuest> quest(new CQuest());
+        const boost::intrusive_ptr<CObjectsBox> box(new CObjectsBox());
+        {
+            const boost::intrusive_ptr<CLevel> level(new CLevel());
+            level->SetId("first");
+            quest->InsertLevel(level, nullptr);
+            m_Scene = new CScene();
+            m_Scene->SetId("room");
+            m_Scene->SetParentLevel(level.get());
+            level->InsertScene(m_Scene, nullptr);
+            AddKey("");
+            const boost::intrusive_ptr<CBaseSceneObject> coin(new ProbeObject());
+            coin->SetId("coin");
+            box->InsertObject(coin, nullptr);
+            m_State.Run("function Remember(q, l, s, b) the_quest, the_level, the_scene, the_box = q, l, s, b end");
+            mluabind::i::CallLuaFunction<void, CQuest*, CLevel*, CScene*, CObjectsBox*>::Do(
+                &m_State.Lua(), "Remember", 4, quest.get(), level.get(), m_Scene.get(), box.get());
+            m_Scene.reset();
+        }
+
+        size_t reports = m_State.Reports().size();
+        m_State.Run(std::string(row.removal) + "\n" + row.sameCall);
+        if (row.recorded) {
+            EXPECT_EQ(m_State.TakeCalls(), Strings{row.recorded});
+            EXPECT_EQ(m_State.Reports().size(), reports) << "the node serves the script to the end of its call";
+        } else {
+            EXPECT_EQ(m_State.TakeCalls(), Strings{"used nil"});
+            EXPECT_EQ(m_State.Reports().size(), reports + 1) << "the use in the same call is a script error";
+        }
+        reports = m_State.Reports().size();
+        m_State.Run(row.laterCall);
+        ASSERT_EQ(m_State.Reports().size(), reports + 1) << "the use in a later call is a script error";
+        EXPECT_NE(m_State.Reports().back().find("was destroyed"), std::string::npos) << m_State.Reports().back();
+        m_State.Run("kept = nil the_quest, the_level, the_scene, the_box = nil collectgarbage()");
+    }
+}
+
 TEST_F(ScriptRemovesItsNode, WidgetOwnedByAScriptTakesAClickAndIsCollectedOnce)
 {
     m_State.Run(R"(

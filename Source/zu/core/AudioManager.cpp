@@ -86,7 +86,7 @@ CAudioManager::~CAudioManager()
     m_Sounds.clear();
     m_Types.clear();
     sound::FreeBASS();
-    m_GroupTimer->Destroy();
+    m_GroupTimer.Reset(nullptr);
 }
 
 void CAudioManager::CreateSounds(const sound::CSoundDeclarationsLoader& loader)

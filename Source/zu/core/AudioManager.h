@@ -8,6 +8,7 @@
 // Numbers: volumes 0..100, balance -1..1, speed 0..10, times in ms of the
 // "AudioManager" group timer; positions are read in ms and set in seconds. In
 // every Play, -2 for a parameter keeps the value the sound took from its type.
+#include "zu/core/TimerWrapper.h"
 #include "zu/misc/String.h"
 #include "zu/sound/Sound.h"
 #include "zu/sound/SoundDeclarationsLoader.h"
@@ -18,8 +19,6 @@
 #include <string>
 
 namespace zu::core {
-
-class CGroupTimer;
 
 // The application's debug level, which the audio manager reads every frame
 // (3 and more writes the sound statistics). Until the application installs
@@ -48,7 +47,7 @@ public:
     // Sample types then load their file at their first play.
     void SetAllOnDemand(bool onDemand) { m_AllOnDemand = onDemand; }
     bool IsAllOnDemand() const { return m_AllOnDemand != 0; }
-    CGroupTimer* GetParentTimer() const { return m_GroupTimer; }
+    CGroupTimer* GetParentTimer() const { return m_GroupTimer.Get(); }
     uint32_t GetNextId() { return ++m_IdCounter; }
     size_t GetSoundAmount() const { return m_Sounds.size(); }
 
@@ -168,7 +167,8 @@ private:
 
     uint8_t m_AudioAvailable;
     float m_GlobalVolume;
-    CGroupTimer* m_GroupTimer;
+    // Named, so a script can find and remove it: it then stands still.
+    CGroupTimerWrapper m_GroupTimer;
     std::map<uint32_t, sound::CSound> m_Sounds;
     std::map<int, PriorityInfo> m_Priorities;
     std::map<Name, float> m_GroupVolumes;

@@ -9,9 +9,12 @@
 // handed out as const so that nothing can be added to them.
 //
 // Names are interned identifiers of at most 87 characters (longer ones are
-// cut); comparing two names is usually two integer compares.
+// cut); comparing two names is usually two integer compares. Scripts keep
+// groups that a removal or a reload of the tree ends: a group tells their
+// values when it has ended.
 #include "zu/core/SettingsConverter.h"
 #include "zu/core/SettingsValue.h"
+#include "zu/misc/LifeToken.h"
 #include "zu/misc/String.h"
 #include "zu/misc/StringConstPtr.h"
 
@@ -21,7 +24,7 @@
 
 namespace zu::core {
 
-class CSettingsGroup
+class CSettingsGroup : public zu::misc::CLifeTracked
 {
 public:
     typedef zu::String<char, 88> IdString;

@@ -81,6 +81,9 @@ float CTimeManager::GetSysTime() const
 
 CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 {
+    // A removed group takes no children: an owner frees it, children or not.
+    if (group && group->IsRemoved())
+        group = nullptr;
     // Under another manager's group, the timer is that manager's.
     if (group && group->GetManager() != this)
         return group->GetManager()->AttachTimer(group);
@@ -93,6 +96,8 @@ CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 
 CGroupTimer* CTimeManager::AttachGroupTimer(const Name& name, CGroupTimer* parent)
 {
+    if (parent && parent->IsRemoved())
+        parent = nullptr;
     if (parent && parent->GetManager() != this)
         return parent->GetManager()->AttachGroupTimer(name, parent);
     CGroupTimer* group = new CGroupTimer(name);
@@ -121,7 +126,7 @@ void CTimeManager::RemoveTimer(const CTimer* timer)
     if (removed->m_Parent && m_Groups.count(removed->m_Parent))
         removed->m_Parent->RemoveChildTimer(removed);
     m_Timers.erase(known);
-    delete removed;
+    EndRemoved(removed);
 }
 
 void CTimeManager::RemoveGroupTimer(const CGroupTimer* group)
@@ -151,7 +156,18 @@ void CTimeManager::RemoveGroupTimer(const CGroupTimer* group)
         RemoveGroupTimer(child);
     }
     m_Groups.erase(removed);
-    delete removed;
+    EndRemoved(removed);
+}
+
+template <class Timer>
+void CTimeManager::EndRemoved(Timer* removed)
+{
+    removed->m_Parent = nullptr;
+    removed->m_FrameDelta = 0;
+    removed->EndLife();
+    // An owner holding it frees it when it lets go.
+    if (removed->m_Holds == 0)
+        delete removed;
 }
 
 CTimeManager& g_TimeManager::Instance()

@@ -54,20 +54,22 @@ public:
     // The root group's step of the last Update: what the whole tree moved this frame.
     int GetRootDelta() const { return m_RootDelta; }
 
-    // A new timer under `group`, or under the root when null. Timers belong
-    // to the manager of their group: under another manager's group, that
-    // manager makes it.
+    // A new timer under `group`, or under the root when null or removed.
+    // Timers belong to the manager of their group: under another manager's
+    // group, that manager makes it.
     CTimer* AttachTimer(CGroupTimer* group);
-    // A new group under `parent`, or under the root when null (under another
-    // manager's group, that manager makes it). A non-empty name is entered
-    // in the name map, replacing an earlier group of that name.
+    // A new group under `parent`, or under the root when null or removed
+    // (under another manager's group, that manager makes it). A non-empty
+    // name is entered in the name map, replacing an earlier group of that name.
     CGroupTimer* AttachGroupTimer(const Name& name, CGroupTimer* parent);
     // The group entered under that name; null for an empty or unknown name.
     CGroupTimer* GetTimer(const Name& name) const;
 
-    // Removing what this manager does not hold does nothing.
+    // Removing what this manager does not hold does nothing. A removed
+    // timer has ended (see CTimerBase); it is deleted at once unless an
+    // owner holds it, which then frees it.
     void RemoveTimer(const CTimer* timer);
-    // Removes the group with its whole subtree.
+    // Removes the group with its whole subtree, each part as RemoveTimer does.
     void RemoveGroupTimer(const CGroupTimer* group);
 
     size_t GetTimersCount() const { return m_Timers.size(); }
@@ -80,6 +82,10 @@ public:
 private:
     // The manager's time before truncation: the clock less the offset.
     double Elapsed() const;
+    // A timer or group out of the tree and the sets: it stands still, has
+    // ended, and is deleted unless an owner holds it.
+    template <class Timer>
+    void EndRemoved(Timer* removed);
 
     std::set<CTimer*> m_Timers;
     std::set<CGroupTimer*> m_Groups;

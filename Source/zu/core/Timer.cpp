@@ -8,8 +8,8 @@ namespace zu::core {
 void CTimer::SetParent(CGroupTimer* parent)
 {
     // A group of another manager would step, and could outlive or delete,
-    // a timer it does not own.
-    if (parent && parent->GetManager() != m_Manager)
+    // a timer it does not own; a removed group would be freed under it.
+    if (IsRemoved() || (parent && (parent->GetManager() != m_Manager || parent->IsRemoved())))
         return;
     if (m_Parent)
         m_Parent->RemoveChildTimer(this);

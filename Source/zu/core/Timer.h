@@ -12,7 +12,8 @@ class CTimer : public CTimerBase
 {
 public:
     // Moves this timer from its group's child timers to `parent`'s (null detaches).
-    // A group of another manager is refused: the timer stays where it is.
+    // A group of another manager, or one that was removed, is refused: the
+    // timer stays where it is. A removed timer stays detached.
     void SetParent(CGroupTimer* parent);
     // RemoveTimer(this) of the manager that made it.
     void Destroy();
@@ -23,6 +24,8 @@ public:
 private:
     friend class CTimeManager;
     friend class CGroupTimer;
+    template <typename T>
+    friend class detail::TimerOwner;
     CTimer() = default;
     ~CTimer() = default;
 };

@@ -6,6 +6,8 @@
 // Every value here saturates rather than wraps: a wrapped speed factor, step
 // or time would run time backwards, and a wrapped pause count would resume
 // (or pause) what a caller still holds paused (or resumed).
+#include "zu/misc/LifeToken.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -44,7 +46,18 @@ T TruncateSaturate(double value)
 class CGroupTimer;
 class CTimeManager;
 
-class CTimerBase
+namespace detail {
+template <typename T>
+class TimerOwner;
+} // namespace detail
+
+// Scripts and the engine's objects name timers that a script can end (a
+// group removed with everything under it): a timer ends when its manager
+// removes it, and links to it lead to nothing from then on. An owner
+// (detail::TimerOwner) also holds the timer's memory: a removed timer that
+// an owner holds stays, detached and standing still, until the owner lets
+// it go, so its owner never reaches freed memory.
+class CTimerBase : public zu::misc::CLifeTracked
 {
 public:
     CTimerBase(const CTimerBase&) = delete;
@@ -65,6 +78,8 @@ public:
     int GetFrameDelta() const { return m_FrameDelta; }
     // The manager that made this timer.
     CTimeManager* GetManager() const { return m_Manager; }
+    // Whether the manager has removed it (an owner may still hold it).
+    bool IsRemoved() const { return HasEnded(); }
 
 protected:
     CTimerBase() = default;
@@ -86,6 +101,11 @@ protected:
     // children and removals go through it, not through the global one, so a
     // timer of a second manager is never freed while that manager holds it.
     CTimeManager* m_Manager = nullptr;
+    // Owners holding the memory: removal leaves a held timer to its last owner.
+    uint32_t m_Holds = 0;
+
+    template <typename T>
+    friend class detail::TimerOwner;
 };
 
 } // namespace zu::core

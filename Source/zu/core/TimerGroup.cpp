@@ -69,8 +69,8 @@ CGroupTimer* CGroupTimer::Copy(CGroupTimer* parent) const
 void CGroupTimer::SetParent(CGroupTimer* parent)
 {
     // A group of another manager would step, and could outlive or delete,
-    // a group it does not own.
-    if (parent && parent->GetManager() != m_Manager)
+    // a group it does not own; a removed group would be freed under it.
+    if (IsRemoved() || (parent && (parent->GetManager() != m_Manager || parent->IsRemoved())))
         return;
     if (m_Parent)
         m_Parent->RemoveChildGroupTimer(this);

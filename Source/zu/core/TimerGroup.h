@@ -45,7 +45,8 @@ public:
     CGroupTimer* Copy(CGroupTimer* parent) const;
 
     // Moves this group from its parent's child groups to `parent`'s (null detaches).
-    // A group of another manager is refused: the group stays where it is.
+    // A group of another manager, or one that was removed, is refused: the
+    // group stays where it is. A removed group stays detached.
     void SetParent(CGroupTimer* parent);
 
     // These change the child sets only; the child's parent pointer stays.
@@ -56,6 +57,8 @@ public:
 
 private:
     friend class CTimeManager;
+    template <typename T>
+    friend class detail::TimerOwner;
     explicit CGroupTimer(const Name& name) : m_Name(name) {}
     ~CGroupTimer() = default;
 

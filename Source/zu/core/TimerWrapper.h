@@ -1,9 +1,16 @@
 #pragma once
-// Script-side owners of one timer or group timer: the script object holds the
-// wrapper, and collecting it destroys what it holds. A copy owns a copy of the
-// other's timer (a group copy brings its whole subtree) made beside the
-// original. What a wrapper holds belongs to it alone: it must not be wrapped
-// twice nor destroyed by other means while the wrapper lives.
+// Owners of one timer or group timer: the engine's objects that run on a
+// private timer, and the script-side wrappers (the script object holds the
+// wrapper, and collecting it destroys what it holds). A copy owns a copy of
+// the other's timer (a group copy brings its whole subtree) made beside the
+// original.
+//
+// The timer may end before its owner lets it go: a script removes its group
+// (and with it everything under it) or destroys the timer itself, or wraps
+// it twice. The owner holds the timer's memory all the same: a removed timer
+// stays, detached and standing still, until its last owner lets it go, and
+// an owner's own Destroy of it then does nothing. Scripts reach a removed
+// timer no more (see CTimerBase).
 #include "zu/core/Timer.h"
 #include "zu/core/TimerGroup.h"
 
@@ -16,18 +23,35 @@ class TimerOwner
 {
 public:
     // Takes ownership; null gives an empty owner.
-    explicit TimerOwner(T* timer) : m_Timer(timer) {}
+    explicit TimerOwner(T* timer) : m_Timer(nullptr) { Reset(timer); }
     // Owns a copy of the other's timer under the same parent; empty stays empty.
-    TimerOwner(const TimerOwner& other) : m_Timer(other.m_Timer ? other.m_Timer->Copy(nullptr) : nullptr) {}
-    TimerOwner& operator=(const TimerOwner&) = delete;
-    ~TimerOwner()
+    TimerOwner(const TimerOwner& other) : m_Timer(nullptr)
     {
-        if (m_Timer)
-            m_Timer->Destroy();
+        Reset(other.m_Timer ? other.m_Timer->Copy(nullptr) : nullptr);
+    }
+    TimerOwner& operator=(const TimerOwner&) = delete;
+    ~TimerOwner() { Reset(nullptr); }
+
+    // Destroys the timer owned so far and takes ownership of this one.
+    void Reset(T* timer)
+    {
+        if (timer == m_Timer)
+            return;
+        if (timer)
+            ++timer->m_Holds;
+        T* const previous = m_Timer;
+        m_Timer = timer;
+        if (previous) {
+            previous->Destroy();
+            if (--previous->m_Holds == 0 && previous->IsRemoved())
+                delete previous;
+        }
     }
 
-    T* Get() { return m_Timer; }
-    const T* Get() const { return m_Timer; }
+    // Also once removed: the owner's timer, standing still. An owner's
+    // constness does not reach the timer, as with a pointer.
+    T* Get() const { return m_Timer; }
+    T* operator->() const { return m_Timer; }
 
 private:
     T* m_Timer;

@@ -70,7 +70,7 @@ CParticleSystem::CParticleSystem(zu::core::CTimer* timer) : m_Timer(timer)
 CParticleSystem::CParticleSystem(const CParticleSystem& other)
     : m_Particles(other.m_Particles)
     , m_Params(other.m_Params)
-    , m_Timer(other.m_Timer != nullptr ? other.m_Timer->Copy(nullptr) : nullptr)
+    , m_Timer(other.m_Timer)
     , m_Texture(other.m_Texture)
     , m_FollowAngle(other.m_FollowAngle)
     , m_Elapsed(other.m_Elapsed)
@@ -87,11 +87,7 @@ CParticleSystem::CParticleSystem(const CParticleSystem& other)
 {
 }
 
-CParticleSystem::~CParticleSystem()
-{
-    if (m_Timer != nullptr)
-        m_Timer->Destroy();
-}
+CParticleSystem::~CParticleSystem() = default;
 
 bool CParticleSystem::LoadById(const Id& id)
 {
@@ -151,7 +147,7 @@ bool CParticleSystem::SetTextureById(const Id& id)
 
 void CParticleSystem::Update()
 {
-    if (m_Timer == nullptr)
+    if (m_Timer.Get() == nullptr)
         return;
     const int step = m_Timer->GetFrameDelta();
     if (step <= 0)
@@ -167,7 +163,7 @@ void CParticleSystem::DoUpdate(unsigned step)
 
 void CParticleSystem::SetTimerTime(int64_t time)
 {
-    if (m_Timer != nullptr)
+    if (m_Timer.Get() != nullptr)
         m_Timer->SetTime(zu::core::detail::Saturate<int>(time));
 }
 
@@ -178,7 +174,7 @@ void CParticleSystem::MoveTime(unsigned total, unsigned step)
     // A step of 0 would never get anywhere.
     if (step == 0)
         step = total;
-    const int64_t start = m_Timer != nullptr ? m_Timer->GetTime() : 0;
+    const int64_t start = m_Timer.Get() != nullptr ? m_Timer->GetTime() : 0;
     uint64_t done = 0;
     if (step < total) {
         do {
@@ -193,7 +189,7 @@ void CParticleSystem::MoveTime(unsigned total, unsigned step)
 
 void CParticleSystem::Reset()
 {
-    if (m_Timer != nullptr)
+    if (m_Timer.Get() != nullptr)
         m_Timer->SetTime(0);
     m_Elapsed = 0;
     m_BurstPending = true;
@@ -202,13 +198,13 @@ void CParticleSystem::Reset()
 
 void CParticleSystem::Pause(bool pause)
 {
-    if (m_Timer != nullptr)
+    if (m_Timer.Get() != nullptr)
         m_Timer->Pause(pause);
 }
 
 bool CParticleSystem::IsPaused() const
 {
-    return m_Timer != nullptr && m_Timer->IsPaused();
+    return m_Timer.Get() != nullptr && m_Timer->IsPaused();
 }
 
 bool CParticleSystem::IsDead() const
@@ -252,12 +248,8 @@ void CParticleSystem::SetLocation(const VectorF& location)
 
 void CParticleSystem::SetTimer(zu::core::CTimer* timer)
 {
-    // Taking the timer it holds would destroy the timer it goes on using.
-    if (timer == m_Timer)
-        return;
-    if (m_Timer != nullptr)
-        m_Timer->Destroy();
-    m_Timer = timer;
+    // Taking the timer it holds again keeps it.
+    m_Timer.Reset(timer);
 }
 
 void CParticleSystem::SetEmission(float emission)

@@ -17,6 +17,7 @@
 //
 // Random numbers come from zu::misc::GetRandom, drawn in a fixed order per
 // particle, so a seed reproduces a run exactly. Main thread only.
+#include "zu/core/TimerWrapper.h"
 #include "zu/graphics/Color.h"
 #include "zu/misc/String.h"
 #include "zu/misc/Vector.h"
@@ -28,10 +29,6 @@
 
 // Declaration records are read in place from the dump.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "particle declarations are read in place as little-endian");
-
-namespace zu::core {
-class CTimer;
-}
 
 namespace zu::graphics {
 
@@ -169,6 +166,7 @@ public:
     };
 
     // Takes ownership of the timer (null allowed: nothing moves by Update).
+    // A timer a script removes while the system holds it stands still.
     explicit CParticleSystem(zu::core::CTimer* timer);
     // Copies the particles, the parameters and the state; the copy gets a
     // copy of the timer and shares the texture.
@@ -218,7 +216,7 @@ public:
 
     // Destroys the current timer and takes this one.
     void SetTimer(zu::core::CTimer* timer);
-    zu::core::CTimer* GetTimer() const { return m_Timer; }
+    zu::core::CTimer* GetTimer() const { return m_Timer.Get(); }
 
     // With a positive emission, the particle limit may grow with it (never
     // past kMaxParticlesLimit) when the pool was sized from the declared
@@ -274,7 +272,8 @@ private:
 
     std::vector<Particle> m_Particles;
     ParticleStaticParams m_Params;
-    zu::core::CTimer* m_Timer;
+    // The system's clock, which a script may remove while the system holds it.
+    zu::core::CTimerWrapper m_Timer;
     CTexture* m_Texture = nullptr;
     float m_FollowAngle = 0;
     uint32_t m_Elapsed = 0; // ms since Reset

@@ -254,7 +254,7 @@ CVideoPlayer::~CVideoPlayer()
     if (m_CurrentVideo == this)
         m_CurrentVideo = nullptr;
     UnloadVideo();
-    m_Timer->Destroy();
+    m_Timer.Reset(nullptr);
 }
 
 bool CVideoPlayer::Load(const char* path, bool doubleHeight)

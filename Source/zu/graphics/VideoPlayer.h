@@ -12,14 +12,10 @@
 // double height whose lower half is the alpha (its luma, 16 transparent and
 // 235 opaque) of the upper half; the two-file LoadFromFile takes a second
 // video of the same size whose picture is the alpha. Main thread only.
+#include "zu/core/TimerWrapper.h"
 #include "zu/graphics/Texture.h"
 
 #include <cstdint>
-
-namespace zu::core {
-class CGroupTimer;
-class CTimer;
-} // namespace zu::core
 
 namespace zu::platform::video {
 class CVideoClip;
@@ -79,7 +75,8 @@ private:
     // The frame's pixels into the surface's pixel copy, uploaded; the frame is released.
     void ShowFrame(zu::platform::video::CVideoFrame& due);
 
-    zu::core::CTimer* m_Timer;
+    // Stands still once a script removes it (with its group).
+    zu::core::CTimerWrapper m_Timer;
     zu::platform::video::CVideoManager* m_Manager;
     CSurface* m_Surface = nullptr;
     CTexture m_Texture;

@@ -25,12 +25,16 @@ CEffectSchedule::CEffectSchedule(float duration, float delay, zu::core::CGroupTi
 
 void CEffectSchedule::Start()
 {
-    m_StartTime = static_cast<float>(m_Timer.Get()->GetTime()) + m_Delay;
+    m_StartTime = static_cast<float>(m_Timer->GetTime()) + m_Delay;
 }
 
 CEffectSchedule::Phase CEffectSchedule::GetPhase(float& progress) const
 {
-    return PhaseAt(static_cast<float>(m_Timer.Get()->GetTime()), m_StartTime, m_Duration, progress);
+    // A script removed the clock (its group, or the timer itself): the run
+    // would never end, so it ends now.
+    if (m_Timer->IsRemoved())
+        return Finished;
+    return PhaseAt(static_cast<float>(m_Timer->GetTime()), m_StartTime, m_Duration, progress);
 }
 
 CEffectSchedule::Phase CEffectSchedule::PhaseAt(float now, float startTime, float duration, float& progress)

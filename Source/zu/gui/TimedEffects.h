@@ -30,7 +30,8 @@ public:
     // The run begins once the delay has passed from now.
     void Start();
     // Where the run stands; while Running, progress is the share of the
-    // run done (0 to 1). A run of length 0 goes from Waiting to Finished.
+    // run done (0 to 1). A run of length 0 goes from Waiting to Finished; so
+    // does a run whose timer was removed (with its group, by a script).
     Phase GetPhase(float& progress) const;
     // The same rule for a run that starts at `startTime`, seen at `now`, on
     // whatever clock the caller keeps.

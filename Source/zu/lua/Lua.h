@@ -11,8 +11,11 @@
 // which may happen while the state's own code is still running (its code has
 // the owner drop it). The state then leaves the registry and its links at
 // once, and is destroyed only when no call into it is in progress any more.
+// A state a script got by id (GetLua) and kept tells the script's value when
+// it has been destroyed.
 #include "zu/lua/LuaLink.h"
 #include "zu/lua/mluabind/impl/Host.h"
+#include "zu/misc/LifeToken.h"
 
 #include <cstddef>
 #include <map>
@@ -24,7 +27,7 @@ class CFileWatcher;
 
 namespace zu::lua {
 
-class CLua : public mluabind::CHost
+class CLua : public mluabind::CHost, public zu::misc::CLifeTracked
 {
 public:
     // A non-empty id not taken yet registers the state under it; a second

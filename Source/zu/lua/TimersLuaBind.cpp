@@ -3,8 +3,10 @@
 //
 // Timers belong to the time manager: scripts get them by pointer and never
 // own them, except through a CTimerWrapper or CGroupTimerWrapper, whose
-// collection destroys the timer it holds. A timer handed to a wrapper is the
-// wrapper's alone.
+// collection destroys the timer it holds. A script may end a timer others
+// hold (remove it, or its group; destroy a wrapped one; wrap one twice): from
+// then on every script value of it refuses its use, and its holders keep it
+// standing still (see zu/core/TimerWrapper.h).
 #include "zu/lua/LuaBindSupport.h"
 
 #include "zu/core/TimeManager.h"
@@ -38,15 +40,27 @@ mluabind::i::CCl<T>& BindTimerBase(mluabind::i::CCl<T>& klass)
         .Method("Destroy", &T::Destroy);
 }
 
+// A wrapper's timer: a view, const from a const wrapper; nil once the
+// timer was removed (the runtime pushes no ended object).
+template <class Wrapper>
+auto* WrappedTimer(Wrapper& wrapper)
+{
+    return wrapper.Get();
+}
+template <class Wrapper>
+const auto* ConstWrappedTimer(const Wrapper& wrapper)
+{
+    return wrapper.Get();
+}
+
 template <class Wrapper, class Timer>
 mluabind::i::CCl<Wrapper>& BindWrapper(const char* name)
 {
-    using Owner = zu::core::detail::TimerOwner<Timer>;
     return mluabind::Class<Wrapper>(name)
         .template Constructor<Timer*>()
         .template Constructor<const Wrapper&>()
-        .Method("Get", static_cast<Timer* (Owner::*)()>(&Owner::Get))
-        .Method("Get", static_cast<const Timer* (Owner::*)() const>(&Owner::Get));
+        .Method("Get", &WrappedTimer<Wrapper>)
+        .Method("Get", &ConstWrappedTimer<Wrapper>);
 }
 
 mluabind::i::CCl<CTimeManager>& DeclareTimeManager()

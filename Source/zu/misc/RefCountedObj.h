@@ -1,7 +1,10 @@
 #pragma once
 // Base of the objects held through boost::intrusive_ptr: widgets, windows,
 // effects and quest-engine nodes. The count lives in the object and is not
-// atomic, since these objects belong to the main thread.
+// atomic, since these objects belong to the main thread. Scripts hold many of
+// them without counting them, so each can tell links when it has ended.
+#include "zu/misc/LifeToken.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
@@ -14,12 +17,12 @@ void intrusive_ptr_add_ref(const CRefCountedObj* object);
 // Deletes the object through its virtual destructor when the last holder lets go.
 void intrusive_ptr_release(const CRefCountedObj* object);
 
-class CRefCountedObj
+class CRefCountedObj : public CLifeTracked
 {
 public:
     CRefCountedObj() = default;
     // A copy is a new object with no holders of its own yet.
-    CRefCountedObj(const CRefCountedObj&) {}
+    CRefCountedObj(const CRefCountedObj& other) : CLifeTracked(other) {}
     CRefCountedObj& operator=(const CRefCountedObj&) { return *this; }
     virtual ~CRefCountedObj() = default;
 

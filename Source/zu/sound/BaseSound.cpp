@@ -31,7 +31,7 @@ CBaseSound::CAction::CAction(float value, float duration, float delay)
 CBaseSound::CAction::CAction() : CAction(0.0f, 0.0f, kInertDelay) {}
 
 CBaseSound::CAction::CAction(const CAction& other)
-    : m_Timer(other.m_Timer->Copy(nullptr)), m_BeginTime(other.m_BeginTime), m_EndTime(other.m_EndTime),
+    : m_Timer(other.m_Timer), m_BeginTime(other.m_BeginTime), m_EndTime(other.m_EndTime),
       m_LastTime(other.m_LastTime), m_Value(other.m_Value), m_Applied(other.m_Applied)
 {
 }
@@ -40,8 +40,7 @@ CBaseSound::CAction& CBaseSound::CAction::operator=(const CAction& other)
 {
     if (this == &other)
         return *this;
-    m_Timer->Destroy();
-    m_Timer = other.m_Timer->Copy(nullptr);
+    m_Timer.Reset(other.m_Timer->Copy(nullptr));
     m_BeginTime = other.m_BeginTime;
     m_EndTime = other.m_EndTime;
     m_LastTime = other.m_LastTime;
@@ -50,10 +49,7 @@ CBaseSound::CAction& CBaseSound::CAction::operator=(const CAction& other)
     return *this;
 }
 
-CBaseSound::CAction::~CAction()
-{
-    m_Timer->Destroy();
-}
+CBaseSound::CAction::~CAction() = default;
 
 float CBaseSound::CAction::Now() const
 {

@@ -7,15 +7,12 @@
 // factor of the file's own rate), repeat count = plays in total (-1 forever).
 // -2 passed for a parameter keeps its value. Times are milliseconds on timers
 // under the audio manager's group timer, so pausing that group stands every
-// change still.
+// change still (as does a script removing it).
+#include "zu/core/TimerWrapper.h"
 #include "zu/misc/String.h"
 
 #include <cstdint>
 #include <list>
-
-namespace zu::core {
-class CTimer;
-}
 
 namespace zu::sound {
 
@@ -53,7 +50,7 @@ public:
     private:
         float Now() const;
 
-        core::CTimer* m_Timer;
+        core::CTimerWrapper m_Timer;
         float m_BeginTime;
         float m_EndTime;
         float m_LastTime;

@@ -52,7 +52,7 @@ CSoundType::CSoundType(const CSoundType& other)
     : CBaseSound(other), m_Handle(other.m_Handle), m_DeferredPath(other.m_DeferredPath), m_Length(other.m_Length),
       m_PlayingCount(other.m_PlayingCount), m_MaxConcurrent(other.m_MaxConcurrent),
       m_LastStartTime(other.m_LastStartTime), m_ConcurrentDelay(other.m_ConcurrentDelay),
-      m_Timer(other.m_Timer->Copy(nullptr))
+      m_Timer(other.m_Timer)
 {
 }
 
@@ -68,15 +68,11 @@ CSoundType& CSoundType::operator=(const CSoundType& other)
     m_MaxConcurrent = other.m_MaxConcurrent;
     m_LastStartTime = other.m_LastStartTime;
     m_ConcurrentDelay = other.m_ConcurrentDelay;
-    m_Timer->Destroy();
-    m_Timer = other.m_Timer->Copy(nullptr);
+    m_Timer.Reset(other.m_Timer->Copy(nullptr));
     return *this;
 }
 
-CSoundType::~CSoundType()
-{
-    m_Timer->Destroy();
-}
+CSoundType::~CSoundType() = default;
 
 float CSoundType::Now() const
 {

@@ -65,7 +65,7 @@ private:
     int32_t m_MaxConcurrent;
     float m_LastStartTime;
     float m_ConcurrentDelay;
-    core::CTimer* m_Timer;
+    core::CTimerWrapper m_Timer;
 };
 
 } // namespace zu::sound

@@ -52,6 +52,35 @@ return {
       check.eq(10, count)
     end },
 
+  { "a profile, and its name, kept over the manager's Clear are gone", function()
+      local profiles = game.g_ProfileManager.Instance()
+      profiles.Clear()
+      profiles.CreateProfile("Ann", true)
+      local kept = profiles.GetProfile(0)
+      local name = kept.GetName()
+      profiles.Clear()
+      check.is_nil(kept.GetName())
+      check.is_nil(name.c_str())
+    end,
+    errors = { "game.CProfile is null or was destroyed", "std.wstring is null or was destroyed" } },
+
+  { "a record row kept after the table dropped it is gone", function()
+      local records = game.g_RecordTable.Instance()
+      records.Clear()
+      local it, last = records.GetRecords(), nil
+      while not it.IsEnd() do
+        last = it.Get()
+        it.Next()
+      end
+      check.eq(0, last.Score)
+      local profile = game.CProfile()
+      profile.SetGameGUID("another play-through")
+      check.eq(1, records.AddRecord(profile, 5), "the new score pushes the last row out")
+      check.is_nil(last.Score)
+      records.Clear()
+    end,
+    errors = { "game.RecordInfo is null or was destroyed" } },
+
   { "the level catalogue without a quest file finds no level", function()
       local quest = game.CGameQuest()
       quest.Load()

@@ -145,4 +145,46 @@ return {
       check.is_nil(group.GetChildGroupTimer("inner"), "destroyed with its wrapper")
       clock.RemoveGroupTimer(group)
     end },
+
+  -- A script ends timers others still hold; each script value of an ended
+  -- timer refuses its use, and each holder lets it go once.
+  { "a removed group ends its timers for every script value of them", function()
+      local clock = app.GetTimeManager()
+      local group = clock.AttachGroupTimer("ending", nil)
+      local timer = group.AttachTimer()
+      local wrapper = core.CGroupTimerWrapper(group.AttachGroupTimer("inner"))
+      clock.RemoveGroupTimer(group)
+      check.is_nil(wrapper.Get(), "the wrapper's group went with its parent")
+      check.is_nil(timer.GetTime())
+      check.is_nil(group.GetId())
+      check.is_nil(clock.GetTimer("ending"))
+      wrapper = nil
+      collectgarbage()
+    end,
+    errors = { "zu.core.CTimer is null or was destroyed", "zu.core.CGroupTimer is null or was destroyed" } },
+  { "a timer wrapped twice, or destroyed under its wrapper, is let go once", function()
+      local clock = app.GetTimeManager()
+      local timer = clock.AttachTimer(nil)
+      local first, second = core.CTimerWrapper(timer), core.CTimerWrapper(timer)
+      first = nil
+      collectgarbage()
+      check.is_nil(second.Get(), "the first wrapper destroyed it")
+      local third = core.CTimerWrapper(clock.AttachTimer(nil))
+      third.Get().Destroy()
+      check.is_nil(third.Get())
+      second, third = nil, nil
+      collectgarbage()
+    end },
+  { "a particle system whose timer a script destroys stands still", function()
+      local timer = app.GetTimeManager().AttachTimer(nil)
+      local system = zu.graphics.CParticleSystem(timer)
+      world.Frame(40)
+      timer.Destroy()
+      world.Frame(40)
+      system.Update()
+      system.Reset()
+      check.eq(0, system.GetLifeParticlesCount())
+      system = nil
+      collectgarbage()
+    end },
 }

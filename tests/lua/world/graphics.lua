@@ -153,4 +153,17 @@ return {
       check.is_false(g.CVideoPlayer(nil).LoadFromFileAlpha(nil))
       check.eq(0, g.COpaqueVideo().GetDuration())
     end },
+
+  { "a video player whose group a script removes stands still", function()
+      local clock = zu.core.g_Application.GetTimeManager()
+      local group = clock.AttachGroupTimer("video", nil)
+      local player = g.CVideoPlayer(group)
+      world.Frame(40)
+      player.Update()
+      clock.RemoveGroupTimer(group)
+      world.Frame(40)
+      player.Update()
+      player = nil
+      collectgarbage()
+    end },
 }

@@ -5,6 +5,7 @@
 #include "support/LuaHarness.h"
 #include "support/ManualClock.h"
 #include "support/SoundFixture.h"
+#include "zu/core/TimeManager.h"
 #include "zu/core/TimerGroup.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/Class.h"
@@ -12,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -99,6 +102,31 @@ TEST_F(AudioManagerTest, PausedSoundsHoldTheirFadesButNotTheirStop)
     Advance(100);
     EXPECT_NEAR(50.0f, Audio().GetVolume(fading), 0.5f);
     EXPECT_EQ(1, Audio().GetItem("tone")->GetPlayingCount());
+}
+
+// A script finds the sounds' group timer by its name and removes it: the
+// sounds' timers went with it, so the sounds' timed changes stand still
+// instead of reading freed timers, and later plays run on the clock's root.
+// Run in a child process: the manager, and its group, are the process's.
+TEST_F(AudioManagerTest, ASoundsGroupAScriptRemovesLeavesTheirChangesStandingStill)
+{
+    Declare(R"(<sound id="tone" file="tone.wav" max_concurrent_sound_play="3"/>)");
+    EXPECT_EXIT(
+        {
+            const uint32_t fading = Play("tone");
+            Audio().SetVolume(fading, 0, 400, 0);
+            Advance(100);
+            zu::core::CTimeManager& time = zu::core::g_TimeManager::Instance();
+            time.RemoveGroupTimer(time.GetTimer("AudioManager"));
+            Advance(100);
+            const bool standing = std::abs(Audio().GetVolume(fading) - 75.0f) < 0.5f;
+            const uint32_t later = Play("tone");
+            Audio().SetVolume(later, 0, 400, 0);
+            Advance(100);
+            const bool running = std::abs(Audio().GetVolume(later) - 75.0f) < 0.5f;
+            std::exit(standing && running ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AudioManagerTest, ConcurrentPlayDelayHoldsBackStarts)

@@ -114,6 +114,39 @@ TEST_F(EffectsTest, APausedGroupFreezesTheEffect)
     zu::core::g_TimeManager::Instance().RemoveGroupTimer(group);
 }
 
+// A script hands a group timer to an effect and then ends the group (the time
+// manager's RemoveGroupTimer, or the group's own Destroy): the effect's clock
+// went with it, so the run ends at its target at the next update, and the
+// effect is freed cleanly later.
+TEST_F(EffectsTest, AnEffectWhoseGroupAScriptEndsFinishesItsRun)
+{
+    const struct
+    {
+        const char* removal;
+        void (*end)(zu::core::CGroupTimer* group);
+    } rows[] = {
+        {"RemoveGroupTimer",
+         [](zu::core::CGroupTimer* group) { zu::core::g_TimeManager::Instance().RemoveGroupTimer(group); }},
+        {"Destroy", [](zu::core::CGroupTimer* group) { group->Destroy(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.removal);
+        m_Widget->SetOffset(0, 0);
+        zu::core::CGroupTimer* group = zu::core::g_TimeManager::Instance().AttachGroupTimer("", nullptr);
+        m_Widget->AddEffect(new zu::gui::CPositionChangeEffect(Vector<float>(100, 0), 1000, 0, group));
+        m_Widget->AddEffect(new zu::gui::CColorChangeEffect(Color(0, 0, 0, 0), 1000, 0, group));
+        UpdateAt(m_Now + 200);
+        EXPECT_FLOAT_EQ(m_Widget->GetOffset().x, 20);
+        row.end(group);
+        UpdateAt(m_Now + 20);
+        EXPECT_EQ(m_Widget->GetOffset(), Vector<float>(100, 0)) << "the run ended at its target";
+        EXPECT_EQ(Channels(m_Widget->GetColor()), (std::vector<int>{0, 0, 0, 0}));
+        UpdateAt(m_Now + 20);
+        EXPECT_EQ(EffectCount(*m_Widget), 0u) << "and the effects were dropped, freeing their clocks";
+        m_Widget->SetColor(Color(255, 255, 255, 255));
+    }
+}
+
 // Runs a step inside each of its updates.
 class ScriptedEffect : public CEffect
 {

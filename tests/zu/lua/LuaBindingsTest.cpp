@@ -79,9 +79,16 @@ TEST_F(ScriptStates, ScriptsCreateEquipRunAndDropStates)
     EXPECT_EQ("child", Eval("zu.lua.CLua.GetLua(std.string('child')).GetId().c_str()"));
     EXPECT_EQ("true", Eval("zu.lua.CLua.GetLua(std.string('nobody')) == nil"));
 
+    ASSERT_TRUE(Run("found = zu.lua.CLua.GetLua(std.string('child'))"));
     ASSERT_TRUE(Run("child = nil collectgarbage() collectgarbage()"));
     EXPECT_EQ(nullptr, CLua::GetLua("child")) << "the state goes with the object that made it";
     EXPECT_TRUE(m_Lua.Errors().empty());
+
+    // A state found by id and kept past its owner's collection is gone.
+    const std::vector<std::string> errors = ErrorsOf("ran = found.Run(std.string('y = 1'))");
+    ASSERT_EQ(1u, errors.size());
+    EXPECT_TRUE(Contains(errors[0], "zu.lua.CLua is null or was destroyed")) << errors[0];
+    EXPECT_EQ("nil", Eval("ran"));
 }
 
 TEST_F(ScriptStates, RunWithAPlainLuaStringIsAmbiguous)

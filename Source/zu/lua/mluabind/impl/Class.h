@@ -168,6 +168,8 @@ private:
             lifetime.addRef = [](void* object) { intrusive_ptr_add_ref(static_cast<T*>(object)); };
             lifetime.release = [](void* object) { intrusive_ptr_release(static_cast<T*>(object)); };
         }
+        if constexpr (std::is_base_of_v<zu::misc::CLifeTracked, T>)
+            lifetime.life = [](void* object) { return static_cast<const T*>(object)->GetLifeToken(); };
         return lifetime;
     }
 

@@ -74,8 +74,18 @@ LuaCustomVariable* GenericClass::ConstructLuaUserdataObject(lua_State* L)
 
 LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool owned, bool isConst)
 {
+    zu::misc::CLifeToken* const life = object && TracksLife() ? m_Lifetime.life(object) : nullptr;
+    if (life && !life->IsAlive() && !owned) {
+        lua_pushnil(L);
+        return nullptr;
+    }
     LuaCustomVariable* record = NewCustomVariable(L, object, this, owned, isConst);
     SetMetatables(L);
+    // Linked only once the userdata stands with its __gc, which gives the link back.
+    if (life) {
+        life->AddLink();
+        record->life = life;
+    }
     return record;
 }
 
@@ -84,7 +94,7 @@ LuaCustomVariable* GenericClass::PushCountedObject(lua_State* L, void* object, b
     LuaCustomVariable* record = PushObject(L, object, false, isConst);
     // Counted only once the userdata stands with its __gc: a push that
     // raised half-way has taken nothing that would never be given back.
-    if (object && IsReferenceCounted()) {
+    if (record && object && IsReferenceCounted()) {
         m_Lifetime.addRef(object);
         record->counted = 1;
     }
@@ -107,22 +117,26 @@ bool GenericClass::AnyConverterTarget(CHost& host, void* object, Visit visit)
             continue;
         // An empty smart pointer leads to no object; the name may still be found.
         void* converted = object ? converter.second->ConvertToTarget(object) : nullptr;
-        if (visit(*target, converted))
+        if (visit(*target, converted, *converter.second))
             return true;
     }
     return false;
 }
 
-const GenericClass::MethodRun* GenericClass::FindMethod(CHost& host, const char* name, void*& object)
+const GenericClass::MethodRun* GenericClass::FindMethod(CHost& host, const char* name, void*& object, bool& fixed)
 {
     const MethodRun* run = FindMethodRun(name);
     if (!run)
-        AnyConverterTarget(host, object, [&](GenericClass& target, void* converted) {
-            run = target.FindMethod(host, name, converted);
-            if (run)
-                object = converted;
-            return run != nullptr;
-        });
+        AnyConverterTarget(host, object,
+                           [&](GenericClass& target, void* converted, const ClassConvertAdapter& converter) {
+                               bool fixedThere = converter.IsFixedTarget();
+                               run = target.FindMethod(host, name, converted, fixedThere);
+                               if (run) {
+                                   object = converted;
+                                   fixed = fixed && fixedThere;
+                               }
+                               return run != nullptr;
+                           });
     return run;
 }
 
@@ -144,7 +158,7 @@ bool GenericClass::PushMemberOrConstant(CHost& host, lua_State* L, const char* n
             return true;
         }
     }
-    return AnyConverterTarget(host, object, [&](GenericClass& target, void* converted) {
+    return AnyConverterTarget(host, object, [&](GenericClass& target, void* converted, const ClassConvertAdapter&) {
         return target.PushMemberOrConstant(host, L, name, converted, isConst);
     });
 }
@@ -160,7 +174,7 @@ bool GenericClass::AssignMember(CHost& host, lua_State* L, const char* name, voi
             member.second->PerformNewIndexOperator(&host, L, object, false, lua_gettop(L));
         return true;
     }
-    return AnyConverterTarget(host, object, [&](GenericClass& target, void* converted) {
+    return AnyConverterTarget(host, object, [&](GenericClass& target, void* converted, const ClassConvertAdapter&) {
         return target.AssignMember(host, L, name, converted);
     });
 }
@@ -198,7 +212,7 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
         if (void* payload = lua_touserdata(L, 1)) {
             const LuaCustomVariable* record = RecordInPayload(payload);
             if (host->GetMethodValueCache().Push(L, lua_upvalueindex(1), record, lua_tostring(L, 2))) {
-                if (record->value)
+                if (LiveObject(record))
                     return 1;
                 lua_pop(L, 1);
             }
@@ -222,32 +236,40 @@ int GenericClass::Index(CHost* host, lua_State* L, bool cached)
     LuaCustomVariable* record = FieldOf(host, L, "MetaOperatorIndex", name);
     if (!record)
         return 0;
-    if (!record->value) {
-        ReportNullObject(host, "MetaOperatorIndex", record->klass);
-        return 0;
-    }
-
     // Methods anywhere in the class graph hide members and constants.
-    void* object = record->value;
-    if (const MethodRun* run = record->klass->FindMethod(*host, name, object)) {
+    void* object = LiveObject(record);
+    bool fixed = true;
+    if (const MethodRun* run = record->klass->FindMethod(*host, name, object, fixed)) {
         // The value anchors the object's userdata, and carries its own view:
         // a kept method value never reaches a collected object or another
         // one. A method of the object's own class is called on the record's
-        // object; one found through a converter on the converted pointer.
+        // object; one found through base classes on the converted pointer;
+        // one found through a smart pointer on its pointee at the time of
+        // the call (a swap gives it another). A method of a gone object is a
+        // value all the same, which reports when it is called and yields
+        // nothing: obj.Method() is one script error, and the script goes on
+        // as after any refused call.
         lua_pushvalue(L, 1);
         lua_pushlightuserdata(L, const_cast<MethodRun*>(run));
         if (run->klass == record->klass) {
             lua_pushcclosure(L, LuaMethodCallProxieFunction, 2);
         } else {
-            lua_pushlightuserdata(L, object);
+            if (fixed && object)
+                lua_pushlightuserdata(L, object);
+            else
+                lua_pushboolean(L, 0);
             lua_pushcclosure(L, LuaMethodCallProxieFunction, 3);
         }
-        if (cached)
+        if (cached && object)
             host->GetMethodValueCache().Store(L, lua_upvalueindex(1), record, 2);
         return 1;
     }
+    if (!object) {
+        ReportNullObject(host, "MetaOperatorIndex", record->klass);
+        return 0;
+    }
     lua_settop(L, 2);
-    if (record->klass->PushMemberOrConstant(*host, L, name, record->value, record->isConst != 0))
+    if (record->klass->PushMemberOrConstant(*host, L, name, object, record->isConst != 0))
         return 1;
     host->Error("MetaOperatorIndex: error - unknown symbol %s.\n", name);
     return 0;
@@ -267,12 +289,13 @@ int GenericClass::MetaOperatorNewIndex(lua_State* L)
         host->Error("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", name);
         return 0;
     }
-    if (!record->value) {
+    void* const object = LiveObject(record);
+    if (!object) {
         ReportNullObject(host, "MetaOperatorNewIndex", record->klass);
         return 0;
     }
     lua_settop(L, 3);
-    if (!record->klass->AssignMember(*host, L, name, record->value))
+    if (!record->klass->AssignMember(*host, L, name, object))
         host->Error("MetaOperatorNewIndex: error - unknown symbol %s.\n", name);
     return 0;
 }
@@ -293,7 +316,9 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
         return 0;
     }
     void* self = run->klass == record->klass ? record->value : lua_touserdata(L, lua_upvalueindex(3));
-    if (!record->value || !self) {
+    if (!self && lua_type(L, lua_upvalueindex(3)) == LUA_TBOOLEAN && LiveObject(record))
+        self = record->klass->UpCastToType(*host, run->klass->GetTypeID(), record->value);
+    if (!LiveObject(record) || !self) {
         ReportNullObject(host, "GenericClass::LuaMethodCallProxieFunction", run->klass);
         return 0;
     }
@@ -336,12 +361,13 @@ int GenericClass::LuaOperatorCallProxieFunction(lua_State* L)
     // The interpreter passes the operand of a unary minus twice.
     if (id == OperatorUnm && lua_gettop(L) >= 2)
         lua_settop(L, lua_gettop(L) - 1);
-    if (!record->value) {
+    void* const object = LiveObject(record);
+    if (!object) {
         ReportNullObject(host, "GenericClass::LuaOperatorCallProxieFunction", record->klass);
         return 0;
     }
     const auto range = operatorsOf(record->klass);
-    return record->klass->MethodCallDispatcher(host, L, record, record->value, objectIndex, g_LuaOperatorNames[id],
+    return record->klass->MethodCallDispatcher(host, L, record, object, objectIndex, g_LuaOperatorNames[id],
                                                &*range.first, static_cast<int>(range.second - range.first));
 }
 

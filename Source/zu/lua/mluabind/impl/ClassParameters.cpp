@@ -14,7 +14,7 @@ namespace {
 LuaCustomVariable* UsableRecord(lua_State* L, int index, const Loki::TypeInfo& type, bool acceptsConst, int& cost)
 {
     LuaCustomVariable* record = ToCustomVariable(L, index);
-    if (!record || !record->value || (record->isConst && !acceptsConst))
+    if (!record || !LiveObject(record) || (record->isConst && !acceptsConst))
         return nullptr;
     if (record->klass->GetTypeID() == type) {
         cost = 1;

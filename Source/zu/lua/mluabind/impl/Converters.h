@@ -31,6 +31,7 @@ public:
             return nullptr; // cannot be tested, so never done
     }
     bool ShouldRegisterNameSpaceDetails() const override { return true; }
+    bool IsFixedTarget() const override { return true; }
 
 private:
     GenericClass* m_Target = nullptr;
@@ -56,6 +57,7 @@ public:
     bool CanPerformDowncast() const override { return false; }
     void* ConvertFromTarget(void*) override { return nullptr; } // a pointee never leads back to a pointer
     bool ShouldRegisterNameSpaceDetails() const override { return false; }
+    bool IsFixedTarget() const override { return false; }
 
 private:
     Loki::TypeInfo m_TargetType;

@@ -245,7 +245,7 @@ void GenericClass::GiveUpOwnership(LuaCustomVariable& record)
 
 bool GenericClass::IsOwnedByScript(const LuaCustomVariable& record)
 {
-    if (record.anchored || !record.value)
+    if (record.anchored || !LiveObject(&record))
         return false;
     // An object with views is owned through its own anchor.
     return record.anchor ? record.anchor->owned != 0 : record.owned != 0;
@@ -270,8 +270,11 @@ void GenericClass::ReleaseObject(const GenericClass& klass, void* object, bool o
 void GenericClass::ReleaseAnchor(ObjectAnchor* anchor)
 {
     while (anchor && --anchor->holders == 0) {
-        if (anchor->object)
+        const bool ended = anchor->life && !anchor->life->IsAlive();
+        if (anchor->object && !ended)
             ReleaseObject(*anchor->klass, anchor->object, anchor->owned != 0, anchor->counted != 0);
+        if (anchor->life)
+            anchor->life->ReleaseLink();
         ObjectAnchor* const parent = anchor->parent;
         delete anchor;
         anchor = parent;
@@ -285,8 +288,11 @@ int GenericClass::CollectRecord(lua_State* L, const Loki::TypeInfo& type)
     // metatable's __gc with any value).
     if (!record || !(record->klass->m_Type == type))
         return 0;
-    void* const object = record->value;
     const GenericClass& klass = *record->klass;
+    zu::misc::CLifeToken* const life = record->life;
+    // An object the engine ended is gone, or the engine's again: not the record's to release.
+    const bool ended = life && !life->IsAlive() && klass.TracksLife();
+    void* const object = ended ? nullptr : record->value;
     const bool owned = record->owned != 0;
     const bool counted = record->counted != 0;
     ObjectAnchor* const anchor = record->anchor;
@@ -298,6 +304,9 @@ int GenericClass::CollectRecord(lua_State* L, const Loki::TypeInfo& type)
     record->counted = 0;
     record->anchor = nullptr;
     record->anchored = 0;
+    record->life = nullptr;
+    if (life)
+        life->ReleaseLink();
     if (ownAnchor) {
         // The object has views: the last holder releases it.
         ReleaseAnchor(anchor);

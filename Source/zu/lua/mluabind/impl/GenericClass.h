@@ -11,6 +11,7 @@
 // along the class graph. Overload selection lives in ClassDispatch.cpp, the
 // metatables and metamethods in ClassMetatable.cpp.
 #include "zu/lua/mluabind/impl/DeclaratedClass.h"
+#include "zu/misc/LifeToken.h"
 
 #include <cstdint>
 #include <loki/LokiTypeInfo.h>
@@ -70,15 +71,20 @@ public:
     virtual void* ConvertFromTarget(void* object) = 0;
     // Whether the target's class constants also appear in this class's table.
     virtual bool ShouldRegisterNameSpaceDetails() const = 0;
+    // Whether the target object is the same for as long as the object is
+    // (a base part is; a smart pointer's pointee changes with a swap).
+    virtual bool IsFixedTarget() const = 0;
 };
 
 // How the native objects of a class are deleted and, for classes derived from
-// zu::misc::CRefCountedObj, counted.
+// zu::misc::CRefCountedObj, counted; for classes derived from
+// zu::misc::CLifeTracked, how scripts learn that one has ended.
 struct ObjectLifetime
 {
     void (*destroy)(void* object) = nullptr;
     void (*addRef)(void* object) = nullptr;  // null: not reference-counted
     void (*release)(void* object) = nullptr; // deletes the object with its last reference
+    zu::misc::CLifeToken* (*life)(void* object) = nullptr; // null: the class does not track its objects
 };
 
 class GenericClass : public DeclaratedClass
@@ -94,6 +100,8 @@ public:
     bool HasConverters() const { return !m_Converters.empty(); }
     bool HasConstructors() const { return !m_Constructors.empty(); }
     bool IsReferenceCounted() const { return m_Lifetime.addRef != nullptr; }
+    // Whether every record of this class holds its object's own token.
+    bool TracksLife() const { return m_Lifetime.life != nullptr; }
     // Whether a parameter of this class by pointer needs an object: nil, or a
     // holder of none, is then refused like a value of another type.
     bool RefusesNull() const { return m_RefusesNull; }
@@ -139,7 +147,9 @@ public:
     // Pushes a new userdata record (null object, this class, owned, not const)
     // with the metatable; the caller fills in the object.
     LuaCustomVariable* ConstructLuaUserdataObject(lua_State* L);
-    // Pushes a record of the object with the metatable.
+    // Pushes a record of the object with the metatable; for a class that
+    // tracks its objects, the record links the object's token. An engine
+    // object that has ended already is pushed as nil (the result is null).
     LuaCustomVariable* PushObject(lua_State* L, void* object, bool owned, bool isConst);
     // Pushes a view of an engine object that holds one counted reference on
     // it, given back when the view is collected (a class that is not
@@ -158,7 +168,8 @@ public:
     // reference-counted one only when nothing else holds it), gives back a
     // counted reference, and leaves the record empty so that a later use is
     // reported instead of reaching freed memory. An object with views is
-    // released by the last of its anchor's holders instead.
+    // released by the last of its anchor's holders instead; an object the
+    // engine has ended is not touched.
     static int CollectRecord(lua_State* L, const Loki::TypeInfo& type);
 
     // The C functions installed in metatables and method values.
@@ -201,14 +212,16 @@ private:
     // and then its hold on the parent anchor.
     static void ReleaseAnchor(ObjectAnchor* anchor);
     const MethodRun* FindMethodRun(const char* name) const;
-    // visit(target class, object converted to it) for each converter, in
-    // converter order, until one returns true; whether one did.
+    // visit(target class, object converted to it, converter) for each
+    // converter, in converter order, until one returns true; whether one did.
     template <class Visit>
     bool AnyConverterTarget(CHost& host, void* object, Visit visit);
     // The class (this or one reached through converters, searched depth
     // first in converter order) that declares the method, with the object
-    // pointer converted to it.
-    const MethodRun* FindMethod(CHost& host, const char* name, void*& object);
+    // pointer converted to it; `fixed` turns false when the way there passes
+    // a smart pointer (the converted pointer must then be found again at
+    // each call).
+    const MethodRun* FindMethod(CHost& host, const char* name, void*& object, bool& fixed);
     bool PushMemberOrConstant(CHost& host, lua_State* L, const char* name, void* object, bool isConst);
     bool AssignMember(CHost& host, lua_State* L, const char* name, void* object);
     ClassConvertAdapter* FindConverter(const Loki::TypeInfo& type) const;

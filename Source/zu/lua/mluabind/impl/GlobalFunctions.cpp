@@ -122,7 +122,7 @@ int LuaCast(lua_State* L)
         host->Error("LuaCast: can't target generic class for %s", name);
         return 0;
     }
-    return PushCastView(L, target, record->klass->SafeCastToType(*host, target->GetTypeID(), record->value),
+    return PushCastView(L, target, record->klass->SafeCastToType(*host, target->GetTypeID(), LiveObject(record)),
                         record->isConst != 0);
 }
 
@@ -148,7 +148,7 @@ int LuaCastUnsafe(lua_State* L)
     }
     if (isRaw)
         return PushCastView(L, target, lua_touserdata(L, 1), false);
-    return PushCastView(L, target, record->value, record->isConst != 0);
+    return PushCastView(L, target, LiveObject(record), record->isConst != 0);
 }
 
 int LuaMakeConst(lua_State* L)

@@ -14,6 +14,9 @@
 #include "zu/lua/mluabind/impl/MethodValueCache.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
+#include "zu/misc/RefCountedObj.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +70,20 @@ public:
     // empty again); null for nothing. The state wrapper destroys there the
     // states that were let go while their own code was running.
     static void (*m_OnAllCallsEnded)();
+
+    // A script goes on using what its own code removed until its call
+    // returns: an object the engine lets go of while a call into any state
+    // is in progress (or an engine scope holds releases, see below) is kept
+    // until the last call has returned and no such scope is open; otherwise
+    // nothing is kept and the caller's release is the last. Every entry into
+    // a script (a run, a function call, a handler, a resumed thread) comes
+    // through m_LuaCalls, so every one defers.
+    static void ReleaseAfterCalls(boost::intrusive_ptr<const zu::misc::CRefCountedObj> object);
+    // Extend the deferral over engine code that runs around and between
+    // calls into scripts (the steps of a click) and still uses the node the
+    // scripts run for: from each Open to its Close (they nest).
+    static void OpenReleaseHold();
+    static void CloseReleaseHold();
 
     // Keeps a host on m_LuaCalls for the length of a scope, also when a script
     // error unwinds it. Entered() is false when the stack was full: the caller

@@ -1,11 +1,19 @@
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 
+#include "zu/lua/mluabind/impl/GenericClass.h"
+
 #include <lua.hpp>
 #include <new>
 
 namespace mluabind::i {
 
 namespace {
+
+// The record's token when it is its own object's (not a source's).
+zu::misc::CLifeToken* OwnLife(const LuaCustomVariable& record)
+{
+    return record.klass->TracksLife() ? record.life : nullptr;
+}
 
 // The anchor of the record's own object, made when its first view appears;
 // an anchor the record held as a view becomes the new anchor's parent.
@@ -14,7 +22,11 @@ ObjectAnchor* OwnAnchor(LuaCustomVariable& record)
     if (record.anchor && !record.anchored)
         return record.anchor;
     ObjectAnchor* const parent = record.anchored ? record.anchor : nullptr;
-    record.anchor = new ObjectAnchor{record.value, record.klass, 1, record.owned, record.counted, parent};
+    // The anchor releases the object: it must know when the engine ended it.
+    zu::misc::CLifeToken* const life = OwnLife(record);
+    if (life)
+        life->AddLink();
+    record.anchor = new ObjectAnchor{record.value, record.klass, 1, record.owned, record.counted, parent, life};
     record.anchored = 0;
     return record.anchor;
 }
@@ -35,14 +47,20 @@ LuaCustomVariable* NewCustomVariable(lua_State* L, void* value, GenericClass* kl
 {
     void* payload = lua_newuserdata(L, kRecordBlockSize);
     return new (RecordInPayload(payload)) LuaCustomVariable{
-        value, klass, nullptr, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst), 0, 0, kRecordMark};
+        value, klass, nullptr, nullptr, static_cast<uint8_t>(owned), static_cast<uint8_t>(isConst), 0, 0, kRecordMark};
 }
 
 void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex)
 {
     LuaCustomVariable* source = ToCustomVariable(L, sourceIndex);
     LuaCustomVariable* view = ToCustomVariable(L, viewIndex);
-    if (!source || !view || source == view || view->anchor)
+    if (!source || !view || source == view)
+        return;
+    if (!view->life && source->life) {
+        source->life->AddLink();
+        view->life = source->life;
+    }
+    if (view->anchor)
         return;
     ObjectAnchor* anchor = nullptr;
     if ((source->owned || source->counted) && source->value)

@@ -12,6 +12,14 @@
 // - anchored: the object lives inside (or is reached through) an object that
 //   the script owns; the record holds that owner's anchor, so the owner's
 //   object outlives every view of it.
+// - life: the token of an object that the engine or another script may end
+//   while the script still holds it (see zu/misc/LifeToken.h). The record's
+//   own object's token when its class tracks its objects' lives; else, for a
+//   view into another object, the token of that object. A record whose token
+//   says the object has ended refuses every use, and never deletes or
+//   releases an object that is gone.
+#include "zu/misc/LifeToken.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -29,26 +37,35 @@ class GenericClass;
 // points into.
 struct ObjectAnchor
 {
-    void* object;         // as the owner's record held it
-    GenericClass* klass;  // the owner's class, which releases the object
-    uint32_t holders;     // records holding the anchor
-    uint8_t owned;        // the object is deleted with the anchor
-    uint8_t counted;      // the anchor holds a counted reference on the object
-    ObjectAnchor* parent; // held: the anchor of what the object itself lives in
+    void* object;                // as the owner's record held it
+    GenericClass* klass;         // the owner's class, which releases the object
+    uint32_t holders;            // records holding the anchor
+    uint8_t owned;               // the object is deleted with the anchor
+    uint8_t counted;             // the anchor holds a counted reference on the object
+    ObjectAnchor* parent;        // held: the anchor of what the object itself lives in
+    zu::misc::CLifeToken* life;  // linked: the object's own token, or null
 };
 
 struct LuaCustomVariable
 {
-    void* value;          // the object, already converted to `klass`; null once destroyed
-    GenericClass* klass;  // how the script sees the object
-    ObjectAnchor* anchor; // held: the owner's anchor (anchored), or this object's own once it has views
-    uint8_t owned;        // 1: the script side deletes the object in __gc
-    uint8_t isConst;      // 1: only const methods, no member assignment
-    uint8_t anchored;     // 1: `anchor` is the anchor of the owner this view depends on
-    uint8_t counted;      // 1: the record holds a counted reference on the object
-    uint32_t mark;        // kRecordMark: tells records from other libraries' userdata
+    void* value;                 // the object, already converted to `klass`; null once destroyed
+    GenericClass* klass;         // how the script sees the object
+    ObjectAnchor* anchor;        // held: the owner's anchor (anchored), or this object's own once it has views
+    zu::misc::CLifeToken* life;  // linked: whether the object (or the one it depends on) is still there
+    uint8_t owned;               // 1: the script side deletes the object in __gc
+    uint8_t isConst;             // 1: only const methods, no member assignment
+    uint8_t anchored;            // 1: `anchor` is the anchor of the owner this view depends on
+    uint8_t counted;             // 1: the record holds a counted reference on the object
+    uint32_t mark;               // kRecordMark: tells records from other libraries' userdata
 };
-static_assert(sizeof(LuaCustomVariable) == 32, "the record layout is the same on every 64-bit build");
+static_assert(sizeof(LuaCustomVariable) == 40, "the record layout is the same on every 64-bit build");
+
+// The record's object while a script may use it: null once destroyed, or
+// once the engine (or another script) has ended it or the object it depends on.
+inline void* LiveObject(const LuaCustomVariable* record)
+{
+    return record->life && !record->life->IsAlive() ? nullptr : record->value;
+}
 
 // Lua 5.1 aligns userdata payloads only to 8 bytes on 64-bit Linux (its block
 // header is 40 bytes long); records are placed at the next max_align_t
@@ -76,7 +93,8 @@ LuaCustomVariable* NewCustomVariable(lua_State* L, void* value, GenericClass* kl
 
 // Ties the lifetime of the view at viewIndex to the object whose record is at
 // sourceIndex, when that object's life is the script's: the view holds the
-// source's anchor (made on first use). Nothing happens for engine-owned sources.
+// source's anchor (made on first use). A view without a token of its own
+// takes the source's: it ends with its source, whoever ends that.
 void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex);
 
 } // namespace mluabind::i
