@@ -111,7 +111,7 @@ bool CWindow::Resize(int width, int height)
     if (IsFullscreen())
         UpdateSize();
     else
-        AwaitSize(width, height);
+        AwaitSize(width, height, HasWindowManager(m_Window));
     return true;
 }
 
@@ -135,9 +135,10 @@ bool CWindow::SetFullscreen(bool fullscreen)
     }
     // Without a window manager nobody else moves the window: it takes its
     // place itself, as it does when it opens in full screen.
-    if (!HasWindowManager(m_Window))
+    const bool managed = HasWindowManager(m_Window);
+    if (!managed)
         PlaceWindow(m_Window, wanted);
-    AwaitSize(wanted.w, wanted.h);
+    AwaitSize(wanted.w, wanted.h, managed);
     return true;
 }
 
@@ -170,10 +171,10 @@ void CWindow::KeepWindowedPlace()
     m_WindowedPlace.height = m_Height;
 }
 
-void CWindow::AwaitSize(int width, int height)
+void CWindow::AwaitSize(int width, int height, bool managed)
 {
     UpdateSize();
-    if (!HasWindowManager(m_Window))
+    if (!managed)
         return;
     const Uint64 deadline = SDL_GetTicks64() + kWindowManagerPatienceMs;
     while ((m_Width != width || m_Height != height) && SDL_GetTicks64() < deadline) {

@@ -66,9 +66,10 @@ private:
     CWindow(SDL_Window* window, void* context);
     ~CWindow();
 
-    // Asks the size until the window has this one or a window manager has
-    // had its time to give it (without one, asks once).
-    void AwaitSize(int width, int height);
+    // Asks the size until the window has this one or the window manager
+    // (when `managed` says one runs) has had its time to give it; without
+    // one, asks once.
+    void AwaitSize(int width, int height, bool managed);
     // Remembers the window's place and size, for when it leaves full screen.
     void KeepWindowedPlace();
 
