@@ -42,8 +42,11 @@ function(zu_test_directory dir)
   string(REPLACE "/" "_" name "test_${dir}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE zu_test_support)
+  # The test list is read when ctest starts; a sanitized program on a busy
+  # machine takes far longer to list its tests than CMake's default 5 s.
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 300
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;ZU_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()

@@ -2,13 +2,9 @@
 
 #include "platform/gl/GLLoader.h"
 #include "platform/gl/Video.h"
+#include "platform/gl/WindowSystem.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
-
-#if defined(ZU_ASK_X11) && defined(SDL_VIDEO_DRIVER_X11)
-#include <X11/Xlib.h>
-#endif
 
 namespace zu::platform::gl {
 
@@ -31,25 +27,12 @@ void RequestContextAttributes()
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
-// The drawable's size as the window system has it. SDL answers with the
-// size it last asked for or heard of; on X11 the server is asked, since a
-// request that no window manager carries out (full screen on a bare X
-// session) is never heard of again.
-void AskWindowSystemSize(SDL_Window* window, int& width, int& height)
-{
-    SDL_GL_GetDrawableSize(window, &width, &height);
-#if defined(ZU_ASK_X11) && defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
-        return;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) != 0) {
-        width = attributes.width;
-        height = attributes.height;
-    }
-#endif
-}
+// How long a window manager is given to carry a request of size out. One
+// that answers later is heard of through the event pump's resize, but
+// whatever read the size in between has read the old one.
+constexpr Uint64 kWindowManagerPatienceMs = 1000;
+// How often its progress is asked meanwhile.
+constexpr Uint32 kWindowManagerPollMs = 10;
 
 } // namespace
 
@@ -93,6 +76,7 @@ CWindow* CWindow::Open(const char* title, int width, int height, bool fullscreen
     }
     g_Window = new CWindow(window, context);
     g_Window->UpdateSize();
+    g_Window->KeepWindowedPlace();
     return g_Window;
 }
 
@@ -123,18 +107,38 @@ bool CWindow::Resize(int width, int height)
         return false;
     }
     SDL_SetWindowSize(m_Window, width, height);
-    UpdateSize();
+    // A full-screen window only keeps the size for when it leaves full screen.
+    if (IsFullscreen())
+        UpdateSize();
+    else
+        AwaitSize(width, height, HasWindowManager(m_Window));
     return true;
 }
 
 bool CWindow::SetFullscreen(bool fullscreen)
 {
+    if (fullscreen && !IsFullscreen())
+        KeepWindowedPlace();
     if (SDL_SetWindowFullscreen(m_Window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         SetLastError(fullscreen ? "cannot switch to full screen" : "cannot leave full screen", true);
         UpdateSize();
         return false;
     }
-    UpdateSize();
+    // Full screen covers the display the window is on; the window leaves it
+    // for the place it had before.
+    SDL_Rect wanted{m_WindowedPlace.x, m_WindowedPlace.y, m_WindowedPlace.width, m_WindowedPlace.height};
+    if (fullscreen && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_Window), &wanted) != 0) {
+        // A display SDL cannot measure: the size SDL gave the window stands.
+        wanted.x = 0;
+        wanted.y = 0;
+        SDL_GetWindowSize(m_Window, &wanted.w, &wanted.h);
+    }
+    // Without a window manager nobody else moves the window: it takes its
+    // place itself, as it does when it opens in full screen.
+    const bool managed = HasWindowManager(m_Window);
+    if (!managed)
+        PlaceWindow(m_Window, wanted);
+    AwaitSize(wanted.w, wanted.h, managed);
     return true;
 }
 
@@ -158,6 +162,25 @@ bool CWindow::UpdateSize()
     m_Width = width;
     m_Height = height;
     return changed;
+}
+
+void CWindow::KeepWindowedPlace()
+{
+    SDL_GetWindowPosition(m_Window, &m_WindowedPlace.x, &m_WindowedPlace.y);
+    m_WindowedPlace.width = m_Width;
+    m_WindowedPlace.height = m_Height;
+}
+
+void CWindow::AwaitSize(int width, int height, bool managed)
+{
+    UpdateSize();
+    if (!managed)
+        return;
+    const Uint64 deadline = SDL_GetTicks64() + kWindowManagerPatienceMs;
+    while ((m_Width != width || m_Height != height) && SDL_GetTicks64() < deadline) {
+        SDL_Delay(kWindowManagerPollMs);
+        UpdateSize();
+    }
 }
 
 bool CWindow::MakeCurrent()

@@ -1,10 +1,11 @@
 // zulayout, the engine's application on the test layout, run as a user runs
 // it: in a real X window on a 1280 x 1024 virtual screen, played with
-// xdotool under a window manager (tests/tools/layout/drive.sh). Clicks,
-// keys and the wheel reach the widgets; the custom cursor sits centred on
-// the mouse; full screen shows black bars above and below the picture; the
-// textures survive the switch back; Command-M minimizes and deactivates;
-// and the close box quits cleanly.
+// xdotool (tests/tools/layout/drive.sh) under a window manager that answers
+// at once, one that answers late, and none. Clicks, keys and the wheel
+// reach the widgets; the custom cursor sits centred on the mouse; full
+// screen is reported at the screen's size and shows black bars above and
+// below the picture; the textures survive the switch back; Command-M
+// minimizes and deactivates; and the close box quits cleanly.
 #include "support/ByteFields.h"
 #include "support/TempDir.h"
 #include "support/VirtualScreen.h"
@@ -61,30 +62,62 @@ std::string Screenshot(const zu::test::TempDir& dir, int number, uint32_t width,
     return ::testing::AssertionFailure() << "\"" << want[next] << "\" is missing or out of order in:\n" << report;
 }
 
-TEST(LayoutTest, APlayerPlaysTheLayoutInAWindowAndInFullScreen)
+// How the window manager takes the program's requests (drive.sh's kinds),
+// and what the program reports in each case once full screen is done.
+struct WindowManagerCase
+{
+    const char* name;
+    const char* kind;
+    // What the player does after full screen and back: minimize and bring
+    // back, then the close box; or, with nothing to minimize, Escape.
+    std::vector<std::string> ending;
+};
+
+const std::vector<std::string> kThroughTheWindowManager = {"active 0", "active 1", "quit", "exit"};
+
+const WindowManagerCase kWindowManagers[] = {
+    {"OnTime", "on-time", kThroughTheWindowManager},
+    // Full screen must not be reported before the window manager has
+    // carried it out, however late it answers.
+    {"Late", "late", kThroughTheWindowManager},
+    // With nobody to carry full screen out, the program covers the screen itself.
+    {"None", "none", {"key 10014 0", "quit", "exit"}},
+};
+
+void PrintTo(const WindowManagerCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class LayoutPlayTest : public ::testing::TestWithParam<WindowManagerCase>
+{
+};
+
+TEST_P(LayoutPlayTest, APlayerPlaysTheLayoutInAWindowAndInFullScreen)
 {
     if (!zu::test::HaveVirtualScreen())
         GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh installs it)";
+    const WindowManagerCase& row = GetParam();
     zu::test::TempDir dir;
-    const int status = zu::test::RunOnVirtualScreen("1280x1024x24",
-                                                    {ZU_LAYOUT_DRIVER, ZU_LAYOUT_PATH, ZU_LAYOUT_FOLDER, dir.Path()},
-                                                    dir, {"XDG_DATA_HOME=" + dir.File("data")});
+    const int status = zu::test::RunOnVirtualScreen(
+        "1280x1024x24", {ZU_LAYOUT_DRIVER, ZU_LAYOUT_PATH, ZU_LAYOUT_FOLDER, dir.Path(), row.kind}, dir,
+        {"XDG_DATA_HOME=" + dir.File("data")});
     const std::string report = ReadFile(dir.File("report.txt"));
     ASSERT_EQ(status, 0) << report << ReadFile(dir.File("stderr.txt"));
 
-    EXPECT_TRUE(InOrder(report, {"window 1024 768", "screenshot 1 1024 768 " + dir.File("shot-1.bmp"),
-                                 // The click, in the tile's own coordinates.
-                                 "down 0 72 52 left",
-                                 "key 10013 0", "char 9 0", "keyup 10013",
-                                 "char 97 0",
-                                 "key 65 1", "char 65 1",
-                                 "key 10011 0", "char 127 0",
-                                 "key 10009 0", "char 63272 0",
-                                 "char 99 2",
-                                 "wheel 1", "wheel -1",
-                                 "mode 1280 1024 1 1", "mode 1024 768 0 1",
-                                 "active 0", "active 1",
-                                 "quit", "exit"}));
+    std::vector<std::string> lines = {"window 1024 768", "screenshot 1 1024 768 " + dir.File("shot-1.bmp"),
+                                      // The click, in the tile's own coordinates.
+                                      "down 0 72 52 left",
+                                      "key 10013 0", "char 9 0", "keyup 10013",
+                                      "char 97 0",
+                                      "key 65 1", "char 65 1",
+                                      "key 10011 0", "char 127 0",
+                                      "key 10009 0", "char 63272 0",
+                                      "char 99 2",
+                                      "wheel 1", "wheel -1",
+                                      "mode 1280 1024 1 1", "mode 1024 768 0 1"};
+    lines.insert(lines.end(), row.ending.begin(), row.ending.end());
+    EXPECT_TRUE(InOrder(report, lines));
 
     // The 32 x 32 pointer centred on the mouse at (700, 300).
     const std::string windowed = Screenshot(dir, 1, 1024, 768);
@@ -111,6 +144,9 @@ TEST(LayoutTest, APlayerPlaysTheLayoutInAWindowAndInFullScreen)
     const std::string log = ReadFile(dir.File("data/Zu/Test layout/log.zulog"));
     EXPECT_NE(log.find("shutdown complete"), std::string::npos) << log;
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, LayoutPlayTest, ::testing::ValuesIn(kWindowManagers),
+                         [](const ::testing::TestParamInfo<WindowManagerCase>& info) { return info.param.name; });
 
 TEST(LayoutTest, AWindowThatCannotBeMadeEndsTheProgramWithAMessage)
 {

@@ -1,0 +1,82 @@
+#include "platform/gl/WindowSystem.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#if defined(ZU_ASK_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xlib.h>
+#define ZU_HAVE_X11 1
+#endif
+
+namespace zu::platform::gl {
+
+namespace {
+
+#ifdef ZU_HAVE_X11
+// The X connection and window behind the SDL window; false on another driver.
+bool GetX11Window(SDL_Window* window, Display*& display, Window& xwindow)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    display = info.info.x11.display;
+    xwindow = info.info.x11.window;
+    return true;
+}
+#endif
+
+} // namespace
+
+void AskWindowSystemSize(SDL_Window* window, int& width, int& height)
+{
+    SDL_GL_GetDrawableSize(window, &width, &height);
+#ifdef ZU_HAVE_X11
+    // A size SDL asked for is taken as given, and a request no window
+    // manager carries out is never heard of again: the server knows.
+    Display* display = nullptr;
+    Window xwindow = 0;
+    XWindowAttributes attributes;
+    if (GetX11Window(window, display, xwindow) && XGetWindowAttributes(display, xwindow, &attributes) != 0) {
+        width = attributes.width;
+        height = attributes.height;
+    }
+#endif
+}
+
+bool HasWindowManager(SDL_Window* window)
+{
+#ifdef ZU_HAVE_X11
+    // The server routes a top-level window's configure requests to the one
+    // client that selected substructure redirection on the root window.
+    Display* display = nullptr;
+    Window xwindow = 0;
+    XWindowAttributes root;
+    if (GetX11Window(window, display, xwindow) &&
+        XGetWindowAttributes(display, DefaultRootWindow(display), &root) != 0)
+        return (root.all_event_masks & SubstructureRedirectMask) != 0;
+#else
+    (void)window;
+#endif
+    return false;
+}
+
+bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect)
+{
+#ifdef ZU_HAVE_X11
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (GetX11Window(window, display, xwindow)) {
+        XMoveResizeWindow(display, xwindow, rect.x, rect.y, unsigned(rect.w), unsigned(rect.h));
+        // Done by the time anyone asks the size.
+        XSync(display, False);
+        return true;
+    }
+#else
+    (void)window;
+    (void)rect;
+#endif
+    return false;
+}
+
+} // namespace zu::platform::gl
