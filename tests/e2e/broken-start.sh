@@ -14,7 +14,7 @@
 #   broken-start.sh <program> <zupack> <road game folder> <output folder>
 #
 # Runs on its own virtual screen (virtual-screen.sh). Exits 0 when every
-# start behaved, 1 otherwise, 77 when xvfb-run or xdotool is missing.
+# start behaved, 1 otherwise, 77 when Xvfb or xdotool is missing.
 set -u
 
 if [ $# -ne 4 ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays a game folder end to end: the engine program runs on it in a real X
-# window on a virtual screen (xvfb-run), and a steps file plays it with
-# xdotool as a player would.
+# window on a virtual screen (tests/support/virtual-screen.sh), and a steps
+# file plays it with xdotool as a player would.
 #
 #   run-road.sh <program> <game folder> <steps file> <output folder>
 #
@@ -52,7 +52,7 @@
 # called once the program has ended, with its status in $status: its failure
 # fails the run.
 #
-# Exits with the program's status, or: 2 for bad arguments, 77 when xvfb-run
+# Exits with the program's status, or: 2 for bad arguments, 77 when Xvfb
 # or xdotool is missing (a skip for CTest), 3 when the window never came or a step timed out, 4 when the program did not
 # end after the steps, 5 when check_after_exit failed.
 set -u

@@ -13,7 +13,7 @@ namespace zu::test {
 
 namespace {
 
-constexpr const char* kVirtualScreen = "/usr/bin/xvfb-run";
+constexpr const char* kServer = "/usr/bin/Xvfb";
 
 } // namespace
 
@@ -48,7 +48,7 @@ int RunProgram(const std::vector<std::string>& arguments, const std::vector<std:
 
 bool HaveVirtualScreen()
 {
-    return access(kVirtualScreen, X_OK) == 0;
+    return access(kServer, X_OK) == 0;
 }
 
 int RunOnVirtualScreen(const std::string& screen, const std::vector<std::string>& command, const TempDir& scratch,
@@ -63,7 +63,7 @@ int RunOnVirtualScreen(const std::string& screen, const std::vector<std::string>
                                             std::string("ASAN_OPTIONS=") + (inherited != nullptr ? inherited : "") +
                                                 ":intercept_tls_get_addr=0"};
     environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<std::string> arguments = {"xvfb-run", "-a", "-s", "-screen 0 " + screen};
+    std::vector<std::string> arguments = {ZU_VIRTUAL_SCREEN, screen};
     arguments.insert(arguments.end(), command.begin(), command.end());
     return RunProgram(arguments, environment);
 }

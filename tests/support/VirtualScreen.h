@@ -1,6 +1,6 @@
 #pragma once
 // Runs an engine program as a user runs it, in a real X window on a virtual
-// screen (xvfb-run), and reads the screenshots it saves.
+// screen of its own (support/virtual-screen.sh), and reads the screenshots it saves.
 #include "support/TempDir.h"
 
 #include <string>
@@ -13,10 +13,10 @@ namespace zu::test {
 // not run or did not exit.
 int RunProgram(const std::vector<std::string>& arguments, const std::vector<std::string>& extra);
 
-// Whether xvfb-run is there (tools/install-deps.sh installs it).
+// Whether Xvfb is there (tools/install-deps.sh installs it).
 bool HaveVirtualScreen();
 
-// Runs the command under xvfb-run on a screen of the given size ("1280x1024x24")
+// Runs the command on a virtual screen of its own of the given size ("1280x1024x24")
 // with SDL on X11, the sanitizer settings of the test programs and `extra`
 // (NAME=value) added to the environment. The exit status; -1 when it did not run.
 int RunOnVirtualScreen(const std::string& screen, const std::vector<std::string>& command, const TempDir& scratch,

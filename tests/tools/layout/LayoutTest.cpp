@@ -96,7 +96,7 @@ class LayoutPlayTest : public ::testing::TestWithParam<WindowManagerCase>
 TEST_P(LayoutPlayTest, APlayerPlaysTheLayoutInAWindowAndInFullScreen)
 {
     if (!zu::test::HaveVirtualScreen())
-        GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
     const WindowManagerCase& row = GetParam();
     zu::test::TempDir dir;
     const int status = zu::test::RunOnVirtualScreen(

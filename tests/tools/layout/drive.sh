@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the test layout as a player would, with xdotool on the virtual
-# screen that xvfb-run made: moves, clicks, keys and the wheel, full screen
-# and back with a screenshot after each step, then the end.
+# screen made for it (tests/support/virtual-screen.sh): moves, clicks, keys
+# and the wheel, full screen and back with a screenshot after each step,
+# then the end.
 #
 #   drive.sh <zulayout> <layout folder> <output folder> <window manager>
 #
@@ -49,10 +50,15 @@ on-time | late)
     manager=$!
     for _ in $(seq 600); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        kill -0 "$manager" 2>/dev/null || break
         sleep 0.05
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' ||
-        { echo "drive.sh: openbox did not start" >&2; exit 3; }
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        kill -0 "$manager" 2>/dev/null && state="is still starting" || state="ended"
+        echo "drive.sh: openbox did not start on $DISPLAY (it $state):" >&2
+        cat "$out/openbox.txt" >&2
+        exit 3
+    fi
     ;;
 none) ;;
 *)

@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         if (!zu::test::HaveVirtualScreen())
-            GTEST_SKIP() << "xvfb-run is not installed (tools/install-deps.sh installs it)";
+            GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
     }
 };
 
