@@ -13,11 +13,10 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 log="$scratch/Zu/Demo/log.zulog"
 "$game" >"$scratch/output.txt" 2>&1 &
 pid=$!
-# The log is written through a buffer that only error lines flush. In a
-# fresh data folder the missing options file is such a line, and it follows
-# the window layer's start, from which on SIGTERM becomes a close request; that
-# request is served by the main loop, so only after the whole Init (the
-# scripts included) has run. The start is given a minute.
+# A line reaches the log file within half a second. "app init complete"
+# follows the window layer's start, from which on SIGTERM becomes a close
+# request; that request is served by the main loop, so only after the whole
+# Init (the scripts included) has run. The start is given a minute.
 ready="app init complete"
 for _ in $(seq 1 300); do
   grep -qF "$ready" "$log" 2>/dev/null && break
