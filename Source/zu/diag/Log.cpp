@@ -150,11 +150,17 @@ void CLog::FallBack(const char* why)
 
 void CLog::LogA(const char* channel, LogLevel level, const char* format, ...)
 {
+    va_list arguments;
+    va_start(arguments, format);
+    LogV(channel, level, format, arguments);
+    va_end(arguments);
+}
+
+void CLog::LogV(const char* channel, LogLevel level, const char* format, va_list arguments)
+{
     if (!WritesLevel(level) || !format)
         return;
     std::string line = Prefix(channel, level);
-    va_list arguments;
-    va_start(arguments, format);
     // Most lines fit the buffer and are formatted once; a longer one again, at its length.
     char buffer[1024];
     va_list again;
@@ -169,7 +175,6 @@ void CLog::LogA(const char* channel, LogLevel level, const char* format, ...)
         line.resize(at + static_cast<size_t>(length));
     }
     va_end(again);
-    va_end(arguments);
     line += '\n';
     Write(line, level);
 }

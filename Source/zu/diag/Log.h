@@ -11,6 +11,7 @@
 // without a path), whose file cannot be opened, or whose file stops taking
 // lines (a full disk) writes to the standard error stream instead, saying so
 // in its first line there. Main thread only.
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -57,6 +58,9 @@ public:
     // arguments ("%s"), never as the format.
     void LogA(const char* channel, LogLevel level, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
+    // LogA for callers that take a format and its arguments themselves.
+    void LogV(const char* channel, LogLevel level, const char* format, va_list arguments)
+        __attribute__((format(printf, 4, 0)));
     // One line from a wide printf format (wide strings as %ls), written as UTF-8.
     void LogW(const char* channel, LogLevel level, const wchar_t* format, ...);
 

@@ -67,8 +67,8 @@ int CreateFileBeside(const std::string& target, std::string& temporary)
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         char name[32];
-        std::snprintf(name, sizeof(name), ".zu%08x%08lx.tmp", static_cast<unsigned>(getpid()),
-                      ++s_Counter & 0xFFFFFFFFul);
+        std::snprintf(name, sizeof(name), "%s%08x%08lx%s", kTemporaryPrefix, static_cast<unsigned>(getpid()),
+                      ++s_Counter & 0xFFFFFFFFul, kTemporarySuffix);
         temporary = folder + name;
         const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0 || errno != EEXIST)
