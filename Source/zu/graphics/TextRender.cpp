@@ -31,6 +31,24 @@ unsigned CountBits(unsigned value)
     return static_cast<unsigned>(std::bitset<32>(value).count());
 }
 
+// Where a run `extent` long starts in `room`: at its start, in its middle
+// or at its end; never before its start. Lines across, blocks down.
+int AlignedStart(int room, int extent, bool middle, bool end)
+{
+    const int start = middle ? (room - extent) / 2 : end ? room - extent : 0;
+    return start < 0 ? 0 : start;
+}
+
+int LineLeft(unsigned flags, int rectangleWidth, int lineWidth)
+{
+    return AlignedStart(rectangleWidth, lineWidth, (flags & TextAlignCenter) != 0, (flags & TextAlignRight) != 0);
+}
+
+int BlockTop(unsigned flags, int rectangleHeight, int blockHeight)
+{
+    return AlignedStart(rectangleHeight, blockHeight, (flags & TextAlignMiddle) != 0, (flags & TextAlignBottom) != 0);
+}
+
 } // namespace
 
 CTextRender::CTextRender()
@@ -163,6 +181,14 @@ CTextRender::LineMeasure CTextRender::WalkSingleRenderString(unsigned start) con
     return LineMeasure{width, end - start, spaces + 1, LineMeasure::TextEnd};
 }
 
+zu::misc::Rect<int> CTextRender::EmptyLinePos(const CFont& font, const zu::misc::Rect<int>& rectangle,
+                                              unsigned flags)
+{
+    const int lineStep = font.PixHeight() + font.LineSpacing();
+    return zu::misc::Rect<int>(rectangle.x + LineLeft(flags, rectangle.width, 0),
+                               rectangle.y + BlockTop(flags, rectangle.height, lineStep), 0, font.PixHeight());
+}
+
 unsigned CTextRender::CountLines() const
 {
     // A text that ends in a newline counts an empty last line.
@@ -201,13 +227,8 @@ void CTextRender::WalkStringMultiLine()
     bool going = notify([&](WalkModule& module) { return module.OnWalkBegins(context); });
 
     int y = 0;
-    if (going && (context.flags & (TextAlignMiddle | TextAlignBottom)) != 0) {
-        const int blockHeight = static_cast<int>(CountLines()) * lineStep;
-        y = (context.flags & TextAlignMiddle) != 0 ? (rectangle.height - blockHeight) / 2
-                                                    : rectangle.height - blockHeight;
-        if (y < 0)
-            y = 0;
-    }
+    if (going && (context.flags & (TextAlignMiddle | TextAlignBottom)) != 0)
+        y = BlockTop(context.flags, rectangle.height, static_cast<int>(CountLines()) * lineStep);
 
     const bool justify = (context.flags & TextJustify) != 0;
     unsigned start = 0;
@@ -222,13 +243,7 @@ void CTextRender::WalkStringMultiLine()
             if (gap < 0)
                 gap = 0;
         }
-        int x = 0;
-        if ((context.flags & TextAlignCenter) != 0)
-            x = (rectangle.width - measure.width) / 2;
-        else if ((context.flags & TextAlignRight) != 0)
-            x = rectangle.width - measure.width;
-        if (x < 0)
-            x = 0;
+        int x = LineLeft(context.flags, rectangle.width, measure.width);
         going = notify([&](WalkModule& module) {
             return module.OnNewLineCalculated(context, line, unsigned(y), unsigned(x), unsigned(measure.width));
         });

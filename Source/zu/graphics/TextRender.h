@@ -152,6 +152,13 @@ public:
     bool CalculateCharacterPos(const CFont* font, const wchar_t* text, const zu::misc::Rect<int>& rectangle,
                                unsigned flags, unsigned length, int index, zu::misc::Rect<int>& result);
 
+    // Where the walk would place the only line of a block if that line were
+    // empty: (absolute x, y, 0, pixel height), aligned as `flags` say. An
+    // empty text lays out no line at all; a caret in an empty field stands
+    // here, as it stands at the start of a line of text.
+    static zu::misc::Rect<int> EmptyLinePos(const CFont& font, const zu::misc::Rect<int>& rectangle,
+                                            unsigned flags);
+
     // The character under the point (relative to the rectangle's top-left
     // corner). Exact: the first character whose box holds the point. Not
     // exact: among the characters of the point's line, the one holding it or

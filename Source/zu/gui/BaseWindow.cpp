@@ -175,11 +175,20 @@ void CBaseWindow::DoUpdate()
     if (m_ChildWindow && (m_ChildWindow->GetFlags() & FlagDead))
         RemoveChildWindow();
     if (const WindowPtr child = m_ChildWindow) {
+        // The top window is further down the chain.
+        if (m_MouseMissed) {
+            m_MouseMissed = false;
+            child->m_MouseMissed = true;
+        }
         child->Update();
         return;
     }
     if (m_MouseMissed) {
         m_MouseMissed = false;
+        // As the widget manager does for a move: the kind falls back to the
+        // pointer, and a widget under the mouse asks for its own.
+        CCursor* const cursor = g_Cursor::Instance();
+        cursor->OnMouseMove(cursor->GetPosition());
         const zu::misc::Vector<int> position = MouseInWindow();
         CBaseWidget::OnMouseMove(position, 0, false);
         CBaseWidget::OnMouseMove(position, 0, true);

@@ -88,12 +88,16 @@ public:
 
     // The window's own content unless hidden, then the child window over it.
     void DoDraw(zu::graphics::CRenderer* renderer) const override;
-    // Removes a dead child window, then updates the child window. Once the
-    // window is the top window again after a child window left, its widgets
-    // hear a move to where the mouse is (both passes): while the child window
-    // was shown they heard no move, and a button under the mouse when it
-    // opened would still show itself hovered.
+    // Removes a dead child window, then updates the child window. After a
+    // window opened or closed in the chain, the top window's first update
+    // treats the mouse as moved to where it is (both passes, the cursor
+    // first falling back to the pointer): what lies under an unmoved mouse
+    // changed, so a button left behind would still show itself hovered and
+    // the cursor would keep the kind it had over the other window.
     void DoUpdate() override;
+    // The chain below this window changed in a way it cannot see (it became
+    // the main window): its top window rechecks the mouse at its next update.
+    void RecheckMouse() { m_MouseMissed = true; }
 
 private:
     // This window is `window` or one of the child windows down its chain:
@@ -124,7 +128,8 @@ private:
     CBaseWindow* m_ParentWindow = nullptr; // not owning
     WindowPtr m_ChildWindow;
     WidgetPtr m_FocusedChild;
-    // A child window left: the widgets learn where the mouse is at the next update.
+    // A window opened or closed at or below this one: the top window of the
+    // chain learns where the mouse is at its next update.
     bool m_MouseMissed = false;
 };
 

@@ -123,6 +123,7 @@ void CBaseWindow::AddChildWindow(WindowPtr window)
         ReleaseChildWindow();
     m_ChildWindow = window;
     window->m_ParentWindow = this;
+    m_MouseMissed = true;
     window->OnAddToParentWindow();
 }
 

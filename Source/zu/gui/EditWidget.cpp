@@ -51,6 +51,18 @@ bool IsWordBreak(wchar_t character)
     return character == L' ' || std::iswpunct(wint_t(character));
 }
 
+// Moves a bar counted in pixels so that a run from `start`, `extent` long,
+// shows within `room`; back to the beginning when the caret is at 0.
+void ScrollToShow(CScrollWidget& bar, bool atBeginning, int start, int extent, int room)
+{
+    if (atBeginning)
+        bar.SetValue(0);
+    else if (start < 0)
+        bar.SetValue(bar.GetValue() + float(start));
+    else if (start + extent > room)
+        bar.SetValue(bar.GetValue() + float(start + extent - room));
+}
+
 int Clamp(int value, int low, int high)
 {
     return std::min(std::max(value, low), high);
@@ -182,6 +194,18 @@ bool CEditWidget::MeasureCaret(int& index, zu::misc::Rect<int>& rect) const
                                                    0, index, rect);
 }
 
+bool CEditWidget::ScrollToCaret(const zu::misc::Rect<int>& rect)
+{
+    if (!m_HorzScroll && !m_VertScroll)
+        return false;
+    const zu::misc::Rect<int> box = CalcTextRenderDestBox();
+    if (m_HorzScroll)
+        ScrollToShow(*m_HorzScroll, m_CursorPos == 0, rect.x, rect.width, box.width);
+    if (m_VertScroll)
+        ScrollToShow(*m_VertScroll, m_CursorPos == 0, rect.y, rect.height, box.height);
+    return true;
+}
+
 void CEditWidget::SetCursorPos(int position, bool scroll)
 {
     m_CursorPos = Clamp(position, 0, int(m_Text.size()));
@@ -191,33 +215,15 @@ void CEditWidget::SetCursorPos(int position, bool scroll)
     }
     const zu::misc::Vector<float>& caret = m_CursorImage->GetSize();
     zu::misc::Rect<int> rect(0, 0, 0, 0);
-    if (m_Text.empty()) {
-        const zu::misc::Rect<int> box = CalcTextRenderDestBox();
-        rect = zu::misc::Rect<int>(box.x, box.y, 0, 0);
-        m_CursorImage->SetOffset(float(rect.x) - caret.x * 0.5f, float(rect.y + rect.height / 2) - caret.y * 0.5f);
-        return;
-    }
     int index = 0;
-    MeasureCaret(index, rect);
-    if (scroll) {
-        const zu::misc::Rect<int> box = CalcTextRenderDestBox();
-        if (m_HorzScroll) {
-            if (m_CursorPos == 0)
-                m_HorzScroll->SetValue(0);
-            else if (rect.x < 0)
-                m_HorzScroll->SetValue(m_HorzScroll->GetValue() + float(rect.x));
-            else if (rect.x + rect.width > box.width)
-                m_HorzScroll->SetValue(m_HorzScroll->GetValue() + float(rect.x + rect.width - box.width));
-        }
-        if (m_VertScroll) {
-            if (m_CursorPos == 0)
-                m_VertScroll->SetValue(0);
-            else if (rect.y < 0)
-                m_VertScroll->SetValue(m_VertScroll->GetValue() + float(rect.y));
-            else if (rect.y + rect.height > box.height)
-                m_VertScroll->SetValue(m_VertScroll->GetValue() + float(rect.y + rect.height - box.height));
-        }
+    if (m_Text.empty()) {
+        // Where the first character typed will start, centred on its line
+        // as the caret is beside text; nothing to scroll to.
+        rect = zu::graphics::CTextRender::EmptyLinePos(*m_Font, CalcTextRenderDestBox(), LayoutFlags());
+    } else {
         MeasureCaret(index, rect);
+        if (scroll && ScrollToCaret(rect))
+            MeasureCaret(index, rect);
     }
     const bool afterCharacter = m_CursorPos > 0 && index == m_CursorPos - 1;
     m_CursorImage->SetOffset(float(rect.x + (afterCharacter ? rect.width : 0)) - caret.x * 0.5f,

@@ -130,6 +130,9 @@ private:
     // Where the caret is measured (see SetCursorPos) and that character's
     // rectangle; false without a font or when the walker refuses.
     bool MeasureCaret(int& index, zu::misc::Rect<int>& rect) const;
+    // Moves the scroll bars so that the caret's character rectangle shows;
+    // false when the field has no bar to move.
+    bool ScrollToCaret(const zu::misc::Rect<int>& rect);
     // The text the caret is measured in: a line break appended when the
     // caret stands at the very end right after one.
     std::wstring MeasuringText() const;

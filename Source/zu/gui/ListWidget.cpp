@@ -157,10 +157,10 @@ void CListWidget::UpdateLinesColors()
 {
     for (size_t i = 0; i < m_Lines.size(); ++i) {
         ListColors slot = ListColorTextNormal;
-        if (int(i) == m_OverLine)
-            slot = ListColorTextOver;
-        else if (int(i) == m_SelectedLine)
+        if (int(i) == m_SelectedLine)
             slot = ListColorTextSelected;
+        else if (int(i) == m_OverLine)
+            slot = ListColorTextOver;
         m_Lines[i]->SetColor(GetListColor(slot));
     }
 }

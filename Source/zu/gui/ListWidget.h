@@ -1,8 +1,9 @@
 #pragma once
 // A vertical list of single text lines over a background image, with an
 // optional vertical scroll bar at its right edge. One line can be selected
-// (drawn over a filled highlight), the line under the mouse takes the hover
-// colour, and a click selects a line and tells the parent "line_selected".
+// (drawn over a filled highlight), any other line under the mouse takes the
+// hover colour, and a click selects a line and tells the parent
+// "line_selected".
 // Layouts create it with the tag "list_widget"; the combo box drops one down.
 //
 // The lines are labels the list owns, places and draws itself: they are
@@ -71,7 +72,9 @@ public:
     // Opaque white for a slot never set.
     zu::graphics::Color GetListColor(ListColors slot) const;
     void SetLineJustifications(JustificationH horizontal, JustificationV vertical);
-    // Each line in the colour of its state: under the mouse, selected, normal.
+    // Each line in the colour of its state: selected, under the mouse,
+    // normal. The selected line keeps its colour under the mouse: it stands
+    // on the highlight, which only the selected colour is chosen to read on.
     void UpdateLinesColors();
 
     // The lines the preferred height makes room for; 0 or less gives 5.

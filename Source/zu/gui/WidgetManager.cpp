@@ -32,6 +32,7 @@ void CWidgetManager::Update()
         if (const WindowPtr previous = m_MainWindow)
             previous->OnRemoveFromParentWindow();
         m_MainWindow = next;
+        next->RecheckMouse();
         next->OnAddToParentWindow();
     }
     const WindowPtr window = m_MainWindow;

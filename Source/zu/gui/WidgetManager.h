@@ -45,8 +45,9 @@ public:
 
     // Once a frame: switches in a pending main window (the old one asked
     // OnRemoveFromParentWindow, its answer ignored; the new one told
-    // OnAddToParentWindow), releases a dead main window, else updates it
-    // unless it is disabled.
+    // OnAddToParentWindow, and to recheck what lies under the mouse at this
+    // update), releases a dead main window, else updates it unless it is
+    // disabled.
     void Update();
     // Draws the main window unless it is disabled or dead.
     void Draw(zu::graphics::CRenderer* renderer) const;

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace zu::test {
 namespace {
@@ -662,6 +664,94 @@ TEST_F(DemoLevelGameTest, TheMenuButtonLeavesTheLevelForTheMenu)
     const std::string log = Log();
     EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// The demo's drawing and cursor, row by row from the level: what the player
+// sees must stay readable and follow what lies under the pointer.
+TEST_F(DemoLevelGameTest, TheDrawingStaysReadableAndTheCursorFollowsThePointer)
+{
+    using zu::gui::CCursor;
+    const CCursor& cursor = *zu::gui::g_Cursor::Instance();
+    // The name field on the screen (a gold border of 3 around a light
+    // inside), and the column of its caret at the start of the text.
+    constexpr int kFieldTop = 326, kFieldBottom = 370, kCaretX = 323;
+    // The first line of the players' list, inside its gold.
+    constexpr int kRowLeft = 320, kRowRight = 700, kRowTop = kFirstLineY - 16, kRowBottom = kFirstLineY + 16;
+    const auto dark = [](const Rgba& pixel) { return pixel.r < 100 && pixel.g < 100 && pixel.b < 100; };
+    const auto cursorIs = [&cursor](CCursor::Cursors kind) -> ::testing::AssertionResult {
+        if (cursor.GetCursor() == kind)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "cursor " << cursor.GetCursor() << ", not " << kind;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> play;
+        std::function<::testing::AssertionResult()> check;
+    } rows[] = {
+        {"the menu the level's Menu button opened under the pointer shows the pointer",
+         [&] {
+             Move(kLevelMenuX, kLevelMenuY);
+             EXPECT_TRUE(cursorIs(CCursor::CursorHand)) << "the crosshair over the button";
+             const size_t from = Log().size();
+             Click(kLevelMenuX, kLevelMenuY);
+             ASSERT_TRUE(RunUntil("demo: menu shown", 5, from)) << Log();
+             Run(1);
+         },
+         [&] { return cursorIs(CCursor::CursorPointer); }},
+        {"a dialog opened under the pointer shows the pointer",
+         [&] {
+             Move(kNewPlayerX, kNewPlayerY);
+             EXPECT_TRUE(cursorIs(CCursor::CursorHand)) << "the crosshair over the button";
+             Click(kNewPlayerX, kNewPlayerY);
+             Run(1);
+         },
+         [&] { return cursorIs(CCursor::CursorPointer); }},
+        {"the caret of the empty name field stands in its middle",
+         [&] {
+             ASSERT_TRUE(app->GetMainLua()->Run("CloseDialog()"));
+             Click(kNewPlayerX, kNewPlayerY);
+             Move(1000, 740);
+         },
+         [&]() -> ::testing::AssertionResult {
+             const std::vector<Rgba> frame = Draw();
+             int top = -1, bottom = -1;
+             for (int y = kFieldTop; y < kFieldBottom; ++y)
+                 if (dark(At(frame, kCaretX, y))) {
+                     top = top < 0 ? y : top;
+                     bottom = y;
+                 }
+             const int middle = (top + bottom) / 2;
+             if (top > kFieldTop + 3 && std::abs(middle - (kFieldTop + kFieldBottom) / 2) <= 4)
+                 return ::testing::AssertionSuccess();
+             return ::testing::AssertionFailure() << "the caret from y " << top << " to " << bottom;
+         }},
+        {"the selected player's row under the pointer reads dark on gold",
+         [&] {
+             ASSERT_TRUE(app->GetMainLua()->Run("CloseDialog()"));
+             Click(kChoosePlayerX, kChoosePlayerY);
+             Move(kLineX, kFirstLineY);
+         },
+         [&]() -> ::testing::AssertionResult {
+             const std::vector<Rgba> frame = Draw();
+             const Rgba gold = At(frame, kRowRight - 4, kFirstLineY);
+             int text = 0;
+             for (int y = kRowTop; y < kRowBottom; ++y)
+                 for (int x = kRowLeft; x < kRowRight; ++x)
+                     text += dark(At(frame, x, y));
+             if (gold.r > 200 && gold.b < 120 && text > 100)
+                 return ::testing::AssertionSuccess();
+             return ::testing::AssertionFailure() << text << " dark pixels of text on " << gold;
+         }},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_NO_FATAL_FAILURE(row.play());
+        EXPECT_TRUE(row.check());
+    }
+    const std::string log = Log();
+    EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
 }
 
 struct LanguageCase

@@ -29,7 +29,11 @@ const char* const kTemplates =
     "bottom_image='states'/>"
     "<edit_template id='field' font='small' back_image='frame' cursor_image='tip'>"
     "<insets left='2' top='2' right='2' bottom='2'/>"
-    "<horizontal_scroll scroll_template='flat'/></edit_template>";
+    "<horizontal_scroll scroll_template='flat'/></edit_template>"
+    "<edit_template id='centred' font='small' back_image='frame' cursor_image='tip' justification='center'>"
+    "<insets left='2' top='2' right='2' bottom='2'/></edit_template>"
+    "<edit_template id='right' font='small' back_image='frame' cursor_image='tip' justification='right'>"
+    "<insets left='2' top='2' right='2' bottom='2'/></edit_template>";
 
 const uint32_t kShift = zu::core::ModifierShift;
 const uint32_t kControl = zu::core::ModifierControl;
@@ -69,9 +73,11 @@ protected:
     zu::gui::CWidgetManager& Manager() { return m_App.manager; }
 
     // A field 200 × 40 at the host's origin, focused.
-    boost::intrusive_ptr<CEditWidget> Load(const std::string& attributes, const std::wstring& text = L"")
+    boost::intrusive_ptr<CEditWidget> Load(const std::string& attributes, const std::wstring& text = L"",
+                                           const std::string& look = "field")
     {
-        const zu::test::Layout layout(kTemplates, "<edit_widget id='edit' edit_template='field' " + attributes + "/>");
+        const zu::test::Layout layout(kTemplates,
+                                      "<edit_widget id='edit' edit_template='" + look + "' " + attributes + "/>");
         const boost::intrusive_ptr<CEditWidget> edit(new CEditWidget());
         edit->Load(layout.Node(), layout.Templates());
         edit->SetSize(200, 40);
@@ -267,6 +273,36 @@ TEST_F(EditWidgetTest, TheMouseSelectsByDraggingAndWithShift)
     Mouse(zu::core::EventLeftMouseDown, LeftHalfOf(3) + 4, 20);
     EXPECT_EQ(edit->GetCursorPos(), 4) << "the right half of a character puts the caret after it";
     EXPECT_EQ(edit->GetSelectionStart(), edit->GetSelectionEnd());
+}
+
+// The caret (12 × 12) is centred on the line it stands on, at the edge of
+// its character; in an empty field it stands where the first character
+// typed will start. The text rectangle is 196 × 36 at (2, 2); a single line
+// is centred in it, its 8 pixels from y 15.
+TEST_F(EditWidgetTest, TheCaretStandsCentredOnItsLine)
+{
+    const struct
+    {
+        const char* what;
+        std::string look;
+        std::string attributes;
+        std::wstring text;
+        Vector<float> centre;
+    } cases[] = {
+        {"after the text of a single line", "field", "", L"ab", {14, 19}},
+        {"an empty single line", "field", "", L"", {2, 19}},
+        {"an empty multi-line field, on its first line", "field", "multiline='true'", L"", {2, 6}},
+        {"an empty centred line", "centred", "", L"", {100, 19}},
+        {"an empty line aligned right", "right", "", L"", {198, 19}},
+    };
+    for (const auto& c : cases) {
+        m_Host->RemoveAllWidgets();
+        const auto edit = Load(c.attributes, c.text, c.look);
+        // Placed again in the size Load did not know.
+        edit->SetCursorPos(int(c.text.size()), true);
+        const auto& caret = *edit->GetCaret();
+        EXPECT_EQ(caret.GetOffset() + caret.GetSize() * 0.5f, c.centre) << c.what;
+    }
 }
 
 TEST_F(EditWidgetTest, TheHorizontalBarFollowsTheCaret)

@@ -115,10 +115,29 @@ TEST_F(ListWidgetTest, HoverAndClicksFindTheLineUnderTheMouseAsTheListScrolls)
         SendMouse(*m_Host, MouseMove, Vector<int>(10, c.y));
         EXPECT_EQ(list->GetOverLine(), c.over) << "scrolled " << c.scroll << ", y " << c.y;
     }
-    SendMouse(*m_Host, MouseMove, Vector<int>(10, 17));
-    EXPECT_EQ(Channel(*list, 3), 30) << "hover colour";
-    EXPECT_EQ(Channel(*list, 0), 20) << "selected colour";
-    EXPECT_EQ(Channel(*list, 1), 10) << "normal colour";
+    // Scrolled by two lines: the selected line, the mouse over a line, the
+    // colour of one line (red channel).
+    const struct
+    {
+        const char* what;
+        int selected;
+        int y;
+        unsigned long line;
+        int colour;
+    } colours[] = {
+        {"hover colour", 0, 17, 3, 30},
+        {"selected colour", 0, 17, 0, 20},
+        {"normal colour", 0, 17, 1, 10},
+        // Only the selected colour is chosen to read on the highlight.
+        {"the selected line under the mouse keeps the selected colour", 2, 12, 2, 20},
+    };
+    for (const auto& c : colours) {
+        list->GetScroll()->SetValue(2);
+        list->SelectLine(c.selected, false);
+        SendMouse(*m_Host, MouseMove, Vector<int>(10, c.y));
+        EXPECT_EQ(Channel(*list, c.line), c.colour) << c.what;
+    }
+    list->SelectLine(0, false);
     SendMouse(*m_Host, MouseMove, Vector<int>(300, 300));
     EXPECT_EQ(list->GetOverLine(), -1) << "the broadcast pass sees the mouse leave";
 

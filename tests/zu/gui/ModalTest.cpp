@@ -256,6 +256,121 @@ TEST_F(ModalTest, AClickThatOpensAModalWindowAndAClickThatRemovesItsOwnWindow)
     m_App.manager.Update();
 }
 
+// What lies under a mouse at rest changes when a window opens or closes,
+// modally or not, and when the main window changes: the cursor follows at
+// the next frame as it follows a move. The main window's button and each
+// dialog's ok button ask for the hand, as buttons do.
+TEST_F(ModalTest, TheCursorFollowsWindowsOpeningAndClosingUnderAMouseAtRest)
+{
+    using zu::gui::CCursor;
+    CCursor& cursor = *zu::gui::g_Cursor::Instance();
+    const auto hand = [&cursor](ProbeWidget&) { cursor.SetCursor(CCursor::CursorHand); };
+    m_MainButton->onMouseMove = hand;
+    ProbeWindowPtr dialog;
+    const auto makeDialog = [&] {
+        dialog = MakeDialog("dialog");
+        Button(*dialog, ".ok").onMouseMove = hand;
+    };
+    const auto open = [&] {
+        makeDialog();
+        m_Main->AddChildWindow(dialog);
+    };
+    // The cursor one frame after a change.
+    const auto frame = [&] {
+        m_App.Update();
+        return cursor.GetCursor();
+    };
+    const ProbeWindowPtr other = MakeWindow("other");
+    const std::function<void()> nothing = [] {};
+    const struct
+    {
+        const char* what;
+        // Before the mouse comes to rest.
+        std::function<void()> before;
+        int x, y;
+        CCursor::Cursors resting;
+        // The change, and the cursor it leaves.
+        std::function<CCursor::Cursors()> change;
+        CCursor::Cursors after;
+    } cases[] = {
+        {"a dialog shown over a button", nothing, 20, 20, CCursor::CursorHand,
+         [&] {
+             open();
+             return frame();
+         },
+         CCursor::CursorPointer},
+        {"a dialog taken away from under the mouse", open, 215, 215, CCursor::CursorHand,
+         [&] {
+             m_Main->RemoveChildWindow();
+             return frame();
+         },
+         CCursor::CursorPointer},
+        {"a dialog taken away from over a button", open, 20, 20, CCursor::CursorPointer,
+         [&] {
+             m_Main->RemoveChildWindow();
+             return frame();
+         },
+         CCursor::CursorHand},
+        {"a dialog run modally over a button, in its first frame", nothing, 20, 20, CCursor::CursorHand,
+         [&] {
+             makeDialog();
+             CCursor::Cursors seen = CCursor::CursorNone;
+             m_App.onUpdate = [&] {
+                 seen = cursor.GetCursor();
+                 dialog->EndModal(0);
+             };
+             m_Main->DoModal(dialog);
+             m_App.onUpdate = nullptr;
+             return seen;
+         },
+         CCursor::CursorPointer},
+        {"a modal dialog ended by its button", nothing, 215, 215, CCursor::CursorPointer,
+         [&] {
+             makeDialog();
+             Button(*dialog, ".ok").onMouseDown = [&](ProbeWidget&) { dialog->EndModal(1); };
+             m_App.platform.QueueMouse(zu::core::EventMouseMoved, 215, 215);
+             ClickOk();
+             m_Main->DoModal(dialog);
+             return frame();
+         },
+         CCursor::CursorPointer},
+        {"another main window", nothing, 20, 20, CCursor::CursorHand,
+         [&] {
+             m_App.manager.SetMainWindow(other);
+             return frame();
+         },
+         CCursor::CursorPointer},
+        {"the main window back", [&] { m_App.manager.SetMainWindow(other); }, 20, 20, CCursor::CursorPointer,
+         [&] {
+             m_App.manager.SetMainWindow(m_Main);
+             return frame();
+         },
+         CCursor::CursorHand},
+        {"a hidden cursor keeps its kind", nothing, 20, 20, CCursor::CursorHand,
+         [&] {
+             cursor.HideCursor(true);
+             open();
+             const CCursor::Cursors seen = frame();
+             cursor.HideCursor(false);
+             return seen;
+         },
+         CCursor::CursorHand},
+    };
+    for (const auto& c : cases) {
+        m_App.onUpdate = nullptr;
+        m_App.manager.SetMainWindow(m_Main);
+        m_Main->RemoveChildWindow();
+        m_App.Update();
+        c.before();
+        m_App.Update();
+        zu::core::EventInformation rest = zu::test::FakeSystemIntegration::MouseRecord(
+            zu::core::EventMouseMoved, c.x, c.y, m_App.platform.m_ClientRect.height);
+        m_App.manager.HandleEvent(rest);
+        EXPECT_EQ(cursor.GetCursor(), c.resting) << c.what;
+        EXPECT_EQ(c.change(), c.after) << c.what;
+    }
+}
+
 TEST_F(ModalTest, ATimerOnTheSteppedClockEndsTheRun)
 {
     const ProbeWindowPtr dialog = MakeDialog("dialog");

@@ -30,6 +30,9 @@ public:
     bool keepsNoFocusFlag = false;
     // Run inside OnMouseDown, before it answers.
     std::function<void(ProbeWidget&)> onMouseDown;
+    // Run inside OnMouseMove in the hit-test pass, where a widget asks for
+    // its cursor.
+    std::function<void(ProbeWidget&)> onMouseMove;
     // Run inside OnRemove and DoUpdate.
     std::function<void(ProbeWidget&)> onRemove;
     std::function<void(ProbeWidget&)> onUpdate;
@@ -63,6 +66,8 @@ public:
     bool OnMouseMove(const Point& position, int state, bool broadcast) override
     {
         Record(broadcast ? "move/b" : "move", position);
+        if (onMouseMove && !broadcast)
+            onMouseMove(*this);
         CWidget::OnMouseMove(position, state, broadcast);
         return takesMouse;
     }
