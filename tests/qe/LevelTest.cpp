@@ -178,9 +178,9 @@ TEST_F(LevelScripts, EachScriptRunsAsItsFunction)
     m_Level.RunStartLevelScript();
     EXPECT_EQ(m_State.TakeCalls(), (Strings{"level", "start"}));
     m_State.Run("text = debug.getinfo(quest.on_box_take, 'S').source");
-    EXPECT_EQ(m_State.Global("text"), "function quest.on_box_take()\nrecord('start')\nend");
+    EXPECT_EQ(m_State.Global("text"), "function quest.on_box_take() record('start')\nend");
     m_State.Run("text = debug.getinfo(quest.runlevelscript, 'S').source");
-    EXPECT_EQ(m_State.Global("text"), "function quest.runlevelscript()\nrecord('level')\nend");
+    EXPECT_EQ(m_State.Global("text"), "function quest.runlevelscript() record('level')\nend");
 
     m_Level.SetLuaScript("", CLevel::ScriptStart);
     m_Level.RunStartLevelScript();

@@ -277,7 +277,8 @@ TEST_F(SceneTest, TheSceneScriptSeesTheScene)
     m_Scene->RunSceneScript();
     EXPECT_EQ(state.TakeCalls(), Ids{"shown hall"});
     state.Run("text = debug.getinfo(quest.on_show_scene, 'S').source");
-    EXPECT_EQ(state.Global("text"), "function quest.on_show_scene(_current_scene)\nrecord('shown', _current_scene)\nend");
+    EXPECT_EQ(state.Global("text"),
+              "function quest.on_show_scene(_current_scene) record('shown', _current_scene)\nend");
 
     m_Scene->SetScript("");
     m_Scene->RunSceneScript();
