@@ -15,6 +15,16 @@ namespace zu::misc {
 
 // Strict UTF-8: overlong forms, surrogates and code points above U+10FFFF are invalid.
 std::wstring UTF8ToWString(const std::string& utf8);
+
+// The most bytes one character takes in UTF-8.
+constexpr size_t kMaxUTF8CharacterBytes = 4;
+// One character step of the two conversions, for callers that convert into
+// buffers of their own. Decoding reads the character at `text` (`size` bytes
+// available) and returns the bytes it takes, 0 when they are not one
+// well-formed character; encoding writes at most kMaxUTF8CharacterBytes
+// bytes and returns their number, 0 for a value that is no character.
+size_t DecodeUTF8Character(const char* text, size_t size, wchar_t& character);
+size_t EncodeUTF8Character(wchar_t character, char* out);
 // Empty when the text holds a surrogate, a negative value or one above U+10FFFF.
 std::string WStringToUTF8(const std::wstring& text);
 
