@@ -152,9 +152,12 @@ void CProfileManager::Load()
 
     // Read into a tree of its own, so what an earlier load held cannot mix in.
     m_Settings.reset(new zu::core::CSettings());
+    if (!Exists(savesPath)) {
+        // The first start, or a folder the player emptied: nothing is wrong.
+        Log().LogW(kGameLogChannel, zu::diag::LogInfo, L"found no saves yet in %ls", m_SavesFolder.c_str());
+        return;
+    }
     if (!m_Settings->LoadXmlDirect(savesPath)) {
-        if (!Exists(savesPath))
-            return; // the first run: no profiles yet
         // Cut off or broken under a matching checksum: what was read before
         // the fault is not the whole file, and saving it would make the loss
         // permanent.

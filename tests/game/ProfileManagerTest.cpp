@@ -63,6 +63,7 @@ TEST_F(ProfileManagerTest, EmptyManagerWritesItsExactBytesAndChecksum)
     EXPECT_FALSE(loaded->GetCorruptFlag());
 }
 
+// A first start is no fault: one line at the info level says so.
 TEST_F(ProfileManagerTest, FirstRunLoadsNothingAndWritesNothing)
 {
     const auto manager = NewManager();
@@ -70,6 +71,9 @@ TEST_F(ProfileManagerTest, FirstRunLoadsNothingAndWritesNothing)
     EXPECT_FALSE(manager->GetCorruptFlag());
     EXPECT_EQ(manager->EnumProfiles(), 0u);
     EXPECT_TRUE(FolderEntries().empty());
+    const std::string log = m_Log.Text();
+    EXPECT_EQ(zu::test::ErrorLines(log), std::vector<std::string>{});
+    EXPECT_EQ(m_Log.Count("][1]: found no saves yet in " + m_Folder.Path()), 1u) << log;
 }
 
 TEST_F(ProfileManagerTest, ProfilesRoundTripWithTheirCurrentOneAndAwkwardNames)

@@ -3,6 +3,7 @@
 #include "game/ProfileManager.h"
 #include "qe/Cursor.h"
 #include "support/DemoGameFixture.h"
+#include "support/LogCapture.h"
 #include "zu/core/FontManager.h"
 #include "zu/graphics/Font.h"
 #include "zu/gui/ButtonWidget.h"
@@ -37,6 +38,10 @@ TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
     const std::string log = Log();
     for (const char* channel : {"[lua][3]", "[demo][3]", "[texman][3]", "[font][3]"})
         EXPECT_EQ(log.find(channel), std::string::npos) << channel << " in\n" << log;
+    // A first start, with no options or saves yet, is no fault: one info line.
+    EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_NE(log.find("[app][1]: found no saves yet in " + userData.File("Zu/Demo/saves")), std::string::npos)
+        << log;
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Play");
 
     // The night sky, and the "Play" button (purple) where the layout puts it,
