@@ -150,6 +150,7 @@ TEST_F(ProfileManagerTest, OneChangedByteKeepsTheFilesAsideAndLoadsNoProfile)
         EXPECT_FALSE(FileExists(m_Folder.File("saves.xml.crc")));
         const std::string aside = m_Folder.File("saves-damaged-" + std::to_string(start) + ".xml");
         EXPECT_EQ(ReadFile(aside), damaged);
+        EXPECT_EQ(manager->GetKeptDamagedFile(), Wide(aside));
         EXPECT_EQ(ReadFile(aside + ".crc"), checksum);
         // The next save starts a fresh pair and leaves everything else alone.
         ASSERT_TRUE(manager->Save());
@@ -213,6 +214,10 @@ TEST_F(ProfileManagerTest, ChecksumFileFormsAndAbsences)
         manager->Load();
         EXPECT_EQ(manager->GetCorruptFlag(), c.corrupt) << c.name;
         EXPECT_EQ(manager->EnumProfiles(), c.corrupt || !c.writeSaves ? 0u : 1u) << c.name;
+        // Where a damaged saves.xml went, for the game to tell the player.
+        EXPECT_EQ(manager->GetKeptDamagedFile(),
+                  c.corrupt && c.writeSaves ? Wide(m_Folder.File("saves-damaged-1.xml")) : std::wstring())
+            << c.name;
         // A load leaves a whole pair behind and no pending checksum.
         EXPECT_FALSE(FileExists(m_Folder.File("saves.xml.crc.new"))) << c.name;
         if (!c.corrupt && c.writeSaves) {
