@@ -245,7 +245,7 @@ TEST(LevelXml, FullAndStateModeRoundTrips)
     CLevel level;
     level.Load(xml.Element(), false);
     EXPECT_STREQ(level.GetId().c_str(), "attic");
-    EXPECT_EQ(level.GetLuaScript(CLevel::ScriptLevel), "x = \"\\u00e9\"");
+    EXPECT_EQ(level.GetLuaScript(CLevel::ScriptLevel), "x = \"\xc3\xa9\"") << "the UTF-8 that Lua reads";
     EXPECT_EQ(level.GetLuaScript(CLevel::ScriptStart), "start()");
     ASSERT_EQ(level.EnumScenes(), 2u);
     EXPECT_EQ(level.GetSceneList().front()->GetParentLevel(), &level);

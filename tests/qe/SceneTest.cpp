@@ -444,7 +444,7 @@ TEST(SceneXml, FullModeLoadsEverythingAndSavesItBack)
     EXPECT_EQ(scene.GetOffset(), Vector<float>(10, -5.5f));
     EXPECT_EQ(scene.GetFlags(), 3);
     EXPECT_TRUE(scene.ReadFlag(CScene::FlagSceneInNewWindow));
-    EXPECT_EQ(scene.GetScript(), "x = 1 -- \\u00e9");
+    EXPECT_EQ(scene.GetScript(), "x = 1 -- \xc3\xa9") << "the UTF-8 that Lua reads";
     EXPECT_STREQ(scene.GetGroupId().c_str(), "wing");
     EXPECT_EQ(IdsOf(scene.GetObjectList()), (Ids{"a", "g"}));
     EXPECT_EQ(IdsOf(scene.GetChildList()), (Ids{"a", "g1", "g2"}));
