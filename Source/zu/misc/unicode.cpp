@@ -231,6 +231,14 @@ std::wstring ANSIToWString(const std::string& ansi)
     return result;
 }
 
+std::wstring NarrowToWString(const std::string& text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) > 0x7F)
+            return UTF8ToWString(text);
+    return ANSIToWString(text);
+}
+
 std::string WStringToANSI(const std::wstring& text)
 {
     if (!IsValidText(text))

@@ -30,6 +30,10 @@ std::string WStringToUTF8(const std::wstring& text);
 
 // Empty when a byte is above 0x7F; decodes the escapes that WStringToANSI writes.
 std::wstring ANSIToWString(const std::string& ansi);
+// A narrow text of the engine's data or of a script, which comes in either
+// form: UTF-8 when a byte is above 0x7F (empty when it is not valid UTF-8),
+// else ANSI, whose escapes decode.
+std::wstring NarrowToWString(const std::string& text);
 // Empty under the same conditions as WStringToUTF8.
 std::string WStringToANSI(const std::wstring& text);
 std::string UTF8ToANSI(const std::string& utf8);
