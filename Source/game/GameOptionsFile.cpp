@@ -206,7 +206,9 @@ void CGameOptions::Load()
     const std::wstring path = FilePath();
     // A tree of its own each time, so what an earlier load held cannot mix in.
     m_Settings.reset(new zu::core::CSettings());
-    if (!m_Settings->LoadXmlDirect(path) && zu::ZUaccess(path.c_str(), 0) == 0) {
+    // A file not there yet (the first start) is no fault: the defaults stand,
+    // and the profile manager's line tells of the first start.
+    if (zu::ZUaccess(path.c_str(), 0) == 0 && !m_Settings->LoadXmlDirect(path)) {
         // Cut off or broken by hand: what was read before the fault is not
         // the whole file, so none of it counts.
         zu::diag::g_Log::Instance().LogA(kGameLogChannel, zu::diag::LogError,

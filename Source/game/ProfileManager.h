@@ -94,6 +94,9 @@ public:
 
     bool GetCorruptFlag() const { return m_CorruptFlag; }
     void SetCorruptFlag(bool corrupt) { m_CorruptFlag = corrupt; }
+    // Where Load kept a damaged saves.xml (saves-damaged-N.xml in the saves
+    // folder), so that the game can tell the player; empty when it kept none.
+    const std::wstring& GetKeptDamagedFile() const { return m_KeptDamagedFile; }
 
 private:
     Profiles::iterator Find(const std::wstring& name);
@@ -114,7 +117,7 @@ private:
     // Save, without recording its outcome.
     bool WriteFiles() const;
     // Moves saves.xml and saves.xml.crc out of the way of the next save.
-    void KeepDamagedFilesAside() const;
+    void KeepDamagedFilesAside();
     std::wstring FilePath(const wchar_t* name) const;
 
     std::unique_ptr<zu::core::CSettings> m_Settings; // what saves.xml held
@@ -122,6 +125,7 @@ private:
     CProfile* m_CurrentProfile; // into m_Profiles, or null
     std::wstring m_SavesFolder;
     bool m_CorruptFlag;
+    std::wstring m_KeptDamagedFile;
     mutable bool m_LastSaveFailed = false;
     ProfileOptionsSelector m_SelectProfileOptions;
 };

@@ -89,7 +89,7 @@ void CProfileManager::RemovePendingChecksum() const
         Log().LogW(kGameLogChannel, zu::diag::LogWarning, L"cannot remove %ls", pending.c_str());
 }
 
-void CProfileManager::KeepDamagedFilesAside() const
+void CProfileManager::KeepDamagedFilesAside()
 {
     const std::wstring saves = FilePath(kSavesFileName);
     const std::wstring checksum = FilePath(kChecksumFileName);
@@ -98,9 +98,13 @@ void CProfileManager::KeepDamagedFilesAside() const
         const std::wstring asideChecksum = aside + L".crc";
         if (Exists(aside) || Exists(asideChecksum))
             continue;
-        if (Exists(saves) && !MoveFile(saves, aside))
-            Log().LogW(kGameLogChannel, zu::diag::LogError, L"cannot move the damaged %ls aside to %ls",
-                       saves.c_str(), aside.c_str());
+        if (Exists(saves)) {
+            if (MoveFile(saves, aside))
+                m_KeptDamagedFile = aside;
+            else
+                Log().LogW(kGameLogChannel, zu::diag::LogError, L"cannot move the damaged %ls aside to %ls",
+                           saves.c_str(), aside.c_str());
+        }
         if (Exists(checksum) && !MoveFile(checksum, asideChecksum))
             Log().LogW(kGameLogChannel, zu::diag::LogError, L"cannot move %ls aside to %ls", checksum.c_str(),
                        asideChecksum.c_str());
@@ -141,6 +145,7 @@ CProfileManager::ChecksumState CProfileManager::SettleChecksums() const
 
 void CProfileManager::Load()
 {
+    m_KeptDamagedFile.clear();
     const std::wstring savesPath = FilePath(kSavesFileName);
     if (SettleChecksums() == ChecksumState::Damaged) {
         Log().LogA(kGameLogChannel, zu::diag::LogError, "no profiles loaded");
@@ -152,9 +157,12 @@ void CProfileManager::Load()
 
     // Read into a tree of its own, so what an earlier load held cannot mix in.
     m_Settings.reset(new zu::core::CSettings());
+    if (!Exists(savesPath)) {
+        // The first start, or a folder the player emptied: nothing is wrong.
+        Log().LogW(kGameLogChannel, zu::diag::LogInfo, L"found no saves yet in %ls", m_SavesFolder.c_str());
+        return;
+    }
     if (!m_Settings->LoadXmlDirect(savesPath)) {
-        if (!Exists(savesPath))
-            return; // the first run: no profiles yet
         // Cut off or broken under a matching checksum: what was read before
         // the fault is not the whole file, and saving it would make the loss
         // permanent.

@@ -194,7 +194,7 @@ void CBaseSceneObject::Save(zu::misc::CXmlElement& element, bool stateMode)
         return;
     element.Attr("editor_flags", zu::misc::ToString(GetFlags() & ~FlagSelected));
     for (int slot = 0; slot < ScriptCount; ++slot)
-        element.Attr(kScriptAttributes[slot], zu::misc::ANSIToUTF8ForXML(m_Scripts[slot]).c_str());
+        element.Attr(kScriptAttributes[slot], zu::misc::BytesToUTF8ForXML(m_Scripts[slot]).c_str());
 }
 
 bool CBaseSceneObject::Load(const zu::core::CSettingsGroup* group, bool stateMode)
@@ -215,7 +215,7 @@ bool CBaseSceneObject::Load(const zu::core::CSettingsGroup* group, bool stateMod
     SetFlags(editorFlags);
     ClearFlag(FlagSelected);
     for (int slot = 0; slot < ScriptCount; ++slot)
-        m_Scripts[slot] = zu::misc::UTF8ToANSI(group->GetValue(kScriptAttributes[slot]));
+        m_Scripts[slot] = group->GetValue(kScriptAttributes[slot]);
     return true;
 }
 

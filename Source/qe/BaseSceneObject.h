@@ -163,7 +163,8 @@ private:
     int m_ObjectFlags = 0;
     IdString m_Id;
     std::wstring m_Hint;
-    // Kept in the engine's narrow form (UTF8ToANSI).
+    // Lua source as Lua reads it: the UTF-8 of the quest file, or the bytes
+    // a script set.
     std::string m_Scripts[ScriptCount];
     std::string m_UserData;
     CNodeLink<CSceneGroup> m_ParentGroup;

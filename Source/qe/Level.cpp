@@ -191,7 +191,7 @@ void CLevel::Load(const zu::core::CSettingsGroup* element, bool stateMode)
     m_Id = MakeId(element->GetValue("id"));
     if (!stateMode)
         for (int index = 0; index < ScriptCount; ++index)
-            m_Scripts[index] = zu::misc::UTF8ToANSI(element->GetValue(kScriptAttributes[index]));
+            m_Scripts[index] = element->GetValue(kScriptAttributes[index]);
     // The first "scene" anywhere below, then every sibling after it.
     for (const zu::core::CSettingsGroup* child = element->GetChildRef("scene", true); child;
          child = child->GetNextSiblingRef()) {
@@ -208,7 +208,7 @@ void CLevel::Save(zu::misc::CXmlElement& parent, bool stateMode)
     level.Attr("id", zu::misc::UTF8ToUTF8ForXML(m_Id.c_str()).c_str());
     if (!stateMode)
         for (int index = 0; index < ScriptCount; ++index)
-            level.Attr(kScriptAttributes[index], zu::misc::ANSIToUTF8ForXML(m_Scripts[index]).c_str());
+            level.Attr(kScriptAttributes[index], zu::misc::BytesToUTF8ForXML(m_Scripts[index]).c_str());
     for (const ScenePtr& scene : m_Scenes) {
         zu::misc::CXmlElement element(level, "scene");
         scene->Save(element, stateMode);

@@ -80,7 +80,7 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
         if (!level)
             return;
         std::string& text = ScriptText();
-        WrapStoredScript(text, kObjectFunction, "self", click ? "pre_click_event()\n" : "", *script,
+        WrapStoredScript(text, kObjectFunction, "self", click ? "pre_click_event(); " : "", *script,
                          kEpilogues[wrongItem][click]);
         // A text that does not compile leaves the previous object's function
         // under the name: starting it would run another object's script.

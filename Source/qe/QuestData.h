@@ -16,7 +16,8 @@
 //   points.
 // A text of n bytes is stored with 1 to 4 zero bytes after it, filling the
 // smallest multiple of 4 above n; its length field holds that padded length,
-// and 0 means no text. Texts are the engine's narrow form (UTF8ToANSI).
+// and 0 means no text. Hints are the engine's narrow form (UTF8ToANSI);
+// scripts are the UTF-8 of the XML, as Lua reads its source.
 // The dump does not carry objects' user data and editor flags, nor scenes'
 // group ids.
 //

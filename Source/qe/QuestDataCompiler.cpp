@@ -172,7 +172,7 @@ void CompileScene(const Element& element, Context& context)
     uint32_t scriptLength = 0;
     if (!Count16(context, objectCount, "Objects of a scene", head.objectCount) ||
         !Count16(context, areaCount, "Areas of a scene", head.areaCount) ||
-        !WriteText(context, zu::misc::UTF8ToANSI(element.GetValue("script")), INT32_MAX, "A scene script",
+        !WriteText(context, element.GetValue("script"), INT32_MAX, "A scene script",
                    scriptLength))
         return;
     head.scriptLength = int32_t(scriptLength);
@@ -198,8 +198,8 @@ void CompileLevel(const Element& element, Context& context)
         return;
     CQuestData::Level head{};
     AssignId(head.id, element.GetValue("id"));
-    if (!WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue("s1")), "A level script", head.scriptLength[0]) ||
-        !WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue("s2")), "A level script", head.scriptLength[1]))
+    if (!WriteText16(context, element.GetValue("s1"), "A level script", head.scriptLength[0]) ||
+        !WriteText16(context, element.GetValue("s2"), "A level script", head.scriptLength[1]))
         return;
     head.sceneCount = int32_t(element.EnumChildren("scene"));
     std::memcpy(at, &head, sizeof(head));
@@ -302,8 +302,7 @@ uint16_t CQuestData::LoadObjectBase(const zu::core::CSettingsGroup& element, Loa
     if (!WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue("hint")), "A hint", head.hintLength))
         return RecordOther;
     for (int slot = 0; slot < 4; ++slot)
-        if (!WriteText16(context, zu::misc::UTF8ToANSI(element.GetValue(kScripts[slot])), "An object script",
-                         head.scriptLength[slot]))
+        if (!WriteText16(context, element.GetValue(kScripts[slot]), "An object script", head.scriptLength[slot]))
             return RecordOther;
     std::memcpy(at, &head, sizeof(head));
     LoadContext_AddNodeFromTempBuff(context);

@@ -19,7 +19,7 @@ void CScene::Save(zu::misc::CXmlElement& element, bool stateMode)
         element.Attr("size", zu::misc::ToString(m_Size));
         element.Attr("offset", zu::misc::ToString(m_Offset));
         element.Attr("flags", zu::misc::ToString(m_Flags));
-        element.Attr("script", zu::misc::ANSIToUTF8ForXML(m_Script).c_str());
+        element.Attr("script", zu::misc::BytesToUTF8ForXML(m_Script).c_str());
         element.Attr("group_id", zu::misc::UTF8ToUTF8ForXML(m_GroupId.c_str()).c_str());
     }
     {
@@ -39,7 +39,7 @@ void CScene::Load(const zu::core::CSettingsGroup* element, bool stateMode)
     m_Id = MakeId(element->GetValue("id"));
     if (!stateMode) {
         ReadNumberAttribute(*element, "flags", m_Flags);
-        m_Script = zu::misc::UTF8ToANSI(element->GetValue("script"));
+        m_Script = element->GetValue("script");
         ReadVectorAttribute(*element, "size", m_Size);
         ReadVectorAttribute(*element, "offset", m_Offset);
         m_GroupId = MakeId(element->GetValue("group_id"));

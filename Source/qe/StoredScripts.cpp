@@ -24,7 +24,7 @@ void WrapStoredScript(std::string& text, const char* name, const char* parameter
     text += name;
     text += "(";
     text += parameters;
-    text += ")\n";
+    text += ") ";
     text += prologue;
     text += script;
     text += epilogue;

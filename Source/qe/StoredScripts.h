@@ -2,8 +2,10 @@
 // Stored scripts (level, scene, object and init scripts) are bare Lua
 // statements kept in the quest data. To run one, the engine wraps it into a
 // function and runs that text in the level's script state, "qe_level". The
-// closing `end` always stands on a line of its own, so a script whose last
-// line is a `--` comment still closes.
+// function's head shares the script's first line, so line N of an error is
+// line N of the script as the game maker wrote it; the closing `end` always
+// stands on a line of its own, so a script whose last line is a `--` comment
+// still closes.
 #include <string>
 
 namespace zu::lua {
@@ -19,9 +21,11 @@ extern const char* const kLevelStateId;
 // run (`what`), when there is none.
 zu::lua::CLua* FindLevelState(const char* what);
 
-// Replaces text with "function NAME(PARAMETERS)\n" PROLOGUE SCRIPT EPILOGUE
-// "\nend". The caller's buffer is reused, so building a text allocates only
-// when it outgrows every earlier one.
+// Replaces text with "function NAME(PARAMETERS) " PROLOGUE SCRIPT EPILOGUE
+// "\nend". A prologue ends in "; ", not a line feed, to keep the script's
+// lines (the semicolon keeps a script that opens with a parenthesis a
+// statement of its own). The caller's buffer is reused, so building a text
+// allocates only when it outgrows every earlier one.
 void WrapStoredScript(std::string& text, const char* name, const char* parameters, const char* prologue,
                       const std::string& script, const char* epilogue);
 

@@ -187,14 +187,33 @@ end
 -- written, a full disk), the player is told, not left to believe it was.
 local function SaveProfiles(what)
     if Profiles().Save() then
-        if Demo.notice then
+        if Demo.saveFailed then
+            Demo.saveFailed = false
             ShowNotice(nil)
         end
         return true
     end
     LogProblem("players not saved (" .. what .. ")")
+    Demo.saveFailed = true
     ShowNotice(Text(50))
     return false
+end
+
+-- A players' file that the start found damaged was kept aside, and the game
+-- starts without players: the player is told, with where the file is.
+local function TellOfADamagedPlayersFile()
+    local profiles = Profiles()
+    if not profiles.GetCorruptFlag() then
+        return
+    end
+    local kept = profiles.GetKeptDamagedFile()
+    if kept.empty() then
+        LogProblem("the players' file was damaged")
+        ShowNotice(Text(54))
+    else
+        LogProblem("the players' file was damaged; kept as " .. Ascii(kept))
+        ShowNotice(Text(53) .. "\n" .. kept)
+    end
 end
 
 -- What the menu says about the player and the progress.
@@ -664,6 +683,7 @@ end
 
 function Run()
     Log("run")
+    TellOfADamagedPlayersFile()
     ShowMenu()
     local profile = CurrentProfile()
     if profile then

@@ -107,7 +107,7 @@ TEST_F(GameOptionsTest, FirstRunCreatesTheProfileEntryAndSavesItExactly)
                 "<option id=\"voice_volume\" value=\"33.3333\"/>");
     const auto options = NewOptions();
     options->Load();
-    EXPECT_TRUE(Log().Contains("CSettings::LoadXml failed")) << "the reader logs the missing file";
+    EXPECT_EQ(zu::test::ErrorLines(Log().Text()), std::vector<std::string>{}) << "a file not there yet is no fault";
 
     options->SetProfileOptions(Wide(kGuid));
     options->SetBrightness(-2.0f);

@@ -63,6 +63,7 @@ TEST_F(ProfileManagerTest, EmptyManagerWritesItsExactBytesAndChecksum)
     EXPECT_FALSE(loaded->GetCorruptFlag());
 }
 
+// A first start is no fault: one line at the info level says so.
 TEST_F(ProfileManagerTest, FirstRunLoadsNothingAndWritesNothing)
 {
     const auto manager = NewManager();
@@ -70,6 +71,9 @@ TEST_F(ProfileManagerTest, FirstRunLoadsNothingAndWritesNothing)
     EXPECT_FALSE(manager->GetCorruptFlag());
     EXPECT_EQ(manager->EnumProfiles(), 0u);
     EXPECT_TRUE(FolderEntries().empty());
+    const std::string log = m_Log.Text();
+    EXPECT_EQ(zu::test::ErrorLines(log), std::vector<std::string>{});
+    EXPECT_EQ(m_Log.Count("][1]: found no saves yet in " + m_Folder.Path()), 1u) << log;
 }
 
 TEST_F(ProfileManagerTest, ProfilesRoundTripWithTheirCurrentOneAndAwkwardNames)
@@ -146,6 +150,7 @@ TEST_F(ProfileManagerTest, OneChangedByteKeepsTheFilesAsideAndLoadsNoProfile)
         EXPECT_FALSE(FileExists(m_Folder.File("saves.xml.crc")));
         const std::string aside = m_Folder.File("saves-damaged-" + std::to_string(start) + ".xml");
         EXPECT_EQ(ReadFile(aside), damaged);
+        EXPECT_EQ(manager->GetKeptDamagedFile(), Wide(aside));
         EXPECT_EQ(ReadFile(aside + ".crc"), checksum);
         // The next save starts a fresh pair and leaves everything else alone.
         ASSERT_TRUE(manager->Save());
@@ -209,6 +214,10 @@ TEST_F(ProfileManagerTest, ChecksumFileFormsAndAbsences)
         manager->Load();
         EXPECT_EQ(manager->GetCorruptFlag(), c.corrupt) << c.name;
         EXPECT_EQ(manager->EnumProfiles(), c.corrupt || !c.writeSaves ? 0u : 1u) << c.name;
+        // Where a damaged saves.xml went, for the game to tell the player.
+        EXPECT_EQ(manager->GetKeptDamagedFile(),
+                  c.corrupt && c.writeSaves ? Wide(m_Folder.File("saves-damaged-1.xml")) : std::wstring())
+            << c.name;
         // A load leaves a whole pair behind and no pending checksum.
         EXPECT_FALSE(FileExists(m_Folder.File("saves.xml.crc.new"))) << c.name;
         if (!c.corrupt && c.writeSaves) {

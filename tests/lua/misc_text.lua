@@ -58,9 +58,10 @@ return {
       check.eq("abc", text(_T("abc")))
       check.eq("abc", text(_T(std.string("abc"))))
       check.eq("abc", text(_T(W("abc"))))
-      local wide = _T("x\\u00e9")
-      check.eq(2, wide.length(), "_T reads the escapes T_ writes")
-      check.eq("x\\u00e9", T_(wide).c_str(), "characters beyond ASCII are escaped")
+      local wide = _T("x\195\169")
+      check.eq(2, wide.length(), "_T reads UTF-8")
+      check.eq("x\195\169", T_(wide).c_str(), "T_ writes UTF-8")
+      check.eq("x\\u00e9", T_(_T("x\\u00e9")).c_str(), "a backslash is a character like any other")
     end },
 
   { "T_ of a plain Lua string is ambiguous", function()
@@ -68,11 +69,11 @@ return {
     end,
     errors = { "ambiguity" } },
 
-  { "_T refuses text that is not ASCII", function()
-      check.is_nil(_T("caf\195\169"))
+  { "_T refuses text that is not UTF-8", function()
+      check.is_nil(_T("caf\233"))
       check.is_nil(_T(nil))
     end,
-    errors = { "not 7-bit ASCII", "nil" } },
+    errors = { "not UTF-8", "nil" } },
 
   { "StringCompare is true when the first text sorts first or equals", function()
       for _, row in ipairs {

@@ -272,7 +272,7 @@ TEST(BaseSceneObjectXml, FullModeWritesEveryAttributeWithoutTheSelection)
     object.SetFlags(CBaseSceneObject::FlagSelected | CBaseSceneObject::FlagNoDrag);
     object.SetObjectFlags(CBaseSceneObject::ObjectFlagHidden);
     object.SetLuaScript("if a < b then go() end", CBaseSceneObject::ScriptMouseClick);
-    object.SetLuaScript("say(\"\\u00e9\")", CBaseSceneObject::ScriptInventoryClick);
+    object.SetLuaScript("say(\"\xc3\xa9\")", CBaseSceneObject::ScriptInventoryClick);
     EXPECT_EQ(SavedText(object, false),
               "<root object_flags=\"2\" id=\"key\" hint=\"Caf\xc3\xa9 &quot;1&quot;\" ud=\"a&lt;b\" "
               "editor_flags=\"2\" s1=\"if a &lt; b then go() end\" s2=\"\" s3=\"\" "
@@ -318,8 +318,8 @@ TEST(BaseSceneObjectXml, FullLoadReadsEveryAttributeAndClearsTheSelection)
     EXPECT_EQ(object.GetFlags(), CBaseSceneObject::FlagNoDrag);
     EXPECT_EQ(object.GetLuaScript(CBaseSceneObject::ScriptMouseClick), "a()");
     EXPECT_EQ(object.GetLuaScript(CBaseSceneObject::ScriptMouseLeave), "") << "absent scripts are empty";
-    EXPECT_EQ(object.GetLuaScript(CBaseSceneObject::ScriptInventoryClick), "say(\"\\u00e9\")")
-        << "scripts are kept in the narrow form";
+    EXPECT_EQ(object.GetLuaScript(CBaseSceneObject::ScriptInventoryClick), "say(\"\xc3\xa9\")")
+        << "scripts keep the UTF-8 that Lua reads";
 }
 
 TEST(BaseSceneObjectXml, StateLoadKeepsUserDataButResetsHintAndFlags)

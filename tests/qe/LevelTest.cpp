@@ -178,9 +178,9 @@ TEST_F(LevelScripts, EachScriptRunsAsItsFunction)
     m_Level.RunStartLevelScript();
     EXPECT_EQ(m_State.TakeCalls(), (Strings{"level", "start"}));
     m_State.Run("text = debug.getinfo(quest.on_box_take, 'S').source");
-    EXPECT_EQ(m_State.Global("text"), "function quest.on_box_take()\nrecord('start')\nend");
+    EXPECT_EQ(m_State.Global("text"), "function quest.on_box_take() record('start')\nend");
     m_State.Run("text = debug.getinfo(quest.runlevelscript, 'S').source");
-    EXPECT_EQ(m_State.Global("text"), "function quest.runlevelscript()\nrecord('level')\nend");
+    EXPECT_EQ(m_State.Global("text"), "function quest.runlevelscript() record('level')\nend");
 
     m_Level.SetLuaScript("", CLevel::ScriptStart);
     m_Level.RunStartLevelScript();
@@ -245,7 +245,7 @@ TEST(LevelXml, FullAndStateModeRoundTrips)
     CLevel level;
     level.Load(xml.Element(), false);
     EXPECT_STREQ(level.GetId().c_str(), "attic");
-    EXPECT_EQ(level.GetLuaScript(CLevel::ScriptLevel), "x = \"\\u00e9\"");
+    EXPECT_EQ(level.GetLuaScript(CLevel::ScriptLevel), "x = \"\xc3\xa9\"") << "the UTF-8 that Lua reads";
     EXPECT_EQ(level.GetLuaScript(CLevel::ScriptStart), "start()");
     ASSERT_EQ(level.EnumScenes(), 2u);
     EXPECT_EQ(level.GetSceneList().front()->GetParentLevel(), &level);

@@ -68,20 +68,20 @@ TEST_F(ObjectScripts, EachCallerCompilesItsTextAndStartsIt)
     const Case cases[] = {
         {"click on an object", CBaseSceneObject::ScriptMouseClick,
          [](CBaseSceneObject* o) { CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseClick, o, true, true); },
-         "function __object_script(self)\npre_click_event()\nrecord('script', self)\nwrone_item_click()\n"
+         "function __object_script(self) pre_click_event(); record('script', self)\nwrone_item_click()\n"
          "post_click_event()\nend",
          {"quest.SetScriptObject key", "CreateScript __object_script key", "pre_click_event", "script key",
           "wrone_item_click", "post_click_event"}},
         {"inventory click", CBaseSceneObject::ScriptInventoryClick,
          [](CBaseSceneObject* o) { CSceneWidget::RunScript(CBaseSceneObject::ScriptInventoryClick, o, true, false); },
-         "function __object_script(self)\npre_click_event()\nrecord('script', self)\npost_click_event()\nend",
+         "function __object_script(self) pre_click_event(); record('script', self)\npost_click_event()\nend",
          {"quest.SetScriptObject key", "CreateScript __object_script key", "pre_click_event", "script key",
           "post_click_event"}},
         {"mouse enter", CBaseSceneObject::ScriptMouseEnter, &CSceneWidget::RunMouseEnterScript,
-         "function __object_script(self)\nrecord('script', self)\nend",
+         "function __object_script(self) record('script', self)\nend",
          {"IsClikThread", "CreateScript __object_script key", "script key"}},
         {"mouse leave", CBaseSceneObject::ScriptMouseLeave, &CSceneWidget::RunMouseLeaveScript,
-         "function __object_script(self)\nrecord('script', self)\nend",
+         "function __object_script(self) record('script', self)\nend",
          {"IsClikThread", "CreateScript __object_script key", "script key"}},
     };
     for (const Case& row : cases) {
@@ -96,11 +96,24 @@ TEST_F(ObjectScripts, EachCallerCompilesItsTextAndStartsIt)
     EXPECT_TRUE(m_State.Reports().empty());
 }
 
-TEST_F(ObjectScripts, AScriptEndingInALineCommentStillCloses)
+// The wrapping around the script changes nothing of what the script says.
+TEST_F(ObjectScripts, TheWrappingKeepsTheScriptWhole)
 {
-    m_Object->SetLuaScript("record('script', self) -- the last line is a comment", CBaseSceneObject::ScriptMouseEnter);
-    CSceneWidget::RunMouseEnterScript(m_Object.get());
-    EXPECT_EQ(m_State.TakeCalls(), (Strings{"IsClikThread", "CreateScript __object_script key", "script key"}));
+    const struct
+    {
+        const char* name;
+        const char* script;
+    } rows[] = {
+        {"a last line that is a comment", "record('script', self) -- the last line is a comment"},
+        {"a first line that opens with a parenthesis", "(record)('script', self)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_Object->SetLuaScript(row.script, CBaseSceneObject::ScriptInventoryClick);
+        CSceneWidget::RunScript(CBaseSceneObject::ScriptInventoryClick, m_Object.get(), true, false);
+        EXPECT_EQ(m_State.TakeCalls(), (Strings{"quest.SetScriptObject key", "CreateScript __object_script key",
+                                                "pre_click_event", "script key", "post_click_event"}));
+    }
     EXPECT_TRUE(m_State.Reports().empty());
 }
 
@@ -195,31 +208,33 @@ TEST_F(ObjectScripts, ScriptErrorsAreReportedAndTheCallerGoesOn)
 // The chunk is named after the place of the script in quest.xml, object
 // first, so that Lua's line of each of its errors (when it compiles and
 // later in its thread) leads there; Lua shows 59 characters of the name.
+// Line N of an error is line N of the script as quest.xml holds it.
 TEST_F(ObjectScripts, ErrorsNameTheObjectItsSceneAndItsLevel)
 {
     const boost::intrusive_ptr<CLevel> level(new CLevel());
     level->SetId("room_level");
     const boost::intrusive_ptr<CScene> scene(new CScene());
     scene->SetId("room");
+    const std::string inLevel = "object \"key\", scene \"room\", level \"room_level\", quest.xml";
     const struct
     {
         const char* name;
         const char* script;
         bool inScene;
         bool inLevel;
-        std::string chunk;
+        bool compiles;
         std::string report; // the start of the error's text after the box's caption
     } rows[] = {
-        {"a script that does not compile", "record('broken'", true, true,
-         "=object \"key\", scene \"room\", level \"room_level\", quest.xml",
-         "object \"key\", scene \"room\", level \"room_level\", quest.xml:4: "},
-        {"an error in the thread", "error('boom')", true, true,
-         "=object \"key\", scene \"room\", level \"room_level\", quest.xml",
-         "object \"key\", scene \"room\", level \"room_level\", quest.xml:3: boom"},
-        {"a scene outside any level", "error('boom')", true, false, "=object \"key\", scene \"room\", quest.xml",
-         "object \"key\", scene \"room\", quest.xml:3: boom"},
-        {"an object outside any scene", "error('boom')", false, false, "=object \"key\", quest.xml",
-         "object \"key\", quest.xml:3: boom"},
+        {"a syntax error on the script's first line", "x = = 1", true, true, false,
+         inLevel + ":1: unexpected symbol near '='"},
+        {"a bracket the script leaves open", "record('broken'", true, true, false,
+         inLevel + ":2: ')' expected (to close '(' at line 1)"},
+        {"an error in the thread", "error('boom')", true, true, true, inLevel + ":1: boom"},
+        {"an error on the script's third line", "local a = 1\n-- b\nerror('boom')", true, true, true,
+         inLevel + ":3: boom"},
+        {"a scene outside any level", "error('boom')", true, false, true,
+         "object \"key\", scene \"room\", quest.xml:1: boom"},
+        {"an object outside any scene", "error('boom')", false, false, true, "object \"key\", quest.xml:1: boom"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -232,8 +247,8 @@ TEST_F(ObjectScripts, ErrorsNameTheObjectItsSceneAndItsLevel)
         ASSERT_EQ(reports.size(), before + 1);
         EXPECT_EQ(reports.back().rfind("Lua Error: " + row.report, 0), 0u) << reports.back();
         // A script that does not compile defines no function of its own.
-        if (row.report.find(":4: ") == std::string::npos) {
-            EXPECT_EQ(CompiledChunk(), row.chunk);
+        if (row.compiles) {
+            EXPECT_EQ(CompiledChunk(), "=" + row.report.substr(0, row.report.find(".xml:") + 4));
         }
     }
     m_Object->SetParentScene(nullptr);

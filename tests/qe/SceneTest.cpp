@@ -277,7 +277,8 @@ TEST_F(SceneTest, TheSceneScriptSeesTheScene)
     m_Scene->RunSceneScript();
     EXPECT_EQ(state.TakeCalls(), Ids{"shown hall"});
     state.Run("text = debug.getinfo(quest.on_show_scene, 'S').source");
-    EXPECT_EQ(state.Global("text"), "function quest.on_show_scene(_current_scene)\nrecord('shown', _current_scene)\nend");
+    EXPECT_EQ(state.Global("text"),
+              "function quest.on_show_scene(_current_scene) record('shown', _current_scene)\nend");
 
     m_Scene->SetScript("");
     m_Scene->RunSceneScript();
@@ -443,7 +444,7 @@ TEST(SceneXml, FullModeLoadsEverythingAndSavesItBack)
     EXPECT_EQ(scene.GetOffset(), Vector<float>(10, -5.5f));
     EXPECT_EQ(scene.GetFlags(), 3);
     EXPECT_TRUE(scene.ReadFlag(CScene::FlagSceneInNewWindow));
-    EXPECT_EQ(scene.GetScript(), "x = 1 -- \\u00e9");
+    EXPECT_EQ(scene.GetScript(), "x = 1 -- \xc3\xa9") << "the UTF-8 that Lua reads";
     EXPECT_STREQ(scene.GetGroupId().c_str(), "wing");
     EXPECT_EQ(IdsOf(scene.GetObjectList()), (Ids{"a", "g"}));
     EXPECT_EQ(IdsOf(scene.GetChildList()), (Ids{"a", "g1", "g2"}));

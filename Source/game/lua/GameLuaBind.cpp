@@ -147,7 +147,8 @@ mluabind::i::DeclaratorClass& DeclareProfiles()
                .Method("Clear", &CProfileManager::Clear)
                .Method("GetSavesFolder", &CProfileManager::GetSavesFolder)
                .Method("GetCorruptFlag", &CProfileManager::GetCorruptFlag)
-               .Method("SetCorruptFlag", &CProfileManager::SetCorruptFlag) +
+               .Method("SetCorruptFlag", &CProfileManager::SetCorruptFlag)
+               .Method("GetKeptDamagedFile", &CProfileManager::GetKeptDamagedFile) +
            (*Declare("g_ProfileManager") + Function("Instance", &g_ProfileManager::Instance)) +
            Function("IsValidProfileName", &misc::IsValidProfileName) +
            Function("GetNextClipPhraseTime", &misc::GetNextClipPhraseTime);

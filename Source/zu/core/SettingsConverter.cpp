@@ -38,14 +38,6 @@ template struct NumberConverter<bool>;
 
 namespace {
 
-bool IsAscii(const std::string& text)
-{
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) > 0x7F)
-            return false;
-    return true;
-}
-
 // "#%hi %hi %hi %hi" as sscanf reads it into alpha, red, green and blue
 // over a colour preset to 255: up to four C integer literals, stopping at the
 // first place where none can be read.
@@ -70,12 +62,9 @@ std::wstring CSettingsConverter<std::wstring>::ConvertFrom(const std::string& te
 
 bool CSettingsConverter<std::wstring>::ConvertFrom(const std::string& text, std::wstring& out)
 {
-    if (IsAscii(text)) {
-        out = misc::ANSIToWString(text);
-        return true;
-    }
-    out = misc::UTF8ToWString(text);
-    return !out.empty();
+    // Only text that is not valid UTF-8 converts to nothing.
+    out = misc::NarrowToWString(text);
+    return !out.empty() || text.empty();
 }
 
 zu::graphics::Color CSettingsConverter<zu::graphics::Color>::ConvertFrom(const std::string& text)

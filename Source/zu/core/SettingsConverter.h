@@ -57,9 +57,10 @@ struct CSettingsConverter<std::string>
     static void OnMissing(std::string&) {}
 };
 
-// A value with a byte above 127 is UTF-8 and converts as UTF-8 (an invalid
-// sequence gives the empty text and is reported malformed); a plain ASCII
-// value converts through ANSIToWString, so its \uXXXX escapes decode.
+// NarrowToWString: a value with a byte above 127 is UTF-8 and converts as
+// UTF-8 (an invalid sequence gives the empty text and is reported
+// malformed); a plain ASCII value converts through ANSIToWString, so its
+// \uXXXX escapes decode.
 template <>
 struct CSettingsConverter<std::wstring>
 {

@@ -329,7 +329,9 @@ void PartAttribute(Builder& builder, const UberXMLStringTag& name, const char* v
 }
 
 // Reads the picture's real size from its file into the record; 0 × 0 when
-// the file cannot be read.
+// the file cannot be read. A declared size the picture does not have is
+// logged (the first grid image of the surface meets it; later ones find the
+// record already mended).
 void RecordPictureSize(SurfaceDesc& record)
 {
     unsigned long width = 0;
@@ -337,6 +339,8 @@ void RecordPictureSize(SurfaceDesc& record)
     int format = 0;
     record.flags = record.path.find("!nearest") >= 0 ? SurfaceDesc::FlagNearest : 0;
     const bool read = zu::core::ReadPictureSize(record.path.c_str(), width, height, format);
+    if (read)
+        zu::core::ReportPictureSize(record.path.c_str(), record.width, record.height, width, height);
     record.width = uint16_t(width);
     record.height = uint16_t(height);
     if (read)

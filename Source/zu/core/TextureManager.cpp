@@ -9,8 +9,10 @@
 #include "zu/misc/imagelib.h"
 #include "zu/misc/sys/Time.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace zu::core {
 
@@ -44,6 +46,27 @@ CTexture LocalizedTexture(CSurface* surface)
     const CTexture borrowed(surface, descriptor);
     CTexture owned(borrowed);
     return owned;
+}
+
+// Uploads a decoded picture into its surface. A picture of another size
+// than the surface was declared with (a catalogue surface keeps its declared
+// size when only images with parts use it) is logged and placed at the top
+// left, where the parts' pixel rectangles expect it: what lies outside the
+// surface is cut, what the picture does not cover stays transparent, and
+// nothing is read past the picture's pixels.
+bool CommitPicture(CSurface& surface, const char* path, const zu::misc::imagelib::Image& image)
+{
+    const unsigned long width = surface.GetWidth();
+    const unsigned long height = surface.GetHeight();
+    if (image.width == width && image.height == height)
+        return surface.CommitExternalBuffer(image.pixels);
+    ReportPictureSize(path, width, height, image.width, image.height);
+    std::vector<unsigned int> fitted(size_t(width) * height, 0u);
+    const unsigned long rows = std::min<unsigned long>(height, image.height);
+    const unsigned long columns = std::min<unsigned long>(width, image.width);
+    for (unsigned long row = 0; row < rows; ++row)
+        std::copy_n(image.pixels + size_t(row) * image.width, columns, fitted.data() + size_t(row) * width);
+    return surface.CommitExternalBuffer(fitted.data());
 }
 
 } // namespace
@@ -229,7 +252,7 @@ void CTextureManager::RestoreSurface(CSurface& surface)
         failure = "Cannot load surface data with pvrimagecontainer: \"%s\"";
     } else {
         zu::misc::imagelib::Image image;
-        loaded = zu::misc::imagelib::GetImage(path, image) && surface.CommitExternalBuffer(image.pixels);
+        loaded = zu::misc::imagelib::GetImage(path, image) && CommitPicture(surface, path, image);
         failure = "Cannot load surface data with imagelib: \"%s\"";
     }
     if (loaded)

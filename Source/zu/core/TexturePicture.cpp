@@ -1,11 +1,13 @@
 #include "zu/core/TexturePicture.h"
 
 #include "zu/diag/Log.h"
+#include "zu/diag/LogOnce.h"
 #include "zu/graphics/PVRImageContainer.h"
 #include "zu/graphics/Surface.h"
 #include "zu/misc/imagelib.h"
 
 #include <cstring>
+#include <string>
 
 namespace zu::core {
 
@@ -32,6 +34,16 @@ bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& heig
     if (pvr)
         format = 0;
     return false;
+}
+
+void ReportPictureSize(const char* path, unsigned long declaredWidth, unsigned long declaredHeight,
+                       unsigned long width, unsigned long height)
+{
+    if ((declaredWidth == 0 && declaredHeight == 0) || (declaredWidth == width && declaredHeight == height))
+        return;
+    zu::diag::LogOnceA(std::string("picture size ") + path, "texman", zu::diag::LogError,
+                       "Surface \"%s\" is declared %lu x %lu, but its picture is %lu x %lu", path, declaredWidth,
+                       declaredHeight, width, height);
 }
 
 } // namespace zu::core

@@ -10,4 +10,11 @@ namespace zu::core {
 // 0 × 0, when the header cannot be read (format 0 for a PVR header, else 1).
 bool ReadPictureSize(const char* path, unsigned long& width, unsigned long& height, int& format);
 
+// A surface declared with one size whose picture file has another is a
+// mistake in the declarations that may otherwise draw without a word: it is
+// logged once per path, on "texman" as an error, with both sizes. Nothing
+// for a surface declared without a size (0 x 0) or with the picture's.
+void ReportPictureSize(const char* path, unsigned long declaredWidth, unsigned long declaredHeight,
+                       unsigned long width, unsigned long height);
+
 } // namespace zu::core

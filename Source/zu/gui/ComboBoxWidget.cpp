@@ -3,7 +3,6 @@
 #include "zu/gui/Sound.h"
 #include "zu/gui/WidgetParts.h"
 #include "zu/gui/WidgetSettings.h"
-#include "zu/misc/unicode.h"
 
 #include <algorithm>
 
@@ -183,8 +182,11 @@ void CComboBoxWidget::Load(const zu::core::CSettingsGroup& node, const zu::core:
     if (const zu::core::CSettingsGroup* strings = node.GetChildRef("strings"))
         for (const zu::core::CSettingsGroup* line = strings->GetFirstChildRef(); line;
              line = line->GetNextSiblingRef())
-            if (line->GetId() == IdString("string"))
-                m_List->AddLine(zu::misc::ANSIToWString(line->GetValue("text")));
+            if (line->GetId() == IdString("string")) {
+                std::wstring text;
+                line->GetValue("text", text);
+                m_List->AddLine(text);
+            }
 
     const zu::misc::Vector<float> preferred = GetPreferredSize();
     SetSize(preferred.x, preferred.y);

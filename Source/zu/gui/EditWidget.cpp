@@ -8,7 +8,6 @@
 #include "zu/gui/KeyCodes.h"
 #include "zu/gui/WidgetParts.h"
 #include "zu/gui/WidgetSettings.h"
-#include "zu/misc/unicode.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -546,7 +545,8 @@ void CEditWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSe
     IdString font;
     ReadId(look, "font", font);
     m_Font = zu::core::g_FontManager::Instance().GetItem(font.c_str());
-    m_Text = zu::misc::ANSIToWString(node.GetValue("text"));
+    m_Text.clear();
+    node.GetValue("text", m_Text);
     ReadNumber(node, "max_chars", m_MaxChars);
     if (node.IsValue("multiline"))
         m_Multiline = node.GetValue("multiline") == "true";

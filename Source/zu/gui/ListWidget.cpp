@@ -6,7 +6,6 @@
 #include "zu/gui/Sound.h"
 #include "zu/gui/WidgetParts.h"
 #include "zu/gui/WidgetSettings.h"
-#include "zu/misc/unicode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -373,8 +372,11 @@ void CListWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSe
     if (const zu::core::CSettingsGroup* strings = node.GetChildRef("strings"))
         for (const zu::core::CSettingsGroup* entry = strings->GetFirstChildRef(); entry;
              entry = entry->GetNextSiblingRef())
-            if (entry->GetId() == zu::core::CSettingsGroup::IdString("string"))
-                AddLine(zu::misc::ANSIToWString(entry->GetValue("text")));
+            if (entry->GetId() == zu::core::CSettingsGroup::IdString("string")) {
+                std::wstring text;
+                entry->GetValue("text", text);
+                AddLine(text);
+            }
 
     m_Back = MakeImagePart(ReadImage(look, "background"));
 

@@ -2,7 +2,6 @@
 
 #include "zu/gui/WidgetParts.h"
 #include "zu/gui/WidgetSettings.h"
-#include "zu/misc/unicode.h"
 
 #include <algorithm>
 
@@ -72,7 +71,9 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
         panel.m_Button.reset(new CButtonWidget(NoImage(), nullptr, IdString(), 0, 0));
         panel.m_Button->Load(look, templates);
         panel.m_Button->SetAnchors(AnchorLeft | AnchorTop);
-        panel.m_Button->SetText(zu::misc::ANSIToWString(tab->GetValue("caption")));
+        std::wstring caption;
+        tab->GetValue("caption", caption);
+        panel.m_Button->SetText(caption);
         const zu::misc::Vector<float> preferred = panel.m_Button->GetPreferredSize();
         panel.m_Button->SetSize(preferred.x, preferred.y);
         if (m_Panels.empty()) {

@@ -182,7 +182,13 @@ bool CLua::RunChunk(const char* code, size_t size, const char* chunkName)
 
 bool CLua::Run(const std::wstring& code)
 {
-    return Run(zu::misc::WStringToANSI(code));
+    // Lua reads its source as bytes; its text is UTF-8, as the script files are.
+    const std::string narrow = zu::misc::WStringToUTF8(code);
+    if (narrow.empty() && !code.empty()) {
+        Error("Run: error - the code holds a value that is no character.");
+        return false;
+    }
+    return Run(narrow);
 }
 
 void CLua::LoadScript(const std::string& path)
@@ -210,7 +216,7 @@ void CLua::LoadScript(const std::string& path)
         resources->ReadOnlyMemUnmap(bytes);
     }
     if (m_Watcher)
-        m_Watcher->WatchFile(zu::misc::ANSIToWString(path), false);
+        m_Watcher->WatchFile(zu::misc::UTF8ToWString(path), false);
 }
 
 void CLua::LoadLuaScripts(const std::string& prefix)
@@ -245,7 +251,7 @@ void CLua::CheckFileChanges()
         return;
     }
     for (const std::wstring& file : m_Watcher->GetChangedFiles())
-        LoadScript(zu::misc::WStringToANSI(file));
+        LoadScript(zu::misc::WStringToUTF8(file));
     m_Watcher->ResetChanges();
 }
 

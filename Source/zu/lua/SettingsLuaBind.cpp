@@ -84,7 +84,7 @@ std::optional<bool> LoadXmlDirectText(CSettings& settings, ScriptPath path)
 {
     if (!IsText(path.text, "zu.core.CSettings.LoadXmlDirect") || !IsPath(path, "zu.core.CSettings.LoadXmlDirect"))
         return std::nullopt;
-    return settings.LoadXmlDirect(zu::misc::ANSIToWString(path.text));
+    return settings.LoadXmlDirect(zu::misc::UTF8ToWString(path.text));
 }
 
 mluabind::i::CCl<CSettingsGroup>& DeclareSettingsGroup()

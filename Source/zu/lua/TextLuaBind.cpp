@@ -1,5 +1,6 @@
 // The global text functions: FormatString (a wide printf with one or two
-// arguments), T_ (wide to narrow) and _T (narrow to wide).
+// arguments), T_ (wide to narrow) and _T (narrow to wide); the narrow side
+// is UTF-8.
 //
 // FormatString's format usually comes from the string table, that is from
 // data. The C library reads one argument per conversion, of the type the
@@ -186,16 +187,21 @@ std::optional<std::wstring> FormatString(const std::wstring& format, const std::
     return FormatChecked(format, {kText}, a.c_str());
 }
 
-// Characters beyond ASCII become escapes (\uXXXX), so the text converts back whole.
+// Script text is UTF-8, so a wide text goes back to the script as UTF-8.
 std::optional<std::string> t_(const std::wstring& value)
 {
-    std::string narrow = zu::misc::WStringToANSI(value);
+    std::string narrow = zu::misc::WStringToUTF8(value);
     if (narrow.empty() && !value.empty()) {
         ReportScriptError("T_", "the text holds a value that is no character");
         return std::nullopt;
     }
-    if (narrow.size() > kMaxNarrowBytes)
-        narrow.resize(kMaxNarrowBytes);
+    if (narrow.size() > kMaxNarrowBytes) {
+        // Cut before a whole character, never inside one.
+        size_t cut = kMaxNarrowBytes;
+        while (cut > 0 && (static_cast<unsigned char>(narrow[cut]) & 0xC0) == 0x80)
+            --cut;
+        narrow.resize(cut);
+    }
     return narrow;
 }
 
@@ -204,12 +210,12 @@ std::string t_(const std::string& value)
     return value;
 }
 
-// Each byte is an ASCII character (escapes that T_ wrote are read back).
+// The bytes are read as UTF-8, as T_ writes them.
 std::optional<std::wstring> _t(const std::string& value)
 {
-    std::wstring wide = zu::misc::ANSIToWString(value);
+    std::wstring wide = zu::misc::UTF8ToWString(value);
     if (wide.empty() && !value.empty()) {
-        ReportScriptError("_T", "the text is not 7-bit ASCII");
+        ReportScriptError("_T", "the text is not UTF-8");
         return std::nullopt;
     }
     return wide;

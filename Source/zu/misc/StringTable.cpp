@@ -364,7 +364,7 @@ std::wstring CStringTable::FormatByStringsID(const std::wstring& text) const
 
 std::wstring CStringTable::FormatByStringsID(const std::string& text) const
 {
-    return FormatByStringsID(ANSIToWString(text));
+    return FormatByStringsID(NarrowToWString(text));
 }
 
 std::wstring CStringTable::FormatByStringsID(const char* text) const

@@ -52,7 +52,7 @@ public:
     // followed by digits inserts that text, a '$' without digits the text of
     // id 0. Inserted texts are not scanned again.
     std::wstring FormatByStringsID(const std::wstring& text) const;
-    // The same after ANSIToWString.
+    // The same after NarrowToWString: UTF-8, or ANSI with its escapes.
     std::wstring FormatByStringsID(const std::string& text) const;
     // Null gives the empty text.
     std::wstring FormatByStringsID(const char* text) const;

@@ -67,6 +67,86 @@ void AppendUnicodeEscape(std::string& out, std::uint32_t unit)
 
 } // namespace
 
+size_t DecodeUTF8Character(const char* text, size_t size, wchar_t& character)
+{
+    if (size == 0)
+        return 0;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    std::uint32_t value;
+    size_t followers;
+    std::uint32_t smallest;
+    if (lead < 0x80)
+    {
+        character = static_cast<wchar_t>(lead);
+        return 1;
+    }
+    else if ((lead & 0xE0) == 0xC0)
+    {
+        value = lead & 0x1F;
+        followers = 1;
+        smallest = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        value = lead & 0x0F;
+        followers = 2;
+        smallest = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        value = lead & 0x07;
+        followers = 3;
+        smallest = 0x10000;
+    }
+    else
+        return 0;
+
+    if (size - 1 < followers)
+        return 0;
+    for (size_t i = 1; i <= followers; ++i)
+    {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        value = (value << 6) | (next & 0x3F);
+    }
+    // At most 21 bits here, so the value fits wchar_t.
+    if (value < smallest || !IsScalarValue(static_cast<wchar_t>(value)))
+        return 0;
+    character = static_cast<wchar_t>(value);
+    return followers + 1;
+}
+
+size_t EncodeUTF8Character(wchar_t character, char* out)
+{
+    if (!IsScalarValue(character))
+        return 0;
+    const auto value = static_cast<std::uint32_t>(character);
+    if (value < 0x80)
+    {
+        out[0] = static_cast<char>(value);
+        return 1;
+    }
+    if (value < 0x800)
+    {
+        out[0] = static_cast<char>(0xC0 | (value >> 6));
+        out[1] = static_cast<char>(0x80 | (value & 0x3F));
+        return 2;
+    }
+    if (value < 0x10000)
+    {
+        out[0] = static_cast<char>(0xE0 | (value >> 12));
+        out[1] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (value & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (value >> 18));
+    out[1] = static_cast<char>(0x80 | ((value >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((value >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (value & 0x3F));
+    return 4;
+}
+
 std::wstring UTF8ToWString(const std::string& utf8)
 {
     std::wstring result;
@@ -75,84 +155,27 @@ std::wstring UTF8ToWString(const std::string& utf8)
     size_t pos = 0;
     while (pos < size)
     {
-        const auto lead = static_cast<unsigned char>(utf8[pos]);
-        std::uint32_t value;
-        size_t followers;
-        std::uint32_t smallest;
-        if (lead < 0x80)
-        {
-            result.push_back(static_cast<wchar_t>(lead));
-            ++pos;
-            continue;
-        }
-        else if ((lead & 0xE0) == 0xC0)
-        {
-            value = lead & 0x1F;
-            followers = 1;
-            smallest = 0x80;
-        }
-        else if ((lead & 0xF0) == 0xE0)
-        {
-            value = lead & 0x0F;
-            followers = 2;
-            smallest = 0x800;
-        }
-        else if ((lead & 0xF8) == 0xF0)
-        {
-            value = lead & 0x07;
-            followers = 3;
-            smallest = 0x10000;
-        }
-        else
+        wchar_t character = 0;
+        const size_t length = DecodeUTF8Character(utf8.data() + pos, size - pos, character);
+        if (length == 0)
             return std::wstring();
-
-        if (size - pos - 1 < followers)
-            return std::wstring();
-        for (size_t i = 1; i <= followers; ++i)
-        {
-            const auto next = static_cast<unsigned char>(utf8[pos + i]);
-            if ((next & 0xC0) != 0x80)
-                return std::wstring();
-            value = (value << 6) | (next & 0x3F);
-        }
-        // At most 21 bits here, so the value fits wchar_t.
-        if (value < smallest || !IsScalarValue(static_cast<wchar_t>(value)))
-            return std::wstring();
-        result.push_back(static_cast<wchar_t>(value));
-        pos += followers + 1;
+        result.push_back(character);
+        pos += length;
     }
     return result;
 }
 
 std::string WStringToUTF8(const std::wstring& text)
 {
-    if (!IsValidText(text))
-        return std::string();
     std::string result;
     result.reserve(text.size());
     for (const wchar_t character : text)
     {
-        const auto value = static_cast<std::uint32_t>(character);
-        if (value < 0x80)
-            result.push_back(static_cast<char>(value));
-        else if (value < 0x800)
-        {
-            result.push_back(static_cast<char>(0xC0 | (value >> 6)));
-            result.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
-        else if (value < 0x10000)
-        {
-            result.push_back(static_cast<char>(0xE0 | (value >> 12)));
-            result.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            result.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
-        else
-        {
-            result.push_back(static_cast<char>(0xF0 | (value >> 18)));
-            result.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-            result.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-            result.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-        }
+        char bytes[kMaxUTF8CharacterBytes];
+        const size_t length = EncodeUTF8Character(character, bytes);
+        if (length == 0)
+            return std::string();
+        result.append(bytes, length);
     }
     return result;
 }
@@ -206,6 +229,14 @@ std::wstring ANSIToWString(const std::string& ansi)
         ++pos;
     }
     return result;
+}
+
+std::wstring NarrowToWString(const std::string& text)
+{
+    for (const char byte : text)
+        if (static_cast<unsigned char>(byte) > 0x7F)
+            return UTF8ToWString(text);
+    return ANSIToWString(text);
 }
 
 std::string WStringToANSI(const std::wstring& text)

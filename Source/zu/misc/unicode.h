@@ -15,11 +15,25 @@ namespace zu::misc {
 
 // Strict UTF-8: overlong forms, surrogates and code points above U+10FFFF are invalid.
 std::wstring UTF8ToWString(const std::string& utf8);
+
+// The most bytes one character takes in UTF-8.
+constexpr size_t kMaxUTF8CharacterBytes = 4;
+// One character step of the two conversions, for callers that convert into
+// buffers of their own. Decoding reads the character at `text` (`size` bytes
+// available) and returns the bytes it takes, 0 when they are not one
+// well-formed character; encoding writes at most kMaxUTF8CharacterBytes
+// bytes and returns their number, 0 for a value that is no character.
+size_t DecodeUTF8Character(const char* text, size_t size, wchar_t& character);
+size_t EncodeUTF8Character(wchar_t character, char* out);
 // Empty when the text holds a surrogate, a negative value or one above U+10FFFF.
 std::string WStringToUTF8(const std::wstring& text);
 
 // Empty when a byte is above 0x7F; decodes the escapes that WStringToANSI writes.
 std::wstring ANSIToWString(const std::string& ansi);
+// A narrow text of the engine's data or of a script, which comes in either
+// form: UTF-8 when a byte is above 0x7F (empty when it is not valid UTF-8),
+// else ANSI, whose escapes decode.
+std::wstring NarrowToWString(const std::string& text);
 // Empty under the same conditions as WStringToUTF8.
 std::string WStringToANSI(const std::wstring& text);
 std::string UTF8ToANSI(const std::string& utf8);

@@ -3,6 +3,7 @@
 #include "game/ProfileManager.h"
 #include "qe/Cursor.h"
 #include "support/DemoGameFixture.h"
+#include "support/LogCapture.h"
 #include "zu/core/FontManager.h"
 #include "zu/graphics/Font.h"
 #include "zu/gui/ButtonWidget.h"
@@ -37,6 +38,10 @@ TEST_F(DemoGameTest, TheSplashAndLoadingLeadToTheMenu)
     const std::string log = Log();
     for (const char* channel : {"[lua][3]", "[demo][3]", "[texman][3]", "[font][3]"})
         EXPECT_EQ(log.find(channel), std::string::npos) << channel << " in\n" << log;
+    // A first start, with no options or saves yet, is no fault: one info line.
+    EXPECT_EQ(ErrorLines(log), std::vector<std::string>{}) << log;
+    EXPECT_NE(log.find("[app][1]: found no saves yet in " + userData.File("Zu/Demo/saves")), std::string::npos)
+        << log;
     EXPECT_STREQ(zu::misc::g_StringTable::Instance().GetString(12), L"Play");
 
     // The night sky, and the "Play" button (purple) where the layout puts it,
@@ -381,6 +386,46 @@ TEST_F(DemoGameTest, AFailedSaveIsToldToThePlayer)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Texts().front().find(zu::misc::WStringToUTF8(notice)), std::string::npos)
         << boxes.Texts().front();
+}
+
+// A players' file whose checksum file is missing, empty or garbled, the
+// file itself whole: the start keeps it aside and begins without players,
+// and the menu tells the player so and where the file is.
+TEST_F(DemoGameTest, ADamagedPlayersFileIsToldOnTheMenu)
+{
+    const struct
+    {
+        const char* name;
+        const char* checksum; // null: no checksum file
+    } rows[] = {
+        {"no checksum file", nullptr},
+        {"an empty checksum file", ""},
+        {"a garbled checksum file", "x\x01-"},
+    };
+    const std::string players = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<Profiles current_profile_name=\"Ann\">"
+                                "<profile name=\"Ann\" guid=\"0a1b2c3d-0000-4000-8000-00000000000a\"/></Profiles>\n";
+    const std::filesystem::path saves = userData.File("Zu/Demo/saves");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(saves);
+        std::filesystem::create_directories(saves);
+        std::ofstream(saves / "saves.xml") << players;
+        if (row.checksum)
+            std::ofstream(saves / "saves.xml.crc") << row.checksum;
+
+        // Each start writes its log afresh.
+        ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+        ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+        Run(1);
+        const std::string kept = (saves / "saves-damaged-1.xml").string();
+        EXPECT_EQ(ReadFile(kept), players);
+        EXPECT_EQ(MainWindowLabel(*app, "notice"), Text(53) + L"\n" + zu::misc::UTF8ToWString(kept));
+        EXPECT_EQ(MainWindowLabel(*app, "player_label"), Text(17));
+        EXPECT_NE(Log().find("demo: the players' file was damaged; kept as "), std::string::npos) << Log();
+        EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+        Stop();
+    }
 }
 
 // The level's window and the level's script state.

@@ -24,7 +24,6 @@
 #include <gtest/gtest.h>
 #include <boost/intrusive_ptr.hpp>
 
-#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -96,19 +95,6 @@ std::vector<Dump> ExpectedDumps(const std::string& game)
     return dumps;
 }
 
-// Lines of the log at the error level, but for the two files a first start
-// cannot find in its fresh saves folder.
-std::vector<std::string> ErrorLines(const std::string& log, const std::string& savesFolder)
-{
-    std::vector<std::string> errors = zu::test::ErrorLines(log);
-    errors.erase(std::remove_if(errors.begin(), errors.end(),
-                                [&](const std::string& line) {
-                                    return line.find("LoadXml failed on file " + savesFolder) != std::string::npos;
-                                }),
-                 errors.end());
-    return errors;
-}
-
 // Where the copy keeps the texture declarations once the dumps are made.
 constexpr const char* kTexturesXml = "xml/resources.xml";
 
@@ -144,7 +130,6 @@ protected:
     {
         int status = -1;
         std::string log;
-        std::string savesFolder;
     };
 
     // zugame --create-dumps in the game's folder, with per-user data of its own.
@@ -162,7 +147,6 @@ protected:
                                          ":intercept_tls_get_addr=0"});
         }
         run.log = ReadFile(data.File("Zu/Demo/log.zulog"));
-        run.savesFolder = data.File("Zu/Demo/saves/");
         return run;
     }
 
@@ -177,8 +161,8 @@ TEST_F(DemoDumpsTest, CreateDumpsWritesADumpOfEveryDeclarationFileOfTheDemo)
 {
     const DumpRun& run = *s_FirstRun;
     ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_TRUE(ErrorLines(run.log, run.savesFolder).empty())
-        << ::testing::PrintToString(ErrorLines(run.log, run.savesFolder));
+    EXPECT_TRUE(zu::test::ErrorLines(run.log).empty())
+        << ::testing::PrintToString(zu::test::ErrorLines(run.log));
 
     const std::vector<Dump> dumps = ExpectedDumps(ZU_DEMO_FOLDER);
     // resources, sounds, clips, particles, two string tables, the quest and the two fonts.
@@ -196,8 +180,8 @@ TEST_F(DemoDumpsTest, AStartFromTheDumpsReadsEveryDumpAndHasNothingLeftToWrite)
 {
     const DumpRun run = RunDumpMode(s_Game->Path());
     ASSERT_EQ(run.status, 0) << run.log;
-    EXPECT_TRUE(ErrorLines(run.log, run.savesFolder).empty())
-        << ::testing::PrintToString(ErrorLines(run.log, run.savesFolder));
+    EXPECT_TRUE(zu::test::ErrorLines(run.log).empty())
+        << ::testing::PrintToString(zu::test::ErrorLines(run.log));
     for (const char* what : {"texture declarations", "sound declarations", "clips", "particles", "the quest data"})
         EXPECT_NE(run.log.find(std::string("dump of ") + what + " not written: the start-up read it from its dump"),
                   std::string::npos)
@@ -222,8 +206,8 @@ TEST_F(DemoDumpsTest, TheGameStartedFromTheDumpsReachesTheMenuWithTheDataOfTheXm
     ASSERT_NO_FATAL_FAILURE(Start(s_Game->Path()));
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
-    const std::string saves = userData.File("Zu/Demo/saves/");
-    EXPECT_TRUE(ErrorLines(Log(), saves).empty()) << ::testing::PrintToString(ErrorLines(Log(), saves));
+    // A first start: no saves yet, which is no error.
+    EXPECT_TRUE(zu::test::ErrorLines(Log()).empty()) << ::testing::PrintToString(zu::test::ErrorLines(Log()));
 
     // Everything came from its dump (the copy has no declaration XML left)...
     EXPECT_FALSE(zu::misc::anim::g_ClipsLoader::Instance()->IsBuilt());

@@ -444,5 +444,62 @@ TEST_F(TextureManagerTest, CopiesHoldTheSourcePixels)
     EXPECT_EQ(m_Manager.GetSurfacesCount(), surfaces);
 }
 
+// A surface declared 4 × 4 whose picture has another size: one line names
+// the file and both sizes, once however often the picture is met. A grid
+// image takes the picture's own size; images with parts keep the declared
+// one and find the picture at its top left, cut or filled out with
+// transparent pixels.
+TEST_F(TextureManagerTest, APictureOfAnotherSizeThanDeclaredIsLoggedOnce)
+{
+    constexpr uint32_t kGrey = 0xFF808080u;
+    const char* const part = "<part rect_x='0' rect_y='0' rect_w='2' rect_h='2'/>";
+    const struct
+    {
+        const char* name;
+        const char* path;
+        std::string images; // on the path, which is declared 4 x 4
+        uint32_t width, height; // of the picture
+        uint32_t surfaceWidth, surfaceHeight;
+    } rows[] = {
+        {"grid images of a taller picture", "tex/taller.png",
+         "<image id='p' path='tex/taller.png'/><image id='q' path='tex/taller.png'/>", 4, 8, 4, 8},
+        {"an image with parts of a smaller picture", "tex/smaller.png",
+         std::string("<image id='p' path='tex/smaller.png'>") + part + "</image>", 2, 2, 4, 4},
+        {"an image with parts of a larger picture", "tex/larger.png",
+         std::string("<image id='p' path='tex/larger.png'>") + part + "</image>", 8, 8, 4, 4},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        zu::test::WritePng(m_Dir, row.path, row.width, row.height, kGrey);
+        m_Dir.Write("properties/resources.xml",
+                    zu::test::ResourcesXml(std::string("<surfaces><surface path='") + row.path +
+                                           "' width='4' height='4'/></surfaces><group id='g'>" + row.images +
+                                           "</group>"));
+        CTextureDeclarationsLoader loader;
+        ASSERT_TRUE(loader.LoadData());
+        CTextureManager manager;
+        manager.CreateTextures(loader);
+        CSurface* const surface = manager.GetItem("p")->GetSurface();
+        for (int use = 0; use < 2; ++use) {
+            NextFrame();
+            EXPECT_NE(surface->GetSurface(), 0u);
+            manager.UnloadAllOnDemandSurfaces();
+        }
+        NextFrame();
+        ASSERT_NE(surface->GetSurface(), 0u);
+        EXPECT_EQ(surface->GetWidth(), row.surfaceWidth);
+        EXPECT_EQ(surface->GetHeight(), row.surfaceHeight);
+        const std::vector<uint32_t> pixels = PixelsOf(*surface);
+        for (size_t y = 0; y < row.surfaceHeight; ++y)
+            for (size_t x = 0; x < row.surfaceWidth; ++x) {
+                const bool covered = y < row.height && x < row.width;
+                EXPECT_EQ(pixels[y * row.surfaceWidth + x], covered ? kGrey : 0u) << x << ", " << y;
+            }
+        const std::string line = std::string("Surface \"") + row.path + "\" is declared 4 x 4, but its picture is " +
+                                 std::to_string(row.width) + " x " + std::to_string(row.height);
+        EXPECT_EQ(m_Log.Count(line), 1u) << m_Log.Text();
+    }
+}
+
 } // namespace
 } // namespace zu::core

@@ -101,7 +101,12 @@ TEST(Lua, RunReportsCompileAndRuntimeErrors)
     EXPECT_FALSE(lua.Run("error({})")); // not reported
     EXPECT_TRUE(lua.Run(std::wstring(L"w = 'wide'")));
     EXPECT_EQ("wide", Global(lua, "w"));
-    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_TRUE(lua.Run(std::wstring(L"w = '3 left, \u00e8'")));
+    EXPECT_EQ("3 left, \xc3\xa8", Global(lua, "w")) << "wide code reaches Lua as UTF-8";
+    EXPECT_FALSE(lua.Run(std::wstring(L"w = '") + wchar_t(0xD800) + L"'"));
+    EXPECT_EQ("3 left, \xc3\xa8", Global(lua, "w"));
+    ASSERT_EQ(3u, boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, boxes.Texts()[2].find("no character")) << boxes.Texts()[2];
     EXPECT_EQ("Lua Error", boxes.Boxes()[0].caption);
     EXPECT_NE(std::string::npos, boxes.Boxes()[0].text.find("unexpected symbol near '='")) << boxes.Boxes()[0].text;
     EXPECT_EQ("Lua Error: stop %s %d", boxes.Texts()[1]);

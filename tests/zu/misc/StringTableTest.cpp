@@ -145,6 +145,9 @@ TEST_F(StringTableTest, Expansion)
     for (const Row& row : rows)
         EXPECT_EQ(m_Table.FormatByStringsID(row.text), row.expanded) << row.text;
     EXPECT_EQ(m_Table.FormatByStringsID(std::string("\\u00e9 $5")), L"\u00e9 five");
+    // A narrow text of a script or of the data (a window title) may be UTF-8.
+    EXPECT_EQ(m_Table.FormatByStringsID(std::string("Caf\xc3\xa9 $5")), L"Caf\u00e9 five");
+    EXPECT_EQ(m_Table.FormatByStringsID("Caf\xc3\xa9 $5"), L"Caf\u00e9 five");
     EXPECT_EQ(m_Table.FormatByStringsID("$12"), L"twelve");
     EXPECT_EQ(m_Table.FormatByStringsID(static_cast<const char*>(nullptr)), L"");
 }

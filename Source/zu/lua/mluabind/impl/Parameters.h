@@ -211,21 +211,42 @@ struct ParamTraits<T, std::enable_if_t<IsNumberType<T> && std::is_same_v<T, Remo
     static SimpleString Describe(CHost*) { return SimpleString(FundamentalSpelling<T>()); }
 };
 
-// char and wchar_t take a string of exactly one byte.
-template <class T>
-struct ParamTraits<T, std::enable_if_t<std::is_same_v<T, char> || std::is_same_v<T, wchar_t>>> : PassExtracted
+// char takes a string of exactly one byte.
+template <>
+struct ParamTraits<char> : PassExtracted
 {
     static int Match(lua_State* L, int index, bool)
     {
         return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) == 1 ? 1
                                                                               : ParameterMatcherBase::CantBeConverted;
     }
-    static T Extract(CHost*, lua_State* L, int index)
+    static char Extract(CHost*, lua_State* L, int index)
     {
         const char* text = lua_tostring(L, index);
-        return static_cast<T>(static_cast<unsigned char>(text ? text[0] : '\0'));
+        return text ? text[0] : '\0';
     }
-    static SimpleString Describe(CHost*) { return SimpleString(FundamentalSpelling<T>()); }
+    static SimpleString Describe(CHost*) { return SimpleString(FundamentalSpelling<char>()); }
+};
+
+// wchar_t takes a string of exactly one character of UTF-8.
+template <>
+struct ParamTraits<wchar_t> : PassExtracted
+{
+    static int Match(lua_State* L, int index, bool)
+    {
+        wchar_t character = 0;
+        return lua_type(L, index) == LUA_TSTRING &&
+                       ReadOneCharacter(lua_tostring(L, index), lua_objlen(L, index), character)
+                   ? 1
+                   : ParameterMatcherBase::CantBeConverted;
+    }
+    static wchar_t Extract(CHost*, lua_State* L, int index)
+    {
+        wchar_t character = 0;
+        ReadOneCharacter(lua_tostring(L, index), lua_objlen(L, index), character);
+        return character;
+    }
+    static SimpleString Describe(CHost*) { return SimpleString(FundamentalSpelling<wchar_t>()); }
 };
 
 template <>
@@ -254,7 +275,7 @@ struct ParamTraits<const wchar_t*> : PassExtracted
     }
     static const wchar_t* Extract(CHost*, lua_State* L, int index)
     {
-        return lua_type(L, index) == LUA_TNIL ? nullptr : ConvertToUnicode(lua_tostring(L, index));
+        return lua_type(L, index) == LUA_TNIL ? nullptr : ConvertToUnicode(lua_tostring(L, index), {L, index});
     }
     static SimpleString Describe(CHost*) { return SimpleString("const wchar_t*"); }
 };
@@ -369,14 +390,14 @@ struct ValuePusher<char>
     }
 };
 
-// A character above 127 gives the empty string.
+// The character as UTF-8; a value that is no character gives the empty string.
 template <>
 struct ValuePusher<wchar_t>
 {
     static int Push(CHost*, lua_State* L, wchar_t value)
     {
         const wchar_t text[2] = {value, L'\0'};
-        lua_pushstring(L, ConvertFromUnicode(text));
+        lua_pushstring(L, ConvertFromUnicode(text, {L, 0}));
         return 1;
     }
 };
@@ -404,7 +425,7 @@ struct ValuePusher<const wchar_t*>
 {
     static int Push(CHost*, lua_State* L, const wchar_t* value)
     {
-        return ValuePusher<const char*>::Push(nullptr, L, ConvertFromUnicode(value));
+        return ValuePusher<const char*>::Push(nullptr, L, ConvertFromUnicode(value, {L, 0}));
     }
 };
 

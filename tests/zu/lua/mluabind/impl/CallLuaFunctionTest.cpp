@@ -156,9 +156,12 @@ TEST_F(CallLua, ArgumentsArePushedByKindAndOnlyTheLeadingOnes)
     EXPECT_EQ("false,4|2", Global("echoed"));
 }
 
-TEST_F(CallLua, NonAsciiWideCharacterBecomesTheEmptyString)
+// Script text is UTF-8; a value that is no character gives the empty string.
+TEST_F(CallLua, AWideCharacterReachesTheScriptAsUTF8)
 {
     CallLuaFunction<void, int, wchar_t, int>::Do(&m_Lua, "echo", 2, 1, L'\u00e9', 9);
+    EXPECT_EQ("1,\xc3\xa9|2", Global("echoed"));
+    CallLuaFunction<void, int, wchar_t, int>::Do(&m_Lua, "echo", 2, 1, wchar_t(0xD800), 9);
     EXPECT_EQ("1,|2", Global("echoed"));
 }
 

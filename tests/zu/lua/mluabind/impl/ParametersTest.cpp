@@ -93,6 +93,9 @@ TEST_F(Parameters, CostOfOneValuePerParameterType)
         {"'ab'", "char", &Param<char>::Match, kCant},
         {"''", "wchar_t", &Param<wchar_t>::Match, kCant},
         {"'w'", "wchar_t", &Param<wchar_t>::Match, 1},
+        {"'\\195\\168'", "wchar_t", &Param<wchar_t>::Match, 1},
+        {"'ab'", "wchar_t", &Param<wchar_t>::Match, kCant},
+        {"'\\232'", "wchar_t", &Param<wchar_t>::Match, kCant},
         {"'text'", "const char*", &Param<const char*>::Match, 1},
         {"nil", "const char*", &Param<const char*>::Match, 1},
         {"5", "const char*", &Param<const char*>::Match, kCant},
@@ -146,12 +149,16 @@ TEST_F(Parameters, ArgumentsAreExtractedByType)
     Argument("'a'");
     EXPECT_EQ('a', Param<char>::Extract(nullptr, L, 1));
     EXPECT_EQ(L'a', Param<wchar_t>::Extract(nullptr, L, 1));
+    Argument("'\\195\\168'");
+    EXPECT_EQ(L'\u00e8', Param<wchar_t>::Extract(nullptr, L, 1));
     Argument("nil");
     EXPECT_EQ(nullptr, Param<const char*>::Extract(nullptr, L, 1));
     EXPECT_EQ(nullptr, Param<const wchar_t*>::Extract(nullptr, L, 1));
     Argument("'wide'");
     EXPECT_STREQ("wide", Param<const char*>::Extract(nullptr, L, 1));
     EXPECT_EQ(0, std::wcscmp(L"wide", Param<const wchar_t*>::Extract(nullptr, L, 1)));
+    Argument("'3 left, \\195\\168'");
+    EXPECT_EQ(0, std::wcscmp(L"3 left, \u00e8", Param<const wchar_t*>::Extract(nullptr, L, 1)));
 }
 
 TEST_F(Parameters, ParameterListsAreSpelledAsDeclarations)
@@ -173,13 +180,15 @@ TEST_F(Parameters, ResultsArePushedByKind)
     EXPECT_EQ(1, CreateCustomLuaVariable(nullptr, L, static_cast<const char*>(nullptr)));
     EXPECT_EQ(1, CreateCustomLuaVariable(nullptr, L, static_cast<const wchar_t*>(L"w\u00e9")));
     EXPECT_EQ(1, CreateCustomLuaVariable(nullptr, L, Colour::Red));
-    ASSERT_EQ(6, lua_gettop(L));
+    EXPECT_EQ(1, CreateCustomLuaVariable(nullptr, L, L'\u00e8'));
+    ASSERT_EQ(7, lua_gettop(L));
     EXPECT_TRUE(lua_toboolean(L, 1));
     EXPECT_EQ(2.5, lua_tonumber(L, 2));
     EXPECT_STREQ("c", lua_tostring(L, 3));
     EXPECT_TRUE(lua_isnil(L, 4));
-    EXPECT_STREQ("", lua_tostring(L, 5)) << "a character above 127 does not convert";
+    EXPECT_STREQ("w\xc3\xa9", lua_tostring(L, 5)) << "wide text goes to scripts as UTF-8";
     EXPECT_EQ(1.0, lua_tonumber(L, 6));
+    EXPECT_STREQ("\xc3\xa8", lua_tostring(L, 7));
 }
 
 } // namespace

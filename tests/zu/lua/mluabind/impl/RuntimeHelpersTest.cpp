@@ -14,21 +14,57 @@ namespace {
 
 using namespace mluabind::i;
 
-TEST(Conversions, NarrowToWideKeepsAsciiUpTo511Characters)
+// Script text is UTF-8: what is not gives "" (and a log line, see
+// StdLibrary.ATextThatIsNotUTF8IsLoggedWhereItCameFrom).
+TEST(Conversions, NarrowToWideReadsUTF8UpTo511Characters)
 {
-    const std::string longText(600, 'a');
-    EXPECT_EQ(std::wstring(511, L'a'), ConvertToUnicode(longText.c_str()));
-    EXPECT_EQ(std::wstring(), ConvertToUnicode("caf\xc3\xa9"));
-    EXPECT_EQ(std::wstring(L"plain"), ConvertToUnicode("plain"));
+    std::string longAccents;
+    for (int i = 0; i < 600; ++i)
+        longAccents += "\xc3\xa9";
+    const struct
+    {
+        const char* name;
+        std::string narrow;
+        std::wstring wide;
+    } rows[] = {
+        {"ASCII", "plain", L"plain"},
+        {"ASCII cut", std::string(600, 'a'), std::wstring(511, L'a')},
+        {"beyond ASCII", "3 left, \xc3\xa8", L"3 left, \u00e8"},
+        {"three and four bytes", "\xe2\x82\xac \xf0\x9f\x8e\xb2", L"\u20ac \U0001f3b2"},
+        {"beyond ASCII cut", longAccents, std::wstring(511, L'\u00e9')},
+        {"Latin-1", "caf\xe9", L""},
+        {"a sequence cut off", "caf\xc3", L""},
+        {"an overlong form", "\xc0\xaf", L""},
+        {"a surrogate", "\xed\xa0\x80", L""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.wide, ConvertToUnicode(row.narrow.c_str())) << row.name;
     EXPECT_EQ(nullptr, ConvertToUnicode(nullptr));
 }
 
-TEST(Conversions, WideToNarrowRefusesWhatDoesNotFit)
+TEST(Conversions, WideToNarrowWritesUTF8AndRefusesWhatDoesNotFit)
 {
-    EXPECT_STREQ("plain", ConvertFromUnicode(L"plain"));
-    EXPECT_STREQ("", ConvertFromUnicode(L"caf\u00e9"));
-    EXPECT_STREQ("", ConvertFromUnicode(std::wstring(512, L'a').c_str()));
-    EXPECT_EQ(std::string(511, 'a'), ConvertFromUnicode(std::wstring(511, L'a').c_str()));
+    const struct
+    {
+        const char* name;
+        std::wstring wide;
+        std::string narrow;
+    } rows[] = {
+        {"ASCII", L"plain", "plain"},
+        {"511 characters", std::wstring(511, L'a'), std::string(511, 'a')},
+        {"512 characters", std::wstring(512, L'a'), ""},
+        {"beyond ASCII", L"caf\u00e9 \u20ac \U0001f3b2", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb2"},
+        {"511 characters of four bytes", std::wstring(511, L'\U0001f3b2'), [] {
+             std::string text;
+             for (int i = 0; i < 511; ++i)
+                 text += "\xf0\x9f\x8e\xb2";
+             return text;
+         }()},
+        {"a surrogate", std::wstring(1, wchar_t(0xD800)), ""},
+        {"beyond U+10FFFF", std::wstring(1, wchar_t(0x110000)), ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.narrow, ConvertFromUnicode(row.wide.c_str())) << row.name;
     EXPECT_EQ(nullptr, ConvertFromUnicode(nullptr));
 }
 

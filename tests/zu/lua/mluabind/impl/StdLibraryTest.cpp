@@ -5,16 +5,25 @@
 #include "ScriptFixture.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
+#include "support/LogCapture.h"
+
+#include <cwchar>
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
+using zu::test::LogCapture;
 using zu::test::ScriptFixture;
 
 std::string Greeting(const std::string& name)
 {
     return "hello " + name;
+}
+
+size_t Length(const wchar_t* text)
+{
+    return std::wcslen(text);
 }
 
 class StdLibrary : public ScriptFixture
@@ -24,7 +33,8 @@ protected:
     {
         Bind([&] {
             mluabind::BindStdLibrary(&m_Lua);
-            m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("Greeting", &Greeting));
+            m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("Greeting", &Greeting) +
+                         mluabind::Function("Length", &Length));
         });
     }
 };
@@ -160,6 +170,32 @@ TEST_F(StdLibrary, TextsPassWhereStringsAreExpectedAndBack)
     EXPECT_EQ("hello me", Eval("result = tostring(Greeting(std.string('me')))"));
     m_Lua.Run("function Name() return 'lua' end");
     EXPECT_EQ("lua", (mluabind::i::CallLuaFunction<std::string>::Do(&m_Lua, "Name", 0)));
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+// Script text is UTF-8 both ways, as the Lua files are.
+TEST_F(StdLibrary, WideTextsAreUTF8ForScripts)
+{
+    ExpectValues({
+        {"std.wstring('3 left, \\195\\168').length()", "9"},
+        {"std.wstring('3 left, \\195\\168').c_str()", "3 left, \xc3\xa8"},
+        {"tostring(std.wstring('\\226\\130\\172') .. '\\195\\169')", "\xe2\x82\xac\xc3\xa9"},
+        {"std.wstring(2, '\\195\\169').c_str()", "\xc3\xa9\xc3\xa9"},
+        {"Length('\\240\\159\\142\\178 dice')", "6"},
+    });
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+// A text that is not UTF-8 reads as "", and the log says where it came from:
+// the argument, the function and the script's line; once for each place.
+TEST_F(StdLibrary, ATextThatIsNotUTF8IsLoggedWhereItCameFrom)
+{
+    LogCapture log;
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ("0", Eval("local a = 1\nresult = Length('caf\\233')"));
+    const std::string text = log.Text();
+    EXPECT_EQ(log.Count("is not UTF-8 text"), 1u) << text;
+    EXPECT_TRUE(log.Contains("argument 1 of Length, [string \"result = nil...\"]:3 is not UTF-8 text")) << text;
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
