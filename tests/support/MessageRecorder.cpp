@@ -1,11 +1,15 @@
 #include "support/MessageRecorder.h"
 
+#include "zu/diag/Message.h"
+
 #include <utility>
 
 namespace zu::test {
 
 MessageRecorder::MessageRecorder()
 {
+    // Each recorder sees every fault once: what an earlier test was shown counts for nothing here.
+    zu::diag::message::ForgetShownOnce();
     m_Previous = ::platform::sys::SetMessageBoxSink(
         [this](const std::string& caption, const std::string& text) {
             m_Boxes.push_back({caption, text});

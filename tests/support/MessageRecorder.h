@@ -1,6 +1,7 @@
 #pragma once
 // Catches the message boxes the engine shows while it lives, so a test can
-// check them and nothing reaches the standard error stream.
+// check them and nothing reaches the standard error stream. A box shown once
+// per run (zu::diag::message::ShowOnceA) shows again once for each recorder.
 #include "platform/sys/MessageBox.h"
 
 #include <string>
