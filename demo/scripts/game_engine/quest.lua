@@ -807,6 +807,19 @@ function quest.OnClose()
     return true
 end
 
+-- Called by the engine in this state whenever the game goes to the
+-- background (false: another window took the focus, or the window was
+-- minimized) and when it comes back (true). The engine holds its clock, the
+-- sounds and the video meanwhile; the level holds its own clock as well (the
+-- script threads wait on it, the notice and the video run on it): the
+-- level's time is the time played.
+function game.OnActivate(active)
+    if quest.timer ~= nil then
+        quest.timer.Pause(not active)
+    end
+    quest.log(active and "game in the foreground" or "game in the background")
+end
+
 ----------------------------------------------------------------------------
 -- Start: the window the main script gave, the level from the quest data.
 
