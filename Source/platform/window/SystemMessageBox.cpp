@@ -8,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <ctime>
+#include <pthread.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,13 @@ namespace {
 // How often the wait for a box's copy looks for a request to quit: soon
 // enough that a kill ends the game without a wait the user notices.
 constexpr long kQuitPollNanoseconds = 50L * 1000 * 1000;
+
+// SDL reports a change of the focus only once the window system has held it
+// for 200 ms (so that a passing grab is none); with the time the window
+// manager takes to give the focus back, the focus a box took is reported
+// within this time after the box has closed.
+constexpr Uint32 kFocusSettleMs = 400;
+constexpr Uint32 kFocusSettlePollMs = 10;
 
 // Whether a request to quit (a termination signal, which SDL turns into its
 // quit event, or the system's quit) waits in the event queue. Pumping moves
@@ -56,6 +64,22 @@ int KeepFirstFocusLosses(void* left, SDL_Event* event)
         return 0;
     --kept;
     return 1;
+}
+
+// The copy, as its children know it: the process they follow.
+pid_t g_Copy = 0;
+
+void RememberTheCopy()
+{
+    g_Copy = getpid();
+}
+
+// Run in each child of the copy: it ends with the copy, and at once when
+// the copy has ended before this.
+void FollowTheCopy()
+{
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != g_Copy)
+        _exit(1);
 }
 
 } // namespace
@@ -98,7 +122,10 @@ bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& te
 bool FollowParent(pid_t parent)
 {
     // Asked after the request: a parent that ends in between is seen here.
-    return prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent;
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+        return false;
+    // SDL shows its box from a child of the copy, which goes with the copy.
+    return pthread_atfork(&RememberTheCopy, nullptr, &FollowTheCopy) == 0;
 }
 
 BoxCopyEnd AwaitMessageBoxCopy(pid_t copy)
@@ -131,12 +158,18 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     int before = 0;
     SDL_FilterEvents(&CountFocusLosses, &before);
     const bool shown = show();
-    // The focus the box took is reported by now, and the loss is dropped.
-    // The focus it gives back, reported now or later, changes nothing for a
-    // program that counts as active; to one that did not, the player has
-    // come back.
-    SDL_PumpEvents();
-    SDL_FilterEvents(&KeepFirstFocusLosses, &before);
+    // The loss of the focus the box took is dropped, also when it is
+    // reported only after the box has closed. The focus the box gives back
+    // changes nothing for a program that counts as active; to one that did
+    // not, the player has come back.
+    const Uint32 closed = SDL_GetTicks();
+    for (;;) {
+        SDL_PumpEvents();
+        SDL_FilterEvents(&KeepFirstFocusLosses, &before);
+        if (SDL_GetTicks() - closed >= kFocusSettleMs)
+            break;
+        SDL_Delay(kFocusSettlePollMs);
+    }
     return shown;
 }
 

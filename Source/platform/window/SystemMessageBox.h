@@ -41,9 +41,10 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text);
 
 // What the copy does first: from here on the system ends the copy when the
-// process parent (the program that started it) ends, however that ends. False
-// when parent is no longer the copy's parent (it ended before the copy got
-// here): the copy then has no one to show its box to.
+// process parent (the program that started it) ends, however that ends, and
+// each process the copy forks (SDL's box runs in one) when the copy ends.
+// False when parent is no longer the copy's parent (it ended before the copy
+// got here): the copy then has no one to show its box to.
 bool FollowParent(pid_t parent);
 
 // How the wait for a copy ended.

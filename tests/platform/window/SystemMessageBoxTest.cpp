@@ -54,8 +54,9 @@ bool ReadProcessId(int from, pid_t& id)
 }
 
 // The copy's side, played by a child of a child of this process (the
-// program): the copy follows the program; when it reports, the program is
-// killed outright (kill -9), or it has already ended before the copy asked.
+// program): the copy follows the program and shows its box from a child of
+// its own; then the program is killed outright (kill -9), and the copy and
+// its box go. Or the program has already ended before the copy asked.
 TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
 {
     struct Row
@@ -85,11 +86,18 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
                         SleepTenth();
                     _exit(FollowParent(self) ? 1 : 0);
                 }
-                const pid_t me = getpid();
-                if (!FollowParent(self) || write(channel[1], &me, sizeof me) != ssize_t(sizeof me))
+                if (!FollowParent(self))
                     _exit(2);
-                // The box, up until the player closes it.
-                pause();
+                // The box, shown from a child of the copy as SDL shows it,
+                // up until the player closes it.
+                const pid_t box = fork();
+                if (box == 0) {
+                    pause();
+                    _exit(0);
+                }
+                if (box < 0 || write(channel[1], &box, sizeof box) != ssize_t(sizeof box))
+                    _exit(2);
+                waitpid(box, nullptr, 0);
                 _exit(0);
             }
             const bool told = write(channel[1], &copy, sizeof copy) == ssize_t(sizeof copy);
@@ -101,7 +109,6 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
         }
         close(channel[1]);
         pid_t copy = -1;
-        pid_t following = -1;
         const bool known = ReadProcessId(channel[0], copy);
         if (row.programEndsFirst) {
             EXPECT_TRUE(WIFEXITED(AwaitEnd(program)));
@@ -110,15 +117,19 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
             EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << "the copy refuses to go on: " << status;
         } else {
-            // Once the copy follows its program (or has failed to), the program is killed.
-            const bool followed = known && ReadProcessId(channel[0], following) && following == copy;
+            // Once the copy shows its box (or has failed to), the program is killed.
+            pid_t box = -1;
+            const bool shown = known && ReadProcessId(channel[0], box);
             kill(program, SIGKILL);
             EXPECT_TRUE(WIFSIGNALED(AwaitEnd(program)));
             ASSERT_TRUE(known);
             const int status = AwaitEnd(copy);
-            EXPECT_TRUE(followed) << "the copy could not follow its program: " << status;
+            ASSERT_TRUE(shown) << "the copy could not follow its program: " << status;
             EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
                 << "the copy ends with its program: " << status;
+            const int boxStatus = AwaitEnd(box);
+            EXPECT_TRUE(boxStatus != -1 && WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL)
+                << "the box ends with the copy: " << boxStatus;
         }
         close(channel[0]);
     }
