@@ -41,23 +41,14 @@ out=$(cd "$out" && pwd)
 
 # A window manager: it gives the focus to the window a player activates and
 # back to the game when a box closes.
+# shellcheck source=../support/window-manager.sh
+source "$here/../support/window-manager.sh"
 manager=""
 finish() {
     [ -n "$manager" ] && kill "$manager" 2>/dev/null
 }
 trap finish EXIT
-openbox --sm-disable >"$out/openbox.txt" 2>&1 &
-manager=$!
-for _ in $(seq 600); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$manager" 2>/dev/null || break
-    sleep 0.05
-done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    echo "box-road.sh: openbox did not start on $DISPLAY:" >&2
-    cat "$out/openbox.txt" >&2
-    exit 3
-fi
+start_window_manager "$out" box-road.sh || exit 3
 
 # The demo with the faults of the second and third starts: its files linked,
 # the level's script a copy with the faults after it.
