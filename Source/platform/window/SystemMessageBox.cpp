@@ -21,13 +21,6 @@ namespace {
 // enough that a kill ends the game without a wait the user notices.
 constexpr long kQuitPollNanoseconds = 50L * 1000 * 1000;
 
-// SDL reports a change of the focus only once the window system has held it
-// for 200 ms (so that a passing grab is none); with the time the window
-// manager takes to give the focus back, the focus a box took is reported
-// within this time after the box has closed.
-constexpr Uint32 kFocusSettleMs = 400;
-constexpr Uint32 kFocusSettlePollMs = 10;
-
 // Whether a request to quit (a termination signal, which SDL turns into its
 // quit event, or the system's quit) waits in the event queue. Pumping moves
 // a signal that has come into the queue; nothing is taken out of it.
@@ -158,18 +151,12 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     int before = 0;
     SDL_FilterEvents(&CountFocusLosses, &before);
     const bool shown = show();
-    // The loss of the focus the box took is dropped, also when it is
-    // reported only after the box has closed. The focus the box gives back
-    // changes nothing for a program that counts as active; to one that did
-    // not, the player has come back.
-    const Uint32 closed = SDL_GetTicks();
-    for (;;) {
-        SDL_PumpEvents();
-        SDL_FilterEvents(&KeepFirstFocusLosses, &before);
-        if (SDL_GetTicks() - closed >= kFocusSettleMs)
-            break;
-        SDL_Delay(kFocusSettlePollMs);
-    }
+    // The loss of the focus the box took is dropped (the wait for the box's
+    // copy pumps the events, so it is reported by now). The focus the box
+    // gives back changes nothing for a program that counts as active; to one
+    // that did not, the player has come back.
+    SDL_PumpEvents();
+    SDL_FilterEvents(&KeepFirstFocusLosses, &before);
     return shown;
 }
 
