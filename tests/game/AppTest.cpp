@@ -218,7 +218,7 @@ TEST_F(AppTest, ActivityChangesReachTheLevelStateWhenThereIsOne)
 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        MessageRecorder shown;
+        MessageRecorder shown(MessageRecorder::Repeats::AsInTheGame);
         zu::lua::CLua level("qe_level", false);
         zu::lua::BindZU(level);
         ASSERT_TRUE(level.Run(row.level));

@@ -6,13 +6,14 @@
 
 namespace zu::test {
 
-MessageRecorder::MessageRecorder()
+MessageRecorder::MessageRecorder(Repeats repeats)
 {
-    // Each recorder sees every fault once: what an earlier test was shown counts for nothing here.
     zu::diag::message::ForgetShownOnce();
     m_Previous = ::platform::sys::SetMessageBoxSink(
-        [this](const std::string& caption, const std::string& text) {
+        [this, repeats](const std::string& caption, const std::string& text) {
             m_Boxes.push_back({caption, text});
+            if (repeats == Repeats::Recorded)
+                zu::diag::message::ForgetShownOnce();
         });
 }
 

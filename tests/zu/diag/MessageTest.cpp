@@ -25,7 +25,7 @@ protected:
     std::string Logged() const { return zu::test::ReadFile(m_Dir.File("log.zulog")); }
 
     zu::test::TempDir m_Dir;
-    zu::test::MessageRecorder m_Boxes;
+    zu::test::MessageRecorder m_Boxes{zu::test::MessageRecorder::Repeats::AsInTheGame};
 };
 
 TEST_F(MessageTest, BoxesAreLoggedThenShown)

@@ -1,7 +1,6 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include "ScriptFixture.h"
-#include "zu/diag/Message.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -61,8 +60,6 @@ TEST_F(CallLua, ResultsConvertToTheRequestedKind)
 TEST_F(CallLua, MissingResultOrWrongTypeIsReportedAndGivesTheDefault)
 {
     EXPECT_FALSE((CallLuaFunction<bool>::Do(&m_Lua, "nothing", 0)));
-    // The same text again would only be logged.
-    zu::diag::message::ForgetShownOnce();
     EXPECT_EQ(0, (CallLuaFunction<int, const char*>::Do(&m_Lua, "value", 1, "7x")));
     EXPECT_EQ((std::vector<std::string>{"Lua Error: CallLuaFunction: return value can't be converted to desired type.",
                                         "Lua Error: CallLuaFunction: return value can't be converted to desired type."}),
@@ -104,8 +101,6 @@ TEST_F(CallLua, RepeatedNumericCallsSeeWhatAnOrdinaryLookUpSees)
     };
     for (const Row& row : rows) {
         for (int call = 0; call < 2; ++call) {
-            // Each call reports; a report's text shown before would only be logged.
-            zu::diag::message::ForgetShownOnce();
             ASSERT_TRUE(m_Lua.Run(row.setUp)) << row.setUp;
             const size_t before = ErrorTexts().size();
             EXPECT_EQ(row.expected, (CallLuaFunction<int, int>::Do(&m_Lua, row.name, 1, 3))) << row.setUp;
