@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libpugixml-dev  # only the XML reader benchmark links them, as its yardsticks
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
-  openbox x11-utils  # a window manager and xprop, for the tests that play a program on a virtual screen
+  openbox x11-utils  # a window manager, xprop and xmessage, for the tests that play a program on a virtual screen
   libx11-dev  # the pixel probe that reads back what the end-to-end tests see
   x11-xkb-utils  # setxkbmap: the demo's road types a name on a keyboard layout that has its letter
 )

@@ -51,7 +51,7 @@ float CLuaThreadManager::GetElapsedTime() const
 void CLuaThreadManager::Error(const std::string& text) const
 {
     if (!m_ErrorFlag)
-        zu::diag::message::ShowA("Lua Error", text.c_str());
+        zu::diag::message::ShowOnceA("Lua Error", text.c_str());
 }
 
 void CLuaThreadManager::ResumeLuaThreads()

@@ -42,7 +42,8 @@ public:
     // The timer's time in milliseconds; 0 without a timer.
     float GetElapsedTime() const;
 
-    // A "Lua Error" box with the text, unless the error flag is set.
+    // A "Lua Error" box with the text, unless the error flag is set; a text
+    // already shown in a box during the run is only logged.
     void Error(const std::string& text) const;
 
     // Calls "ManageThreads" without arguments in the state; nothing without

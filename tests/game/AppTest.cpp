@@ -194,21 +194,41 @@ TEST_F(AppTest, FrameRateTextCountsTheFramesOfEachSecondPast)
     }
 }
 
+// A level that lacks game.OnActivate is told once: the player who comes
+// back again and again is not held at a box each time.
 TEST_F(AppTest, ActivityChangesReachTheLevelStateWhenThereIsOne)
 {
+    struct Row
+    {
+        const char* what;
+        const char* level;
+        std::vector<std::string> boxes;
+    };
+    const Row rows[] = {
+        {"the level defines game.OnActivate",
+         "game = {} calls = '' function game.OnActivate(active) calls = calls .. tostring(active) .. ' ' end", {}},
+        {"the level lacks it", "game = {} calls = 'false true false true '",
+         {"Lua Error: CallLuaFunction: error - can't find function game.OnActivate."}},
+    };
     WriteScripts("false");
     game::CApp& started = Start();
     // No level state yet: nothing to call, nothing reported.
     started.OnActivate(false);
     EXPECT_TRUE(boxes.Boxes().empty());
 
-    zu::lua::CLua level("qe_level", false);
-    zu::lua::BindZU(level);
-    ASSERT_TRUE(level.Run("game = {} calls = '' function game.OnActivate(active) calls = calls .. tostring(active) .. ' ' end"));
-    platform.ActivateApp(false);
-    platform.ActivateApp(true);
-    ASSERT_TRUE(level.Run("assert(calls == 'false true ', calls)"));
-    EXPECT_TRUE(boxes.Boxes().empty());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MessageRecorder shown(MessageRecorder::Repeats::AsInTheGame);
+        zu::lua::CLua level("qe_level", false);
+        zu::lua::BindZU(level);
+        ASSERT_TRUE(level.Run(row.level));
+        for (int time = 0; time < 2; ++time) {
+            platform.ActivateApp(false);
+            platform.ActivateApp(true);
+        }
+        EXPECT_TRUE(level.Run("assert(calls == 'false true false true ', calls)"));
+        EXPECT_EQ(shown.Texts(), row.boxes);
+    }
 }
 
 TEST_F(AppTest, EachFrameResumesTheScriptThreadsOfTheManagersState)

@@ -15,6 +15,8 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
+    // The log's file, as the engine has written it so far.
+    const std::string& Path() const { return m_Path; }
     // Everything logged since construction.
     std::string Text() const;
     // Whether some line holds the text.

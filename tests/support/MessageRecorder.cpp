@@ -1,14 +1,19 @@
 #include "support/MessageRecorder.h"
 
+#include "zu/diag/Message.h"
+
 #include <utility>
 
 namespace zu::test {
 
-MessageRecorder::MessageRecorder()
+MessageRecorder::MessageRecorder(Repeats repeats)
 {
+    zu::diag::message::ForgetShownOnce();
     m_Previous = ::platform::sys::SetMessageBoxSink(
-        [this](const std::string& caption, const std::string& text) {
+        [this, repeats](const std::string& caption, const std::string& text) {
             m_Boxes.push_back({caption, text});
+            if (repeats == Repeats::Recorded)
+                zu::diag::message::ForgetShownOnce();
         });
 }
 

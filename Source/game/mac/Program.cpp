@@ -13,6 +13,7 @@
 #include "zu/diag/Message.h"
 #include "zu/graphics/ParticlesLoader.h"
 #include "zu/misc/GamePack.h"
+#include "zu/misc/ParseNumber.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/animation/ClipsLoader.h"
 #include "zu/sound/SoundDeclarationsLoader.h"
@@ -159,9 +160,15 @@ bool WriteDumps(DumpMode mode)
 
 int RunMessageBoxCopy(int argc, const char* const* argv)
 {
-    if (argc != 4 || argv[1] == nullptr || std::strcmp(argv[1], zu::platform::window::kMessageBoxArgument) != 0)
+    if (argc != 5 || argv[1] == nullptr || std::strcmp(argv[1], zu::platform::window::kMessageBoxArgument) != 0)
         return -1;
-    return zu::platform::window::ShowSystemMessageBox(argv[2], argv[3]) ? 0 : kExitFailure;
+    int parent = 0;
+    if (argv[2] == nullptr || !zu::misc::ParseExactNumber(argv[2], parent) || parent <= 0 || argv[3] == nullptr ||
+        argv[4] == nullptr)
+        return -1;
+    if (!zu::platform::window::FollowParent(parent))
+        return kExitFailure;
+    return zu::platform::window::ShowSystemMessageBox(argv[3], argv[4]) ? 0 : kExitFailure;
 }
 
 int PrepareProgram(int argc, const char* const* argv, const zu::platform::window::EnvironmentReader& environment)

@@ -52,9 +52,11 @@ enum ExitStatus
 };
 
 // A copy of the program that the message boxes of PrepareProgram start to
-// show one box ("<program> --message-box <caption> <text>"): shows it and
-// returns main's status, 0 once the box has closed or kExitFailure when it
-// could not be shown. -1, doing nothing, for every other start.
+// show one box ("<program> --message-box <parent process id> <caption>
+// <text>"): ties itself to the parent, shows the box and returns main's
+// status, 0 once the box has closed or kExitFailure when it could not be
+// shown (or the parent has already ended). -1, doing nothing, for every
+// other start.
 int RunMessageBoxCopy(int argc, const char* const* argv);
 
 // What main does next, from the arguments and the environment. A normal

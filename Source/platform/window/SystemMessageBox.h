@@ -9,13 +9,24 @@
 // process where other threads run (the frame limiter, the sound, the video
 // workers) that child can wait forever on a lock one of them held at the
 // fork, as the address sanitizer's allocator does. So the program shows its
-// boxes from a copy of itself that runs nothing else.
+// boxes from a copy of itself that runs nothing else. The copy lives no
+// longer than the program: a program killed outright takes its box with it,
+// and a request to quit that comes while the box is up takes the box down
+// and ends the game as it would have ended without it.
+//
+// The box is part of the game: the window system takes the focus from the
+// game's window while it is up and gives it back when it closes, and that is
+// no change of the program's activity (the game neither pauses nor tells
+// its scripts).
+#include <functional>
 #include <string>
+
+#include <sys/types.h>
 
 namespace zu::platform::window {
 
 // The first argument of a copy of the program that only shows one box:
-// <program> --message-box <caption> <text>.
+// <program> --message-box <parent process id> <caption> <text>.
 constexpr const char* kMessageBoxArgument = "--message-box";
 
 // Shows the box in this process. Caption and text as UTF-8. False, at
@@ -23,9 +34,39 @@ constexpr const char* kMessageBoxArgument = "--message-box";
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 
 // Shows the box from a copy of the running program (its main hands the
-// arguments after kMessageBoxArgument to ShowSystemMessageBox) and waits
-// until it has closed; in this process when no copy can be started. False
-// when no box could be shown.
+// arguments after kMessageBoxArgument to FollowParent and
+// ShowSystemMessageBox) and waits until it has closed; in this process when
+// no copy can be started. False when no box could be shown, and at once,
+// showing nothing, while a request to quit waits for the main loop.
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text);
+
+// What the copy does first: from here on the system ends the copy when the
+// process parent (the program that started it) ends, however that ends, and
+// each process the copy forks (SDL's box runs in one) when the copy ends.
+// False when parent is no longer the copy's parent (it ended before the copy
+// got here): the copy then has no one to show its box to.
+bool FollowParent(pid_t parent);
+
+// How the wait for a copy ended.
+enum class BoxCopyEnd
+{
+    // The player closed the box.
+    Closed,
+    // A request to quit came while the box was up: the copy was ended, and
+    // the request waits in the event queue for the main loop.
+    EndedForQuit,
+    // The copy failed (it could not show its box) or could not be waited for.
+    Failed,
+};
+
+// Waits until the copy of the program with the process id copy has ended.
+BoxCopyEnd AwaitMessageBoxCopy(pid_t copy);
+
+// Runs show, which puts a box of the program's own on the screen and returns
+// once it has closed, and returns its result. The focus losses the window
+// system reports meanwhile are dropped from the event queue (those reported
+// before stay), so the box changes nothing of the program's activity. Main
+// thread only; without the video system it only runs show.
+bool ShowAsPartOfTheGame(const std::function<bool()>& show);
 
 } // namespace zu::platform::window

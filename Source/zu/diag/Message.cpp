@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <set>
 #include <string>
 
 namespace zu::diag::message {
@@ -39,6 +40,20 @@ bool LogsBox(const CLog& log)
     return g_SupressMessages || !log.WritesToStandardError();
 }
 
+// The caption and text of every box ShowOnceA has shown. Never destroyed: a
+// script error may still come during static destruction.
+std::set<std::string>& ShownOnce()
+{
+    static auto* const shown = new std::set<std::string>();
+    return *shown;
+}
+
+void LogBox(CLog& log, const char* caption, const char* text)
+{
+    log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
+    log.Flush();
+}
+
 // The C runtime's assertion report (the one assert() gives), written here so
 // it works in release builds too, where NDEBUG takes assert() away.
 [[noreturn]] void FailAssertion(const char* expression, const char* file, unsigned int line)
@@ -55,13 +70,29 @@ void ShowA(const char* caption, const char* text)
     caption = OrEmpty(caption);
     text = OrEmpty(text);
     CLog& log = g_Log::Instance();
-    if (LogsBox(log)) {
-        log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
-        log.Flush();
-    }
+    if (LogsBox(log))
+        LogBox(log, caption, text);
     if (g_SupressMessages)
         return;
     platform::sys::ShowMessageBox(caption, text);
+}
+
+void ShowOnceA(const char* caption, const char* text)
+{
+    caption = OrEmpty(caption);
+    text = OrEmpty(text);
+    if (!g_SupressMessages && !ShownOnce().insert(std::string(caption) + '\0' + text).second) {
+        // Not shown again: the log is the one place it goes, also when the
+        // log writes to the standard error stream.
+        LogBox(g_Log::Instance(), caption, text);
+        return;
+    }
+    ShowA(caption, text);
+}
+
+void ForgetShownOnce()
+{
+    ShownOnce().clear();
 }
 
 void ShowA(const char* text)

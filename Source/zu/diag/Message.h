@@ -16,6 +16,16 @@ void ShowW(const wchar_t* caption, const wchar_t* text);
 // Caption L"Message".
 void ShowW(const wchar_t* text);
 
+// A box for a fault that can come again on every frame or every activation
+// (a script error): the first time its caption and text come during the run
+// it is shown as ShowA shows it; after that it is only logged, as the box
+// would have been, so a fault that repeats cannot keep the player behind its
+// boxes. A box kept back by Supress(true) counts as not shown.
+void ShowOnceA(const char* caption, const char* text);
+// Forgets which boxes ShowOnceA has shown, so each shows again once (tests
+// that meet the same fault again).
+void ForgetShownOnce();
+
 // Formats into 2,048 bytes (longer texts are cut to 2,047) and shows the result.
 void ShowFormatA(const char* caption, const char* format, ...)
     __attribute__((format(printf, 2, 3)));

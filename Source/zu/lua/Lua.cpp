@@ -294,8 +294,9 @@ void CLua::Error(const char* format, ...)
     std::vsnprintf(text, sizeof text - 1, format, arguments);
     va_end(arguments);
     text[kErrorTextSize - 2] = '\0';
-    zu::diag::message::ShowA("Lua Error", text);
+    // In the file before the box: a game killed while the box is up keeps it.
     zu::diag::g_Log::Instance().LogA("lua", zu::diag::LogError, "%s", text);
+    zu::diag::message::ShowOnceA("Lua Error", text);
 }
 
 void CLua::HandleError()

@@ -68,8 +68,10 @@ public:
     static void UpdateLuas();
     static void SetGCStep(int step) { m_GCStep = step; }
 
-    // Shows the text in a "Lua Error" box, logs it (channel "lua", level 3)
-    // and returns. Texts are cut to 65,534 characters.
+    // Logs the text (channel "lua", level 3), then shows it in a "Lua Error"
+    // box unless a box of the same text was shown during the run (an error
+    // of a script that runs every frame comes again every frame), and
+    // returns. Texts are cut to 65,534 characters.
     void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     // Reports the error value on the stack top (a string or number) and pops it.
     virtual void HandleError();

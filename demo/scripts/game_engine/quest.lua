@@ -807,6 +807,20 @@ function quest.OnClose()
     return true
 end
 
+-- game.OnActivate, given to the game's table once the level has it (see
+-- quest.prepare). The engine calls it in this state whenever the game goes
+-- to the background (false: another window took the focus, or the window
+-- was minimized) and when it comes back (true). The engine holds its clock,
+-- the sounds and the video meanwhile; the level holds its own clock as well
+-- (the script threads wait on it, the notice and the video run on it): the
+-- level's time is the time played.
+local function on_activate(active)
+    if quest.timer ~= nil then
+        quest.timer.Pause(not active)
+    end
+    quest.log(active and "game in the foreground" or "game in the background")
+end
+
 ----------------------------------------------------------------------------
 -- Start: the window the main script gave, the level from the quest data.
 
@@ -879,6 +893,7 @@ function quest.prepare(level, level_id)
     if game == nil or game.g_BackgroundSounds == nil then
         in_main_state(string.format("__QEBindGame(zu.lua.CLua.GetLua(%q))", LEVEL_STATE))
     end
+    game.OnActivate = on_activate
     game.g_BackgroundSounds.Instance().Init()
     quest.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
     set_up_cursor()

@@ -2,6 +2,7 @@
 // the loading window lead to the menu, drawn where the layout places it.
 #include "game/ProfileManager.h"
 #include "qe/Cursor.h"
+#include "qe/LuaThreadManager.h"
 #include "support/DemoGameFixture.h"
 #include "support/LogCapture.h"
 #include "zu/core/FontManager.h"
@@ -621,6 +622,49 @@ TEST_F(DemoLevelGameTest, ThePuzzleCanBeLeftUnsolved)
     ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
     const std::string log = Log();
     EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// Another window takes the focus and gives it back, twice, in the room and
+// with the puzzle up: no box and no error, the level's own clock stands still
+// while the game is in the background, and the level goes on.
+TEST_F(DemoLevelGameTest, TheLevelGoesOnAfterTheGameWasInTheBackground)
+{
+    struct Place
+    {
+        const char* what;
+        bool puzzle;
+        int x, y;
+        const char* then;
+    };
+    const Place places[] = {
+        {"in the room", false, kStarX, kStarY, "[quest][1]: found: star (1 of 4)"},
+        {"with the puzzle up", true, kTileOneX, kTileY, "[quest][1]: tiles: pressed 1"},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        if (place.puzzle) {
+            ASSERT_NO_FATAL_FAILURE(OpenThePuzzle());
+        }
+        const size_t from = Log().size();
+        for (int time = 0; time < 2; ++time) {
+            const float levelTime = qe::g_LuaThreadManager::Instance().GetElapsedTime();
+            platform.ActivateApp(false);
+            Run(10);
+            EXPECT_TRUE(Level().Run("assert(quest.timer.IsPaused(), 'the level clock runs')"));
+            EXPECT_EQ(qe::g_LuaThreadManager::Instance().GetElapsedTime(), levelTime);
+            platform.ActivateApp(true);
+            Run(2);
+            EXPECT_TRUE(Level().Run("assert(not quest.timer.IsPaused(), 'the level clock stands')"));
+        }
+        Click(place.x, place.y);
+        EXPECT_TRUE(RunUntil(place.then, 2, from)) << Log();
+        const std::string log = Log().substr(from);
+        EXPECT_EQ(log.find("][3]: "), std::string::npos) << log;
+        EXPECT_NE(log.find("[quest][1]: game in the background"), std::string::npos) << log;
+        EXPECT_NE(log.find("[quest][1]: game in the foreground"), std::string::npos) << log;
+    }
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 }
 

@@ -124,9 +124,9 @@ TEST(ProgramStartTest, TheDisplayDecidesWhetherTheGameStartsAndWhereBoxesGo)
     }
 }
 
-// Only "--message-box <caption> <text>" makes the program the copy that
-// shows one box (the end-to-end tests show and close such boxes); every
-// other start goes on to the game.
+// Only "--message-box <parent process id> <caption> <text>" makes the
+// program the copy that shows one box (the end-to-end tests show and close
+// such boxes); every other start goes on to the game.
 TEST(ProgramStartTest, OnlyTheMessageBoxArgumentsMakeACopyThatShowsABox)
 {
     const std::vector<std::vector<const char*>> others = {
@@ -134,9 +134,14 @@ TEST(ProgramStartTest, OnlyTheMessageBoxArgumentsMakeACopyThatShowsABox)
         {"zugame", "--create-dumps"},
         {"zugame", "--message-box"},
         {"zugame", "--message-box", "Error"},
-        {"zugame", "--message-box", "Error", "text", "more"},
-        {"zugame", "x--message-box", "Error", "text"},
-        {"zugame", "Error", "--message-box", "text"},
+        {"zugame", "--message-box", "Error", "text"},
+        {"zugame", "--message-box", "12", "Error", "text", "more"},
+        {"zugame", "--message-box", "Error", "text", "12"},
+        {"zugame", "--message-box", "0", "Error", "text"},
+        {"zugame", "--message-box", "-12", "Error", "text"},
+        {"zugame", "--message-box", "12x", "Error", "text"},
+        {"zugame", "x--message-box", "12", "Error", "text"},
+        {"zugame", "Error", "--message-box", "12", "text"},
     };
     for (const auto& argv : others)
         EXPECT_EQ(game::RunMessageBoxCopy(int(argv.size()), argv.data()), -1) << argv.size();

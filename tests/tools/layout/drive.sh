@@ -35,6 +35,8 @@ await_in() {
     return 1
 }
 
+# shellcheck source=../../support/window-manager.sh
+source "$(dirname "$0")/../../support/window-manager.sh"
 manager=""
 events=""
 cleanup() {
@@ -46,19 +48,7 @@ trap cleanup EXIT
 case "$manager_kind" in
 on-time | late)
     # A window manager makes full screen, minimizing and the close box real.
-    openbox --sm-disable >"$out/openbox.txt" 2>&1 &
-    manager=$!
-    for _ in $(seq 600); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        kill -0 "$manager" 2>/dev/null || break
-        sleep 0.05
-    done
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        kill -0 "$manager" 2>/dev/null && state="is still starting" || state="ended"
-        echo "drive.sh: openbox did not start on $DISPLAY (it $state):" >&2
-        cat "$out/openbox.txt" >&2
-        exit 3
-    fi
+    start_window_manager "$out" drive.sh || exit 3
     ;;
 none) ;;
 *)

@@ -1,5 +1,6 @@
 #include "zu/diag/Message.h"
 
+#include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "zu/diag/Log.h"
@@ -24,7 +25,7 @@ protected:
     std::string Logged() const { return zu::test::ReadFile(m_Dir.File("log.zulog")); }
 
     zu::test::TempDir m_Dir;
-    zu::test::MessageRecorder m_Boxes;
+    zu::test::MessageRecorder m_Boxes{zu::test::MessageRecorder::Repeats::AsInTheGame};
 };
 
 TEST_F(MessageTest, BoxesAreLoggedThenShown)
@@ -65,6 +66,47 @@ TEST_F(MessageTest, SuppressedBoxesAreLoggedButNotShown)
     zu::diag::message::Supress(false);
     zu::diag::message::ShowA("Loud", "shown");
     EXPECT_EQ(m_Boxes.Boxes().size(), 1u);
+}
+
+// A fault that comes again (a script error of every frame) shows its box
+// once; each time after, the box's line goes to the log and nothing waits
+// for the player. Plain boxes always show.
+TEST_F(MessageTest, ABoxShownOnceIsOnlyLoggedWhenItComesAgain)
+{
+    struct Row
+    {
+        bool once;
+        bool suppressed;
+        const char* caption;
+        const char* text;
+        bool shown;
+    };
+    const Row rows[] = {
+        {true, false, "Lua Error", "no function game.OnActivate", true},
+        {true, false, "Lua Error", "no function game.OnActivate", false},
+        {true, false, "Lua Error", "no function game.OnActivate", false},
+        {true, false, "Lua Error", "another fault", true},
+        {true, false, "Error", "no function game.OnActivate", true},
+        {false, false, "Lua Error", "no function game.OnActivate", true},
+        // Kept back while boxes are suppressed: not shown, so it shows later.
+        {true, true, "Lua Error", "in playback", false},
+        {true, false, "Lua Error", "in playback", true},
+        {true, false, "Lua Error", "in playback", false},
+    };
+    const zu::test::LogCapture log;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.caption) + ": " + row.text + (row.once ? ", once" : ""));
+        zu::diag::message::Supress(row.suppressed);
+        const size_t boxes = m_Boxes.Boxes().size();
+        const std::string line = std::string("[message][1]: caption: ") + row.caption + "\nmessage: " + row.text + "\n";
+        const size_t lines = log.Count(line);
+        if (row.once)
+            zu::diag::message::ShowOnceA(row.caption, row.text);
+        else
+            zu::diag::message::ShowA(row.caption, row.text);
+        EXPECT_EQ(m_Boxes.Boxes().size(), boxes + (row.shown ? 1 : 0));
+        EXPECT_EQ(log.Count(line), lines + 1) << log.Text();
+    }
 }
 
 TEST_F(MessageTest, FormattedBoxesAreCutTo2047Characters)

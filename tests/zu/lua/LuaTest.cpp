@@ -5,7 +5,9 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 
+#include "support/LogCapture.h"
 #include "support/MessageRecorder.h"
+#include "zu/diag/Message.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 #include "zu/misc/GamePack.h"
@@ -126,6 +128,45 @@ TEST(Lua, ErrorTextsAreLoggedUnalteredAndCut)
     EXPECT_NE(std::string::npos, log.find("[lua][3]: 100%s sure\n")) << log;
     ASSERT_EQ(2u, boxes.Boxes().size());
     EXPECT_EQ(std::string(65534, 'x'), boxes.Boxes()[1].text);
+}
+
+// A script error is in the log file before its box shows (a game killed
+// while the box is up keeps the line), and an error that comes again (a
+// handler of every frame, of every activation) shows no second box: the
+// player closes one and the game goes on, each time logged.
+TEST(Lua, AScriptErrorIsLoggedBeforeItsBoxAndShownOnce)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(CLua&)> fail;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a runtime error", [](CLua& lua) { lua.Run("error('every frame', 0)"); }, "every frame"},
+        {"a function the engine calls that is missing",
+         [](CLua& lua) { mluabind::i::CallLuaFunction<void, bool>::Do(&lua, "game.OnActivate", 1, true); },
+         "CallLuaFunction: error - can't find function game.OnActivate."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const zu::test::LogCapture log;
+        zu::diag::message::ForgetShownOnce();
+        // What the file holds when the box comes, as a player who kills the game then finds it.
+        std::vector<std::string> loggedAtTheBox;
+        const auto previous = platform::sys::SetMessageBoxSink(
+            [&log, &loggedAtTheBox](const std::string&, const std::string&) {
+                loggedAtTheBox.push_back(zu::test::ReadFile(log.Path()));
+            });
+        CLua lua("", false);
+        for (int time = 0; time < 3; ++time)
+            row.fail(lua);
+        platform::sys::SetMessageBoxSink(previous);
+        const std::string line = std::string("[lua][3]: ") + row.text + "\n";
+        ASSERT_EQ(loggedAtTheBox.size(), 1u) << log.Text();
+        EXPECT_NE(loggedAtTheBox[0].find(line), std::string::npos) << loggedAtTheBox[0];
+        EXPECT_EQ(log.Count(line), 3u) << log.Text();
+    }
 }
 
 TEST(Lua, LoadScriptRunsAFileAndReportsItsErrors)

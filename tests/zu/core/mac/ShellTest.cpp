@@ -3,6 +3,7 @@
 // them, the shortcuts stay with the shell, and the window's buttons and
 // focus drive the application.
 #include "support/ApplicationFixture.h"
+#include "platform/window/SystemMessageBox.h"
 #include "support/SdlEvents.h"
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
@@ -185,6 +186,48 @@ TEST_F(ShellTest, FocusAndMinimizingDriveTheActivity)
         << "nothing reaches the widgets while minimized";
     Deliver({WindowEvent(SDL_WINDOWEVENT_RESTORED)});
     EXPECT_TRUE(application->IsActive());
+}
+
+// A box of the game's own takes the focus from the window while it is up
+// and gives it back when it closes: neither is a change of the activity.
+// What the window system reports before the box, or after it, is the
+// player's doing and counts.
+TEST_F(ShellTest, ABoxOfTheGamesOwnIsNoChangeOfActivity)
+{
+    const SDL_Event lost = WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+    const SDL_Event gained = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+    struct Row
+    {
+        const char* what;
+        bool activeBefore;
+        std::vector<SDL_Event> before, during, after;
+        std::vector<bool> activations;
+    };
+    const Row rows[] = {
+        {"the box takes the focus and gives it back", true, {}, {lost, gained}, {}, {}},
+        {"the focus comes back only after the box", true, {}, {lost}, {gained}, {}},
+        {"the same box twice", true, {}, {lost, gained, lost, gained}, {}, {}},
+        {"the player left before the box", true, {lost}, {}, {}, {false}},
+        {"the player leaves after the box", true, {}, {lost, gained}, {lost}, {false}},
+        {"the player comes back while the box is up", false, {}, {gained, lost}, {}, {true}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Deliver({row.activeBefore ? gained : lost});
+        ASSERT_EQ(application->IsActive(), row.activeBefore);
+        application->activations.clear();
+
+        for (SDL_Event event : row.before)
+            SDL_PushEvent(&event);
+        // What the window system reports while the box is up.
+        EXPECT_TRUE(zu::platform::window::ShowAsPartOfTheGame([&row] {
+            for (SDL_Event event : row.during)
+                SDL_PushEvent(&event);
+            return true;
+        }));
+        Deliver(row.after);
+        EXPECT_EQ(application->activations, row.activations);
+    }
 }
 
 // The close hook runs and the loop ends before the turn's frame: no frame

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The game's message boxes and its activity as a player meets them, in three
+# starts of the engine program (run-road.sh) under a window manager
+# (openbox), on one virtual screen and one data folder:
+#   1. box-focus.steps, the demo: during the level another window takes the
+#      focus and the game takes it back, twice; no box shows, the level goes
+#      on, and the log has no error line;
+#   2. box-fault.steps, a copy of the demo whose level fails on every frame
+#      once the star is found, and with another text once the cabinet is
+#      open: one box, closed once, and the game goes on; a termination
+#      signal while the second box is up takes the box down and ends the
+#      game as without it (status 0, the players saved);
+#   3. box-kill.steps, the same copy: the program killed outright (kill -9)
+#      while a box is up takes its box with it.
+#
+#   box-road.sh <program> <demo folder> <pixel probe> <output folder>
+#
+# Exits 0 when every start behaved, 3 when openbox did not start, 77 when a
+# tool is missing, or as run-road.sh does for the start that failed.
+set -u
+
+if [ $# -ne 4 ]; then
+    echo "usage: box-road.sh <program> <demo folder> <pixel probe> <output folder>" >&2
+    exit 2
+fi
+for tool in openbox xmessage xprop; do
+    command -v "$tool" >/dev/null ||
+        { echo "box-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
+done
+# shellcheck source=virtual-screen.sh
+source "$(dirname "$0")/virtual-screen.sh"
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1
+demo=$(cd "$2" && pwd)
+out=$4
+export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+
+# A window manager: it gives the focus to the window a player activates and
+# back to the game when a box closes.
+# shellcheck source=../support/window-manager.sh
+source "$here/../support/window-manager.sh"
+manager=""
+finish() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
+}
+trap finish EXIT
+start_window_manager "$out" box-road.sh || exit 3
+
+# The demo with the faults of the second and third starts: its files linked,
+# the level's script a copy with the faults after it.
+faulty="$out/faulty-demo"
+cp -rs "$demo" "$faulty"
+level=scripts/level1/level.lua
+rm "$faulty/$level"
+cat "$demo/$level" - >"$faulty/$level" <<'LUA'
+
+-- The faults of the box road (tests/e2e/box-road.sh): once the star is
+-- found the frame's work fails on every frame, and with another text while
+-- the cabinet is open.
+local manage_threads = ManageThreads
+function ManageThreads()
+    manage_threads()
+    if quest.is_scene_open("l1_cabinet") then
+        error("box road: the cabinet fails on every frame", 0)
+    elseif level1.found.star then
+        error("box road: the level fails on every frame", 0)
+    end
+end
+LUA
+
+road() {
+    local game=$1 name=$2 expected=$3 status
+    ROAD_KEEP_DATA=$4 ROAD_SOURCES="$demo" "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out/$name"
+    status=$?
+    if [ "$status" -ne "$expected" ]; then
+        echo "box-road.sh: $name failed ($status); log: $out/$name/data/Zu/Demo/log.zulog" >&2
+        exit $(( status == 0 ? 1 : status ))
+    fi
+}
+
+road "$demo" box-focus 0 0
+# The player Ann, made by the first start, plays on in the others.
+mkdir -p "$out/box-fault" "$out/box-kill"
+cp -r "$out/box-focus/data" "$out/box-fault/"
+road "$faulty" box-fault 0 1
+cp -r "$out/box-focus/data" "$out/box-kill/"
+road "$faulty" box-kill 137 1
+exit 0

@@ -1,0 +1,191 @@
+// The copy of the program that shows a message box: it lives no longer than
+// the program, and a request to quit while its box is up takes the box down.
+// Stand-ins play the copy (programs that end at once or wait), so no box is
+// ever shown here.
+#include "platform/window/SystemMessageBox.h"
+
+#include "platform/sys/Launch.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zu::platform::window {
+namespace {
+
+// Long beyond any wait of a passing test: a copy that is not ended for the
+// quit outlives the wait and shows as closed.
+const char* const kBoxUpSeconds = "30";
+// Bounds, in tenths of a second, of the waits for another process.
+constexpr int kWaitTenths = 300;
+
+void SleepTenth()
+{
+    const timespec tenth = {0, 100L * 1000 * 1000};
+    nanosleep(&tenth, nullptr);
+}
+
+// The status of the child once it has ended, within the bound; -1 when it
+// still runs then (it is killed).
+int AwaitEnd(pid_t child)
+{
+    for (int tenth = 0; tenth < kWaitTenths; ++tenth) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return status;
+        SleepTenth();
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return -1;
+}
+
+bool ReadProcessId(int from, pid_t& id)
+{
+    return read(from, &id, sizeof id) == ssize_t(sizeof id);
+}
+
+// The copy's side, played by a child of a child of this process (the
+// program): the copy follows the program and shows its box from a child of
+// its own; then the program is killed outright (kill -9), and the copy and
+// its box go. Or the program has already ended before the copy asked.
+TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
+{
+    struct Row
+    {
+        const char* what;
+        bool programEndsFirst;
+    };
+    const Row rows[] = {
+        {"the program is killed while the box is up", false},
+        {"the program has ended before the copy starts", true},
+    };
+    // Copies whose program has ended become children of this process, which can then wait for them.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            close(channel[0]);
+            const pid_t self = getpid();
+            const pid_t copy = fork();
+            if (copy == 0) {
+                if (row.programEndsFirst) {
+                    for (int tenth = 0; tenth < kWaitTenths && getppid() == self; ++tenth)
+                        SleepTenth();
+                    _exit(FollowParent(self) ? 1 : 0);
+                }
+                if (!FollowParent(self))
+                    _exit(2);
+                // The box, shown from a child of the copy as SDL shows it,
+                // up until the player closes it.
+                const pid_t box = fork();
+                if (box == 0) {
+                    pause();
+                    _exit(0);
+                }
+                if (box < 0 || write(channel[1], &box, sizeof box) != ssize_t(sizeof box))
+                    _exit(2);
+                waitpid(box, nullptr, 0);
+                _exit(0);
+            }
+            const bool told = write(channel[1], &copy, sizeof copy) == ssize_t(sizeof copy);
+            close(channel[1]);
+            if (!told || row.programEndsFirst)
+                _exit(0);
+            pause();
+            _exit(0);
+        }
+        close(channel[1]);
+        pid_t copy = -1;
+        const bool known = ReadProcessId(channel[0], copy);
+        if (row.programEndsFirst) {
+            EXPECT_TRUE(WIFEXITED(AwaitEnd(program)));
+            ASSERT_TRUE(known);
+            const int status = AwaitEnd(copy);
+            EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the copy refuses to go on: " << status;
+        } else {
+            // Once the copy shows its box (or has failed to), the program is killed.
+            pid_t box = -1;
+            const bool shown = known && ReadProcessId(channel[0], box);
+            kill(program, SIGKILL);
+            EXPECT_TRUE(WIFSIGNALED(AwaitEnd(program)));
+            ASSERT_TRUE(known);
+            const int status = AwaitEnd(copy);
+            ASSERT_TRUE(shown) << "the copy could not follow its program: " << status;
+            EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+                << "the copy ends with its program: " << status;
+            const int boxStatus = AwaitEnd(box);
+            EXPECT_TRUE(boxStatus != -1 && WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL)
+                << "the box ends with the copy: " << boxStatus;
+        }
+        close(channel[0]);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// The wait for the copy ends when the player closes its box, and at once
+// when the program is asked to end meanwhile (a termination signal, which
+// SDL turns into its quit event, or the system's quit): the copy is ended
+// and the request stays for the main loop, which then ends the game.
+TEST(SystemMessageBoxTest, ARequestToQuitTakesTheBoxDown)
+{
+    enum class Quit
+    {
+        None,
+        Signal,
+        Event,
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<std::string> copy;
+        Quit quit;
+        BoxCopyEnd end;
+    };
+    const Row rows[] = {
+        {"the player closes the box", {"true"}, Quit::None, BoxCopyEnd::Closed},
+        {"the copy cannot show its box", {"false"}, Quit::None, BoxCopyEnd::Failed},
+        {"a termination signal while the box is up", {"sleep", kBoxUpSeconds}, Quit::Signal, BoxCopyEnd::EndedForQuit},
+        {"the system's quit while the box is up", {"sleep", kBoxUpSeconds}, Quit::Event, BoxCopyEnd::EndedForQuit},
+    };
+    // SDL's events, with its handler that turns a termination signal into its quit event.
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    struct sigaction termination = {};
+    ASSERT_EQ(sigaction(SIGTERM, nullptr, &termination), 0);
+    ASSERT_NE(termination.sa_handler, SIG_DFL) << "a termination signal would end the test";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        const pid_t copy = ::platform::sys::SpawnProgram(row.copy);
+        ASSERT_GT(copy, 0);
+        if (row.quit == Quit::Signal) {
+            raise(SIGTERM);
+        } else if (row.quit == Quit::Event) {
+            SDL_Event quit = {};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+        EXPECT_EQ(AwaitMessageBoxCopy(copy), row.end);
+        EXPECT_EQ(kill(copy, 0), -1) << "the copy has ended and was waited for";
+        SDL_PumpEvents();
+        EXPECT_EQ(SDL_HasEvent(SDL_QUIT) == SDL_TRUE, row.quit != Quit::None) << "the request waits for the loop";
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+} // namespace
+} // namespace zu::platform::window
