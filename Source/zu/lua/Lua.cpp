@@ -86,15 +86,16 @@ void OpenFileSystem(lua_State* L)
     lua_settop(L, base);
 }
 
-// The load-failure box that comes before the compiler's own message.
-void ShowLoadFailure(const std::string& path, int status)
+// The text of the load-failure box that comes before the compiler's own
+// message; empty for a status that has none.
+std::string LoadFailureText(const std::string& path, int status)
 {
     const char* kind = status == LUA_ERRSYNTAX ? "LUA_ERRSYNTAX" : (status == LUA_ERRMEM ? "LUA_ERRMEM" : nullptr);
     if (!kind)
-        return;
+        return std::string();
     std::vector<char> text(path.size() + 64);
     std::snprintf(text.data(), text.size(), "failed to load lua file: %s (%s)", path.c_str(), kind);
-    zu::diag::message::ShowA(text.data());
+    return text.data();
 }
 
 } // namespace
@@ -209,8 +210,10 @@ void CLua::LoadScript(const std::string& path)
             if (lua_pcall(m_State, 0, 0, 0) != 0)
                 HandleError();
         } else {
-            ShowLoadFailure(path, status);
+            // Its box comes with the compiler's message, once that is in the file.
+            m_BoxBeforeError = LoadFailureText(path, status);
             HandleError();
+            m_BoxBeforeError.clear();
         }
         lua_settop(m_State, base);
         resources->ReadOnlyMemUnmap(bytes);
@@ -296,6 +299,8 @@ void CLua::Error(const char* format, ...)
     text[kErrorTextSize - 2] = '\0';
     // In the file before the box: a game killed while the box is up keeps it.
     zu::diag::g_Log::Instance().LogA("lua", zu::diag::LogError, "%s", text);
+    if (!m_BoxBeforeError.empty())
+        zu::diag::message::ShowOnceA("Message", m_BoxBeforeError.c_str());
     zu::diag::message::ShowOnceA("Lua Error", text);
 }
 

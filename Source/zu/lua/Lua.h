@@ -69,7 +69,7 @@ public:
     static void SetGCStep(int step) { m_GCStep = step; }
 
     // Logs the text (channel "lua", level 3), then shows it in a "Lua Error"
-    // box unless a box of the same text was shown during the run (an error
+    // box (after the load-failure box of a file that does not compile) unless a box of the same text was shown during the run (an error
     // of a script that runs every frame comes again every frame), and
     // returns. Texts are cut to 65,534 characters.
     void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
@@ -94,6 +94,9 @@ private:
     lua_State* m_State;
     std::string m_Id;
     zu::misc::CFileWatcher* m_Watcher;
+    // A box that Error shows before its own once the text is logged: the
+    // load failure of the file whose compile error is being reported.
+    std::string m_BoxBeforeError;
     // What links share; holds this state until Unlink.
     std::shared_ptr<CLua*> m_Slot;
 };

@@ -134,19 +134,35 @@ TEST(Lua, ErrorTextsAreLoggedUnalteredAndCut)
 // while the box is up keeps the line), and an error that comes again (a
 // handler of every frame, of every activation) shows no second box: the
 // player closes one and the game goes on, each time logged.
+// What Lua's compiler says of `code` under the chunk name `name`.
+std::string CompileError(const std::string& code, const std::string& name)
+{
+    lua_State* L = luaL_newstate();
+    luaL_loadbuffer(L, code.data(), code.size(), name.c_str());
+    std::string text = lua_tostring(L, -1);
+    lua_close(L);
+    return text;
+}
+
 TEST(Lua, AScriptErrorIsLoggedBeforeItsBoxAndShownOnce)
 {
     struct Row
     {
         const char* what;
         std::function<void(CLua&)> fail;
-        const char* text;
+        std::string text;
+        // Boxes over three failures: each text once.
+        size_t boxes = 1;
     };
+    TempDir dir;
+    const std::string broken = dir.Write("broken.lua", "x = = 1");
     const Row rows[] = {
         {"a runtime error", [](CLua& lua) { lua.Run("error('every frame', 0)"); }, "every frame"},
         {"a function the engine calls that is missing",
          [](CLua& lua) { mluabind::i::CallLuaFunction<void, bool>::Do(&lua, "game.OnActivate", 1, true); },
          "CallLuaFunction: error - can't find function game.OnActivate."},
+        {"a file that does not compile, with its load-failure box first",
+         [&broken](CLua& lua) { lua.LoadScript(broken); }, CompileError("x = = 1", broken), 2},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -163,7 +179,7 @@ TEST(Lua, AScriptErrorIsLoggedBeforeItsBoxAndShownOnce)
             row.fail(lua);
         platform::sys::SetMessageBoxSink(previous);
         const std::string line = std::string("[lua][3]: ") + row.text + "\n";
-        ASSERT_EQ(loggedAtTheBox.size(), 1u) << log.Text();
+        ASSERT_EQ(loggedAtTheBox.size(), row.boxes) << log.Text();
         EXPECT_NE(loggedAtTheBox[0].find(line), std::string::npos) << loggedAtTheBox[0];
         EXPECT_EQ(log.Count(line), 3u) << log.Text();
     }
