@@ -48,6 +48,13 @@ NearestPoint GetNearestPoint(const CArea& area, const zu::misc::Vector<float>& p
     return NearestPoint(nearest.first, zu::misc::CLifeLink<CAreaPoint>(nearest.second));
 }
 
+// The id of the first visible state, as a value: the state is the group's,
+// which a removal lets go.
+IdString GetFirstVisibleState(const CSceneGroup& group)
+{
+    return group.GetFirstVisibleState();
+}
+
 template <class T>
 mluabind::i::CCl<T>& WithBaseFlags(mluabind::i::CCl<T>& klass)
 {
@@ -146,7 +153,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                       .Method("IsCurrent", &CSceneGroup::IsCurrent)
                       .Method("SetCurrent", &CSceneGroup::SetCurrent)
                       .Method("SetCurrentByNumber", &CSceneGroup::SetCurrentByNumber)
-                      .Method("GetFirstVisibleState", &CSceneGroup::GetFirstVisibleState)
+                      .Method("GetFirstVisibleState", &GetFirstVisibleState)
                       .Method("FindState", &CSceneGroup::FindState)
                       .Method("GetStateById", &CSceneGroup::GetStateById);
     auto& groupIterators = *Declare("CSceneGroup") + BindGenericIterator(ChildIterator(), "GroupChildIteratorT") +
