@@ -201,6 +201,23 @@ struct ParamTraits<T, std::enable_if_t<IsClassParameter<T>>>
     }
 };
 
+// Pushes a view of the object (nil for null) through push(class, object);
+// the values pushed, none when the class was never bound (reported).
+template <class T, class Push>
+int PushView(CHost* host, lua_State* L, T* object, Push push)
+{
+    using Class = std::remove_cv_t<T>;
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    GenericClass* klass = FindResultClass(host, typeid(Class), false);
+    if (!klass)
+        return 0;
+    push(klass, const_cast<Class*>(object));
+    return 1;
+}
+
 template <class T>
 struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
 {
@@ -216,23 +233,17 @@ struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
             if (!klass)
                 return 0;
             PushClassObject(L, klass, new Class(std::forward<Value>(value)), true, Shape::isConst);
+            return 1;
         } else {
-            Class* object;
+            const Class* object;
             if constexpr (Shape::isPointer)
-                object = const_cast<Class*>(value);
+                object = value;
             else
-                object = const_cast<Class*>(&value);
-            if (!object) {
-                lua_pushnil(L);
-                return 1;
-            }
-            GenericClass* klass =
-                FindResultClass(host, typeid(Class), false);
-            if (!klass)
-                return 0;
-            PushClassObject(L, klass, object, false, Shape::isConst);
+                object = &value;
+            return PushView(host, L, object, [L](GenericClass* klass, Class* view) {
+                PushClassObject(L, klass, view, false, Shape::isConst);
+            });
         }
-        return 1;
     }
 };
 
@@ -244,19 +255,12 @@ struct ValuePusher<CountedView<T>>
 
     static int Push(CHost* host, lua_State* L, const CountedView<T>& view)
     {
-        if (!view.object) {
-            lua_pushnil(L);
-            return 1;
-        }
-        GenericClass* klass = FindResultClass(host, typeid(Class), false);
-        if (!klass)
-            return 0;
-        Class* const object = const_cast<Class*>(view.object);
-        if (object->IsCounted())
-            PushCountedClassObject(L, klass, object, std::is_const_v<T>);
-        else
-            PushClassObject(L, klass, object, false, std::is_const_v<T>);
-        return 1;
+        return PushView(host, L, view.object, [L](GenericClass* klass, Class* object) {
+            if (object->IsCounted())
+                PushCountedClassObject(L, klass, object, std::is_const_v<T>);
+            else
+                PushClassObject(L, klass, object, false, std::is_const_v<T>);
+        });
     }
 };
 
@@ -267,15 +271,9 @@ struct ValuePusher<StorageView<T>>
 
     static int Push(CHost* host, lua_State* L, const StorageView<T>& view)
     {
-        if (!view.object) {
-            lua_pushnil(L);
-            return 1;
-        }
-        GenericClass* klass = FindResultClass(host, typeid(Class), false);
-        if (!klass)
-            return 0;
-        PushStorageView(L, klass, const_cast<Class*>(view.object), std::is_const_v<T>, view.storage);
-        return 1;
+        return PushView(host, L, view.object, [L, &view](GenericClass* klass, Class* object) {
+            PushStorageView(L, klass, object, std::is_const_v<T>, view.storage);
+        });
     }
 };
 
