@@ -2,7 +2,8 @@
 // ends while the script still holds them: every later use through the
 // script's value is a script error, never a read of freed memory, whatever
 // the value is (the object's own view, a kept method value, a view into the
-// object, an iterator over its list).
+// object, an iterator over its list), and whoever owns the storage the value
+// reads (the object, a pool, a list, a clip, another object the value names).
 #include "ScriptFixture.h"
 #include "qe/LuaBind.h"
 #include "support/ClipFolder.h"
@@ -84,7 +85,8 @@ Service* GetService()
 // "nest" nests "candle" as the object "inner".
 const char* const kClips = "<Clip id=\"candle\" w=\"8\" h=\"8\"><image id=\"flame\" vis=\"true\"/></Clip>"
                            "<Clip id=\"other\" w=\"8\" h=\"8\"><image id=\"smoke\" vis=\"true\"/></Clip>"
-                           "<Clip id=\"nest\" w=\"8\" h=\"8\"><clip id=\"inner\" clip_id=\"candle\" vis=\"true\"/></Clip>";
+                           "<Clip id=\"nest\" w=\"8\" h=\"8\">"
+                           "<clip id=\"inner\" clip_id=\"candle\" vis=\"true\"/></Clip>";
 
 class Life : public ScriptFixture
 {
@@ -192,8 +194,9 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
                                                     "kept = qe.Clip_GetObjectById(clip, 'flame')",
          "result = kept.IsVisible()", nullptr, "true", "collectgarbage() collectgarbage()"},
         // A raw pointer inside a value the script holds.
-        {"a pair's point", "area = qe.CArea() area.InsertPoint(qe.CAreaPointPtrT(qe.CAreaPoint("
-                           "zu.misc.FloatVector(0, 0))), nil) kept = area.GetNearestPoint(zu.misc.FloatVector(1, 1)) collectgarbage()",
+        {"a pair's point",
+         "area = qe.CArea() area.InsertPoint(qe.CAreaPointPtrT(qe.CAreaPoint(zu.misc.FloatVector(0, 0))), nil) "
+         "kept = area.GetNearestPoint(zu.misc.FloatVector(1, 1)) collectgarbage()",
          "result = kept.second", nullptr, "nil", "area.RemovePoint(kept.second)"},
         // A back pointer to an object the script let go.
         {"a child's parent", "local parent = zu.core.CSettingsGroup('p') kept = zu.core.CSettingsGroup('c') "
