@@ -59,39 +59,49 @@ bool IsTexturePixelOpaque(zu::graphics::CTexture& texture, int frame, double x, 
 
 void CImageObject::SetTextureId(const IdString& id)
 {
-    m_Texture = zu::core::g_TextureManager::Instance().GetItem(id.c_str());
-    if (m_Texture) {
-        m_SourceSize = Vector(float(m_Texture->GetWidth()), float(m_Texture->GetHeight()));
+    zu::graphics::CTexture* const texture = zu::core::g_TextureManager::Instance().GetItem(id.c_str());
+    m_Texture.Set(texture);
+    if (texture) {
+        m_SourceSize = Vector(float(texture->GetWidth()), float(texture->GetHeight()));
         return;
     }
     m_SourceSize = Vector(0, 0);
     zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogWarning, "Error using texture tex_id=%s", id.c_str());
 }
 
+void CImageObject::SetTexture(zu::graphics::CTexture* texture)
+{
+    m_Texture.Set(texture);
+}
+
 const IdString& CImageObject::GetTextureId() const
 {
-    if (!m_Texture || !m_Texture->GetDescriptor())
+    const zu::graphics::CTexture* const texture = m_Texture.Get();
+    if (!texture || !texture->GetDescriptor())
         return zu::EmptyIdString;
-    return m_Texture->GetDescriptor()->id;
+    return texture->GetDescriptor()->id;
 }
 
 float CImageObject::GetTotalTime() const
 {
-    if (!m_Texture || !m_Texture->GetDescriptor())
+    const zu::graphics::CTexture* const texture = m_Texture.Get();
+    if (!texture || !texture->GetDescriptor())
         return 0;
-    return float(m_Texture->GetDescriptor()->totalDuration);
+    return float(texture->GetDescriptor()->totalDuration);
 }
 
 void CImageObject::Update()
 {
-    if (m_Texture && m_Texture->EnumFrames() > 1)
+    const zu::graphics::CTexture* const texture = m_Texture.Get();
+    if (texture && texture->EnumFrames() > 1)
         m_AnimationTime += zu::core::g_TimeManager::Instance().GetRootDelta();
 }
 
 void CImageObject::Draw(zu::graphics::CRenderer* renderer) const
 {
+    const zu::graphics::CTexture* const texture = m_Texture.Get();
     // A texture given without its source size has no finite scale: nothing to draw.
-    if (!m_Texture || m_SourceSize.x == 0 || m_SourceSize.y == 0)
+    if (!texture || m_SourceSize.x == 0 || m_SourceSize.y == 0)
         return;
     const float scaleX = m_Size.x / m_SourceSize.x;
     const float scaleY = m_Size.y / m_SourceSize.y;
@@ -100,23 +110,24 @@ void CImageObject::Draw(zu::graphics::CRenderer* renderer) const
         zu::misc::MatrixTranslation(-m_SourceSize.x * scaleX / 2, -m_SourceSize.y * scaleY / 2));
     renderer->ApplyMatrix(zu::misc::MatrixScale(scaleX, scaleY));
     const zu::graphics::UVRect* uv = &kWholeSurface;
-    if (m_Texture->GetUVCount() > 0) {
+    if (texture->GetUVCount() > 0) {
         unsigned long frame = 0;
-        if (m_Texture->EnumFrames() > 1) {
-            const int byTime = m_Texture->GetFrameByTime(m_AnimationTime);
+        if (texture->EnumFrames() > 1) {
+            const int byTime = texture->GetFrameByTime(m_AnimationTime);
             frame = byTime >= 0 ? unsigned(byTime) : 0;
         }
-        uv = &m_Texture->GetFrameSurfaceRect(frame);
+        uv = &texture->GetFrameSurfaceRect(frame);
     }
-    renderer->RenderTexture(m_Texture,
-                            zu::misc::Rect<float>(0, 0, float(m_Texture->GetWidth()), float(m_Texture->GetHeight())),
+    renderer->RenderTexture(texture,
+                            zu::misc::Rect<float>(0, 0, float(texture->GetWidth()), float(texture->GetHeight())),
                             *uv, kOpaqueWhite);
     renderer->PopMatrix();
 }
 
 bool CImageObject::IsContains(const Vector& point) const
 {
-    if (!CObject::IsContains(point) || !m_Texture)
+    zu::graphics::CTexture* const texture = m_Texture.Get();
+    if (!CObject::IsContains(point) || !texture)
         return false;
     const Vector d = point - GetPos();
     const double angle = GetAngle();
@@ -124,7 +135,7 @@ bool CImageObject::IsContains(const Vector& point) const
     const double sine = std::sin(angle);
     const double u = (d.x * cosine + d.y * sine) * m_SourceSize.x / m_Size.x + m_SourceSize.x / 2;
     const double v = (-d.x * sine + d.y * cosine) * m_SourceSize.y / m_Size.y + m_SourceSize.y / 2;
-    return IsTexturePixelOpaque(*m_Texture, m_Texture->GetFrameByTime(m_AnimationTime), u, v);
+    return IsTexturePixelOpaque(*texture, texture->GetFrameByTime(m_AnimationTime), u, v);
 }
 
 void CImageObject::Save(zu::misc::CXmlElement& parent, bool stateMode)

@@ -6,9 +6,11 @@
 // transparent, by the prebuilt alpha masks when they are loaded and by the
 // texture's own pixels (read back once per texture) otherwise.
 //
-// Textures belong to the texture manager and live for the whole run, so the
-// object keeps a plain pointer.
+// The texture manager's textures live for the whole run, but a script may
+// give the object one of its own that goes before the object does: the
+// object links its texture, and shows nothing once the texture has ended.
 #include "qe/Object.h"
+#include "zu/misc/LifeToken.h"
 
 namespace zu::graphics {
 class CTexture;
@@ -41,8 +43,8 @@ public:
     // texture and a source size of (0, 0), with a warning.
     void SetTextureId(const IdString& id);
     // Replaces the texture only; the source size stays.
-    void SetTexture(zu::graphics::CTexture* texture) { m_Texture = texture; }
-    zu::graphics::CTexture* GetTexture() const { return m_Texture; }
+    void SetTexture(zu::graphics::CTexture* texture);
+    zu::graphics::CTexture* GetTexture() const { return m_Texture.Get(); }
     // The empty id without a texture.
     const IdString& GetTextureId() const;
     void PlayFromStart() { m_AnimationTime = 0; }
@@ -51,7 +53,7 @@ public:
     float GetTotalTime() const;
 
 private:
-    zu::graphics::CTexture* m_Texture = nullptr; // not owning
+    zu::misc::CLifeLink<zu::graphics::CTexture> m_Texture;
     // Chooses the frame of an animated texture; -1 until played.
     int m_AnimationTime = -1;
 };

@@ -58,6 +58,13 @@ BoxItem* NewBoxItem(CBaseSceneObject* item, CSceneObject* inventState)
     return new BoxItem(item, inventState);
 }
 
+// The id of the widget's scene, as a value: the scene is not the widget's
+// part, and another SetScene may let it go.
+IdString GetSceneId(const CSceneWidget& widget)
+{
+    return widget.GetSceneId();
+}
+
 } // namespace
 
 void LuaBind(zu::lua::CLua& lua)
@@ -83,7 +90,7 @@ void LuaBind(zu::lua::CLua& lua)
             .Method("GetScene", &CSceneWidget::GetScene)
             .Method("CloseChildScenes", &CSceneWidget::CloseChildScenes)
             .Method("CloseChildSceneById", &CSceneWidget::CloseChildSceneById)
-            .Method("GetSceneId", &CSceneWidget::GetSceneId)
+            .Method("GetSceneId", &GetSceneId)
             .Method("RunMouseCickScript", &CSceneWidget::RunMouseCickScript)
             .Method("RunIventoryClickScript", &CSceneWidget::RunIventoryClickScript)
             .Method("OnMouseDown", &CSceneWidget::OnMouseDown)

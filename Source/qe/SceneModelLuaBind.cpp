@@ -38,6 +38,23 @@ const mluabind::i::GenericMethodPolicy& ToScript()
     return NewInHostMemory<AdoptPolicy>(-1);
 }
 
+// The nearest point reaches scripts through a link: a script keeps the pair
+// while the area may let the point go.
+using NearestPoint = std::pair<bool, zu::misc::CLifeLink<CAreaPoint>>;
+
+NearestPoint GetNearestPoint(const CArea& area, const zu::misc::Vector<float>& position)
+{
+    const std::pair<bool, CAreaPoint*> nearest = area.GetNearestPoint(position);
+    return NearestPoint(nearest.first, zu::misc::CLifeLink<CAreaPoint>(nearest.second));
+}
+
+// The id of the first visible state, as a value: the state is the group's,
+// which a removal lets go.
+IdString GetFirstVisibleState(const CSceneGroup& group)
+{
+    return group.GetFirstVisibleState();
+}
+
 template <class T>
 mluabind::i::CCl<T>& WithBaseFlags(mluabind::i::CCl<T>& klass)
 {
@@ -136,7 +153,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                       .Method("IsCurrent", &CSceneGroup::IsCurrent)
                       .Method("SetCurrent", &CSceneGroup::SetCurrent)
                       .Method("SetCurrentByNumber", &CSceneGroup::SetCurrentByNumber)
-                      .Method("GetFirstVisibleState", &CSceneGroup::GetFirstVisibleState)
+                      .Method("GetFirstVisibleState", &GetFirstVisibleState)
                       .Method("FindState", &CSceneGroup::FindState)
                       .Method("GetStateById", &CSceneGroup::GetStateById);
     auto& groupIterators = *Declare("CSceneGroup") + BindGenericIterator(ChildIterator(), "GroupChildIteratorT") +
@@ -189,7 +206,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                      .Base<CSceneObject>()
                      .Constructor<>()
                      .Method("PointIsNearToContour", &CArea::PointIsNearToContour)
-                     .Method("GetNearestPoint", &CArea::GetNearestPoint)
+                     .Method("GetNearestPoint", &GetNearestPoint)
                      .Method("GetNearestPointOnBorder", &CArea::GetNearestPointOnBorder)
                      .Method("GetNearestIntersect", &CArea::GetNearestIntersect)
                      .Method("UpdatePosition", &CArea::UpdatePosition)
@@ -309,7 +326,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
         BindBoostIntrusivePtr<CSceneObject>("CSceneObjectPtrT") + object + areaPoint +
         BindBoostIntrusivePtr<CAreaPoint>("CAreaPointPtrT") + imageObject + clipObject + area + areaIterators +
         quest + questIterators + level + BindBoostIntrusivePtr<CLevel>("CLevelPtrT") + levelIterators + scene +
-        zu::lua::BindPair<bool, CAreaPoint*>("BoolAreaPointPair") +
+        zu::lua::BindPair<bool, zu::misc::CLifeLink<CAreaPoint>>("BoolAreaPointPair") +
         zu::lua::BindPair<bool, std::string>("BoolStringPair") + sceneIterators +
         BindBoostIntrusivePtr<CScene>("CScenePtrT");
 }

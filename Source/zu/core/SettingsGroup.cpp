@@ -70,6 +70,13 @@ CSettingsGroup::CSettingsGroup(const IdString& name)
 {
 }
 
+CSettingsGroup::~CSettingsGroup()
+{
+    for (const GroupPtr& child : m_Children)
+        if (child->m_Parent == this)
+            child->m_Parent = nullptr;
+}
+
 CSettingsGroup::IdString CSettingsGroup::GetId() const
 {
     return ToId(m_Name.Get());
@@ -276,6 +283,8 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
     // A copy first: target may be this group itself.
     std::vector<KeyVal> attributes = m_Attributes;
     target.m_Attributes.swap(attributes);
+    // The texts target gave out may leave the pool with its old values.
+    target.m_ValuesLife.Renew();
 }
 
 } // namespace zu::core

@@ -49,13 +49,19 @@ public:
     explicit CSettingsGroup(const IdString& name);
     CSettingsGroup(const CSettingsGroup&) = delete;
     CSettingsGroup& operator=(const CSettingsGroup&) = delete;
+    // Children that live on elsewhere (a holder keeps them) have no parent from now on.
+    ~CSettingsGroup();
 
     // The name, as a value: interned names are stored compactly and cannot be
     // handed out as full-capacity strings.
     IdString GetId() const;
 
     // The attribute's text; zu::EmptyStdString (one object for every miss) when absent.
+    // The text lives in the shared pool while the group holds the value.
     const std::string& GetValue(const IdString& name) const;
+    // The life of the texts GetValue gives: it ends when the values are
+    // replaced (CopyTo into this group) and with the group.
+    const zu::misc::CStorageLife& GetValuesLife() const { return m_ValuesLife; }
     // The attribute converted by CSettingsConverter<T>. Absent: the
     // converter's OnMissing rule (most leave target as it is). Malformed:
     // logged with its key, target as the converter leaves it.
@@ -131,6 +137,7 @@ private:
     std::vector<GroupPtr> m_Children;
     std::vector<KeyPtr> m_NamedChildren;
     std::vector<KeyVal> m_Attributes; // sorted by name in byte order
+    zu::misc::CStorageLife m_ValuesLife;
 };
 
 // What the lookups without the Ref suffix return on a miss.

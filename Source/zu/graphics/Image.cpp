@@ -89,7 +89,7 @@ void CImage::Init()
     } else {
         DestroyTimer();
     }
-    if (m_Texture == nullptr)
+    if (GetTexture() == nullptr)
         return;
     m_Matrix = zu::misc::MatrixIdentity();
     m_Scale = 1.0f;
@@ -100,7 +100,7 @@ void CImage::Init()
 
 void CImage::SetTexture(const CTexture* texture, bool reinit)
 {
-    m_Texture = texture;
+    m_Texture.Set(texture);
     if (reinit)
         Init();
     else
@@ -114,30 +114,34 @@ void CImage::SetTexture(const zu::String<char, 88>& id, bool reinit)
 
 zu::misc::Vector<int> CImage::GetTextureSize() const
 {
-    if (m_Texture == nullptr)
+    const CTexture* const texture = GetTexture();
+    if (texture == nullptr)
         return zu::misc::Vector<int>(0, 0);
-    return zu::misc::Vector<int>(int(m_Texture->GetWidth()), int(m_Texture->GetHeight()));
+    return zu::misc::Vector<int>(int(texture->GetWidth()), int(texture->GetHeight()));
 }
 
 bool CImage::IsAnimated() const
 {
-    return m_Texture != nullptr && m_Texture->IsAnimated();
+    const CTexture* const texture = GetTexture();
+    return texture != nullptr && texture->IsAnimated();
 }
 
 unsigned long CImage::GetFrameCount() const
 {
-    return m_Texture != nullptr ? m_Texture->EnumFrames() : 0;
+    const CTexture* const texture = GetTexture();
+    return texture != nullptr ? texture->EnumFrames() : 0;
 }
 
 void CImage::SetRect(const Rect<float>& rect)
 {
     m_Rect = rect;
-    if (m_Texture == nullptr)
+    const CTexture* const texture = GetTexture();
+    if (texture == nullptr)
         return;
     if (m_Rect.width == 0.0f)
-        m_Rect.width = float(m_Texture->GetWidth());
+        m_Rect.width = float(texture->GetWidth());
     if (m_Rect.height == 0.0f)
-        m_Rect.height = float(m_Texture->GetHeight());
+        m_Rect.height = float(texture->GetHeight());
 }
 
 void CImage::SetSourceRect(const Rect<int>& rect)
@@ -164,11 +168,12 @@ const Rect<short>& CImage::GetSourceRect() const
         return answer;
     }
     answer = Rect<short>();
-    if (m_Texture == nullptr || m_Texture->GetSurface() == nullptr || m_Texture->GetUVCount() == 0)
+    const CTexture* const texture = GetTexture();
+    if (texture == nullptr || texture->GetSurface() == nullptr || texture->GetUVCount() == 0)
         return answer;
-    const UVRect& uv = m_Texture->GetSurfaceRect();
-    const float width = float(m_Texture->GetSurface()->GetWidth());
-    const float height = float(m_Texture->GetSurface()->GetHeight());
+    const UVRect& uv = texture->GetSurfaceRect();
+    const float width = float(texture->GetSurface()->GetWidth());
+    const float height = float(texture->GetSurface()->GetHeight());
     answer = Rect<short>(short(width * uv.u1), short(height * uv.v1), short(width * (uv.u2 - uv.u1)),
                          short(height * (uv.v2 - uv.v1)));
     return answer;
@@ -187,8 +192,9 @@ int CImage::GetTime() const
 
 void CImage::SetFrame(unsigned long position)
 {
-    if (m_Timer != nullptr && m_Texture != nullptr)
-        m_Timer->SetTime(m_Texture->GetTimeByFrame(position));
+    const CTexture* const texture = GetTexture();
+    if (m_Timer != nullptr && texture != nullptr)
+        m_Timer->SetTime(texture->GetTimeByFrame(position));
 }
 
 void CImage::PauseAnimation(bool pause)
@@ -210,14 +216,15 @@ float CImage::GetAnimationK() const
 
 const UVRect& CImage::GetCurrentSurfaceRect() const
 {
-    if (m_Texture == nullptr || m_Texture->GetUVCount() == 0)
+    const CTexture* const texture = GetTexture();
+    if (texture == nullptr || texture->GetUVCount() == 0)
         return rc;
-    if (m_Texture->IsAnimated() && m_Timer != nullptr) {
-        const int frame = m_Texture->GetFrameByTime(m_Timer->GetTime());
-        if (frame >= 0 && static_cast<unsigned long>(frame) < m_Texture->GetUVCount())
-            return m_Texture->GetFrameSurfaceRect(static_cast<unsigned long>(frame));
+    if (texture->IsAnimated() && m_Timer != nullptr) {
+        const int frame = texture->GetFrameByTime(m_Timer->GetTime());
+        if (frame >= 0 && static_cast<unsigned long>(frame) < texture->GetUVCount())
+            return texture->GetFrameSurfaceRect(static_cast<unsigned long>(frame));
     }
-    return m_Texture->GetSurfaceRect();
+    return texture->GetSurfaceRect();
 }
 
 Rect<float> CImage::GetDestination(const Rect<float>& rect) const
@@ -244,8 +251,8 @@ void CImage::Draw(CRenderer* renderer, const Rect<float>& rect) const
 
 void CImage::Draw(CRenderer* renderer, float x, float y) const
 {
-    if (m_Texture != nullptr)
-        DoDraw(renderer, Rect<float>(x, y, float(m_Texture->GetWidth()), float(m_Texture->GetHeight())), m_Matrix);
+    if (const CTexture* const texture = GetTexture())
+        DoDraw(renderer, Rect<float>(x, y, float(texture->GetWidth()), float(texture->GetHeight())), m_Matrix);
 }
 
 void CImage::DrawTransformed(CRenderer* renderer, const zu::misc::FloatMatrix& matrix) const
@@ -260,7 +267,8 @@ void CImage::DrawTransformed(CRenderer* renderer, const Rect<float>& rect, const
 
 void CImage::DoDraw(CRenderer* renderer, const Rect<float>& rect, const zu::misc::FloatMatrix& matrix) const
 {
-    if (m_Texture == nullptr || renderer == nullptr)
+    const CTexture* const texture = GetTexture();
+    if (texture == nullptr || renderer == nullptr)
         return;
     if (rect.width * m_Scale == 0.0f || rect.height * m_Scale == 0.0f)
         return;
@@ -270,15 +278,15 @@ void CImage::DoDraw(CRenderer* renderer, const Rect<float>& rect, const zu::misc
     const bool box = (m_Flags & FlagBoxImage) != 0;
     if (m_SourceRect != nullptr) {
         if (box)
-            renderer->RenderTextureBox(m_Texture, destination, *m_SourceRect, m_Color);
+            renderer->RenderTextureBox(texture, destination, *m_SourceRect, m_Color);
         else
-            renderer->RenderTexture(m_Texture, destination, *m_SourceRect, m_Color);
+            renderer->RenderTexture(texture, destination, *m_SourceRect, m_Color);
     } else {
         const UVRect& uv = GetCurrentSurfaceRect();
         if (box)
-            renderer->RenderTextureBoxRectByUVs(m_Texture, destination, uv, m_Color);
+            renderer->RenderTextureBoxRectByUVs(texture, destination, uv, m_Color);
         else
-            renderer->RenderTexture(m_Texture, destination, uv, m_Color);
+            renderer->RenderTexture(texture, destination, uv, m_Color);
     }
     renderer->PopMatrix();
 }

@@ -2,9 +2,12 @@
 // A drawable picture of a texture: where it goes (a rectangle and a
 // transform), how big (a scale), its tint, an optional pixel source
 // rectangle and two drawing flags. An image of an animated texture owns a
-// timer in the timer tree, from which its current frame is taken.
+// timer in the timer tree, from which its current frame is taken. The image
+// links its texture without owning it: a texture that ends (a script's, a
+// video's) leaves the image without one.
 #include "zu/graphics/Color.h"
 #include "zu/graphics/RenderTypes.h"
+#include "zu/misc/LifeToken.h"
 #include "zu/misc/Matrix.h"
 #include "zu/misc/Rect.h"
 #include "zu/misc/String.h"
@@ -48,7 +51,7 @@ public:
     // image has none (an existing timer stays either way).
     void SetTexture(const CTexture* texture, bool reinit);
     void SetTexture(const zu::String<char, 88>& id, bool reinit);
-    const CTexture* GetTexture() const { return m_Texture; }
+    const CTexture* GetTexture() const { return m_Texture.Get(); }
     // Frame width and height; (0, 0) without texture.
     zu::misc::Vector<int> GetTextureSize() const;
     bool IsAnimated() const;
@@ -106,7 +109,7 @@ private:
     void DestroyTimer();
 
     zu::core::CTimer* m_Timer = nullptr;
-    const CTexture* m_Texture = nullptr;
+    zu::misc::CLifeLink<const CTexture> m_Texture;
     zu::misc::Rect<float> m_Rect;
     zu::misc::Rect<short>* m_SourceRect = nullptr;
     zu::misc::FloatMatrix m_Matrix;

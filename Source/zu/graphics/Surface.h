@@ -8,7 +8,10 @@
 // surfaces; textures count references to them; the renderer takes their GL
 // names when it draws. Asking for the GL name (GetSurface) is what reloads an
 // evicted surface and marks it used now, which drives the least-recently-used
-// eviction. Main thread only.
+// eviction. The pool drops surfaces no texture counts while scripts may
+// still hold them (a video's, once released): a surface tells their values
+// when it has ended. Main thread only.
+#include "zu/misc/LifeToken.h"
 #include "zu/misc/String.h"
 
 #include <cstdint>
@@ -41,7 +44,7 @@ enum SurfaceInternalFormat
 // The path of a surface made at run time (no file behind it).
 extern const zu::String<char, 120> g_DummyStringA120;
 
-class CSurface
+class CSurface : public zu::misc::CLifeTracked
 {
 public:
     enum Flags

@@ -51,7 +51,7 @@ CTexture::CTexture(CSurface* surface, const TextureDesc* catalogueDescriptor)
     SetSurface(surface);
 }
 
-CTexture::CTexture(const CTexture& other)
+CTexture::CTexture(const CTexture& other) : CLifeTracked()
 {
     SetSurface(other.m_Surface);
     TakeDescriptor(other.m_Desc);

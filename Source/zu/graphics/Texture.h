@@ -4,9 +4,12 @@
 // which order they play. The texture manager makes one per declaration,
 // pointing into the catalogue; others copy them or make their own over a
 // bare surface. A texture answers frame rectangles, frame-by-time lookups
-// and the pixels of a frame in the surface's pixel copy.
+// and the pixels of a frame in the surface's pixel copy. Images and scripts
+// name textures they do not own (a script's, a video's): a texture tells
+// them when it has ended.
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/graphics/RenderTypes.h"
+#include "zu/misc/LifeToken.h"
 
 #include <cstdint>
 
@@ -17,7 +20,7 @@ class CSurface;
 // Answered where a texture has no UV rectangle.
 extern const UVRect rc;
 
-class CTexture
+class CTexture : public zu::misc::CLifeTracked
 {
 public:
     typedef zu::core::CTextureDeclarationsLoader::TextureDesc TextureDesc;

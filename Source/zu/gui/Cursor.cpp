@@ -3,6 +3,7 @@
 #include "zu/core/SystemIntegration.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/graphics/Texture.h"
 #include "zu/gui/ApplicationLink.h"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void CCursor::Centre(zu::graphics::CImage& image)
 void CCursor::SetCustomCursor(const zu::graphics::CTexture* texture)
 {
     m_Kind = CursorCustom;
-    m_CustomTexture = texture;
+    m_CustomTexture.Set(texture);
 }
 
 void CCursor::EnableCustomCursors(bool enable)
@@ -106,8 +107,8 @@ void CCursor::ApplyCursor()
         platform->ShowSysCursor(false);
     const auto found = m_Images.find(m_Kind);
     m_CurrentImage = found != m_Images.end() ? &found->second : nullptr;
-    if (m_Kind == CursorCustom && m_CurrentImage != nullptr && m_CurrentImage->GetTexture() != m_CustomTexture) {
-        m_CurrentImage->SetTexture(m_CustomTexture, true);
+    if (m_Kind == CursorCustom && m_CurrentImage != nullptr && m_CurrentImage->GetTexture() != m_CustomTexture.Get()) {
+        m_CurrentImage->SetTexture(m_CustomTexture.Get(), true);
         Centre(*m_CurrentImage);
     }
 }

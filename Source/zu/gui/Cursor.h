@@ -10,6 +10,7 @@
 // update (ApplyCursor, while the mouse is over the window) and draws the
 // custom image at the end of its drawing (Draw, while active).
 #include "zu/graphics/Image.h"
+#include "zu/misc/LifeToken.h"
 #include "zu/misc/Vector.h"
 
 #include <map>
@@ -77,7 +78,8 @@ private:
     bool m_Hidden = false;
     bool m_CustomCursorsOn = false;
     std::map<Cursors, zu::graphics::CImage> m_Images;
-    const zu::graphics::CTexture* m_CustomTexture = nullptr;
+    // A script's texture may end before the cursor lets it go.
+    zu::misc::CLifeLink<const zu::graphics::CTexture> m_CustomTexture;
     zu::misc::Vector<int> m_Position;
 };
 

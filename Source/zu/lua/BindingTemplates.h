@@ -15,6 +15,7 @@
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/misc/GenericIterator.h"
+#include "zu/misc/LifeToken.h"
 #include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -110,6 +111,14 @@ constexpr bool IsPointerHolder<boost::shared_ptr<T>> = true;
 // and stays usable after the list drops it, and swapping or resetting it
 // leaves the list as it was, which must never hold an empty pointer. Other
 // elements are views into the container.
+// What an engine list holds is a counted pointer (handed out as a copy), an
+// object that tracks its life, or a plain value (handed out as a copy): the
+// engine lets elements go while scripts hold them, so a view of an element
+// must learn that its element has gone.
+template <class Element>
+constexpr bool kIsViewableElement = IsPointerHolder<Element> || !std::is_class_v<Element> ||
+                                    std::is_base_of_v<zu::misc::CLifeTracked, Element>;
+
 template <class Iterator>
 using ElementOf = std::conditional_t<IsPointerHolder<typename Iterator::Element>,
                                      std::optional<typename Iterator::Element>,
@@ -195,6 +204,7 @@ mluabind::i::CCl<zu::misc::CConstGenericIterator<C>>& BindGenericIterator(const 
                                                                            const char* name)
 {
     using Iterator = zu::misc::CConstGenericIterator<C>;
+    static_assert(binding::kIsViewableElement<typename Iterator::Element>, "see binding::kIsViewableElement");
     return mluabind::Class<Iterator>(name)
         .Method("Next", &binding::NextElement<Iterator>)
         .Method("Get", &binding::GetConstElement<Iterator>)
@@ -208,6 +218,7 @@ mluabind::i::CCl<zu::misc::CGenericIterator<C>>& BindGenericIterator(const zu::m
                                                                       const char* name)
 {
     using Iterator = zu::misc::CGenericIterator<C>;
+    static_assert(binding::kIsViewableElement<typename Iterator::Element>, "see binding::kIsViewableElement");
     return mluabind::Class<Iterator>(name)
         .Method("Get", &binding::GetConstElement<Iterator>)
         .Method("Get", &binding::GetMutableElement<Iterator>)
@@ -215,7 +226,8 @@ mluabind::i::CCl<zu::misc::CGenericIterator<C>>& BindGenericIterator(const zu::m
         .Method("IsEnd", &binding::IsAtEnd<Iterator>);
 }
 
-// The class of std::pair<A, B>: a default constructor, the members first and second.
+// The class of std::pair<A, B>: a default constructor, the members first and
+// second. A member that names an object is a zu::misc::CLifeLink.
 template <class A, class B>
 mluabind::i::CCl<std::pair<A, B>>& BindPair(const char* name)
 {

@@ -33,6 +33,13 @@ FloatVector EmitterSize(const CParticleSystem& system)
     return system.GetEmiterSize();
 }
 
+// As a value: the image answers in one place that every image shares, which
+// the next image asked overwrites.
+zu::misc::Rect<short> SourceRect(const CImage& image)
+{
+    return image.GetSourceRect();
+}
+
 mluabind::i::CCl<CParticleSystem>& DeclareParticleSystem()
 {
     using P = CParticleSystem;
@@ -81,7 +88,7 @@ mluabind::i::CCl<CImage>& DeclareImage()
         .Method("SetRect", &I::SetRect)
         .Method("GetRect", &I::GetRect)
         .Method("SetSourceRect", &I::SetSourceRect)
-        .Method("GetSourceRect", &I::GetSourceRect)
+        .Method("GetSourceRect", &SourceRect)
         .Method("SetTransformationMatrix", &I::SetTransformationMatrix)
         .Method("GetTransformationMatrix", &I::GetTransformationMatrix)
         .Method("SetScale", &I::SetScale)

@@ -51,6 +51,13 @@ const CSettingsGroup* GetNextSiblingRef(const CSettingsGroup& group)
     return group.GetNextSiblingRef();
 }
 
+// The text lives in the shared pool, which lets it go once no group holds
+// it: the script's value is checked against the group's values.
+mluabind::i::StorageView<const std::string> GetValue(const CSettingsGroup& group, const IdString& name)
+{
+    return {&group.GetValue(name), group.GetValuesLife().GetLifeToken()};
+}
+
 // The child a script names comes from a read-only lookup; only the parent
 // must be writable.
 void RemoveChild(CSettingsGroup& group, const CSettingsGroup& child)
@@ -109,7 +116,7 @@ mluabind::i::CCl<CSettingsGroup>& DeclareSettingsGroup()
         .Method("AddValue", static_cast<void (G::*)(const IdString&, const std::string&)>(&G::AddValue))
         .Method("AddValue", static_cast<void (G::*)(const char*, const char*)>(&G::AddValue))
         .Method("IsValue", &G::IsValue)
-        .Method("GetValue", static_cast<const std::string& (G::*)(const IdString&) const>(&G::GetValue))
+        .Method("GetValue", &GetValue)
         .Method("EnumAttributes", &G::EnumAttributes)
         .Method("GetAttribute", &G::GetAttribute)
         .Method("CopyTo", &G::CopyTo);

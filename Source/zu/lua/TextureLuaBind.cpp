@@ -54,6 +54,18 @@ void DropBuffer(const CTexture* texture)
     const_cast<CTexture*>(texture)->DropBuffer();
 }
 
+// Rectangles as values: they live in the texture's descriptor, which an
+// assignment to the texture (a video loading another picture size) frees.
+UVRect SurfaceRect(const CTexture& texture)
+{
+    return texture.GetSurfaceRect();
+}
+
+UVRect FrameSurfaceRect(const CTexture& texture, unsigned long frame)
+{
+    return texture.GetFrameSurfaceRect(frame);
+}
+
 mluabind::i::CCl<CTexture>& DeclareTexture()
 {
     using T = CTexture;
@@ -61,7 +73,7 @@ mluabind::i::CCl<CTexture>& DeclareTexture()
         .Constructor<>()
         .Method("GetSurface", static_cast<const CSurface* (T::*)() const>(&T::GetSurface))
         .Method("GetSurface", static_cast<CSurface* (T::*)()>(&T::GetSurface))
-        .Method("GetSurfaceRect", &T::GetSurfaceRect)
+        .Method("GetSurfaceRect", &SurfaceRect)
         .Method("CreateBuffer", &CreateBuffer)
         .Method("LoadBuffer", &LoadBuffer)
         .Method("DropBuffer", &DropBuffer)
@@ -70,7 +82,7 @@ mluabind::i::CCl<CTexture>& DeclareTexture()
         .Method("CommitBits", &T::CommitBits)
         .Method("IsAnimated", &T::IsAnimated)
         .Method("EnumFrames", &T::EnumFrames)
-        .Method("GetFrameSurfaceRect", &T::GetFrameSurfaceRect)
+        .Method("GetFrameSurfaceRect", &FrameSurfaceRect)
         .Method("GetFrameByTime", &T::GetFrameByTime)
         .Method("GetTimeByFrame", &T::GetTimeByFrame)
         .Method("GetWidth", &T::GetWidth)

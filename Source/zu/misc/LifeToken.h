@@ -67,9 +67,36 @@ protected:
     // Ends the object before its memory goes: every link leads to nothing
     // from now on (an object taken out of service that its holders still keep).
     void EndLife() { GetLifeToken()->m_Alive = false; }
+    // What links named so far has gone while the object goes on (its
+    // contents were replaced): those links lead to nothing, later ones to
+    // the object as it is now.
+    void RenewLife()
+    {
+        if (m_Token) {
+            m_Token->m_Alive = false;
+            m_Token->ReleaseLink();
+            m_Token = nullptr;
+        }
+    }
 
 private:
     mutable CLifeToken* m_Token = nullptr;
+};
+
+// The life of storage an object replaces or lets go while the object itself
+// lives on (a settings group's values, a list's elements): a view of what is
+// stored links the storage's token, which ends when the storage is renewed
+// and when its owner ends. A copy is other storage.
+class CStorageLife : public CLifeTracked
+{
+public:
+    CStorageLife() = default;
+    CStorageLife(const CStorageLife&) : CLifeTracked() {}
+    CStorageLife& operator=(const CStorageLife&) { return *this; }
+    ~CStorageLife() = default;
+
+    // What was stored is gone: views made before lead to nothing.
+    void Renew() { RenewLife(); }
 };
 
 // A link to an object of type T (T derives from CLifeTracked): the object

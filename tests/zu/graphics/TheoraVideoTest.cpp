@@ -4,11 +4,15 @@
 // sound, and the translucent pair's alpha.
 #include "support/GeneratedVideo.h"
 #include "support/LogCapture.h"
+#include "support/LuaHarness.h"
+#include "support/MessageRecorder.h"
 #include "support/RendererTestContext.h"
 #include "support/SoundFixture.h"
 #include "zu/graphics/OpaqueVideo.h"
 #include "zu/graphics/Surface.h"
 #include "zu/graphics/TranslucentVideo.h"
+#include "zu/lua/LuaBindings.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +246,31 @@ TEST_F(TheoraVideoTest, AVideoThatEndsUnloadsAndDrawsNoMore)
     m_Context.Renderer().ClearRenderTarget(Color(0, 0, 255, 255));
     video.Draw(&m_Context.Renderer(), 0, 0);
     EXPECT_EQ(zu::test::Rgba({0, 0, 255, 255}), m_Context.At(m_Context.Frame(), 5, 5));
+}
+
+// A script keeps the surface and a rectangle of a video's picture, and the
+// video lets the picture go: the surface's value refuses its use, and the
+// rectangle is the script's own copy.
+TEST_F(TheoraVideoTest, WhatAScriptKeptOfAReleasedPictureIsNeverRead)
+{
+    AddFile("intro.ogv", Flats({16, 235}));
+    COpaqueVideo video;
+    ASSERT_TRUE(video.LoadFromFile("intro.ogv"));
+    zu::test::MessageRecorder boxes;
+    zu::test::RecordingLua lua;
+    zu::lua::BindZU(lua);
+    ASSERT_TRUE(lua.Run("function Keep(v) surface, rect = v.GetTexture().GetSurface(), v.GetTexture().GetSurfaceRect() "
+                        "end"));
+    mluabind::i::CallLuaFunction<void, COpaqueVideo*>::Do(&lua, "Keep", 1, &video);
+    video.Release();
+    lua.Run("width, right = surface.GetWidth(), rect.u2");
+    ASSERT_EQ(1u, lua.Errors().size());
+    EXPECT_NE(lua.Errors()[0].find("zu.graphics.CSurface is null or was destroyed"), std::string::npos)
+        << lua.Errors()[0];
+    lua_State* L = lua.GetLuaState();
+    lua_getglobal(L, "right");
+    EXPECT_EQ(1.0, lua_tonumber(L, -1));
+    lua_pop(L, 1);
 }
 
 TEST_F(TheoraVideoTest, ALoopingVideoStartsAgainAtItsFirstFrame)

@@ -7,8 +7,11 @@
 #include "support/TextureFixtures.h"
 #include "zu/core/TextureManager.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/graphics/Texture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zu::test {
 namespace {
@@ -105,6 +108,20 @@ TEST_F(CursorTest, ACustomTextureIsDrawnCentredOnTheMouse)
 
     cursor.HideCursor(true);
     EXPECT_TRUE(RegionNear(DrawAt(30, 20), 64, 0, 0, 64, 48, kBlack)) << "hidden";
+}
+
+// A script's texture may end while the cursor still names it: the cursor
+// then shows nothing and never reads the texture's memory.
+TEST_F(CursorTest, ACustomTextureThatEndedShowsNothing)
+{
+    ASSERT_TRUE(context.IsReady());
+    cursor.EnableCustomCursors(true);
+    const zu::graphics::CTexture& custom = *zu::core::g_TextureManager::Instance().GetItem("custom48");
+    auto texture = std::make_unique<zu::graphics::CTexture>(custom);
+    cursor.SetCustomCursor(texture.get());
+    texture.reset();
+    cursor.ApplyCursor();
+    EXPECT_TRUE(RegionNear(DrawAt(30, 20), 64, 0, 0, 64, 48, kBlack));
 }
 
 TEST_F(CursorTest, OverALetterboxBarTheCursorStaysAtThePicturesEdge)

@@ -52,7 +52,7 @@ bool CClip::m_LoadHiddenObjects = false;
 CClip::CClip() : m_Id(&EmptyIdString), m_Color(255, 255, 255, 255) {}
 
 CClip::CClip(const CClip& other)
-    : m_PathObjects(other.m_PathObjects), m_View(other.m_View), m_Id(other.m_Id), m_Pos(other.m_Pos),
+    : CLifeTracked(), m_PathObjects(other.m_PathObjects), m_View(other.m_View), m_Id(other.m_Id), m_Pos(other.m_Pos),
       m_Size(other.m_Size), m_Angle(other.m_Angle), m_Color(other.m_Color), m_FlipFlags(other.m_FlipFlags),
       m_AdditiveBlend(other.m_AdditiveBlend), m_SoundsDisabled(other.m_SoundsDisabled)
 {

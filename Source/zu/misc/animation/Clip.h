@@ -5,7 +5,8 @@
 // size it is drawn at, angle, flips, colour, additive blending). Loaded by id
 // from the clips loader, updated once per frame and drawn through the
 // renderer. Widgets, scene objects and scripts own clips by value; the clip
-// view object nests one clip inside another. Main thread only.
+// view object nests one clip inside another, which goes when its object
+// does: a clip tells scripts' values when it has ended. Main thread only.
 #include "zu/graphics/Color.h"
 #include "zu/misc/Vector.h"
 #include "zu/misc/animation/ClipsLoader.h"
@@ -22,7 +23,7 @@ namespace zu::misc::anim {
 
 class CClipObject;
 
-class CClip
+class CClip : public zu::misc::CLifeTracked
 {
 public:
     typedef CClipsLoader::Id Id;

@@ -150,7 +150,7 @@ CClipObject::CClipObject(zu::core::CGroupTimer* group) : m_State(InitialState())
         m_StartTime = Time().GetTime();
 }
 
-CClipObject::CClipObject(const CClipObject& other) : m_State(InitialState())
+CClipObject::CClipObject(const CClipObject& other) : CLifeTracked(), m_State(InitialState())
 {
     CopyFrom(other);
 }

@@ -11,8 +11,11 @@
 // Key points are read in place from the clip declarations (ClipsLoader.h)
 // until a caller edits them, which gives the object a private copy. Time
 // comes from the object's own timer of the timer tree when it has one,
-// otherwise from the time manager's clock. Main thread only.
+// otherwise from the time manager's clock. Scripts keep objects their clip
+// lets go (a reload, the clip's end): an object tells their values when it
+// has ended. Main thread only.
 #include "zu/graphics/Color.h"
+#include "zu/misc/LifeToken.h"
 #include "zu/misc/Location.h"
 #include "zu/misc/animation/ClipsLoader.h"
 
@@ -32,7 +35,7 @@ namespace zu::misc::anim {
 
 class CPathObject;
 
-class CClipObject
+class CClipObject : public zu::misc::CLifeTracked
 {
 public:
     typedef CClipsLoader::Id Id;

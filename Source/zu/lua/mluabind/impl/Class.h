@@ -160,10 +160,17 @@ private:
     static ObjectLifetime Lifetime()
     {
         ObjectLifetime lifetime;
-        if constexpr (kHasOwnDestruction<T>)
+        if constexpr (kHasOwnDestruction<T>) {
             lifetime.destroy = [](void* object) { T::DestroyOwnedByScript(static_cast<T*>(object)); };
-        else if constexpr (std::is_destructible_v<T>)
+        } else if constexpr (kHasElementViews<T>) {
+            // The views of its elements end with the container.
+            lifetime.destroy = [](void* object) {
+                RenewElements(object);
+                delete static_cast<T*>(object);
+            };
+        } else if constexpr (std::is_destructible_v<T>) {
             lifetime.destroy = [](void* object) { delete static_cast<T*>(object); };
+        }
         if constexpr (std::is_base_of_v<zu::misc::CRefCountedObj, T>) {
             lifetime.addRef = [](void* object) { intrusive_ptr_add_ref(static_cast<T*>(object)); };
             lifetime.release = [](void* object) { intrusive_ptr_release(static_cast<T*>(object)); };

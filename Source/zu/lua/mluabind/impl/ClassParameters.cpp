@@ -127,6 +127,16 @@ void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned
     klass->PushObject(L, object, owned, isConst);
 }
 
+void PushStorageView(lua_State* L, GenericClass* klass, void* object, bool isConst, zu::misc::CLifeToken* storage)
+{
+    LuaCustomVariable* record = klass->PushObject(L, object, false, isConst);
+    // An object that tracks its own life says itself when it ends.
+    if (record && storage && !record->life) {
+        storage->AddLink();
+        record->life = storage;
+    }
+}
+
 void PushCountedClassObject(lua_State* L, GenericClass* klass, void* object, bool isConst)
 {
     klass->PushCountedObject(L, object, isConst);

@@ -14,6 +14,16 @@
 // A class result by value becomes a new owned userdata holding the object; by
 // reference or pointer a non-owned view of the object (nil for null), const
 // when the pointee is const.
+//
+// What a script is given never outlives what it reads. A view is checked
+// against a token that ends no later than its memory: the object's own when
+// its class tracks its life, else the token of the storage the binding names
+// (StorageView), else that of the object it was got from, whose part it is;
+// and it holds a script-owned object it was got from (or, for a free
+// function, the first object it was given) alive. A value the script owns
+// names other objects only through a link (zu::misc::CLifeLink) or a counted
+// pointer, never a raw pointer.
+#include "zu/lua/mluabind/impl/ElementStorage.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/misc/RefCountedObj.h"
@@ -70,9 +80,46 @@ constexpr bool IsCountedView = false;
 template <class T>
 constexpr bool IsCountedView<CountedView<T>> = true;
 
+// An object inside storage that its source may replace or let go while the
+// source itself lives (a settings group's values, a list's elements): the
+// script's view is checked against the storage's token (null: storage that
+// never goes) as well as held to its source.
+template <class T>
+struct StorageView
+{
+    T* object;
+    zu::misc::CLifeToken* storage;
+};
+
+template <class T>
+constexpr bool IsStorageView = false;
+template <class T>
+constexpr bool IsStorageView<StorageView<T>> = true;
+
 template <class T>
 constexpr bool IsClassParameter = std::is_class_v<typename ClassShape<T>::Class> && !IsTextPointer<T> &&
-                                  !IsOptional<std::remove_cv_t<T>> && !IsCountedView<std::remove_cv_t<T>>;
+                                  !IsOptional<std::remove_cv_t<T>> && !IsCountedView<std::remove_cv_t<T>> &&
+                                  !IsStorageView<std::remove_cv_t<T>>;
+
+// The stack index of the first parameter that is an object by pointer or
+// reference, 0 when none: what a free function's view result is held to, as
+// a method's is held to its object.
+template <class... A>
+constexpr int FirstObjectParameter()
+{
+    int first = 0;
+    [[maybe_unused]] int position = 0;
+    (
+        [&] {
+            ++position;
+            if constexpr (IsClassParameter<A>) {
+                if (first == 0 && (ClassShape<A>::isPointer || ClassShape<A>::isReference))
+                    first = position;
+            }
+        }(),
+        ...);
+    return first;
+}
 
 // Results of these types refer to the object they were obtained from (an
 // iterator over a container) although they are returned by value: they keep
@@ -105,6 +152,8 @@ SimpleString DescribeClassParameter(CHost* host, const std::type_info& type, boo
 GenericClass* FindResultClass(CHost* host, const std::type_info& type, bool byValue);
 // Pushes a record of the object with the class's metatable.
 void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned, bool isConst);
+// The same for a view that links the storage's token (see StorageView).
+void PushStorageView(lua_State* L, GenericClass* klass, void* object, bool isConst, zu::misc::CLifeToken* storage);
 // The same for a view that holds one counted reference (see CountedView).
 void PushCountedClassObject(lua_State* L, GenericClass* klass, void* object, bool isConst);
 
@@ -122,8 +171,14 @@ struct ParamTraits<T, std::enable_if_t<IsClassParameter<T>>>
     }
     static Class* Extract(CHost* host, lua_State* L, int index)
     {
-        return static_cast<Class*>(
+        auto* object = static_cast<Class*>(
             ExtractClassParameter(host, L, index, typeid(Class), acceptsConst, Shape::isPointer));
+        // A call handed a container to change may let its elements go.
+        if constexpr (kHasElementViews<Class> && (Shape::isPointer || Shape::isReference) && !Shape::isConst) {
+            if (object)
+                RenewElements(object);
+        }
+        return object;
     }
     static bool IsUsable(Class* object)
     {
@@ -146,6 +201,23 @@ struct ParamTraits<T, std::enable_if_t<IsClassParameter<T>>>
     }
 };
 
+// Pushes a view of the object (nil for null) through push(class, object);
+// the values pushed, none when the class was never bound (reported).
+template <class T, class Push>
+int PushView(CHost* host, lua_State* L, T* object, Push push)
+{
+    using Class = std::remove_cv_t<T>;
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    GenericClass* klass = FindResultClass(host, typeid(Class), false);
+    if (!klass)
+        return 0;
+    push(klass, const_cast<Class*>(object));
+    return 1;
+}
+
 template <class T>
 struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
 {
@@ -161,23 +233,17 @@ struct ValuePusher<T, std::enable_if_t<IsClassParameter<T>>>
             if (!klass)
                 return 0;
             PushClassObject(L, klass, new Class(std::forward<Value>(value)), true, Shape::isConst);
+            return 1;
         } else {
-            Class* object;
+            const Class* object;
             if constexpr (Shape::isPointer)
-                object = const_cast<Class*>(value);
+                object = value;
             else
-                object = const_cast<Class*>(&value);
-            if (!object) {
-                lua_pushnil(L);
-                return 1;
-            }
-            GenericClass* klass =
-                FindResultClass(host, typeid(Class), false);
-            if (!klass)
-                return 0;
-            PushClassObject(L, klass, object, false, Shape::isConst);
+                object = &value;
+            return PushView(host, L, object, [L](GenericClass* klass, Class* view) {
+                PushClassObject(L, klass, view, false, Shape::isConst);
+            });
         }
-        return 1;
     }
 };
 
@@ -189,19 +255,25 @@ struct ValuePusher<CountedView<T>>
 
     static int Push(CHost* host, lua_State* L, const CountedView<T>& view)
     {
-        if (!view.object) {
-            lua_pushnil(L);
-            return 1;
-        }
-        GenericClass* klass = FindResultClass(host, typeid(Class), false);
-        if (!klass)
-            return 0;
-        Class* const object = const_cast<Class*>(view.object);
-        if (object->IsCounted())
-            PushCountedClassObject(L, klass, object, std::is_const_v<T>);
-        else
-            PushClassObject(L, klass, object, false, std::is_const_v<T>);
-        return 1;
+        return PushView(host, L, view.object, [L](GenericClass* klass, Class* object) {
+            if (object->IsCounted())
+                PushCountedClassObject(L, klass, object, std::is_const_v<T>);
+            else
+                PushClassObject(L, klass, object, false, std::is_const_v<T>);
+        });
+    }
+};
+
+template <class T>
+struct ValuePusher<StorageView<T>>
+{
+    using Class = std::remove_cv_t<T>;
+
+    static int Push(CHost* host, lua_State* L, const StorageView<T>& view)
+    {
+        return PushView(host, L, view.object, [L, &view](GenericClass* klass, Class* object) {
+            PushStorageView(L, klass, object, std::is_const_v<T>, view.storage);
+        });
     }
 };
 
@@ -235,6 +307,21 @@ ElementResult<Reference> ToElementResult(Reference&& element)
         return element;
 }
 
+// The same for an element of a container the script owns: a class element
+// as a view checked against the container's elements (ElementStorage.h).
+template <class Reference>
+using ElementView = std::conditional_t<std::is_pointer_v<ElementResult<Reference>>,
+                                       StorageView<std::remove_reference_t<Reference>>, ElementResult<Reference>>;
+
+template <class Reference>
+ElementView<Reference> ToElementView(Reference&& element, const void* container)
+{
+    if constexpr (IsStorageView<ElementView<Reference>>)
+        return {&element, ElementsLife(container)};
+    else
+        return element;
+}
+
 // Whether a result of type R refers into the object it was obtained from.
 template <class R>
 constexpr bool ResultRefersToSource = [] {
@@ -242,6 +329,8 @@ constexpr bool ResultRefersToSource = [] {
         return false;
     else if constexpr (IsOptional<std::remove_cv_t<R>>)
         return ResultRefersToSource<typename std::remove_cv_t<R>::value_type>;
+    else if constexpr (IsStorageView<std::remove_cv_t<R>>)
+        return true;
     else if constexpr (!IsClassParameter<R>)
         return false;
     else

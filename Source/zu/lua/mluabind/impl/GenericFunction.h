@@ -54,7 +54,7 @@ public:
 
     int PerformCallV(CHost* host, lua_State* L) override
     {
-        return CallAndPush<R, A...>(host, L, 1, 0, m_Function);
+        return CallAndPush<R, A...>(host, L, 1, kSourceArgument, m_Function);
     }
 
 private:
@@ -76,8 +76,13 @@ private:
         HostImplicitCreatedStackFrameGuard temporaries(host);
         if (self.HasPolicy())
             return self.PerformCall(host, L);
-        return CallAndPush<R, A...>(host, L, 1, 0, self.m_Function);
+        return CallAndPush<R, A...>(host, L, 1, kSourceArgument, self.m_Function);
     }
+
+    // A view the function returns is held to the first object it was given,
+    // as a method's is to its object (the free helpers that find an object
+    // inside a clip take the clip first).
+    static constexpr int kSourceArgument = FirstObjectParameter<A...>();
 
     Function m_Function;
 };

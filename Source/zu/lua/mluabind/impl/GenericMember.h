@@ -3,6 +3,7 @@
 // MbC (a data member) and FPC (a property: a getter and an optional setter,
 // free functions of the object).
 #include "zu/lua/mluabind/impl/GenericMethod.h"
+#include "zu/misc/LifeToken.h"
 
 #include <cstddef>
 #include <type_traits>
@@ -24,17 +25,41 @@ public:
 void ReportConstMemberAssignment(CHost* host);
 void ReportUnconvertibleMemberValue(CHost* host);
 
-// A data member M of class C, a base of T (or T itself).
+template <class M>
+struct LinkedClass
+{
+    using Type = void;
+};
+template <class U>
+struct LinkedClass<zu::misc::CLifeLink<U>>
+{
+    using Type = U;
+};
+
+// A data member M of class C, a base of T (or T itself). A member that names
+// another object is a link (zu::misc::CLifeLink): read, it gives the object
+// while it lives and nil once it has ended; assigned, it links the object
+// given. A raw pointer is refused: the object it names may have gone by the
+// time a script reads it.
 template <class T, class C, class M>
 class MbC : public GenericMember
 {
+    using Linked = typename LinkedClass<M>::Type;
+    static constexpr bool kIsLink = !std::is_void_v<Linked>;
+    static_assert(!(std::is_pointer_v<M> && IsClassParameter<M>),
+                  "a member that names another object is a zu::misc::CLifeLink, not a raw pointer");
+
 public:
     explicit MbC(M C::*member) : m_Member(member) {}
 
     int PerformIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int objectIndex) override
     {
         M& field = static_cast<T*>(object)->*m_Member;
-        if constexpr (IsClassParameter<M>) {
+        if constexpr (kIsLink) {
+            if (isConst)
+                return PushResult<const Linked*>(host, L, static_cast<const Linked*>(field.Get()), objectIndex);
+            return PushResult<Linked*>(host, L, field.Get(), objectIndex);
+        } else if constexpr (IsClassParameter<M>) {
             // A view into the object; const when the object is.
             if (isConst)
                 return PushResult<const M&>(host, L, static_cast<const M&>(field), objectIndex);
@@ -47,7 +72,7 @@ public:
     // Text pointers are not assigned: the script's text would not outlive the
     // call, and the object would keep a pointer into freed memory.
     static constexpr bool kAssignable = std::is_copy_assignable_v<M> && !std::is_const_v<M> && !IsTextPointer<M>;
-    using Assigned = std::conditional_t<IsClassParameter<M>, const M&, M>;
+    using Assigned = std::conditional_t<kIsLink, Linked*, std::conditional_t<IsClassParameter<M>, const M&, M>>;
 
     int PerformNewIndexOperator(CHost* host, lua_State* L, void* object, bool, int valueIndex) override
     {
@@ -61,7 +86,10 @@ public:
             HostImplicitCreatedStackFrameGuard temporaries(host);
             T* target = static_cast<T*>(object);
             ArgumentList<Assigned>::Apply(host, L, valueIndex, [&](auto&& value) {
-                target->*m_Member = std::forward<decltype(value)>(value);
+                if constexpr (kIsLink)
+                    (target->*m_Member).Set(value);
+                else
+                    target->*m_Member = std::forward<decltype(value)>(value);
             });
         }
         return 0;

@@ -7,7 +7,8 @@
 // iterators of this container at valid positions, ranges in order, a list
 // that is not empty for front, back and the pops, and counts the container
 // can hold. Misuse is a script error; nothing reaches undefined behaviour or
-// a thrown exception.
+// a thrown exception. An operation that lets elements go first ends the
+// script's views of the elements (ElementStorage.h).
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/STLIterators.h"
@@ -39,10 +40,26 @@ struct ContainerOperations
         return Holder<K>(container, IteratorKindTraits<C, K>::End(container));
     }
 
+    // The container is about to let elements go (or hand them to another).
+    static void ElementsGo(const C& container)
+    {
+        if constexpr (kHasElementViews<C>)
+            RenewElements(&container);
+    }
+
     static size_t Size(const C& container) { return container.size(); }
     static bool Empty(const C& container) { return container.empty(); }
-    static void Clear(C& container) { container.clear(); }
-    static void Swap(C& container, C& other) { container.swap(other); }
+    static void Clear(C& container)
+    {
+        ElementsGo(container);
+        container.clear();
+    }
+    // The other container's views end as an argument handed over to change.
+    static void Swap(C& container, C& other)
+    {
+        ElementsGo(container);
+        container.swap(other);
+    }
 
     // True for an iterator of this container at a valid position.
     static bool IsOwnPosition(const C& container, const Iterator& position, const char* who, bool needsElement)
@@ -59,12 +76,14 @@ struct ContainerOperations
     {
         if (!IsOwnPosition(container, position, "erase", true))
             return std::nullopt;
+        ElementsGo(container);
         return Iterator(container, container.erase(position.Get()));
     }
     static std::optional<Iterator> EraseRange(C& container, const Iterator& first, const Iterator& last)
     {
         if (!IsOwnPosition(container, first, "erase", false) || !IsRange(first, last, "erase"))
             return std::nullopt;
+        ElementsGo(container);
         return Iterator(container, container.erase(first.Get(), last.Get()));
     }
 
@@ -93,8 +112,12 @@ struct ContainerOperations
     {
         if (!IsOwnPosition(container, position, "insert", false))
             return;
-        WithRange(container, first, last, true, "insert",
-                  [&](auto begin, auto end) { container.insert(position.Get(), begin, end); });
+        WithRange(container, first, last, true, "insert", [&](auto begin, auto end) {
+            // A random-access container moves its elements to make room.
+            if constexpr (HasRandomAccess<C>)
+                ElementsGo(container);
+            container.insert(position.Get(), begin, end);
+        });
     }
 
     // Scripts may not grow a container past this many bytes of elements: far
@@ -176,11 +199,11 @@ struct IteratorOperations
 
     // The element at the iterator: a view of a class element (nil at the
     // end), a fundamental element by value.
-    static ElementResult<typename Holder::Reference> Value(const Holder& iterator)
+    static ElementView<typename Holder::Reference> Value(const Holder& iterator)
     {
         if (!iterator.Check("iterator.value", true))
             return {};
-        return ToElementResult<typename Holder::Reference>(*iterator.Get());
+        return ToElementView<typename Holder::Reference>(*iterator.Get(), iterator.GetContainer());
     }
     static void SetValue(Holder& iterator, const typename Holder::Element& value)
     {
@@ -243,39 +266,35 @@ struct ListOperations : ContainerOperations<L>
 
     static void AssignCount(L& list, size_t count, const Element& element)
     {
-        if (Base::IsHoldable(list, count, "assign"))
-            list.assign(count, element);
+        if (!Base::IsHoldable(list, count, "assign"))
+            return;
+        Base::ElementsGo(list);
+        list.assign(count, element);
     }
     template <IteratorKind K>
     static void AssignRange(L& list, const Holder<K>& first, const Holder<K>& last)
     {
-        Base::WithRange(list, first, last, false, "assign", [&](auto begin, auto end) { list.assign(begin, end); });
+        Base::WithRange(list, first, last, false, "assign", [&](auto begin, auto end) {
+            Base::ElementsGo(list);
+            list.assign(begin, end);
+        });
     }
 
-    static ElementResult<Element&> Front(L& list)
+    // The first or last element (`who` names which) of a list that has one.
+    template <class Reference>
+    static ElementView<Reference> End(const L& list, bool last, const char* who)
     {
         if (list.empty()) {
-            ReportEmptyContainer("front");
+            ReportEmptyContainer(who);
             return {};
         }
-        return ToElementResult<Element&>(list.front());
+        auto& element = const_cast<L&>(list);
+        return ToElementView<Reference>(last ? element.back() : element.front(), &list);
     }
-    static ElementResult<const Element&> FrontConst(const L& list)
-    {
-        return Front(const_cast<L&>(list));
-    }
-    static ElementResult<Element&> Back(L& list)
-    {
-        if (list.empty()) {
-            ReportEmptyContainer("back");
-            return {};
-        }
-        return ToElementResult<Element&>(list.back());
-    }
-    static ElementResult<const Element&> BackConst(const L& list)
-    {
-        return Back(const_cast<L&>(list));
-    }
+    static ElementView<Element&> Front(L& list) { return End<Element&>(list, false, "front"); }
+    static ElementView<const Element&> FrontConst(const L& list) { return End<const Element&>(list, false, "front"); }
+    static ElementView<Element&> Back(L& list) { return End<Element&>(list, true, "back"); }
+    static ElementView<const Element&> BackConst(const L& list) { return End<const Element&>(list, true, "back"); }
 
     static void InsertCount(L& list, const Iterator& position, size_t count, const Element& element)
     {
@@ -290,20 +309,26 @@ struct ListOperations : ContainerOperations<L>
     }
 
     static size_t MaxSize(const L& list) { return list.max_size(); }
+    // The other list's elements move into this one; its views end as an
+    // argument handed over to change.
     static void Merge(L& list, L& other) { list.merge(other); }
     static void PopBack(L& list)
     {
-        if (list.empty())
+        if (list.empty()) {
             ReportEmptyContainer("pop_back");
-        else
-            list.pop_back();
+            return;
+        }
+        Base::ElementsGo(list);
+        list.pop_back();
     }
     static void PopFront(L& list)
     {
-        if (list.empty())
+        if (list.empty()) {
             ReportEmptyContainer("pop_front");
-        else
-            list.pop_front();
+            return;
+        }
+        Base::ElementsGo(list);
+        list.pop_front();
     }
     static void PushBack(L& list, const Element& element)
     {
@@ -315,17 +340,33 @@ struct ListOperations : ContainerOperations<L>
         if (Base::HasRoom(list, 1, "push_front"))
             list.push_front(element);
     }
-    static void Remove(L& list, const Element& element) { list.remove(element); }
+    static void Remove(L& list, const Element& element)
+    {
+        Base::ElementsGo(list);
+        list.remove(element);
+    }
     static void Reverse(L& list) { list.reverse(); }
     static void ResizeFilled(L& list, size_t count, const Element& element)
     {
-        if (Base::IsHoldable(list, count, "resize"))
-            list.resize(count, element);
+        if (!Base::IsHoldable(list, count, "resize"))
+            return;
+        Shrinks(list, count);
+        list.resize(count, element);
     }
     static void Resize(L& list, size_t count)
     {
-        if (Base::IsHoldable(list, count, "resize"))
-            list.resize(count);
+        if (!Base::IsHoldable(list, count, "resize"))
+            return;
+        Shrinks(list, count);
+        list.resize(count);
+    }
+
+private:
+    // A resize to fewer elements lets the last ones go.
+    static void Shrinks(const L& list, size_t count)
+    {
+        if (count < list.size())
+            Base::ElementsGo(list);
     }
 };
 

@@ -2,9 +2,13 @@
 // ends while the script still holds them: every later use through the
 // script's value is a script error, never a read of freed memory, whatever
 // the value is (the object's own view, a kept method value, a view into the
-// object, an iterator over its list).
+// object, an iterator over its list), and whoever owns the storage the value
+// reads (the object, a pool, a list, a clip, another object the value names).
 #include "ScriptFixture.h"
+#include "qe/LuaBind.h"
+#include "support/ClipFolder.h"
 #include "zu/lua/BindingTemplates.h"
+#include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/misc/GenericIterator.h"
@@ -20,7 +24,9 @@ namespace {
 
 using zu::test::ScriptFixture;
 
-struct Part
+// A node's part, and an element of its list: elements the engine can let go
+// tell their values when they have.
+struct Part : zu::misc::CLifeTracked
 {
     int Get() const { return value; }
     int value = 4;
@@ -75,11 +81,22 @@ Service* GetService()
     return &g_Service;
 }
 
+// "candle" holds the object "flame"; "other" holds nothing of that name;
+// "nest" nests "candle" as the object "inner".
+const char* const kClips = "<Clip id=\"candle\" w=\"8\" h=\"8\"><image id=\"flame\" vis=\"true\"/></Clip>"
+                           "<Clip id=\"other\" w=\"8\" h=\"8\"><image id=\"smoke\" vis=\"true\"/></Clip>"
+                           "<Clip id=\"nest\" w=\"8\" h=\"8\">"
+                           "<clip id=\"inner\" clip_id=\"candle\" vis=\"true\"/></Clip>";
+
 class Life : public ScriptFixture
 {
 protected:
     Life()
     {
+        static const bool declared = zu::test::DeclareClips(kClips);
+        EXPECT_TRUE(declared);
+        zu::lua::BindZU(m_Lua);
+        qe::LuaBind(m_Lua);
         g_Nodes.clear();
         g_Nodes[1] = new Node(1);
         Bind([&] {
@@ -107,17 +124,20 @@ protected:
     }
 };
 
-// Each row keeps a value of node 1 (`keep`), the engine drops the node, and a
-// later call uses the value: a script error naming the object gone.
-TEST_F(Life, AValueOfANodeTheEngineDroppedRefusesEveryUse)
+// Each row keeps a value (`kept`), ends what the value reads (`end`: by
+// default the engine drops node 1), and a later call uses the value: a
+// script error naming the object gone, or, for a value that owns a share of
+// what it reads or names it through a link, what the use gives.
+TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
 {
     struct Row
     {
         const char* value;
         const char* keep;
         const char* use;
-        const char* report;
+        const char* report; // null: the use is no script error
         const char* result = "nil"; // what the use gives
+        const char* end = "t.Drop(1)";
     };
     const Row rows[] = {
         {"the node", "kept = t.Find(1)", "result = kept.Id()", "was destroyed"},
@@ -131,17 +151,72 @@ TEST_F(Life, AValueOfANodeTheEngineDroppedRefusesEveryUse)
         {"a member view into it", "kept = t.Find(1).part", "result = kept.value", "was destroyed"},
         {"an iterator over its list", "kept = t.Find(1).GetParts()", "result = kept.Get()", "was destroyed"},
         {"an iterator's element", "kept = t.Find(1).GetParts().Get()", "result = kept.Get()", "was destroyed"},
+        // Views into storage the source replaces while it lives.
+        {"a settings value's text", "g = zu.core.CSettingsGroup('g') g.AddValue('k', string.rep('x', 5000)) "
+                                    "kept = g.GetValue('k')",
+         "result = kept.c_str()", "was destroyed", "nil", "zu.core.CSettingsGroup('e').CopyTo(g)"},
+        {"a clip's object found by id", "candle = qe.CClipObject() candle.SetClipId('candle') "
+                                        "kept = candle.GetClip().FindObject('flame')",
+         "result = kept.IsVisible()", "was destroyed", "nil", "candle.SetClipId('other')"},
+        {"a list's front", "l = zu.graphics.CRenderer.ResolutionsT(2) kept = l.front()", "result = kept.Width",
+         "was destroyed", "nil", "l.clear()"},
+        {"a list's back", "l = zu.graphics.CRenderer.ResolutionsT(2) kept = l.back()", "result = kept.Width",
+         "was destroyed", "nil", "l.clear()"},
+        {"a list iterator's value", "l = zu.graphics.CRenderer.ResolutionsT(2) kept = l.begin().value",
+         "result = kept.Width", "was destroyed", "nil", "l.clear()"},
+        {"a list's element after the list was swapped away",
+         "l = zu.graphics.CRenderer.ResolutionsT(2) kept = l.front()", "result = kept.Width", "was destroyed", "nil",
+         "zu.graphics.CRenderer.ResolutionsT(1).swap(l) collectgarbage() collectgarbage()"},
+        {"a nested clip found by id", "holder = zu.misc.anim.CClip() holder.Load('nest', true) "
+                                      "kept = qe.misc.FindChildClipById(holder, 'inner')",
+         "result = kept.GetAngle()", "was destroyed", "nil", "holder.Load('other', true)"},
+        // Ids of other objects: the script's own copies.
+        {"the id of a widget's scene", "holder = qe.CSceneWidget() local scene = qe.CScene() scene.SetId('room') "
+                                       "holder.SetScene(scene) kept = holder.GetSceneId()",
+         "result = kept.c_str()", nullptr, "room", "holder.SetScene(nil) collectgarbage() collectgarbage()"},
+        {"the id of a group's first visible state",
+         "holder = qe.CSceneGroup() local state = qe.CImageObject() state.SetId('open') "
+         "holder.InsertChild(qe.CBaseSceneObjectPtrT(state), nil) collectgarbage() "
+         "kept = holder.GetFirstVisibleState()",
+         "result = kept.c_str()", nullptr, "open", "holder.RemoveChild(holder.GetStateById('open')) collectgarbage()"},
+        // Textures named by objects that do not own them.
+        {"an image's texture", "kept = zu.graphics.CImage(zu.graphics.CTexture())", "result = kept.GetTextureSize().X",
+         nullptr, "0", "collectgarbage() collectgarbage()"},
+        {"a scene image's texture", "kept = qe.CImageObject() kept.SetTexture(zu.graphics.CTexture())",
+         "result = kept.GetTotalTime()", nullptr, "0", "collectgarbage() collectgarbage()"},
+        // An answer kept in one place that every image shares.
+        {"an image's source rectangle", "holder = zu.graphics.CImage(zu.graphics.CTexture()) "
+                                        "holder.SetSourceRect(zu.misc.IntRect(1, 2, 3, 4)) "
+                                        "kept = holder.GetSourceRect()",
+         "result = kept.X", nullptr, "1", "zu.graphics.CImage(zu.graphics.CTexture()).GetSourceRect()"},
+        // A global function's result.
+        {"a clip's object a global function found", "local clip = zu.misc.anim.CClip() clip.Load('candle', true) "
+                                                    "kept = qe.Clip_GetObjectById(clip, 'flame')",
+         "result = kept.IsVisible()", nullptr, "true", "collectgarbage() collectgarbage()"},
+        // A raw pointer inside a value the script holds.
+        {"a pair's point",
+         "area = qe.CArea() area.InsertPoint(qe.CAreaPointPtrT(qe.CAreaPoint(zu.misc.FloatVector(0, 0))), nil) "
+         "kept = area.GetNearestPoint(zu.misc.FloatVector(1, 1)) collectgarbage()",
+         "result = kept.second", nullptr, "nil", "area.RemovePoint(kept.second)"},
+        // A back pointer to an object the script let go.
+        {"a child's parent", "local parent = zu.core.CSettingsGroup('p') kept = zu.core.CSettingsGroup('c') "
+                             "holder = zu.core.SettingsGroupPtrT(kept) parent.AddChild(holder, '')",
+         "result = kept.GetNextSiblingRef()", nullptr, "nil", "collectgarbage() collectgarbage()"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
         g_Nodes[1] = new Node(1);
         ASSERT_TRUE(m_Lua.Run(row.keep));
-        Drop(1);
+        ASSERT_TRUE(m_Lua.Run(row.end));
         const std::vector<std::string> reports = ReportsOf(row.use);
-        ASSERT_FALSE(reports.empty()) << "the use is a script error";
-        EXPECT_NE(reports.front().find(row.report), std::string::npos) << reports.front();
+        if (row.report) {
+            ASSERT_FALSE(reports.empty()) << "the use is a script error";
+            EXPECT_NE(reports.front().find(row.report), std::string::npos) << reports.front();
+        } else {
+            EXPECT_TRUE(reports.empty()) << reports.front();
+        }
         EXPECT_EQ(row.result, Global("result"));
-        m_Lua.Run("kept = nil result = nil");
+        m_Lua.Run("kept, result, g, candle, l, area, holder = nil");
         lua_gc(L(), LUA_GCCOLLECT, 0);
     }
 }
