@@ -55,6 +55,13 @@ local function Ascii(text)
     return table.concat(out)
 end
 
+-- A wide string as UTF-8: what names are compared by (names that differ
+-- only beyond ASCII stay apart, which Ascii would fold together).
+local function Utf8(text)
+    local narrow = T_(text)
+    return narrow and narrow.c_str() or ""
+end
+
 local function App()
     return zu.core.g_Application
 end
@@ -406,12 +413,12 @@ local function FillPlayerList(window)
     local count = profiles.EnumProfiles()
     list.ClearLines()
     local chosen = CurrentProfile()
-    chosen = chosen and Ascii(chosen.GetName())
+    chosen = chosen and Utf8(chosen.GetName())
     local current = -1
     for index = 0, count - 1 do
         local name = profiles.GetProfile(index).GetName()
         list.AddLine(name)
-        if current < 0 and Ascii(name) == chosen then
+        if current < 0 and Utf8(name) == chosen then
             current = index
         end
     end
@@ -454,8 +461,8 @@ local function DeletePlayer(window)
         return
     end
     -- The first press asks, the second deletes the same player.
-    if Demo.deleting ~= Ascii(name) then
-        Demo.deleting = Ascii(name)
+    if Demo.deleting ~= Utf8(name) then
+        Demo.deleting = Utf8(name)
         SetLabel(window, "message", Text(29) .. name .. std.wstring("?"))
         Log("delete asked for player " .. Ascii(name))
         return

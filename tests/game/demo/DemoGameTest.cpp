@@ -172,6 +172,24 @@ TEST_F(DemoGameTest, EveryPlayerIsListedAndOneCanBeDeleted)
     EXPECT_NE(saves.find("current_profile_name=\"Eve\""), std::string::npos) << saves;
 }
 
+// Names that differ only beyond ASCII are two players: the list shows the
+// current one of them selected, not the first whose name looks alike.
+TEST_F(DemoGameTest, PlayersWhoseNamesDifferBeyondAsciiStayApart)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+    ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+    ASSERT_TRUE(app->GetMainLua()->Run("local profiles = game.g_ProfileManager.Instance() "
+                                       "profiles.CreateProfile(std.wstring('Zo\\195\\171'), false) "
+                                       "profiles.CreateProfile(std.wstring('Zo\\195\\169'), true)"));
+
+    Click(kChoosePlayerX, kChoosePlayerY);
+    ASSERT_TRUE(RunUntil("demo: dialog choose_player open", 5)) << Log();
+    const std::vector<Rgba> list = Draw();
+    EXPECT_LT(At(list, 400, kFirstLineY).r, 200) << At(list, 400, kFirstLineY) << " (the other player)";
+    EXPECT_GT(At(list, 400, kFirstLineY + kLineStep).r, 200)
+        << At(list, 400, kFirstLineY + kLineStep) << " (the current player, on gold)";
+}
+
 // The text of a label of a window.
 std::wstring LabelText(const zu::gui::CBaseWindow* window, const char* id)
 {
