@@ -91,11 +91,7 @@ void OpenFileSystem(lua_State* L)
 std::string LoadFailureText(const std::string& path, int status)
 {
     const char* kind = status == LUA_ERRSYNTAX ? "LUA_ERRSYNTAX" : (status == LUA_ERRMEM ? "LUA_ERRMEM" : nullptr);
-    if (!kind)
-        return std::string();
-    std::vector<char> text(path.size() + 64);
-    std::snprintf(text.data(), text.size(), "failed to load lua file: %s (%s)", path.c_str(), kind);
-    return text.data();
+    return kind ? "failed to load lua file: " + path + " (" + kind + ")" : std::string();
 }
 
 } // namespace
