@@ -26,7 +26,7 @@
 #include "zu/gui/EditWidget.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/LuaBindings.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 #include "zu/misc/FileUtils.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ReplaceFile.h"
@@ -180,7 +180,7 @@ void CApp::DecideSaves()
     if (!zu::g_GamePack::Instance().Access("scripts/init.lua"))
         return;
     m_MainLua->LoadScript("scripts/init.lua");
-    m_SavesDisabled = mluabind::i::CallLuaFunction<bool>::Do(m_MainLua.get(), "ShoudDisableSaves", 0);
+    m_SavesDisabled = zu::lua::CallScript<bool>(m_MainLua.get(), "ShoudDisableSaves");
 }
 
 void CApp::LoadPlayerState(const std::wstring& savesFolder)
@@ -206,7 +206,7 @@ bool CApp::RunMainScript()
     // Without Init the game has no start: nothing would ever show.
     if (!m_MainLua->IsLuaFunctionExist("Init"))
         return CannotStart(std::string(kMainScript) + " in \"" + GetGameFolder() + "\" defines no function Init");
-    mluabind::i::CallLuaFunction<void, CApp*>::Do(m_MainLua.get(), "Init", 1, this);
+    zu::lua::CallScript(m_MainLua.get(), "Init", this);
     Trace("CApp::Init(): done");
     return true;
 }
@@ -287,14 +287,14 @@ void CApp::OnClose()
     if (GetSettings().GetChild("settings").GetValue("mac_app_store") == "true")
         ProcessRateMyApp();
     if (!m_SavesDisabled && m_MainLua)
-        mluabind::i::CallLuaFunction<bool>::Do(m_MainLua.get(), "quest.OnClose", 0);
+        zu::lua::CallScript<bool>(m_MainLua.get(), "quest.OnClose");
 }
 
 void CApp::OnActivate(bool active)
 {
     zu::lua::CLua* const level = zu::lua::CLua::GetLua("qe_level");
     if (level != nullptr)
-        mluabind::i::CallLuaFunction<void, bool>::Do(level, "game.OnActivate", 1, active);
+        zu::lua::CallScript(level, "game.OnActivate", active);
 }
 
 void CApp::WindowProc()
@@ -311,7 +311,7 @@ void CApp::RunLoadScript()
 {
     zu::gui::g_Cursor::Instance()->InitCustomCursors();
     if (m_MainLua)
-        mluabind::i::CallLuaFunction<void>::Do(m_MainLua.get(), "Run", 0);
+        zu::lua::CallScript(m_MainLua.get(), "Run");
 }
 
 void CApp::ProcessRateMyApp()

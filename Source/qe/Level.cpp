@@ -13,7 +13,7 @@
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 #include "zu/misc/XmlWriter.h"
 #include "zu/misc/unicode.h"
 
@@ -21,10 +21,8 @@ namespace qe {
 
 namespace {
 
-const char* const kLevelScriptFunction = "quest.runlevelscript";
-const char* const kStartScriptFunction = "quest.on_box_take";
-const char* const kSetGameCursor = "cursor_lua_widget.SetGameCursor";
-const char* const kDropGameCursor = "cursor_lua_widget.DropGameCursor";
+const zu::lua::ScriptName kLevelScriptFunction("quest.runlevelscript");
+const zu::lua::ScriptName kStartScriptFunction("quest.on_box_take");
 // The attribute names of the two scripts, by index.
 const char* const kScriptAttributes[CLevel::ScriptCount] = {"s1", "s2"};
 
@@ -33,12 +31,12 @@ bool IsScriptIndex(int index)
     return index >= 0 && index < CLevel::ScriptCount;
 }
 
-void RunLevelFunction(const char* name, const std::string& script)
+void RunLevelFunction(zu::lua::ScriptName name, const std::string& script)
 {
     // The script may take its level out of the quest.
     const CScriptRunGuard running;
     if (zu::lua::CLua* const level = DefineStoredFunction(name, "", script, "level scripts"))
-        mluabind::i::CallLuaFunction<void>::Do(level, name, 0);
+        zu::lua::CallScript(level, name);
 }
 
 } // namespace
@@ -146,10 +144,10 @@ void CLevel::UpdateFocusedObject(CBaseSceneObject* object)
         const CBaseSceneObject* const shown = next->GetParentGroup();
         const std::string fullId = (shown ? shown : next.get())->GetFullId();
         if (zu::lua::CLua* const level = FindLevelState("the cursor widget's calls"))
-            mluabind::i::CallLuaFunction<void, const char*>::Do(level, kSetGameCursor, 1, fullId.c_str());
+            zu::lua::CallScript(level, "cursor_lua_widget.SetGameCursor", fullId.c_str());
     } else if (previous) {
         if (zu::lua::CLua* const level = FindLevelState("the cursor widget's calls"))
-            mluabind::i::CallLuaFunction<void>::Do(level, kDropGameCursor, 0);
+            zu::lua::CallScript(level, "cursor_lua_widget.DropGameCursor");
     }
     SetHintTextByObject(next.get(), true);
 }

@@ -5,7 +5,7 @@
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 
 namespace qe {
 
@@ -59,7 +59,7 @@ void CLuaThreadManager::ResumeLuaThreads()
     // A resumed object script may remove its object.
     const CScriptRunGuard running;
     if (zu::lua::CLua* const lua = GetLua())
-        mluabind::i::CallLuaFunction<void>::Do(lua, "ManageThreads", 0);
+        zu::lua::CallScript(lua, "ManageThreads");
 }
 
 } // namespace qe

@@ -3,7 +3,7 @@
 #include "qe/Identifier.h"
 #include "zu/gui/WidgetFactory.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 #include "zu/misc/unicode.h"
 
 #include <algorithm>
@@ -41,7 +41,8 @@ zu::lua::CLua* CMiniGameWidget::GetLua() const
 }
 
 template <class R, class... Arguments>
-bool CMiniGameWidget::AskEvent(const std::string& eventName, R& result, const Arguments&... arguments) const
+bool CMiniGameWidget::AskEvent(const zu::lua::NamedBy& setter, const std::string& eventName, R& result,
+                               const Arguments&... arguments) const
 {
     zu::lua::CLua* const lua = GetLua();
     if (lua == nullptr || eventName.empty())
@@ -49,29 +50,28 @@ bool CMiniGameWidget::AskEvent(const std::string& eventName, R& result, const Ar
     const std::string function = m_GroupScriptName + eventName;
     // Lua gets the widget as a view it does not own.
     CMiniGameWidget* const self = const_cast<CMiniGameWidget*>(this);
-    result = mluabind::i::CallLuaFunction<R, CMiniGameWidget*, Arguments...>::Do(
-        lua, function.c_str(), int(1 + sizeof...(Arguments)), self, arguments...);
+    result = zu::lua::CallGivenScript<R>(lua, setter, function.c_str(), self, arguments...);
     return true;
 }
 
 template <class... Arguments>
-void CMiniGameWidget::CallEvent(const std::string& eventName, const Arguments&... arguments) const
+void CMiniGameWidget::CallEvent(const zu::lua::NamedBy& setter, const std::string& eventName,
+                                const Arguments&... arguments) const
 {
     zu::lua::CLua* const lua = GetLua();
     if (lua == nullptr || eventName.empty())
         return;
     const std::string function = m_GroupScriptName + eventName;
     CMiniGameWidget* const self = const_cast<CMiniGameWidget*>(this);
-    mluabind::i::CallLuaFunction<void, CMiniGameWidget*, Arguments...>::Do(
-        lua, function.c_str(), int(1 + sizeof...(Arguments)), self, arguments...);
+    zu::lua::CallGivenScript(lua, setter, function.c_str(), self, arguments...);
 }
 
 template <class DefaultHandling, class... Arguments>
-bool CMiniGameWidget::ForwardInput(const std::string& eventName, DefaultHandling defaultHandling,
-                                   const Arguments&... arguments)
+bool CMiniGameWidget::ForwardInput(const zu::lua::NamedBy& setter, const std::string& eventName,
+                                   DefaultHandling defaultHandling, const Arguments&... arguments)
 {
     bool taken = false;
-    if (AskEvent(eventName, taken, arguments...) && taken)
+    if (AskEvent(setter, eventName, taken, arguments...) && taken)
         return true;
     return defaultHandling();
 }
@@ -80,66 +80,74 @@ zu::misc::Vector<float> CMiniGameWidget::GetPreferredSize() const
 {
     const zu::misc::Vector<float> preferred = CWidget::GetPreferredSize();
     zu::misc::Vector<float> answer;
-    if (!AskEvent(m_OnPreferredSizeScriptName, answer))
+    if (!AskEvent(zu::lua::NamedBy("SetOnPreferredSizeScriptName"), m_OnPreferredSizeScriptName, answer))
         return preferred;
     return zu::misc::Vector<float>(std::max(answer.x, preferred.x), std::max(answer.y, preferred.y));
 }
 
 void CMiniGameWidget::OnChildAction(const char* action, zu::gui::CWidget* widget)
 {
-    CallEvent(m_OnChildActionScriptName, action, widget);
+    CallEvent(zu::lua::NamedBy("SetOnChildActionScriptName"), m_OnChildActionScriptName, action, widget);
     CWidget::OnChildAction(action, widget);
 }
 
 bool CMiniGameWidget::OnChar(wchar_t character, int keyboardState, int platformWord, bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnChar(character, keyboardState, platformWord, broadcast); };
-    return ForwardInput(m_OnCharScriptName, byDefault, character, keyboardState, platformWord, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnCharScriptName"), m_OnCharScriptName, byDefault,
+                        character, keyboardState, platformWord, broadcast);
 }
 
 bool CMiniGameWidget::OnKeyDown(int key, int keyboardState, int platformWord, bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnKeyDown(key, keyboardState, platformWord, broadcast); };
-    return ForwardInput(m_OnKeyDownScriptName, byDefault, key, keyboardState, platformWord, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnKeyDownScriptName"), m_OnKeyDownScriptName, byDefault,
+                        key, keyboardState, platformWord, broadcast);
 }
 
 bool CMiniGameWidget::OnKeyUp(int key, int keyboardState, int platformWord, bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnKeyUp(key, keyboardState, platformWord, broadcast); };
-    return ForwardInput(m_OnKeyUpScriptName, byDefault, key, keyboardState, platformWord, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnKeyUpScriptName"), m_OnKeyUpScriptName, byDefault,
+                        key, keyboardState, platformWord, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnMouseMove(position, keyboardState, broadcast); };
-    return ForwardInput(m_OnMouseMoveScriptName, byDefault, position, keyboardState, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnMouseMoveScriptName"), m_OnMouseMoveScriptName, byDefault,
+                        position, keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseDown(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                                   bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnMouseDown(position, button, keyboardState, broadcast); };
-    return ForwardInput(m_OnMouseDownScriptName, byDefault, position, int(button), keyboardState, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnMouseDownScriptName"), m_OnMouseDownScriptName, byDefault,
+                        position, int(button), keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                                 bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnMouseUp(position, button, keyboardState, broadcast); };
-    return ForwardInput(m_OnMouseUpScriptName, byDefault, position, int(button), keyboardState, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnMouseUpScriptName"), m_OnMouseUpScriptName, byDefault,
+                        position, int(button), keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnDoubleClick(position, keyboardState, broadcast); };
-    return ForwardInput(m_OnDoubleClickScriptName, byDefault, position, keyboardState, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnDoubleClickScriptName"), m_OnDoubleClickScriptName, byDefault,
+                        position, keyboardState, broadcast);
 }
 
 bool CMiniGameWidget::OnMouseWheel(const zu::misc::Vector<int>& position, int delta, int keyboardState,
                                    bool broadcast)
 {
     const auto byDefault = [&] { return CWidget::OnMouseWheel(position, delta, keyboardState, broadcast); };
-    return ForwardInput(m_OnMouseWheelScriptName, byDefault, position, delta, keyboardState, broadcast);
+    return ForwardInput(zu::lua::NamedBy("SetOnMouseWheelScriptName"), m_OnMouseWheelScriptName, byDefault,
+                        position, delta, keyboardState, broadcast);
 }
 
 void CMiniGameWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
@@ -154,7 +162,7 @@ void CMiniGameWidget::Load(const zu::core::CSettingsGroup& node, const zu::core:
 
 void CMiniGameWidget::DoUpdate()
 {
-    CallEvent(m_OnUpdateScriptName);
+    CallEvent(zu::lua::NamedBy("SetOnUpdateScriptName"), m_OnUpdateScriptName);
 }
 
 void CMiniGameWidget::SetOnLoadScriptName(const std::string& onLoadName, const std::string& stateName)
@@ -165,7 +173,7 @@ void CMiniGameWidget::SetOnLoadScriptName(const std::string& onLoadName, const s
     if (m_Lua == nullptr || m_OnLoadScriptName.empty())
         return;
     // Called by its bare name: the group prefix is only for the events.
-    mluabind::i::CallLuaFunction<void, CMiniGameWidget*>::Do(m_Lua, m_OnLoadScriptName.c_str(), 1, this);
+    zu::lua::CallGivenScript(m_Lua, zu::lua::NamedBy("SetOnLoadScriptName"), m_OnLoadScriptName.c_str(), this);
 }
 
 std::string CMiniGameWidget::GetLuaTableName() const

@@ -27,6 +27,7 @@
 
 namespace zu::lua {
 class CLua;
+class NamedBy;
 }
 
 namespace sminigames {
@@ -109,18 +110,21 @@ public:
 
 private:
     // Calls group name + event name in the state with the widget and the
-    // arguments. False, with nothing called, without a state or an event
-    // name; otherwise true, with the function's answer in result (R's
-    // default when it failed or answered something else). CallEvent
-    // ignores the answer.
+    // arguments; setter names the method that gives the event name. False,
+    // with nothing called, without a state or an event name; otherwise
+    // true, with the function's answer in result (R's default when it
+    // failed or answered something else). CallEvent ignores the answer.
     template <class R, class... Arguments>
-    bool AskEvent(const std::string& eventName, R& result, const Arguments&... arguments) const;
+    bool AskEvent(const zu::lua::NamedBy& setter, const std::string& eventName, R& result,
+                  const Arguments&... arguments) const;
     template <class... Arguments>
-    void CallEvent(const std::string& eventName, const Arguments&... arguments) const;
+    void CallEvent(const zu::lua::NamedBy& setter, const std::string& eventName,
+                   const Arguments&... arguments) const;
     // An input event: true when the function took it, else what the
     // default handling answers.
     template <class DefaultHandling, class... Arguments>
-    bool ForwardInput(const std::string& eventName, DefaultHandling defaultHandling, const Arguments&... arguments);
+    bool ForwardInput(const zu::lua::NamedBy& setter, const std::string& eventName, DefaultHandling defaultHandling,
+                      const Arguments&... arguments);
 
     std::string m_OnCharScriptName;
     std::string m_OnKeyDownScriptName;

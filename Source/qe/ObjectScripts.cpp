@@ -7,7 +7,7 @@
 #include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 
 #include <string>
 
@@ -15,14 +15,37 @@ namespace qe {
 
 namespace {
 
-const char* const kObjectFunction = "__object_script";
-const char* const kEmptyFunction = "empty_script_function";
+const zu::lua::ScriptName kObjectFunction("__object_script");
+const zu::lua::ScriptName kEmptyFunction("empty_script_function");
+// The calls the text of a click script makes around the script: the first
+// before it, the second after it for a click on the scene (an item carried
+// there was the wrong one), the last at its end.
+const zu::lua::ScriptName kBeforeClick("pre_click_event");
+const zu::lua::ScriptName kWrongItem("wrone_item_click");
+const zu::lua::ScriptName kAfterClick("post_click_event");
 
-// What follows the script, by the wrong-item and click flags.
-const char* const kEpilogues[2][2] = {
-    {"", "\npost_click_event()"},
-    {"\nwrone_item_click()", "\nwrone_item_click()\npost_click_event()"},
+// What comes before and after the script, made once from the names above.
+struct ClickFrame
+{
+    std::string prologue;
+    // By the wrong-item and click flags.
+    std::string epilogues[2][2];
 };
+
+const ClickFrame& Frame()
+{
+    static const ClickFrame frame = [] {
+        ClickFrame made;
+        made.prologue = std::string(kBeforeClick.c_str()) + "(); ";
+        const std::string wrongItem = std::string("\n") + kWrongItem.c_str() + "()";
+        const std::string after = std::string("\n") + kAfterClick.c_str() + "()";
+        made.epilogues[0][1] = after;
+        made.epilogues[1][0] = wrongItem;
+        made.epilogues[1][1] = wrongItem + after;
+        return made;
+    }();
+    return frame;
+}
 
 const char* const kWhat = "object scripts";
 
@@ -52,7 +75,7 @@ std::string& ScriptText()
 bool IsClickScriptRunning()
 {
     zu::lua::CLua* const level = FindLevelState(kWhat);
-    return !level || mluabind::i::CallLuaFunction<bool>::Do(level, "IsClikThread", 0);
+    return !level || zu::lua::CallScript<bool>(level, "IsClikThread");
 }
 
 } // namespace
@@ -74,19 +97,20 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
     if (script->empty() && !wrongItem)
         return;
 
-    const char* function = kEmptyFunction;
+    const char* function = kEmptyFunction.c_str();
     if (!script->empty()) {
         zu::lua::CLua* const level = FindLevelState(kWhat);
         if (!level)
             return;
         std::string& text = ScriptText();
-        WrapStoredScript(text, kObjectFunction, "self", click ? "pre_click_event(); " : "", *script,
-                         kEpilogues[wrongItem][click]);
+        const ClickFrame& frame = Frame();
+        WrapStoredScript(text, kObjectFunction, "self", click ? frame.prologue.c_str() : "", *script,
+                         frame.epilogues[wrongItem][click].c_str());
         // A text that does not compile leaves the previous object's function
         // under the name: starting it would run another object's script.
         if (!level->Run(text, ChunkName(*self)))
             return;
-        function = kObjectFunction;
+        function = kObjectFunction.c_str();
     }
     // The thread may outlive its object's place in the model: its script can
     // take the object (or its scene or level) out and go on with it after a
@@ -99,9 +123,9 @@ void CSceneWidget::RunScript(CBaseSceneObject::Scripts slot, CBaseSceneObject* o
     const Held held{self};
     if (click)
         if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
-            mluabind::i::CallLuaFunction<void, Held>::Do(threads, "quest.SetScriptObject", 1, held);
+            zu::lua::CallScript(threads, "quest.SetScriptObject", held);
     if (zu::lua::CLua* const threads = g_LuaThreadManager::Instance().GetLua())
-        mluabind::i::CallLuaFunction<void, const char*, Held>::Do(threads, "CreateScript", 2, function, held);
+        zu::lua::CallScript(threads, "CreateScript", function, held);
 }
 
 const std::string& CSceneWidget::GetLastScriptText()

@@ -10,7 +10,7 @@
 #include "zu/diag/Log.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 #include "zu/misc/Matrix.h"
 
 #include <vector>
@@ -20,7 +20,7 @@ namespace qe {
 namespace {
 
 const zu::graphics::Color kOutlineColour(255, 255, 255, 255);
-const char* const kShowSceneFunction = "quest.on_show_scene";
+const zu::lua::ScriptName kShowSceneFunction("quest.on_show_scene");
 
 bool IsRemoved(const CBaseSceneObject& object)
 {
@@ -214,7 +214,7 @@ void CScene::RunSceneScript()
     const CScriptRunGuard running;
     if (zu::lua::CLua* const level =
             DefineStoredFunction(kShowSceneFunction, "_current_scene", m_Script, "scene scripts"))
-        mluabind::i::CallLuaFunction<void, CScene*>::Do(level, kShowSceneFunction, 1, this);
+        zu::lua::CallScript(level, kShowSceneFunction, this);
 }
 
 CScene* CScene::Clone()

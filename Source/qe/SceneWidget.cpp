@@ -12,7 +12,7 @@
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/Cursor.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 #include "zu/misc/ParseNumber.h"
 #include "zu/misc/Poly.h"
 
@@ -56,21 +56,6 @@ float ReadInset(const zu::core::CSettingsGroup& insets, const char* name)
                                          "Scene widget template: inset \"%s\" is no clean number: \"%s\"", name,
                                          text.c_str());
     return value;
-}
-
-bool CallBool(zu::lua::CLua* state, const char* name)
-{
-    return mluabind::i::CallLuaFunction<bool>::Do(state, name, 0);
-}
-
-void CallVoid(zu::lua::CLua* state, const char* name)
-{
-    mluabind::i::CallLuaFunction<void>::Do(state, name, 0);
-}
-
-void CallWithPosition(zu::lua::CLua* state, const char* name, const FloatVector& position)
-{
-    mluabind::i::CallLuaFunction<void, FloatVector>::Do(state, name, 1, position);
 }
 
 } // namespace
@@ -203,9 +188,9 @@ void CSceneWidget::Close(bool flag)
     if (!level)
         return;
     const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
-    mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest._OnCloseScene", 2, this, flag);
-    mluabind::i::CallLuaFunction<void, CSceneWidget*, bool>::Do(level, "quest.OnCloseScene", 2, this, flag);
-    CallVoid(level, "quest.OnLevelChanged");
+    zu::lua::CallScript(level, "quest._OnCloseScene", this, flag);
+    zu::lua::CallScript(level, "quest.OnCloseScene", this, flag);
+    zu::lua::CallScript(level, "quest.OnLevelChanged");
 }
 
 void CSceneWidget::CloseChildScenes()
@@ -323,10 +308,10 @@ bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, boo
         return true;
     }
     if (zu::lua::CLua* const level = FindLevelState(kClickWhat)) {
-        if (!CallBool(level, "IsClikThread")) {
-            CallVoid(level, "cursor_lua_widget.AllowChangeCursor");
-            CallWithPosition(level, "wrong_click", clickPosition);
-            CallVoid(level, "clear_cursor");
+        if (!zu::lua::CallScript<bool>(level, "IsClikThread")) {
+            zu::lua::CallScript(level, "cursor_lua_widget.AllowChangeCursor");
+            zu::lua::CallScript(level, "wrong_click", clickPosition);
+            zu::lua::CallScript(level, "clear_cursor");
         }
     }
     return float(point.x) <= GetSize().x && float(point.y) <= GetSize().y;
@@ -335,19 +320,19 @@ bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, boo
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const FloatVector& clickPosition)
 {
     zu::lua::CLua* const level = FindLevelState(kClickWhat);
-    if (!level || CallBool(level, "IsClikThread"))
+    if (!level || zu::lua::CallScript<bool>(level, "IsClikThread"))
         return;
     // The object's own scripts may remove it from its scene.
     const CScriptRunGuard running;
-    mluabind::i::CallLuaFunction<void, bool>::Do(level, "quest.SetModifyFlag", 1, false);
+    zu::lua::CallScript(level, "quest.SetModifyFlag", false);
     g_Cursor::Instance().SetIsDrag(false);
-    CallWithPosition(level, "quest.SetClickPos", clickPosition);
+    zu::lua::CallScript(level, "quest.SetClickPos", clickPosition);
     RunScript(CBaseSceneObject::ScriptMouseClick, object, true, true);
-    if (CallBool(level, "quest.GetModifyFlag"))
-        CallWithPosition(level, "quest.right_click", clickPosition);
+    if (zu::lua::CallScript<bool>(level, "quest.GetModifyFlag"))
+        zu::lua::CallScript(level, "quest.right_click", clickPosition);
     else
-        CallWithPosition(level, "wrong_click", clickPosition);
-    CallVoid(level, "clear_cursor");
+        zu::lua::CallScript(level, "wrong_click", clickPosition);
+    zu::lua::CallScript(level, "clear_cursor");
 }
 
 void CSceneWidget::RunIventoryClickScript(CBaseSceneObject* object)

@@ -6,6 +6,7 @@
 #include "qe/ObjectsBox.h"
 #include "qe/SceneObject.h"
 #include "qe/ScriptRunGuard.h"
+#include "qe/StoredScripts.h"
 #include "qe/TreeNode.h"
 #include "zu/core/Application.h"
 #include "zu/core/Settings.h"
@@ -14,7 +15,7 @@
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/Window.h"
 #include "zu/lua/Lua.h"
-#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/ScriptCall.h"
 #include "zu/misc/StringFormat.h"
 #include "zu/misc/animation/Clip.h"
 #include "zu/misc/animation/ClipObject.h"
@@ -121,24 +122,18 @@ int StartLevel(zu::lua::CLua* lua, zu::gui::CWindow* window, CLevel* level, cons
         LuaBind(*lua);
     if (!lua->FindCPPGenericClass(Loki::TypeInfo(typeid(sminigames::CMiniGameWidget))))
         sminigames::LuaBindMiniGames(*lua);
-    // The line break keeps the closing end out of a line comment that ends the init script.
-    lua->Run("__g_InitScript = function () " + initScript + "\nend");
+    lua->Run(MakeInitScriptChunk(initScript));
     lua->LoadScript(kQuestScript);
     const std::string id(levelId.c_str());
     const std::wstring firstText(first);
     const std::wstring secondText(second);
-    return mluabind::i::CallLuaFunction<int, zu::gui::CWindow*, CLevel*, const char*, const zu::core::CSettings*,
-                                        const wchar_t*, const wchar_t*, bool>::Do(lua, "quest.StartLevel", 7, window,
-                                                                                  level, id.c_str(), settings,
-                                                                                  firstText.c_str(),
-                                                                                  secondText.c_str(), flag);
+    return zu::lua::CallScript<int>(lua, "quest.StartLevel", window, level, id.c_str(), settings, firstText.c_str(),
+                                    secondText.c_str(), flag);
 }
 
 bool OnClose(zu::lua::CLua* lua)
 {
-    if (!lua)
-        return false;
-    return mluabind::i::CallLuaFunction<bool>::Do(lua, "quest.OnClose", 0);
+    return zu::lua::CallScript<bool>(lua, "quest.OnClose");
 }
 
 std::wstring PrepareProfileName(const std::wstring& name)

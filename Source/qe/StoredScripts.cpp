@@ -7,6 +7,12 @@ namespace qe {
 
 const char* const kLevelStateId = "qe_level";
 
+namespace {
+
+const zu::lua::ScriptName kInitScriptFunction("__g_InitScript");
+
+} // namespace
+
 zu::lua::CLua* FindLevelState(const char* what)
 {
     zu::lua::CLua* const level = zu::lua::CLua::GetLua(kLevelStateId);
@@ -16,12 +22,12 @@ zu::lua::CLua* FindLevelState(const char* what)
     return level;
 }
 
-void WrapStoredScript(std::string& text, const char* name, const char* parameters, const char* prologue,
+void WrapStoredScript(std::string& text, zu::lua::ScriptName name, const char* parameters, const char* prologue,
                       const std::string& script, const char* epilogue)
 {
     text.clear();
     text += "function ";
-    text += name;
+    text += name.c_str();
     text += "(";
     text += parameters;
     text += ") ";
@@ -31,7 +37,7 @@ void WrapStoredScript(std::string& text, const char* name, const char* parameter
     text += "\nend";
 }
 
-zu::lua::CLua* DefineStoredFunction(const char* name, const char* parameters, const std::string& script,
+zu::lua::CLua* DefineStoredFunction(zu::lua::ScriptName name, const char* parameters, const std::string& script,
                                     const char* what)
 {
     if (script.empty())
@@ -46,7 +52,7 @@ zu::lua::CLua* DefineStoredFunction(const char* name, const char* parameters, co
 
 std::string MakeInitScriptChunk(const std::string& script)
 {
-    return "__g_InitScript = function () " + script + "\nend";
+    return std::string(kInitScriptFunction.c_str()) + " = function () " + script + "\nend";
 }
 
 } // namespace qe

@@ -6,6 +6,8 @@
 // line N of the script as the game maker wrote it; the closing `end` always
 // stands on a line of its own, so a script whose last line is a `--` comment
 // still closes.
+#include "zu/lua/ScriptName.h"
+
 #include <string>
 
 namespace zu::lua {
@@ -26,7 +28,7 @@ zu::lua::CLua* FindLevelState(const char* what);
 // lines (the semicolon keeps a script that opens with a parenthesis a
 // statement of its own). The caller's buffer is reused, so building a text
 // allocates only when it outgrows every earlier one.
-void WrapStoredScript(std::string& text, const char* name, const char* parameters, const char* prologue,
+void WrapStoredScript(std::string& text, zu::lua::ScriptName name, const char* parameters, const char* prologue,
                       const std::string& script, const char* epilogue);
 
 // Defines the script as the function "NAME(PARAMETERS)" in the level's
@@ -34,7 +36,7 @@ void WrapStoredScript(std::string& text, const char* name, const char* parameter
 // for an empty script, without the state (logged, naming `what`), and when
 // the text does not compile (the runtime reports it): the name then still
 // holds an earlier script, which must not be called in its place.
-zu::lua::CLua* DefineStoredFunction(const char* name, const char* parameters, const std::string& script,
+zu::lua::CLua* DefineStoredFunction(zu::lua::ScriptName name, const char* parameters, const std::string& script,
                                     const char* what);
 
 // The chunk that defines a level's init script as the global function

@@ -15,7 +15,8 @@ void CLuaWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
     SetOverloadTable(node.GetValue("lua_overload_table"));
     CScriptHandlers::Name name;
     // Looked up each time: a table's Load runs once per widget.
-    if (m_Handlers.IsActive() && m_Handlers.Compose("Load", name) && m_Handlers.GetLua()->IsLuaFunctionExist(name))
+    if (m_Handlers.IsActive() && m_Handlers.Compose(zu::lua::ScriptName("Load"), name) &&
+        m_Handlers.GetLua()->IsLuaFunctionExist(name))
         m_Handlers.Call<void>(name, this, &node, &templates);
 }
 
@@ -29,7 +30,7 @@ void CLuaWidget::SetOverloadTable(const std::string& table)
     m_Handlers.SetTable(table);
     CScriptHandlers::Name name;
     // A table that is not there is reported by CheckTable: nothing to ask.
-    if (!m_Handlers.CheckTable() || !m_Handlers.Compose("__CreateInstance", name))
+    if (!m_Handlers.CheckTable() || !m_Handlers.Compose(zu::lua::ScriptName("__CreateInstance"), name))
         return;
     const std::string instance = m_Handlers.Call<std::string>(name);
     if (!instance.empty())

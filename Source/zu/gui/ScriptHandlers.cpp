@@ -12,9 +12,12 @@ namespace zu::gui {
 
 namespace {
 
-const char* const kHandlerNames[CScriptHandlers::HandlerCount] = {
-    "OnChar",  "OnKeyDown",     "OnKeyUp",       "OnMouseMove", "OnMouseDown", "OnMouseUp",
-    "OnDoubleClick", "OnMouseWheel", "OnChildAction", "DoDraw",      "DoUpdate",
+using zu::lua::ScriptName;
+
+const ScriptName kHandlerNames[CScriptHandlers::HandlerCount] = {
+    ScriptName("OnChar"),        ScriptName("OnKeyDown"),    ScriptName("OnKeyUp"),       ScriptName("OnMouseMove"),
+    ScriptName("OnMouseDown"),   ScriptName("OnMouseUp"),    ScriptName("OnDoubleClick"), ScriptName("OnMouseWheel"),
+    ScriptName("OnChildAction"), ScriptName("DoDraw"),       ScriptName("DoUpdate"),
 };
 
 } // namespace
@@ -63,15 +66,15 @@ bool CScriptHandlers::Find(Handler handler, Name& name) const
     return m_Cache[handler] == Present;
 }
 
-bool CScriptHandlers::Compose(const char* function, Name& name) const
+bool CScriptHandlers::Compose(ScriptName function, Name& name) const
 {
-    const int length = std::snprintf(name, kNameCapacity, "%s.%s", m_Table.c_str(), function);
+    const int length = std::snprintf(name, kNameCapacity, "%s.%s", m_Table.c_str(), function.c_str());
     if (length >= 0 && size_t(length) < kNameCapacity)
         return true;
     name[0] = 0;
     zu::diag::g_Log::Instance().LogA("gui", zu::diag::LogError,
                                      "Handler name \"%s.%s\" is longer than %zu characters and is not called",
-                                     m_Table.c_str(), function, kNameCapacity - 1);
+                                     m_Table.c_str(), function.c_str(), kNameCapacity - 1);
     return false;
 }
 

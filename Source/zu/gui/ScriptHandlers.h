@@ -12,6 +12,7 @@
 // The state is held by a link (LuaLink.h): scripts may let a state go while
 // windows and widgets still name it, and from then on there are no handlers.
 #include "zu/lua/LuaLink.h"
+#include "zu/lua/ScriptName.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,8 +67,9 @@ public:
     bool Find(Handler handler, Name& name) const;
     // "table.function" into name, for functions looked up each time; false
     // (logged) when it does not fit.
-    bool Compose(const char* function, Name& name) const;
-    // Calls the function of that dotted name in the state with the
+    bool Compose(zu::lua::ScriptName function, Name& name) const;
+    // Calls the function of that dotted name (a member of the table that
+    // "lua_overload_table" or SetOverloadTable named) in the state with the
     // arguments (ScriptHandlersCall.h); errors are reported by the state.
     // Without a state, R's default.
     template <class R, class... A>

@@ -13,7 +13,8 @@ void CWindow::OnChildAction(const char* action, CWidget* widget)
         return;
     if (m_Handlers.GetTable().empty()) {
         if (!m_ActionScript.empty())
-            m_Handlers.Call<void>(m_ActionScript.c_str(), this, action, widget);
+            zu::lua::CallGivenScript(m_Handlers.GetLua(), zu::lua::NamedBy("on_action_script"), m_ActionScript.c_str(),
+                                     this, action, widget);
         return;
     }
     CScriptHandlers::Name name;

@@ -802,10 +802,9 @@ function quest.leave_level()
     quest.log("level left: " .. quest.level_id)
 end
 
--- Called by the engine when the window closes during the level.
-function quest.OnClose()
-    return true
-end
+-- Closing the game, during the level too, calls quest.OnClose of the main
+-- script's state (scripts/main.lua) only: the engine never asks this state,
+-- so the level has none.
 
 -- game.OnActivate, given to the game's table once the level has it (see
 -- quest.prepare). The engine calls it in this state whenever the game goes

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,14 @@ function Bare.OnKeyUp() table.insert(calls, 'bare') return true end
 Plain = {}
 function Plain.__CreateInstance() return '' end
 function Plain.OnMouseDown() table.insert(calls, 'plain') return true end
+
+-- Handlers that forget their answer.
+Silent = {}
+function Silent.__CreateInstance() return '' end
+function Silent.OnKeyDown(w, key) table.insert(calls, 'key') end
+function Silent.OnChildAction(w, action, child) table.insert(calls, 'action') end
+function Silent.DoDraw(w, renderer) table.insert(calls, 'draw') end
+function Silent.DoUpdate(w) table.insert(calls, 'update') end
 )";
 
 // Counts how often the tree draws it.
@@ -103,6 +112,43 @@ TEST_F(LuaWidgetTest, AnAnswerThatIsNotABooleanIsReportedAndTheDefaultRuns)
     EXPECT_EQ(TakeCalls(), Calls{"up 65"});
     ASSERT_EQ(ErrorTexts().size(), 1u);
     EXPECT_NE(ErrorTexts()[0].find("return value can't be converted"), std::string::npos);
+}
+
+// Every handler of a Lua widget answers with a boolean, the drawing and the
+// update too. One that returns nothing is reported each time it runs (a
+// DoUpdate each frame) with its name, so that the game maker finds it; the
+// default runs as for false.
+TEST_F(LuaWidgetTest, AHandlerThatReturnsNothingIsReportedByItsNameEachTime)
+{
+    const boost::intrusive_ptr<DrawnWidget> drawn(new DrawnWidget());
+    const auto widget = Make("Silent");
+    widget->AddWidget(drawn);
+    zu::graphics::CRenderer renderer;
+    struct Row
+    {
+        const char* handler;
+        std::function<void()> event;
+        const char* call;
+    };
+    const Row rows[] = {
+        {"DoUpdate", [&] { widget->Update(); }, "update"},
+        {"DoDraw", [&] { widget->DoDraw(&renderer); }, "draw"},
+        {"OnKeyDown", [&] { EXPECT_FALSE(widget->OnKeyDown(65, 0, 0, false)); }, "key"},
+        {"OnChildAction", [&] { widget->OnChildAction("pressed", m_Child.get()); }, "action"},
+    };
+    for (const Row& row : rows) {
+        for (int frame = 0; frame < 2; ++frame) {
+            const size_t before = ErrorTexts().size();
+            row.event();
+            EXPECT_EQ(TakeCalls(), Calls{row.call}) << row.handler;
+            ASSERT_EQ(ErrorTexts().size(), before + 1) << row.handler << ", frame " << frame;
+            EXPECT_EQ(ErrorTexts().back(), std::string("Lua Error: CallLuaFunction: return value can't be converted "
+                                                       "to desired type (Silent.") +
+                                               row.handler + ").");
+        }
+    }
+    EXPECT_EQ(drawn->draws, 2) << "the children are drawn as for false";
+    EXPECT_EQ(m_Host->actions, (Calls{"pressed:child", "pressed:child"})) << "the action goes up as for false";
 }
 
 TEST_F(LuaWidgetTest, DrawingAndUpdateAddToTheDefaultUnlessTheHandlerEndsThem)

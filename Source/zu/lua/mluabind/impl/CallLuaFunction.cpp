@@ -109,7 +109,7 @@ bool CallLuaFunctionBase::PerformProtected(Call& call)
         return false;
     }
     if (call.convert && !call.converted) {
-        ReportNotConvertible(host);
+        ReportNotConvertible(host, call.name);
         return false;
     }
     return true;
@@ -170,9 +170,9 @@ void CallLuaFunctionBase::ReportNotFound(CHost* host, const char* name)
     host->Error("CallLuaFunction: error - can't find function %s.", name ? name : "");
 }
 
-void CallLuaFunctionBase::ReportNotConvertible(CHost* host)
+void CallLuaFunctionBase::ReportNotConvertible(CHost* host, const char* name)
 {
-    host->Error("CallLuaFunction: return value can't be converted to desired type.");
+    host->Error("CallLuaFunction: return value can't be converted to desired type (%s).", name ? name : "");
 }
 
 } // namespace mluabind::i

@@ -123,7 +123,9 @@ protected:
     static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
 
     static void ReportNotFound(CHost* host, const char* name);
-    static void ReportNotConvertible(CHost* host);
+    // Names the function: a handler that forgets its answer fails on every
+    // event (or frame), and the text alone would not say which one.
+    static void ReportNotConvertible(CHost* host, const char* name);
 
 private:
     static void Body(lua_State* L, void* context);
@@ -149,7 +151,7 @@ struct CallLuaFunction : private CallLuaFunctionBase
             switch (PushLearntFunction(host, L, name, nargs)) {
             case Lookup::kFound:
                 PushLeading(host, L, nargs, std::index_sequence_for<A...>(), packed);
-                return CallAndConvert(host, L, nargs);
+                return CallAndConvert(host, L, name, nargs);
             case Lookup::kMissing: ReportNotFound(host, name); return R();
             case Lookup::kUnsure: break;
             }
@@ -176,7 +178,7 @@ private:
                                                                                  kPushedWithoutAllocating<A>);
 
     // The function and its arguments are pushed; the call itself is protected.
-    static R CallAndConvert(CHost* host, lua_State* L, int nargs)
+    static R CallAndConvert(CHost* host, lua_State* L, const char* name, int nargs)
     {
         if (!CallPushed(host, L, nargs, std::is_void_v<R> ? 0 : 1))
             return R();
@@ -185,7 +187,7 @@ private:
             const bool converted = HackVoid<R>::Convert(host, L, lua_gettop(L), result);
             lua_pop(L, 1);
             if (!converted) {
-                ReportNotConvertible(host);
+                ReportNotConvertible(host, name);
                 return R();
             }
             return result;

@@ -3,6 +3,8 @@
 #include "ScriptFixture.h"
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,13 +59,41 @@ TEST_F(CallLua, ResultsConvertToTheRequestedKind)
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
-TEST_F(CallLua, MissingResultOrWrongTypeIsReportedAndGivesTheDefault)
+// The report names the function: a handler that forgets its answer fails on
+// every event or frame, and the game maker must find which one. Each row is
+// called twice: the second call of a name with numbers only takes the direct
+// way, which must report the same.
+TEST_F(CallLua, MissingResultOrWrongTypeIsReportedWithTheFunctionsNameAndGivesTheDefault)
 {
-    EXPECT_FALSE((CallLuaFunction<bool>::Do(&m_Lua, "nothing", 0)));
-    EXPECT_EQ(0, (CallLuaFunction<int, const char*>::Do(&m_Lua, "value", 1, "7x")));
-    EXPECT_EQ((std::vector<std::string>{"Lua Error: CallLuaFunction: return value can't be converted to desired type.",
-                                        "Lua Error: CallLuaFunction: return value can't be converted to desired type."}),
-              ErrorTexts());
+    ASSERT_TRUE(m_Lua.Run("handlers = {DoUpdate = function(w) end, OnKeyUp = function(w, key) return {} end}"));
+    struct Row
+    {
+        const char* what;
+        std::function<bool()> callGivesTheDefault;
+        const char* name;
+    };
+    const Row rows[] = {
+        {"nothing for a boolean", [&] { return !CallLuaFunction<bool>::Do(&m_Lua, "nothing", 0); }, "nothing"},
+        {"a handler's nothing, every frame",
+         [&] { return !CallLuaFunction<bool, int>::Do(&m_Lua, "handlers.DoUpdate", 1, 1); }, "handlers.DoUpdate"},
+        {"a table for a boolean",
+         [&] { return !CallLuaFunction<bool, int, int>::Do(&m_Lua, "handlers.OnKeyUp", 2, 0, 65); }, "handlers.OnKeyUp"},
+        {"text that is no number, through the protected way only",
+         [&] { return CallLuaFunction<int, const char*>::Do(&m_Lua, "value", 1, "7x") == 0; }, "value"},
+    };
+    for (const Row& row : rows) {
+        for (int call = 0; call < 2; ++call) {
+            const size_t before = ErrorTexts().size();
+            EXPECT_TRUE(row.callGivesTheDefault()) << row.what;
+            std::vector<std::string> reports = ErrorTexts();
+            reports.erase(reports.begin(), reports.begin() + static_cast<std::ptrdiff_t>(before));
+            EXPECT_EQ(std::vector<std::string>{std::string("Lua Error: CallLuaFunction: return value can't be "
+                                                           "converted to desired type (") +
+                                               row.name + ")."},
+                      reports)
+                << row.what << ", call " << call;
+        }
+    }
 }
 
 TEST_F(CallLua, DottedNamesReachNestedFunctions)

@@ -1,0 +1,65 @@
+#pragma once
+// The engine's calls into the scripts by name. Every one goes through one of
+// two forms, so that what the engine calls can be read off its code (the
+// README's "What the engine calls in the scripts" is held to it by
+// tests/zu/lua/ScriptCallsTest.cpp):
+//
+//   CallScript<bool>(level, "IsClikThread");
+//       a function whose name the engine fixes: a string literal at the
+//       call, or a ScriptName made of one;
+//   CallGivenScript<void>(lua, NamedBy("on_action_script"), name, this, action, widget);
+//       a function whose name the game gives; NamedBy says where (the
+//       gui.xml attribute or the script method that sets it).
+//
+// The other names of script functions in the engine's code (those it
+// defines, writes into script text it runs, or looks for in a handler
+// table) are ScriptName values, made of a string literal where they stand.
+//
+// Both forms call through the binding runtime (CallLuaFunction.h) with every
+// argument given: the state reports a missing function, an error raised in
+// it and a result that does not fit R (naming the function), and the call
+// then gives R's default. A null state calls nothing and gives R's default.
+#include "zu/lua/Lua.h"
+#include "zu/lua/ScriptName.h"
+#include "zu/lua/mluabind/impl/CallLuaFunction.h"
+
+#include <cstddef>
+#include <type_traits>
+
+namespace zu::lua {
+
+namespace script_call {
+
+template <class R, class... A>
+R Call(CLua* state, const char* name, const A&... arguments)
+{
+    if (!state)
+        return R();
+    return mluabind::i::CallLuaFunction<R, std::decay_t<A>...>::Do(state, name, int(sizeof...(A)), arguments...);
+}
+
+} // namespace script_call
+
+template <class R = void, class... A>
+R CallScript(CLua* state, ScriptName function, const A&... arguments)
+{
+    return script_call::Call<R>(state, function.c_str(), arguments...);
+}
+
+template <class R = void, size_t N, class... A>
+R CallScript(CLua* state, const char (&function)[N], const A&... arguments)
+{
+    return script_call::Call<R>(state, function, arguments...);
+}
+
+template <class R = void, size_t N, class... A>
+R CallScript(CLua* state, char (&function)[N], const A&... arguments) = delete;
+
+// name: the whole name called ("puzzle.OnMouseDown", "menu.OnChar").
+template <class R = void, class... A>
+R CallGivenScript(CLua* state, NamedBy, const char* name, const A&... arguments)
+{
+    return script_call::Call<R>(state, name, arguments...);
+}
+
+} // namespace zu::lua
