@@ -181,20 +181,18 @@ void CBaseSceneObject::Save(zu::misc::CXmlElement& element, bool stateMode)
 {
     if (!stateMode || m_ObjectFlags != 0)
         element.Attr("object_flags", zu::misc::ToString(m_ObjectFlags));
-    // Escaped, so that an id holding a quotation mark or an ampersand still
-    // gives a file that loads.
-    element.Attr("id", zu::misc::UTF8ToUTF8ForXML(GetId().c_str()).c_str());
+    WriteTextAttribute(element, "id", GetId().c_str());
     if (!stateMode || !m_Hint.empty())
-        element.Attr("hint", m_Hint.c_str());
+        WriteTextAttribute(element, "hint", m_Hint);
     // The user data is loaded as the text it is, so it is written as the text
     // it is: any bytes come back unchanged.
     if (!stateMode || !m_UserData.empty())
-        element.Attr("ud", zu::misc::UTF8ToUTF8ForXML(m_UserData).c_str());
+        WriteTextAttribute(element, "ud", m_UserData);
     if (stateMode)
         return;
     element.Attr("editor_flags", zu::misc::ToString(GetFlags() & ~FlagSelected));
     for (int slot = 0; slot < ScriptCount; ++slot)
-        element.Attr(kScriptAttributes[slot], zu::misc::BytesToUTF8ForXML(m_Scripts[slot]).c_str());
+        WriteTextAttribute(element, kScriptAttributes[slot], m_Scripts[slot]);
 }
 
 bool CBaseSceneObject::Load(const zu::core::CSettingsGroup* group, bool stateMode)

@@ -11,7 +11,6 @@
 #include "zu/misc/XmlWriter.h"
 #include "zu/misc/animation/ClipViewObject.h"
 #include "zu/misc/animation/ImageObject.h"
-#include "zu/misc/unicode.h"
 
 #include <cmath>
 
@@ -195,7 +194,7 @@ void CClipObject::Save(zu::misc::CXmlElement& parent, bool stateMode)
     WriteColorAttribute(element, m_Color, stateMode);
     if (stateMode)
         return;
-    element.Attr("clip_id", zu::misc::UTF8ToUTF8ForXML(GetSourceId().c_str()).c_str());
+    WriteTextAttribute(element, "clip_id", GetSourceId().c_str());
     element.Attr("use_alpha", m_UseAlpha ? "true" : "false");
 }
 

@@ -11,7 +11,6 @@
 #include "zu/graphics/TexturesAlphaMask.h"
 #include "zu/misc/Matrix.h"
 #include "zu/misc/XmlWriter.h"
-#include "zu/misc/unicode.h"
 
 #include <cmath>
 
@@ -145,7 +144,7 @@ void CImageObject::Save(zu::misc::CXmlElement& parent, bool stateMode)
     element.Attr("type", "image");
     WriteColorAttribute(element, m_Color, stateMode);
     if (!stateMode)
-        element.Attr("image_id", zu::misc::UTF8ToUTF8ForXML(GetTextureId().c_str()).c_str());
+        WriteTextAttribute(element, "image_id", GetTextureId().c_str());
 }
 
 bool CImageObject::Load(const zu::core::CSettingsGroup* element, bool stateMode)

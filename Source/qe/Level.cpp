@@ -9,13 +9,13 @@
 #include "qe/SceneWidget.h"
 #include "qe/ScriptRunGuard.h"
 #include "qe/StoredScripts.h"
+#include "qe/XmlAttributes.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/lua/Lua.h"
 #include "zu/lua/ScriptCall.h"
 #include "zu/misc/XmlWriter.h"
-#include "zu/misc/unicode.h"
 
 namespace qe {
 
@@ -203,10 +203,10 @@ void CLevel::Load(const zu::core::CSettingsGroup* element, bool stateMode)
 void CLevel::Save(zu::misc::CXmlElement& parent, bool stateMode)
 {
     zu::misc::CXmlElement level(parent, "level");
-    level.Attr("id", zu::misc::UTF8ToUTF8ForXML(m_Id.c_str()).c_str());
+    WriteTextAttribute(level, "id", m_Id.c_str());
     if (!stateMode)
         for (int index = 0; index < ScriptCount; ++index)
-            level.Attr(kScriptAttributes[index], zu::misc::BytesToUTF8ForXML(m_Scripts[index]).c_str());
+            WriteTextAttribute(level, kScriptAttributes[index], m_Scripts[index]);
     for (const ScenePtr& scene : m_Scenes) {
         zu::misc::CXmlElement element(level, "scene");
         scene->Save(element, stateMode);

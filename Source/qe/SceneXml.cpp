@@ -6,21 +6,18 @@
 #include "zu/core/SettingsGroup.h"
 #include "zu/misc/ToString.h"
 #include "zu/misc/XmlWriter.h"
-#include "zu/misc/unicode.h"
 
 namespace qe {
 
 void CScene::Save(zu::misc::CXmlElement& element, bool stateMode)
 {
-    // Ids are escaped like the objects' ids, so that one holding a quotation
-    // mark or an ampersand still gives a file that loads.
-    element.Attr("id", zu::misc::UTF8ToUTF8ForXML(m_Id.c_str()).c_str());
+    WriteTextAttribute(element, "id", m_Id.c_str());
     if (!stateMode) {
         element.Attr("size", zu::misc::ToString(m_Size));
         element.Attr("offset", zu::misc::ToString(m_Offset));
         element.Attr("flags", zu::misc::ToString(m_Flags));
-        element.Attr("script", zu::misc::BytesToUTF8ForXML(m_Script).c_str());
-        element.Attr("group_id", zu::misc::UTF8ToUTF8ForXML(m_GroupId.c_str()).c_str());
+        WriteTextAttribute(element, "script", m_Script);
+        WriteTextAttribute(element, "group_id", m_GroupId.c_str());
     }
     {
         zu::misc::CXmlElement objects(element, "objects");

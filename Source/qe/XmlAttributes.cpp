@@ -4,6 +4,7 @@
 #include "zu/misc/ParseNumber.h"
 #include "zu/misc/ToString.h"
 #include "zu/misc/XmlWriter.h"
+#include "zu/misc/unicode.h"
 
 namespace qe {
 
@@ -23,6 +24,17 @@ bool ReadVectorAttribute(const zu::core::CSettingsGroup& group, const char* name
                                          text.c_str(), name);
     out = zu::misc::Vector<float>(numbers[0], numbers[1]);
     return true;
+}
+
+void WriteTextAttribute(zu::misc::CXmlElement& element, const char* name, const std::string& bytes)
+{
+    // The escaped text holds no NUL, so the writer's C string carries it whole.
+    element.Attr(name, zu::misc::BytesToUTF8ForXML(bytes).c_str());
+}
+
+void WriteTextAttribute(zu::misc::CXmlElement& element, const char* name, const std::wstring& text)
+{
+    WriteTextAttribute(element, name, zu::misc::WStringToUTF8(text));
 }
 
 void WriteColorAttribute(zu::misc::CXmlElement& element, const zu::graphics::Color& colour, bool stateMode)

@@ -63,9 +63,10 @@ void QuestFileTest::TearDown()
     TexturedTest::TearDown();
 }
 
-void QuestFileTest::WriteQuestXml(const std::string& xml)
+void QuestFileTest::WriteQuestXml(const std::string& xml, const char* encoding)
 {
-    std::ofstream("properties/quest.xml", std::ios::binary) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" << xml;
+    std::ofstream("properties/quest.xml", std::ios::binary)
+        << "<?xml version=\"1.0\" encoding=\"" << encoding << "\"?>\n" << xml;
 }
 
 void QuestFileTest::WriteDump(const std::string& bytes)

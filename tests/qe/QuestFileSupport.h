@@ -27,8 +27,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes properties/quest.xml with the XML declaration before the text.
-    static void WriteQuestXml(const std::string& xml);
+    // Writes properties/quest.xml with the XML declaration of that encoding
+    // before the text.
+    static void WriteQuestXml(const std::string& xml, const char* encoding = "UTF-8");
     // Writes the bytes as properties/quest.bindump.
     static void WriteDump(const std::string& bytes);
 };

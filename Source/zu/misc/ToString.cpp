@@ -11,13 +11,17 @@ char g_Buff[kToStringBufferSize];
 
 namespace {
 
-// Decimals of the float form: 3 when the value has a fractional part. The
-// test runs in single precision, so a fraction too small to show at three
-// decimals still gets them (0.0001 gives "0.000").
+// Decimals of the float form: 3 when the fraction shows at three decimals,
+// else none. A fraction too small to show there (0.0001, or 2.9999, which
+// rounds to 3.000) is written as the whole number the text reads back as, so
+// a value read from its own text is written as the same text again and a
+// saved file reaches a fixed point after one save. The fraction and its
+// thousandths are exact in double precision, and no tie of the rounding lies
+// next to a whole number, so the test agrees with printf's rounding.
 int FloatDecimals(float value)
 {
-    const float thousandths = (value - std::trunc(value)) * 1000.0f;
-    return thousandths != 0.0f ? 3 : 0;
+    const double thousandths = std::round((double(value) - std::trunc(double(value))) * 1000.0);
+    return thousandths != 0.0 && std::fabs(thousandths) != 1000.0 ? 3 : 0;
 }
 
 } // namespace

@@ -16,7 +16,9 @@ namespace zu::misc {
 constexpr int kToStringBufferSize = 256;
 extern char g_Buff[kToStringBufferSize];
 
-// Three decimals when the value has a fractional part, else none: 1.5 → "1.500", 2 → "2".
+// Three decimals when the value's fraction shows at three decimals, else
+// none: 1.5 → "1.500", 2 → "2", 2.9999 → "3" (the value "3.000" reads back as).
+// Not-a-number and infinities as printf writes them.
 const char* ToString(float value);
 // "true" or "false": constant texts, not the shared buffer.
 const char* ToString(bool value);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,11 +23,27 @@ TEST(ToStringTest, FloatHasThreeDecimalsOnlyWithAFraction)
     };
     const std::vector<Row> rows = {
         {1.5f, "1.500"},   {2.0f, "2"},      {0.25f, "0.250"}, {-3.0f, "-3"},  {0.0f, "0"},
-        {-0.75f, "-0.750"}, {1234567.0f, "1234567"}, {0.0001f, "0.000"}, {2.0006f, "2.001"},
+        {-0.75f, "-0.750"}, {1234567.0f, "1234567"}, {2.0006f, "2.001"},
         {16777216.0f, "16777216"},
+        // A fraction that does not show at three decimals gives the whole
+        // number it rounds to, which reads back as itself.
+        {0.0001f, "0"}, {2.9999f, "3"}, {-1.9996f, "-2"}, {-0.0004f, "-0"}, {0.0005f, "0.001"},
+        {2.9994f, "2.999"},
     };
     for (const Row& row : rows)
         EXPECT_STREQ(ToString(row.value), row.text) << row.value;
+}
+
+// A file that stores a value and is read and saved again stores the same
+// text: the text of a value read from a float's text is that text.
+TEST(ToStringTest, AFloatsTextReadBackGivesTheSameText)
+{
+    const float values[] = {0.0001f, 2.9999f, -0.0004f, 0.0005f, 1.0625f, 8191.9995f, 16383.999f,
+                            16384.123f, 123456.78f, 3.0e38f, -2.5e-7f, 0.9995f, 1.0e-40f};
+    for (const float value : values) {
+        const std::string text = ToString(value);
+        EXPECT_EQ(ToString(std::strtof(text.c_str(), nullptr)), text) << value;
+    }
 }
 
 TEST(ToStringTest, IntegersAndBooleans)
