@@ -50,8 +50,11 @@ float CLuaThreadManager::GetElapsedTime() const
 
 void CLuaThreadManager::Error(const std::string& text) const
 {
-    if (!m_ErrorFlag)
-        zu::diag::message::ShowOnceA("Lua Error", text.c_str());
+    // The flag keeps the box back, never the line: each script error is in the log.
+    if (m_ErrorFlag)
+        zu::diag::message::LogScriptError(text.c_str());
+    else
+        zu::diag::message::ShowScriptError(text.c_str());
 }
 
 void CLuaThreadManager::ResumeLuaThreads()

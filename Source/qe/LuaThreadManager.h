@@ -42,8 +42,10 @@ public:
     // The timer's time in milliseconds; 0 without a timer.
     float GetElapsedTime() const;
 
-    // A "Lua Error" box with the text, unless the error flag is set; a text
-    // already shown in a box during the run is only logged.
+    // A script error that the scripts met in a thread (the text of a failed
+    // resume): reported as every script error is
+    // (zu::diag::message::ShowScriptError), its box kept back while the
+    // error flag is set.
     void Error(const std::string& text) const;
 
     // Calls "ManageThreads" without arguments in the state; nothing without

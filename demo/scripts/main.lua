@@ -36,27 +36,9 @@ local function Text(id)
     return zu.misc.g_StringTable.Instance().FormatByStringsID("$" .. id)
 end
 
--- A wide string as plain ASCII for the log ("?" for anything else).
-local function Ascii(text)
-    if text == nil then
-        return ""
-    end
-    if type(text) == "string" then
-        return text
-    end
-    local out = {}
-    for i = 0, text.length() - 1 do
-        local code = text.at(i)
-        if type(code) ~= "number" then
-            code = string.byte(tostring(code)) or 63
-        end
-        out[#out + 1] = (code >= 32 and code < 127) and string.char(code) or "?"
-    end
-    return table.concat(out)
-end
-
--- A wide string as UTF-8: what names are compared by (names that differ
--- only beyond ASCII stay apart, which Ascii would fold together).
+-- A wide string as UTF-8: what the log is given (it keeps every character
+-- as it stands) and what names are compared by (names that differ only
+-- beyond ASCII stay apart).
 local function Utf8(text)
     local narrow = T_(text)
     return narrow and narrow.c_str() or ""
@@ -218,7 +200,7 @@ local function TellOfADamagedPlayersFile()
         LogProblem("the players' file was damaged")
         ShowNotice(Text(54))
     else
-        LogProblem("the players' file was damaged; kept as " .. Ascii(kept))
+        LogProblem("the players' file was damaged; kept as " .. Utf8(kept))
         ShowNotice(Text(53) .. "\n" .. kept)
     end
 end
@@ -244,7 +226,7 @@ end
 
 local function DescribePlayer(profile)
     local done = profile.GetVariableValue("level1_done") ~= 0
-    return "player " .. Ascii(profile.GetName()) .. (done and (" level1 finished, points " .. profile.GetPointsCount())
+    return "player " .. Utf8(profile.GetName()) .. (done and (" level1 finished, points " .. profile.GetPointsCount())
         or " level1 not finished")
 end
 
@@ -389,7 +371,7 @@ function CreatePlayer(window)
     SaveProfiles("new player")
     Options().UpdateLocalSettings()
     Options().Save()
-    Log("new player " .. Ascii(name))
+    Log("new player " .. Utf8(name))
     CloseDialog()
     UpdatePlayerLabel()
 end
@@ -464,11 +446,11 @@ local function DeletePlayer(window)
     if Demo.deleting ~= Utf8(name) then
         Demo.deleting = Utf8(name)
         SetLabel(window, "message", Text(29) .. name .. std.wstring("?"))
-        Log("delete asked for player " .. Ascii(name))
+        Log("delete asked for player " .. Utf8(name))
         return
     end
     Profiles().DeleteProfile(name)
-    Log("deleted player " .. Ascii(name))
+    Log("deleted player " .. Utf8(name))
     SaveProfiles("deleted player")
     FillPlayerList(window)
     UpdatePlayerLabel()

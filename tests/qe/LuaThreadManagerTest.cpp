@@ -7,12 +7,18 @@
 #include "support/LogCapture.h"
 #include "support/ManualTimeClock.h"
 #include "support/MessageRecorder.h"
+#include "platform/sys/MessageBox.h"
+#include "zu/diag/Message.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
 #include "zu/lua/mluabind/impl/GenericFunction.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace qe {
 namespace {
@@ -126,6 +132,54 @@ TEST_F(ScriptThreads, ErrorShowsALuaErrorBox)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].caption, "Lua Error");
     EXPECT_EQ(boxes.Boxes()[0].text, "thread failed");
+}
+
+// Every script error, whoever reports it, is an error line of the log with
+// its text, in the file before its box comes; the box's own lines stay
+// information lines. The scripts report their threads' errors through the
+// manager's Error, the script runtime the errors of ManageThreads.
+TEST_F(ScriptThreads, EveryScriptErrorIsAnErrorLineBeforeItsBox)
+{
+    struct Row
+    {
+        const char* what;
+        std::function<void(CLuaThreadManager&, RecordingState&)> fail;
+        const char* text; // what the error line holds
+    };
+    const Row rows[] = {
+        {"a thread's error, reported by the scripts",
+         [](CLuaThreadManager& manager, RecordingState&) {
+             manager.Error("[string \"__object_script\"]:1: attempt to call global 'nosuch_fn' (a nil value)");
+         },
+         "[string \"__object_script\"]:1: attempt to call global 'nosuch_fn' (a nil value)"},
+        {"ManageThreads missing",
+         [](CLuaThreadManager& manager, RecordingState&) { manager.ResumeLuaThreads(); },
+         "CallLuaFunction: error - can't find function ManageThreads."},
+        {"ManageThreads failing",
+         [](CLuaThreadManager& manager, RecordingState& state) {
+             state.Run("function ManageThreads() error('threads lost', 0) end");
+             manager.ResumeLuaThreads();
+         },
+         "threads lost"},
+    };
+    CLuaThreadManager manager;
+    manager.SetLua(m_State.Lua());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const zu::test::LogCapture log;
+        zu::diag::message::ForgetShownOnce();
+        std::vector<std::string> loggedAtTheBoxes;
+        const auto previous = ::platform::sys::SetMessageBoxSink(
+            [&](const std::string&, const std::string&) { loggedAtTheBoxes.push_back(zu::test::ReadFile(log.Path())); });
+        row.fail(manager, m_State);
+        ::platform::sys::SetMessageBoxSink(previous);
+        ASSERT_EQ(loggedAtTheBoxes.size(), 1u);
+        EXPECT_NE(loggedAtTheBoxes[0].find(std::string("[lua][3]: ") + row.text + "\n"), std::string::npos)
+            << loggedAtTheBoxes[0];
+        EXPECT_NE(log.Text().find(std::string("[message][1]: caption: Lua Error\nmessage: ") + row.text + "\n"),
+                  std::string::npos)
+            << log.Text();
+    }
 }
 
 // What a script does to host its threads in a state it creates.

@@ -1,6 +1,8 @@
 #include "platform/window/SystemMessageBox.h"
 
 #include "platform/sys/Launch.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/MessageBoxText.h"
 
 #include <SDL.h>
 
@@ -79,6 +81,12 @@ void FollowTheCopy()
 
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text)
 {
+    // The box is as wide as its longest line: the text is laid out for the screen it shows on.
+    int width = 0;
+    int height = 0;
+    if (!GetUsableDesktopSize(width, height))
+        GetDesktopSize(width, height);
+    const std::string fitted = FitMessageBoxText(text, MessageBoxRoomOn(width, height));
     SDL_MessageBoxButtonData button = {};
     button.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     button.buttonid = 0;
@@ -86,7 +94,7 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text)
     SDL_MessageBoxData data = {};
     data.flags = SDL_MESSAGEBOX_INFORMATION;
     data.title = caption.c_str();
-    data.message = text.c_str();
+    data.message = fitted.c_str();
     data.numbuttons = 1;
     data.buttons = &button;
     int pressed = -1;

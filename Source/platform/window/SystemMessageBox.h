@@ -29,8 +29,10 @@ namespace zu::platform::window {
 // <program> --message-box <parent process id> <caption> <text>.
 constexpr const char* kMessageBoxArgument = "--message-box";
 
-// Shows the box in this process. Caption and text as UTF-8. False, at
-// once, when no box can be shown (no display the video system can reach).
+// Shows the box in this process. Caption and text as UTF-8; the text is
+// wrapped to fit the screen, and cut when it is longer than the screen
+// holds (MessageBoxText.h). False, at once, when no box can be shown (no
+// display the video system can reach).
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 
 // Shows the box from a copy of the running program (its main hands the

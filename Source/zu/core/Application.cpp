@@ -312,6 +312,8 @@ void CApplication::Shutdown()
         m_SystemIntegration->Shutdown();
     g_FPSLimit.Shutdown();
     m_IsShutdown = true;
+    // A fault that kept coming has its last count in the log.
+    zu::diag::g_Log::Instance().LogRepeatCounts();
     Log(zu::diag::LogInfo, "shutdown complete...");
 }
 

@@ -166,7 +166,7 @@ int LoadByMask(CSettings& settings, const std::wstring& mask, const std::wstring
     if (files.empty())
         misc::GetFileNameByExtension(files, fallbackMask.c_str());
     for (const std::wstring& file : files)
-        settings.LoadXml(misc::WStringToANSI(file));
+        settings.LoadXml(misc::WStringToUTF8(file));
     return static_cast<int>(files.size());
 }
 

@@ -79,6 +79,7 @@ void CLog::Init(const wchar_t* path)
     m_Early.clear();
     m_EarlyDropped = 0;
     m_KeepEarly = false;
+    m_Repeats.clear();
     if (!m_File) {
         m_ToStandardError = true;
         if (path)
@@ -196,6 +197,44 @@ void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
     line += formatted ? zu::misc::WStringToUTF8(text) : std::string("(line could not be formatted)");
     line += '\n';
     Write(line, level);
+}
+
+void CLog::LogRepeatable(const char* channel, LogLevel level, const std::string& text)
+{
+    if (!WritesLevel(level))
+        return;
+    const uint32_t now = GetTicksCount();
+    RepeatedLine line(channel ? channel : "", level, text);
+    const auto found = m_Repeats.find(line);
+    if (found == m_Repeats.end()) {
+        LogA(channel, level, "%s", text.c_str());
+        m_Repeats.emplace(std::move(line), Repeats{now, 0});
+        return;
+    }
+    Repeats& repeats = found->second;
+    ++repeats.since;
+    // Unsigned, so the age stays right across the tick counter's wrap.
+    if (now - repeats.lastWritten < kRepeatPeriodMs)
+        return;
+    LogRepeatCount(found->first, repeats.since);
+    repeats = Repeats{now, 0};
+}
+
+void CLog::LogRepeatCounts()
+{
+    const uint32_t now = GetTicksCount();
+    for (auto& [line, repeats] : m_Repeats) {
+        if (repeats.since == 0)
+            continue;
+        LogRepeatCount(line, repeats.since);
+        repeats = Repeats{now, 0};
+    }
+}
+
+void CLog::LogRepeatCount(const RepeatedLine& line, unsigned long count)
+{
+    LogA(std::get<0>(line).c_str(), std::get<1>(line), "%s (%lu %s more since its last line)",
+         std::get<2>(line).c_str(), count, count == 1 ? "time" : "times");
 }
 
 void CLog::Flush()

@@ -10,11 +10,19 @@
 // has asked for it: Init then writes them first. A log that has no file (Init
 // without a path), whose file cannot be opened, or whose file stops taking
 // lines (a full disk) writes to the standard error stream instead, saying so
-// in its first line there. Main thread only.
+// in its first line there.
+//
+// A fault that comes on every frame (a script error of a handler called each
+// frame) would write its line sixty times a second, hours on end: such lines
+// go through LogRepeatable, which writes a text the first time it comes and
+// after that counts it, writing it again with its count at most once every
+// kRepeatPeriodMs and once more at the game's close. Main thread only.
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace zu::diag {
 
@@ -38,6 +46,10 @@ public:
     // file's buffer: short enough that the file is never more than a second
     // behind, long enough that a busy frame's lines go out in one write.
     static constexpr uint32_t kMaxHeldMs = 500;
+    // How often, in ms of GetTicksCount, a line that keeps coming is written
+    // again with its count: the log shows the fault goes on, a few lines an
+    // hour rather than millions.
+    static constexpr uint32_t kRepeatPeriodMs = 60000;
 
     CLog();
     // Logs "log destroyed" and closes the file.
@@ -64,6 +76,17 @@ public:
     // One line from a wide printf format (wide strings as %ls), written as UTF-8.
     void LogW(const char* channel, LogLevel level, const wchar_t* format, ...);
 
+    // A line that may come again and again. The first time its text comes
+    // (on this channel and level, since Init) it is written as it stands;
+    // after that each coming is counted, and once kRepeatPeriodMs has passed
+    // since the text was last written it is written again with the count of
+    // the comings since then: "<text> (12 times more since its last line)".
+    void LogRepeatable(const char* channel, LogLevel level, const std::string& text);
+    // Writes the counts of the repeated lines that are not written yet; the
+    // application does at its close, so the log's end says how often each
+    // fault came.
+    void LogRepeatCounts();
+
     void Flush();
     // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;
     // the frame loop calls it, so lines reach the file while nothing else is logged.
@@ -80,6 +103,16 @@ private:
     void Write(const std::string& line, LogLevel level);
     // The file failed: the log goes on on standard error.
     void FallBack(const char* why);
+    // Channel, level and text of a line LogRepeatable wrote.
+    using RepeatedLine = std::tuple<std::string, LogLevel, std::string>;
+    // The line of a repeated text with its count.
+    void LogRepeatCount(const RepeatedLine& line, unsigned long count);
+
+    struct Repeats
+    {
+        uint32_t lastWritten; // GetTicksCount when its line was last written
+        unsigned long since;  // comings since then
+    };
 
     FILE* m_File;
     bool m_SkipTrace;
@@ -92,6 +125,9 @@ private:
     bool m_KeepEarly;
     std::string m_Early;
     unsigned long m_EarlyDropped;
+    // The texts LogRepeatable has written, by channel, level and text (a log
+    // opened again by Init starts them anew: its file has none of them).
+    std::map<RepeatedLine, Repeats> m_Repeats;
 };
 
 // The one log, created on first use and never destroyed.

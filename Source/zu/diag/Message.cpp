@@ -40,12 +40,20 @@ bool LogsBox(const CLog& log)
     return g_SupressMessages || !log.WritesToStandardError();
 }
 
-// The caption and text of every box ShowOnceA has shown. Never destroyed: a
-// script error may still come during static destruction.
+// The caption and text of every box ShowOnceA has shown, and apart those
+// of the boxes it has kept back while boxes were suppressed (logged, still
+// to be shown). Never destroyed: a script error may still come during
+// static destruction.
 std::set<std::string>& ShownOnce()
 {
     static auto* const shown = new std::set<std::string>();
     return *shown;
+}
+
+std::set<std::string>& KeptBackOnce()
+{
+    static auto* const keptBack = new std::set<std::string>();
+    return *keptBack;
 }
 
 void LogBox(CLog& log, const char* caption, const char* text)
@@ -81,18 +89,31 @@ void ShowOnceA(const char* caption, const char* text)
 {
     caption = OrEmpty(caption);
     text = OrEmpty(text);
-    if (!g_SupressMessages && !ShownOnce().insert(std::string(caption) + '\0' + text).second) {
-        // Not shown again: the log is the one place it goes, also when the
-        // log writes to the standard error stream.
-        LogBox(g_Log::Instance(), caption, text);
-        return;
-    }
-    ShowA(caption, text);
+    const std::string box = std::string(caption) + '\0' + text;
+    // Neither shown nor logged again: a box's lines in the log stand for a box the player saw.
+    std::set<std::string>& seen = g_SupressMessages ? KeptBackOnce() : ShownOnce();
+    if (seen.insert(box).second)
+        ShowA(caption, text);
 }
 
 void ForgetShownOnce()
 {
     ShownOnce().clear();
+    KeptBackOnce().clear();
+}
+
+void LogScriptError(const char* text)
+{
+    g_Log::Instance().LogRepeatable("lua", LogError, OrEmpty(text));
+}
+
+void ShowScriptError(const char* text, const char* boxBefore)
+{
+    text = OrEmpty(text);
+    LogScriptError(text);
+    if (boxBefore != nullptr && *boxBefore != '\0')
+        ShowOnceA("Message", boxBefore);
+    ShowOnceA("Lua Error", text);
 }
 
 void ShowA(const char* text)

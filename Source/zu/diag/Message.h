@@ -18,13 +18,26 @@ void ShowW(const wchar_t* text);
 
 // A box for a fault that can come again on every frame or every activation
 // (a script error): the first time its caption and text come during the run
-// it is shown as ShowA shows it; after that it is only logged, as the box
-// would have been, so a fault that repeats cannot keep the player behind its
-// boxes. A box kept back by Supress(true) counts as not shown.
+// it is shown as ShowA shows it; after that nothing is shown or logged (the
+// fault's own line in the log counts its comings), so a fault that repeats
+// cannot keep the player behind its boxes. A box kept back by Supress(true)
+// counts as not shown: the first time it is kept back it is logged as ShowA
+// logs it, and it shows the first time it comes with boxes shown again.
 void ShowOnceA(const char* caption, const char* text);
 // Forgets which boxes ShowOnceA has shown, so each shows again once (tests
 // that meet the same fault again).
 void ForgetShownOnce();
+
+// Every script error, whoever meets it (the script runtime, the script
+// threads' manager), comes here, so each is reported alike: its text is an
+// error line of the log, channel "lua" at level 3, in the file before any
+// box comes (a game killed while the box is up keeps it); a text that comes
+// again is counted there rather than written each time
+// (CLog::LogRepeatable). Then ShowScriptError shows it in a "Lua Error" box
+// as ShowOnceA does, after boxBefore (a "Message" box, also once a run) when
+// one is given: the load failure of a file that did not compile.
+void LogScriptError(const char* text);
+void ShowScriptError(const char* text, const char* boxBefore = nullptr);
 
 // Formats into 2,048 bytes (longer texts are cut to 2,047) and shows the result.
 void ShowFormatA(const char* caption, const char* format, ...)

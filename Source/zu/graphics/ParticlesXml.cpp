@@ -171,7 +171,7 @@ bool CParticlesLoader::LoadParticlesFromXML(const wchar_t* path, std::vector<Par
     const void* document = ReadOnlyMemMap(path, &size);
     if (document == nullptr)
         return false;
-    const std::string name = zu::misc::WStringToANSI(path);
+    const std::string name = zu::misc::WStringToUTF8(path);
     ParseContext context(name.c_str());
     if (!UberXMLParse(document, size, &context, &OnNodeStart, &OnAttribute, nullptr, nullptr, nullptr))
         diag::g_Log::Instance().LogA(kChannel, diag::LogWarning,

@@ -3,10 +3,14 @@
 #include "zu/graphics/TextRender.h"
 
 #include "zu/diag/Log.h"
+#include "zu/diag/LogOnce.h"
 #include "zu/graphics/Font.h"
 #include "zu/graphics/TextWalkModules.h"
+#include "zu/misc/unicode.h"
 
 #include <bitset>
+#include <cstdio>
+#include <string>
 #include <cwchar>
 #include <cwctype>
 #include <wchar.h>
@@ -47,6 +51,23 @@ int LineLeft(unsigned flags, int rectangleWidth, int lineWidth)
 int BlockTop(unsigned flags, int rectangleHeight, int blockHeight)
 {
     return AlignedStart(rectangleHeight, blockHeight, (flags & TextAlignMiddle) != 0, (flags & TextAlignBottom) != 0);
+}
+
+// A character the font lacks takes no room and is drawn as nothing. The
+// game maker learns it once per font and character, however often the text
+// is drawn: the code and, when it is a visible one, the character itself.
+void LogMissingGlyph(const CFont& font, wchar_t character)
+{
+    const auto value = static_cast<uint32_t>(character);
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(value));
+    char shown[zu::misc::kMaxUTF8CharacterBytes + 1] = {};
+    const bool control = value < 0x20 || (value >= 0x7F && value < 0xA0);
+    const size_t bytes = control ? 0 : zu::misc::EncodeUTF8Character(character, shown);
+    shown[bytes] = '\0';
+    diag::LogOnceA(std::string(font.GetId().c_str()) + '\0' + code, "font", diag::LogWarning,
+                   "Font '%s' has no glyph for %s%s%s%s; the character is drawn as nothing", font.GetId().c_str(), code,
+                   bytes != 0 ? " \"" : "", shown, bytes != 0 ? "\"" : "");
 }
 
 } // namespace
@@ -262,6 +283,8 @@ void CTextRender::WalkStringMultiLine()
                 description.glyph = &glyph;
                 going = notify([&](WalkModule& module) { return module.OnNextChar(context, description); });
                 x = description.x + glyph.advance + symbolGap;
+            } else {
+                LogMissingGlyph(font, character);
             }
             if (justify && IsWhiteSpace(character))
                 x += gap;

@@ -293,11 +293,7 @@ void CLua::Error(const char* format, ...)
     std::vsnprintf(text, sizeof text - 1, format, arguments);
     va_end(arguments);
     text[kErrorTextSize - 2] = '\0';
-    // In the file before the box: a game killed while the box is up keeps it.
-    zu::diag::g_Log::Instance().LogA("lua", zu::diag::LogError, "%s", text);
-    if (!m_BoxBeforeError.empty())
-        zu::diag::message::ShowOnceA("Message", m_BoxBeforeError.c_str());
-    zu::diag::message::ShowOnceA("Lua Error", text);
+    zu::diag::message::ShowScriptError(text, m_BoxBeforeError.c_str());
 }
 
 void CLua::HandleError()

@@ -68,10 +68,10 @@ public:
     static void UpdateLuas();
     static void SetGCStep(int step) { m_GCStep = step; }
 
-    // Logs the text (channel "lua", level 3), then shows it in a "Lua Error"
-    // box (after the load-failure box of a file that does not compile) unless a box of the same text was shown during the run (an error
-    // of a script that runs every frame comes again every frame), and
-    // returns. Texts are cut to 65,534 characters.
+    // Reports the text as every script error is reported
+    // (zu::diag::message::ShowScriptError: an error line, then a "Lua
+    // Error" box once a run, after the load-failure box of a file that does
+    // not compile), and returns. Texts are cut to 65,534 characters.
     void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     // Reports the error value on the stack top (a string or number) and pops it.
     virtual void HandleError();

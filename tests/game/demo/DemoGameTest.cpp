@@ -289,14 +289,14 @@ TEST_F(DemoGameTest, ANameBeyondAsciiIsKeptFromOneStartToTheNext)
     ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
     Click(kNewPlayerX, kNewPlayerY);
     Type(std::u16string(u"Zo\u00eb") + kEnter);
-    ASSERT_TRUE(RunUntil("demo: new player Zo?", 5)) << Log();
+    ASSERT_TRUE(RunUntil("demo: new player Zo\xc3\xab", 5)) << Log();
     Click(kQuitX, kQuitY);
     ASSERT_TRUE(RunUntil("demo: saved on close", 5)) << Log();
     Stop();
     EXPECT_NE(ReadFile(userData.File("Zu/Demo/saves/saves.xml")).find("name=\"Zo\xc3\xab\""), std::string::npos);
 
     ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
-    ASSERT_TRUE(RunUntil("demo: welcome back, player Zo?", kFramesToTheMenu)) << Log();
+    ASSERT_TRUE(RunUntil("demo: welcome back, player Zo\xc3\xab", kFramesToTheMenu)) << Log();
     Run(1);
     const game::CProfile* const player = game::g_ProfileManager::Instance().GetCurrentProfile();
     ASSERT_NE(player, nullptr);
@@ -409,7 +409,8 @@ TEST_F(DemoGameTest, AFailedSaveIsToldToThePlayer)
 
 // A players' file whose checksum file is missing, empty or garbled, the
 // file itself whole: the start keeps it aside and begins without players,
-// and the menu tells the player so and where the file is.
+// and the menu tells the player so and where the file is. The user's folder
+// has a letter beyond ASCII in its name, and the log keeps it.
 TEST_F(DemoGameTest, ADamagedPlayersFileIsToldOnTheMenu)
 {
     const struct
@@ -424,6 +425,10 @@ TEST_F(DemoGameTest, ADamagedPlayersFileIsToldOnTheMenu)
     const std::string players = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                 "<Profiles current_profile_name=\"Ann\">"
                                 "<profile name=\"Ann\" guid=\"0a1b2c3d-0000-4000-8000-00000000000a\"/></Profiles>\n";
+    const std::string home = userData.Path() + "/J\xc3\xbcrgen";
+    std::filesystem::create_directories(home + "/Zu");
+    std::filesystem::create_directory_symlink(home + "/Zu", userData.File("Zu"));
+    environment.Set("XDG_DATA_HOME", home);
     const std::filesystem::path saves = userData.File("Zu/Demo/saves");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -437,11 +442,12 @@ TEST_F(DemoGameTest, ADamagedPlayersFileIsToldOnTheMenu)
         ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
         ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
         Run(1);
-        const std::string kept = (saves / "saves-damaged-1.xml").string();
+        const std::string kept = home + "/Zu/Demo/saves/saves-damaged-1.xml";
         EXPECT_EQ(ReadFile(kept), players);
         EXPECT_EQ(MainWindowLabel(*app, "notice"), Text(53) + L"\n" + zu::misc::UTF8ToWString(kept));
         EXPECT_EQ(MainWindowLabel(*app, "player_label"), Text(17));
-        EXPECT_NE(Log().find("demo: the players' file was damaged; kept as "), std::string::npos) << Log();
+        EXPECT_NE(Log().find("demo: the players' file was damaged; kept as " + kept + "\n"), std::string::npos)
+            << Log();
         EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
         Stop();
     }

@@ -280,6 +280,23 @@ TEST_F(ApplicationFixture, EachFrameWritesOutTheLogLinesThatHaveWaited)
     platform.ActivateApp(true);
 }
 
+// A fault that kept coming (a script error of every frame) has the count of
+// its comings since its last line written when the game closes.
+TEST_F(ApplicationFixture, TheCloseWritesTheCountsOfLinesThatKeptComing)
+{
+    WriteSettings("");
+    TestApplication& app = Make();
+    const std::string path = DataFolder(app) + "/log.zulog";
+    for (int frame = 0; frame < 3; ++frame)
+        zu::diag::g_Log::Instance().LogRepeatable("lua", zu::diag::LogError, "a fault of every frame");
+    EXPECT_EQ(ReadFile(path).find("a fault of every frame ("), std::string::npos);
+    app.Shutdown();
+    const std::string log = ReadFile(path);
+    const size_t count = log.find("[lua][3]: a fault of every frame (2 times more since its last line)\n");
+    EXPECT_NE(count, std::string::npos) << log;
+    EXPECT_LT(count, log.find("shutdown complete")) << log;
+}
+
 TEST(ApplicationScreenModeTest, FullScreenRequestsSnapToTheDisplayModes)
 {
     typedef zu::graphics::Resolution Mode;

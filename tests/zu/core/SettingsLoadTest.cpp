@@ -91,13 +91,18 @@ TEST_F(SettingsLoadTest, LoadByMaskFallsBackToTheSecondMask)
 {
     m_Dir.Write("properties/a.xml", kHead + "<g><i n='1'/></g>");
     m_Dir.Write("properties/b.xml", kHead + "<g><i n='2'/><i n='3'/></g><h/>");
+    // A name beyond ASCII names its file, in the loading and in the log.
+    m_Dir.Write("properties/\xc3\xa9t\xc3\xa9.xml", kHead + "<summer/>");
     m_Dir.Write("fallback/c.cfg", kHead + "<g><i n='4'/></g>");
     zu::test::WorkingDirectory cwd(m_Dir.Path());
     if (zu::g_GamePack::Instance().IsGamePackPresent())
         GTEST_SKIP() << "a game pack was mapped by an earlier test of this process";
 
-    EXPECT_EQ(zu::core::LoadByMask(m_Settings, L"properties/*.xml", L"fallback/*.cfg"), 2);
+    const zu::test::LogCapture log;
+    EXPECT_EQ(zu::core::LoadByMask(m_Settings, L"properties/*.xml", L"fallback/*.cfg"), 3);
     EXPECT_EQ(m_Settings.EnumChildren("g"), 2u);
+    EXPECT_EQ(m_Settings.EnumChildren("summer"), 1u);
+    EXPECT_TRUE(log.Contains("loading properties/\xc3\xa9t\xc3\xa9.xml\n")) << log.Text();
     CSettings fallback;
     EXPECT_EQ(zu::core::LoadByMask(fallback, L"nothing/*.xml", L"fallback/*.cfg"), 1);
     EXPECT_EQ(fallback.GetChild("g").GetChild("i").GetValue("n"), "4");

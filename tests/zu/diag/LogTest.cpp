@@ -240,6 +240,70 @@ TEST_F(LogTest, HeldLinesReachTheFileOnceTheirTimeIsUp)
     }
 }
 
+// A fault of every frame (a script error of a handler called each frame)
+// writes its line the first time; after that its comings are counted, and
+// the line is written again with its count at most once a minute, by the
+// clock the log reads, and when the game closes (LogRepeatCounts). Another
+// text, or the same text on another channel or level, is a line of its own.
+TEST_F(LogTest, ALineThatKeepsComingIsCountedAndWrittenAgainAtMostOnceAMinute)
+{
+    constexpr uint32_t kMinute = zu::diag::CLog::kRepeatPeriodMs;
+    const struct
+    {
+        const char* what;
+        uint32_t after;     // ms since the row before
+        int times;          // comings, 16 ms apart after the first
+        const char* channel; // null: LogRepeatCounts instead
+        zu::diag::LogLevel level;
+        const char* text;
+        std::vector<std::string> written;
+    } rows[] = {
+        {"the first time", 0, 1, "lua", zu::diag::LogError, "fault", {"[lua][3]: fault"}},
+        {"every frame for a second", 16, 60, "lua", zu::diag::LogError, "fault", {}},
+        {"another text", 0, 1, "lua", zu::diag::LogError, "other fault", {"[lua][3]: other fault"}},
+        {"the same text at another level", 0, 1, "lua", zu::diag::LogWarning, "fault", {"[lua][2]: fault"}},
+        {"the same text on another channel", 0, 1, "quest", zu::diag::LogError, "fault", {"[quest][3]: fault"}},
+        {"just before the minute is up", kMinute - 16 * 60 - 1, 1, "lua", zu::diag::LogError, "fault", {}},
+        {"when it is up", 1, 1, "lua", zu::diag::LogError, "fault",
+         {"[lua][3]: fault (62 times more since its last line)"}},
+        {"within the next minute", 1000, 3, "lua", zu::diag::LogError, "fault", {}},
+        {"the close", 0, 1, nullptr, zu::diag::LogError, "", {"[lua][3]: fault (3 times more since its last line)"}},
+        {"a second close", 0, 1, nullptr, zu::diag::LogError, "", {}},
+        {"once more after the close", kMinute, 1, "lua", zu::diag::LogError, "fault",
+         {"[lua][3]: fault (1 time more since its last line)"}},
+    };
+    zu::diag::CLog log;
+    log.Init(Wide(m_Path).c_str());
+    log.Flush();
+    size_t before = Lines(m_Path).size();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_Clock.Advance(row.after);
+        for (int time = 0; time < row.times; ++time) {
+            if (time != 0)
+                m_Clock.Advance(16);
+            if (row.channel)
+                log.LogRepeatable(row.channel, row.level, row.text);
+            else
+                log.LogRepeatCounts();
+        }
+        log.Flush();
+        const std::vector<std::string> lines = Lines(m_Path);
+        std::vector<std::string> written;
+        for (size_t i = before; i < lines.size(); ++i)
+            written.push_back(lines[i].substr(lines[i].find("][") + 1));
+        EXPECT_EQ(written, row.written);
+        before = lines.size();
+    }
+
+    // A log opened again has none of the lines: the first coming is written in full.
+    log.Init(Wide(m_Path).c_str());
+    log.LogRepeatable("lua", zu::diag::LogError, "fault");
+    const std::vector<std::string> reopened = Lines(m_Path);
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_EQ(reopened[1].substr(reopened[1].find("][") + 1), "[lua][3]: fault");
+}
+
 TEST_F(LogTest, DestructionIsLogged)
 {
     auto log = std::make_unique<zu::diag::CLog>();

@@ -1,6 +1,8 @@
 #include "zu/diag/Message.h"
 
+#include "platform/sys/MessageBox.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDir.h"
 #include "zu/diag/Log.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -69,9 +72,12 @@ TEST_F(MessageTest, SuppressedBoxesAreLoggedButNotShown)
 }
 
 // A fault that comes again (a script error of every frame) shows its box
-// once; each time after, the box's line goes to the log and nothing waits
-// for the player. Plain boxes always show.
-TEST_F(MessageTest, ABoxShownOnceIsOnlyLoggedWhenItComesAgain)
+// once; after that neither its box nor the box's lines come again (the
+// fault's own line counts it): the box's lines in the log stand for a box the
+// player saw. Kept back while boxes are suppressed, its lines are written
+// the first time, as ShowA writes them, and it shows the first time boxes
+// are shown again. Plain boxes always show.
+TEST_F(MessageTest, ABoxShownOnceIsNeitherShownNorLoggedWhenItComesAgain)
 {
     struct Row
     {
@@ -80,22 +86,26 @@ TEST_F(MessageTest, ABoxShownOnceIsOnlyLoggedWhenItComesAgain)
         const char* caption;
         const char* text;
         bool shown;
+        bool logged;
     };
     const Row rows[] = {
-        {true, false, "Lua Error", "no function game.OnActivate", true},
-        {true, false, "Lua Error", "no function game.OnActivate", false},
-        {true, false, "Lua Error", "no function game.OnActivate", false},
-        {true, false, "Lua Error", "another fault", true},
-        {true, false, "Error", "no function game.OnActivate", true},
-        {false, false, "Lua Error", "no function game.OnActivate", true},
+        {true, false, "Lua Error", "no function game.OnActivate", true, true},
+        {true, false, "Lua Error", "no function game.OnActivate", false, false},
+        {true, false, "Lua Error", "no function game.OnActivate", false, false},
+        {true, false, "Lua Error", "another fault", true, true},
+        {true, false, "Error", "no function game.OnActivate", true, true},
+        {false, false, "Lua Error", "no function game.OnActivate", true, true},
         // Kept back while boxes are suppressed: not shown, so it shows later.
-        {true, true, "Lua Error", "in playback", false},
-        {true, false, "Lua Error", "in playback", true},
-        {true, false, "Lua Error", "in playback", false},
+        {true, true, "Lua Error", "in playback", false, true},
+        {true, true, "Lua Error", "in playback", false, false},
+        {true, false, "Lua Error", "in playback", true, true},
+        {true, false, "Lua Error", "in playback", false, false},
+        {true, true, "Lua Error", "in playback", false, false},
     };
     const zu::test::LogCapture log;
     for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.caption) + ": " + row.text + (row.once ? ", once" : ""));
+        SCOPED_TRACE(std::string(row.caption) + ": " + row.text + (row.once ? ", once" : "") +
+                     (row.suppressed ? ", suppressed" : ""));
         zu::diag::message::Supress(row.suppressed);
         const size_t boxes = m_Boxes.Boxes().size();
         const std::string line = std::string("[message][1]: caption: ") + row.caption + "\nmessage: " + row.text + "\n";
@@ -105,7 +115,54 @@ TEST_F(MessageTest, ABoxShownOnceIsOnlyLoggedWhenItComesAgain)
         else
             zu::diag::message::ShowA(row.caption, row.text);
         EXPECT_EQ(m_Boxes.Boxes().size(), boxes + (row.shown ? 1 : 0));
-        EXPECT_EQ(log.Count(line), lines + 1) << log.Text();
+        EXPECT_EQ(log.Count(line), lines + (row.logged ? 1 : 0)) << log.Text();
+    }
+}
+
+// Every script error, whoever reports it, is an error line with its text,
+// in the file before its box comes. A text that comes again, on every frame
+// for an hour, writes no box's lines and one line a minute with its count,
+// boxes shown or suppressed, and the close writes the count still pending.
+TEST_F(MessageTest, AScriptErrorThatComesAgainIsCountedNotWrittenEachTime)
+{
+    // An hour of frames 16 ms apart: one line a minute is one every 3,750 frames.
+    constexpr uint32_t kFrameMs = 16;
+    constexpr int kFrames = 3600 * 1000 / kFrameMs;
+    constexpr int kFramesAMinute = 60 * 1000 / kFrameMs;
+    const std::string error = "[lua][3]: attempt to call global 'nosuch_fn' (a nil value)";
+    for (const bool suppressed : {false, true}) {
+        SCOPED_TRACE(suppressed ? "boxes suppressed" : "boxes shown");
+        zu::test::ManualClock clock(1000);
+        const zu::test::LogCapture log;
+        zu::diag::message::ForgetShownOnce();
+        zu::diag::message::Supress(suppressed);
+        std::vector<std::string> loggedAtTheBoxes;
+        const auto previous = ::platform::sys::SetMessageBoxSink(
+            [&](const std::string&, const std::string&) { loggedAtTheBoxes.push_back(zu::test::ReadFile(log.Path())); });
+        for (int frame = 0; frame < kFrames; ++frame) {
+            zu::diag::message::ShowScriptError("attempt to call global 'nosuch_fn' (a nil value)");
+            clock.Advance(kFrameMs);
+        }
+        zu::diag::g_Log::Instance().LogRepeatCounts();
+        ::platform::sys::SetMessageBoxSink(previous);
+
+        ASSERT_EQ(loggedAtTheBoxes.size(), suppressed ? 0u : 1u);
+        if (!suppressed) {
+            EXPECT_NE(loggedAtTheBoxes[0].find(error + "\n"), std::string::npos) << "the line before its box";
+        }
+        const std::string text = log.Text();
+        EXPECT_EQ(log.Count(error + "\n"), 1u) << text;
+        EXPECT_EQ(log.Count("caption: Lua Error"), 1u) << "the one box, shown or kept back";
+        // One line a minute after the first, and the close's.
+        const int minutes = (kFrames - 1) / kFramesAMinute;
+        EXPECT_EQ(log.Count(error + " ("), size_t(minutes) + 1);
+        EXPECT_EQ(log.Count(error + " (" + std::to_string(kFramesAMinute) + " times more since its last line)\n"),
+                  size_t(minutes));
+        EXPECT_EQ(log.Count(error + " (" + std::to_string(kFrames - 1 - minutes * kFramesAMinute) +
+                            " times more since its last line)\n"),
+                  1u)
+            << "at the close";
+        EXPECT_LT(text.size(), 10000u);
     }
 }
 

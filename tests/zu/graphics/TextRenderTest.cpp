@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,52 @@ TEST_F(TextRenderTest, RefusedArgumentsAreLoggedAndRunNoModule)
     zu::test::LogCapture log;
     EXPECT_FALSE(m_Walker.CalculateTextSize(nullptr, L"a", m_Area, 0, 0, size)) << "a null font is refused, not read";
     EXPECT_TRUE(log.Contains("invalid font pointer"));
+}
+
+// A character the font lacks takes no room and is drawn as nothing; the log
+// says so once per font and character, however often the text is laid out:
+// the font, the character's code and, when it is a visible one, the
+// character itself.
+TEST_F(TextRenderTest, ACharacterTheFontLacksIsLoggedOncePerFontAndCharacter)
+{
+    const struct
+    {
+        const char* font;
+        const wchar_t* text;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {"lacks_dash", L"a \u2014 b",
+         {"[font][2]: Font 'lacks_dash' has no glyph for U+2014 \"\xe2\x80\x94\"; the character is drawn as nothing"}},
+        {"lacks_dash", L"a \u2014\u2014 b", {}},
+        {"lacks_dash_too", L"\u2014", {"[font][2]: Font 'lacks_dash_too' has no glyph for U+2014 \"\xe2\x80\x94\"; "
+                                       "the character is drawn as nothing"}},
+        {"lacks_dash", L"Zo\u00eb",
+         {"[font][2]: Font 'lacks_dash' has no glyph for U+005A \"Z\"; the character is drawn as nothing",
+          "[font][2]: Font 'lacks_dash' has no glyph for U+00EB \"\xc3\xab\"; the character is drawn as nothing"}},
+        {"lacks_dash", L"a\tb", {"[font][2]: Font 'lacks_dash' has no glyph for U+0009; the character is drawn as nothing"}},
+        {"lacks_dash", L"\U0001F600", {"[font][2]: Font 'lacks_dash' has no glyph for U+1F600 \"\xf0\x9f\x98\x80\"; "
+                                       "the character is drawn as nothing"}},
+        {"lacks_dash", L"a b\nAV", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.font) + ", " + std::to_string(std::wstring(row.text).size()) + " characters");
+        m_Font.SetId(row.font);
+        const zu::test::LogCapture log;
+        Vector<int> size;
+        ASSERT_TRUE(m_Walker.CalculateTextSize(&m_Font, row.text, m_Area, 0, 0, size));
+        std::vector<std::string> lines;
+        std::istringstream in(log.Text());
+        for (std::string line; std::getline(in, line);)
+            if (line.find("][font][") != std::string::npos)
+                lines.push_back(line.substr(line.find("][font][") + 1));
+        EXPECT_EQ(lines, row.lines);
+    }
+    // The same lack met drawing (the walk is one) adds nothing.
+    const zu::test::LogCapture log;
+    Vector<int> size;
+    m_Font.SetId("lacks_dash");
+    ASSERT_TRUE(m_Walker.CalculateTextSize(&m_Font, L"\u2014 \u00eb Z", m_Area, 0, 0, size));
+    EXPECT_FALSE(log.Contains("no glyph")) << log.Text();
 }
 
 TEST_F(TextRenderTest, LinesBreakAtNewlinesAndAtTheWidth)

@@ -178,10 +178,13 @@ TEST(Lua, AScriptErrorIsLoggedBeforeItsBoxAndShownOnce)
         for (int time = 0; time < 3; ++time)
             row.fail(lua);
         platform::sys::SetMessageBoxSink(previous);
-        const std::string line = std::string("[lua][3]: ") + row.text + "\n";
+        const std::string line = std::string("[lua][3]: ") + row.text;
         ASSERT_EQ(loggedAtTheBox.size(), row.boxes) << log.Text();
-        EXPECT_NE(loggedAtTheBox[0].find(line), std::string::npos) << loggedAtTheBox[0];
-        EXPECT_EQ(log.Count(line), 3u) << log.Text();
+        EXPECT_NE(loggedAtTheBox[0].find(line + "\n"), std::string::npos) << loggedAtTheBox[0];
+        // The comings after the first are counted, and the close writes their count.
+        EXPECT_EQ(log.Count(line + "\n"), 1u) << log.Text();
+        zu::diag::g_Log::Instance().LogRepeatCounts();
+        EXPECT_EQ(log.Count(line + " (2 times more since its last line)\n"), 1u) << log.Text();
     }
 }
 

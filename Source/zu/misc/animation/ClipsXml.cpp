@@ -514,7 +514,7 @@ void OnNodeEnd(void* user, UberXMLNodeTag* nodes, unsigned long index)
 bool CClipsLoader::LoadClipsFromXML(const wchar_t* path, ClipBlobs& clips) const
 {
     diag::CLog& log = diag::g_Log::Instance();
-    const std::string name = WStringToANSI(path);
+    const std::string name = WStringToUTF8(path);
     unsigned long size = 0;
     const void* document = ReadOnlyMemMap(path, &size);
     if (!document) {

@@ -440,6 +440,16 @@ TEST_F(ClipsXmlTest, WithoutClipsXmlTheClipsFolderIsRead)
     EXPECT_TRUE(m_Log.Contains("Clips loaded"));
 }
 
+// The log keeps a file's name as it stands, letters beyond ASCII too.
+TEST_F(ClipsXmlTest, AFileNameBeyondAsciiIsLoggedAsItStands)
+{
+    m_Dir.Write("clips/\xc3\xa9cran.xml", Document("<Clip id=\"whole\"/><Clip id=\"cut\"><image>"));
+    ASSERT_TRUE(m_Loader.LoadClips());
+    EXPECT_NE(nullptr, Find(m_Loader, "whole"));
+    EXPECT_TRUE(m_Log.Contains("'clips/\xc3\xa9cran.xml' is not a complete document")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("Loaded clip: 'clips/\xc3\xa9cran.xml'")) << m_Log.Text();
+}
+
 TEST_F(ClipsXmlTest, NoDeclarationsAtAllGiveAnEmptyBlock)
 {
     ASSERT_TRUE(m_Loader.LoadClips());
