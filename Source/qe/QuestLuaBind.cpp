@@ -50,6 +50,7 @@ namespace {
 using mluabind::Class;
 using mluabind::Declare;
 using mluabind::Function;
+using mluabind::LivesForTheRun;
 using zu::lua::BindBoostIntrusivePtr;
 using zu::lua::BindGenericIterator;
 
@@ -205,16 +206,17 @@ void LuaBind(zu::lua::CLua& lua)
                Function("TreeNodeToInt", &TreeNodeToInt) + Function("IntToIntTreeNode", &IntToIntTreeNode) +
                Function("OnClose", &OnClose) + Function("FindObjectInventCondition", &FindObjectInventCondition) +
                Function("GetClipTime", &GetClipTime) + Function("Clip_GetObjectById", &Clip_GetObjectById) +
-               questData + (*Declare("g_QuestData") + Function("Instance", &g_QuestData::Instance)) +
-               threadManager + (*Declare("g_LuaThreadManager") + Function("Instance", &g_LuaThreadManager::Instance)) +
+               questData + (*Declare("g_QuestData") + Function("Instance", LivesForTheRun<&g_QuestData::Instance>)) +
+               threadManager +
+               (*Declare("g_LuaThreadManager") + Function("Instance", LivesForTheRun<&g_LuaThreadManager::Instance>)) +
                sceneWidget + BindBoostIntrusivePtr<CSceneWidget>("CSceneWidgetPtrT") + objectsBoxWidget +
                BindBoostIntrusivePtr<CObjectsBoxWidget>("CObjectsBoxWidgetPtrT");
     AddSceneModel(qe);
     qe + objectsBox + objectsBoxIterators + BindBoostIntrusivePtr<CObjectsBox>("CObjectsBoxPtrT") + boxItem +
-        effectsList + (*Declare("g_EffectsList") + Function("Instance", &g_EffectsList::Instance)) + baseEffect +
-        BindBoostIntrusivePtr<CBaseEffect>("CBaseEffectPtrT") + alphaEffect +
+        effectsList + (*Declare("g_EffectsList") + Function("Instance", LivesForTheRun<&g_EffectsList::Instance>)) +
+        baseEffect + BindBoostIntrusivePtr<CBaseEffect>("CBaseEffectPtrT") + alphaEffect +
         BindBoostIntrusivePtr<CAlphaEffect>("CAlphaEffectPtrT") + cursor + BindBoostIntrusivePtr<CCursor>("CCursorPtrT") +
-        (*Declare("g_Cursor") + Function("Instance", &g_Cursor::Instance)) + alphaImageWidget +
+        (*Declare("g_Cursor") + Function("Instance", LivesForTheRun<&g_Cursor::Instance>)) + alphaImageWidget +
         BindBoostIntrusivePtr<CAlphaImageWidget>("CAlphaImageWidgetPtrT") + shaderDraw;
     lua.Insert(qe);
     mluabind::CHost::FinishBinding();

@@ -31,6 +31,7 @@ namespace {
 using mluabind::Class;
 using mluabind::Declare;
 using mluabind::Function;
+using mluabind::LivesForTheRun;
 
 // A screen mode has no script class, so scripts can neither receive one nor
 // hand one over: both methods refuse the call as a script error.
@@ -69,7 +70,7 @@ mluabind::i::DeclaratorClass& DeclareProfiles()
                .Method("InitTracks", &CTrackManager::InitTracks)
                .Method("SetActiveGroup", &CTrackManager::SetActiveGroup)
                .Method("ReplayGroup", &CTrackManager::ReplayGroup) +
-           (*Declare("g_TrackManager") + Function("Instance", &g_TrackManager::Instance)) +
+           (*Declare("g_TrackManager") + Function("Instance", LivesForTheRun<&g_TrackManager::Instance>)) +
            Class<CApp>("CApp")
                .Constant("StateNormal", CApp::StateNormal)
                .Constant("StateRecord", CApp::StateRecord)
@@ -149,7 +150,7 @@ mluabind::i::DeclaratorClass& DeclareProfiles()
                .Method("GetCorruptFlag", &CProfileManager::GetCorruptFlag)
                .Method("SetCorruptFlag", &CProfileManager::SetCorruptFlag)
                .Method("GetKeptDamagedFile", &CProfileManager::GetKeptDamagedFile) +
-           (*Declare("g_ProfileManager") + Function("Instance", &g_ProfileManager::Instance)) +
+           (*Declare("g_ProfileManager") + Function("Instance", LivesForTheRun<&g_ProfileManager::Instance>)) +
            Function("IsValidProfileName", &misc::IsValidProfileName) +
            Function("GetNextClipPhraseTime", &misc::GetNextClipPhraseTime);
 }
@@ -188,7 +189,7 @@ mluabind::i::DeclaratorClass& DeclareMainStateEntries()
                .Method("SetProportionsMode", &CGameOptions::SetProportionsMode)
                .Method("ApplyOptionsChanges", &CGameOptions::ApplyOptionsChanges)
                .Method("ApplyMusicChanges", &CGameOptions::ApplyMusicChanges) +
-           (*Declare("g_GameOptions") + Function("Instance", &g_GameOptions::Instance)) +
+           (*Declare("g_GameOptions") + Function("Instance", LivesForTheRun<&g_GameOptions::Instance>)) +
            Class<RecordInfo>("RecordInfo").Member("Name", &RecordInfo::Name).Member("Score", &RecordInfo::Score) +
            Class<CRecordTable>("CRecordTable")
                .Method("GetRecords", &CRecordTable::GetRecords)
@@ -197,7 +198,7 @@ mluabind::i::DeclaratorClass& DeclareMainStateEntries()
                .Method("AddRecord", &CRecordTable::AddRecord)
                .Method("Save", &CRecordTable::Save) +
            (*Declare("CRecordTable") + zu::lua::BindGenericIterator(Records(), "RecordsIteratorT")) +
-           (*Declare("g_RecordTable") + Function("Instance", &g_RecordTable::Instance));
+           (*Declare("g_RecordTable") + Function("Instance", LivesForTheRun<&g_RecordTable::Instance>));
 }
 
 mluabind::i::DeclaratorClass& DeclareLevelStateEntries()
@@ -218,7 +219,8 @@ mluabind::i::DeclaratorClass& DeclareLevelStateEntries()
                .Method("UpdateSoundsVolume", &CBackgroundSounds::UpdateSoundsVolume)
                .Method("ReplaySound", &CBackgroundSounds::ReplaySound)
                .Method("Init", &CBackgroundSounds::Init) +
-           (*Declare("g_BackgroundSounds") + Function("Instance", &g_BackgroundSounds::Instance)) +
+           (*Declare("g_BackgroundSounds") +
+            Function("Instance", LivesForTheRun<&g_BackgroundSounds::Instance>)) +
            (*Declare("misc") + Function("RenderBorderedClip", &misc::RenderBorderedClip));
 }
 

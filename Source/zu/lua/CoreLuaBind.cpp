@@ -44,6 +44,7 @@ void RequestShutdown(CApplication& application)
 
 mluabind::i::CCl<CApplication>& DeclareApplication()
 {
+    using mluabind::LivesForTheRun;
     return mluabind::Class<CApplication>("CApplication")
         .Constant("DebugNone", CApplication::DebugNone)
         .Constant("DebugCheats", CApplication::DebugCheats)
@@ -60,24 +61,29 @@ mluabind::i::CCl<CApplication>& DeclareApplication()
         .Method("GetSettings", static_cast<const zu::core::CSettings& (CApplication::*)() const>(
                                    &CApplication::GetSettings))
         .Method("GetSettings", static_cast<zu::core::CSettings& (CApplication::*)()>(&CApplication::GetSettings))
-        // No script class describes the declarations: a call is reported
-        // by the runtime and yields nothing.
+        // What the application keeps lives until the program exits, and the
+        // managers are singletons never destroyed: views nothing ends. No
+        // script class describes the declarations: a call is reported by the
+        // runtime and yields nothing.
         .Method("GetResourceDeclarations",
-                static_cast<const zu::core::CResourceDeclarations& (CApplication::*)() const>(
-                    &CApplication::GetResourceDeclarations))
-        .Method("GetResourceDeclarations", static_cast<zu::core::CResourceDeclarations& (CApplication::*)()>(
-                                               &CApplication::GetResourceDeclarations))
-        .Method("GetTimeManager", &CApplication::GetTimeManager)
+                LivesForTheRun<static_cast<const zu::core::CResourceDeclarations& (CApplication::*)() const>(
+                    &CApplication::GetResourceDeclarations)>)
+        .Method("GetResourceDeclarations",
+                LivesForTheRun<static_cast<zu::core::CResourceDeclarations& (CApplication::*)()>(
+                    &CApplication::GetResourceDeclarations)>)
+        .Method("GetTimeManager", LivesForTheRun<&CApplication::GetTimeManager>)
+        .Method("GetRenderer", LivesForTheRun<static_cast<const zu::graphics::CRenderer* (CApplication::*)() const>(
+                                   &CApplication::GetRenderer)>)
         .Method("GetRenderer",
-                static_cast<const zu::graphics::CRenderer* (CApplication::*)() const>(&CApplication::GetRenderer))
-        .Method("GetRenderer", static_cast<zu::graphics::CRenderer* (CApplication::*)()>(&CApplication::GetRenderer))
-        .Method("GetTextureManager", &CApplication::GetTextureManager)
-        .Method("GetFontManager", &CApplication::GetFontManager)
-        .Method("GetAudioManager", &CApplication::GetAudioManager)
-        .Method("GetWidgetManager", static_cast<const zu::gui::CWidgetManager& (CApplication::*)() const>(
-                                        &CApplication::GetWidgetManager))
+                LivesForTheRun<static_cast<zu::graphics::CRenderer* (CApplication::*)()>(&CApplication::GetRenderer)>)
+        .Method("GetTextureManager", LivesForTheRun<&CApplication::GetTextureManager>)
+        .Method("GetFontManager", LivesForTheRun<&CApplication::GetFontManager>)
+        .Method("GetAudioManager", LivesForTheRun<&CApplication::GetAudioManager>)
         .Method("GetWidgetManager",
-                static_cast<zu::gui::CWidgetManager& (CApplication::*)()>(&CApplication::GetWidgetManager))
+                LivesForTheRun<static_cast<const zu::gui::CWidgetManager& (CApplication::*)() const>(
+                    &CApplication::GetWidgetManager)>)
+        .Method("GetWidgetManager", LivesForTheRun<static_cast<zu::gui::CWidgetManager& (CApplication::*)()>(
+                                        &CApplication::GetWidgetManager)>)
         .Method("GetDebugLevel", &CApplication::GetDebugLevel)
         .Method("SetDebugLevel", &CApplication::SetDebugLevel)
         .Method("LimitFPS", &CApplication::LimitFPS);
@@ -107,9 +113,13 @@ mluabind::i::CCl<CFontManager>& DeclareFontManager()
     using Font = zu::graphics::CFont;
     // The operations of the resource manager the font manager derives from.
     using Fonts = zu::core::CResourceManager<Font, zu::core::FontDeclaration>;
+    using mluabind::LivesForTheRun;
+    // A manager's items never move or go while it lives, and the one
+    // scripts reach is never destroyed (a reload loads into the same items).
     return mluabind::Class<CFontManager>("CFontManager")
-        .Method("GetItem", static_cast<const Font* (Fonts::*)(const char*) const>(&Fonts::GetItem))
-        .Method("GetItem", static_cast<Font* (Fonts::*)(const char*)>(&Fonts::GetItem))
+        .Method("GetItem",
+                LivesForTheRun<static_cast<const Font* (Fonts::*)(const char*) const>(&Fonts::GetItem)>)
+        .Method("GetItem", LivesForTheRun<static_cast<Font* (Fonts::*)(const char*)>(&Fonts::GetItem)>)
         .Method("GetItemId", &Fonts::GetItemId)
         .Method("GetItemId", &FontId);
 }

@@ -113,8 +113,9 @@ class FontTextureMember : public mluabind::i::GenericMember
 public:
     int PerformIndexOperator(mluabind::CHost* host, lua_State* L, void* object, bool, int objectIndex) override
     {
-        return mluabind::i::PushResult<const CTexture*>(host, L, static_cast<CFont*>(object)->Texture(),
-                                                         objectIndex);
+        const CFont* const font = static_cast<CFont*>(object);
+        const mluabind::i::ResultSource<CFont> source{font, objectIndex, "Texture", &typeid(CFont), false};
+        return mluabind::i::PushResult<const CTexture*>(host, L, font->Texture(), source);
     }
     int PerformNewIndexOperator(mluabind::CHost* host, lua_State*, void*, bool, int) override
     {

@@ -108,7 +108,8 @@ DeclaratorClass& DeclareCursor()
                        .Method("HideCursor", &CCursor::HideCursor)
                        .Method("IsHidden", &CCursor::IsHidden)
                        .Method("GetPosition", &CCursor::GetPosition);
-    return *Declare("") + cursor + (*Declare("g_Cursor") + Function("Instance", &zu::gui::g_Cursor::Instance));
+    return *Declare("") + cursor +
+           (*Declare("g_Cursor") + Function("Instance", mluabind::LivesForTheRun<&zu::gui::g_Cursor::Instance>));
 }
 
 // Scripts name the widget by reference: an effect is never run on nil.

@@ -64,7 +64,8 @@ mluabind::i::DeclaratorClass& DeclareUtilities()
     return *Declare("") + Function("MessageBoxW", &MyMessageBoxW) + Function("MessageBox", &MyMessageBoxA) +
            Function("BitwiseXor", &BitwiseXor) + Function("BitwiseAnd", &BitwiseAnd) +
            Function("BitwiseOr", &BitwiseOr) + Function("StringCompare", &StringCompare) +
-           (*Declare("g_StringTable") + Function("Instance", &zu::misc::g_StringTable::Instance)) +
+           (*Declare("g_StringTable") +
+            Function("Instance", mluabind::LivesForTheRun<&zu::misc::g_StringTable::Instance>)) +
            BindPair<bool, float>("BoolFloatPair") + Class<zu::misc::CRefCountedObj>("CRefCountedObj") +
            Class<CLocalString>("CLocalString")
                .Constructor<>()

@@ -85,9 +85,10 @@ TEST_P(WorldLuaCaseFile, EveryCasePasses)
     RecordingLua lua;
     zu::lua::BindZU(lua);
     lua.StartBinding();
+    // The world and its renderer outlive the state.
     lua.Insert(*mluabind::Declare("") +
                mluabind::Class<World>("World")
-                   .Method("GetRenderer", &World::GetRenderer)
+                   .Method("GetRenderer", mluabind::LivesForTheRun<&World::GetRenderer>)
                    .Method("Pixel", &World::Pixel)
                    .Method("Clear", &World::Clear)
                    .Method("Frame", &World::Frame) +

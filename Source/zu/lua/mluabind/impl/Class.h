@@ -50,7 +50,10 @@ template <class T>
 class CCl : public GenericClass
 {
 public:
-    explicit CCl(const char* name) : GenericClass(name, &MetaGC, Loki::TypeInfo(typeid(T)), Lifetime()) {}
+    explicit CCl(const char* name)
+        : GenericClass(name, &MetaGC, Loki::TypeInfo(typeid(T)), Lifetime(), sizeof(T))
+    {
+    }
 
     // The __gc of every userdata of this class.
     static int MetaGC(lua_State* L) { return CollectRecord(L, typeid(T)); }
@@ -96,14 +99,14 @@ public:
     template <class Getter>
     CCl& Property(const char* name, Getter getter)
     {
-        InsertMember(name, &NewInHostMemory<FPC<T, Getter, std::nullptr_t>>(getter, nullptr));
+        InsertMember(name, &NewInHostMemory<FPC<T, Getter, std::nullptr_t>>(name, getter, nullptr));
         return *this;
     }
 
     template <class Getter, class Setter>
     CCl& Property(const char* name, Getter getter, Setter setter)
     {
-        InsertMember(name, &NewInHostMemory<FPC<T, Getter, Setter>>(getter, setter));
+        InsertMember(name, &NewInHostMemory<FPC<T, Getter, Setter>>(name, getter, setter));
         return *this;
     }
 

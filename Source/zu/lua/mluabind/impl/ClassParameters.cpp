@@ -142,4 +142,31 @@ void PushCountedClassObject(lua_State* L, GenericClass* klass, void* object, boo
     klass->PushCountedObject(L, object, isConst);
 }
 
+bool LiesInBoundObject(const void* object, const std::type_info& type, const void* address, size_t size)
+{
+    CHost* host = CHost::GetCurrentHost();
+    const GenericClass* klass = host ? host->FindCPPGenericClass(Loki::TypeInfo(type)) : nullptr;
+    const size_t objectSize = klass ? klass->GetObjectSize() : 0;
+    const uintptr_t begin = reinterpret_cast<uintptr_t>(object);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+    return at >= begin && size <= objectSize && at - begin <= objectSize - size;
+}
+
+bool IsRecordOf(lua_State* L, int index, const std::type_info& type)
+{
+    int cost = 0;
+    return UsableRecord(L, index, Loki::TypeInfo(type), true, cost) != nullptr;
+}
+
+void ReportUnkeptResult(CHost* host, const char* name, const std::type_info* owner, const GenericClass& result)
+{
+    SimpleString who = owner ? GetVerboseClassName(host, Loki::TypeInfo(*owner), false) : SimpleString();
+    if (owner)
+        who += ".";
+    who += name;
+    host->Error("%s: can't give the result to the script - the %s it refers to is kept where the script can't "
+                "tell when it goes, and can't be copied.\n",
+                who.c_str(), result.GetFullName().c_str());
+}
+
 } // namespace mluabind::i

@@ -18,17 +18,24 @@
 // What a script is given never outlives what it reads. A view is checked
 // against a token that ends no later than its memory: the object's own when
 // its class tracks its life, else the token of the storage the binding names
-// (StorageView), else that of the object it was got from, whose part it is;
-// and it holds a script-owned object it was got from (or, for a free
-// function, the first object it was given) alive. A value the script owns
-// names other objects only through a link (zu::misc::CLifeLink) or a counted
-// pointer, never a raw pointer.
+// (StorageView; none for storage that lasts the whole run), else, for an
+// object that lies in the memory of the object it was got from, that
+// object's. A result of a bound call that is none of these (it lies in
+// storage that another object frees while its source lives on) is given as
+// a copy the script owns, or refused with a script error when its class
+// cannot be copied. A view holds a script-owned object it was got from (or,
+// for a free function, the first object it was given) alive. A value the
+// script owns names other objects only through a link (zu::misc::CLifeLink)
+// or a counted pointer, never a raw pointer.
 #include "zu/lua/mluabind/impl/ElementStorage.h"
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/misc/RefCountedObj.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <tuple>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -338,32 +345,266 @@ constexpr bool ResultRefersToSource = [] {
                IsViewOfSource<typename ClassShape<R>::Class>::value;
 }();
 
-// Pushes the result of a call on the object whose userdata is at sourceIndex
-// (0: none). A result that refers into the object keeps a script-owned
-// object alive for as long as the result is reachable.
-template <class R, class Value>
-int PushResult(CHost* host, lua_State* L, Value&& value, [[maybe_unused]] int sourceIndex)
+// Whether R is an object by reference or pointer whose class does not tell
+// when its objects end (counted classes track their lives too): only where
+// it lies says how long a view of it may be used.
+template <class R>
+constexpr bool IsUntrackedView = [] {
+    if constexpr (std::is_void_v<R> || !IsClassParameter<R>)
+        return false;
+    else
+        return (ClassShape<R>::isPointer || ClassShape<R>::isReference) &&
+               !std::is_base_of_v<zu::misc::CLifeTracked, typename ClassShape<R>::Class>;
+}();
+
+template <class R>
+constexpr bool IsOptionalUntrackedView = [] {
+    if constexpr (IsOptional<std::remove_cv_t<R>>)
+        return IsUntrackedView<typename std::remove_cv_t<R>::value_type>;
+    else
+        return false;
+}();
+
+// Where a bound call's result was got from: the object whose memory a view
+// of the result may lie in (null: none), the stack index of the userdata the
+// view is held to (0: none), and what to name in a report.
+template <class T>
+struct ResultSource
 {
-    const int pushed = CreateCustomLuaVariable<R>(host, L, std::forward<Value>(value));
-    if constexpr (ResultRefersToSource<R>) {
-        if (sourceIndex != 0 && pushed == 1)
-            AnchorToSource(L, -1, sourceIndex);
+    const T* object;
+    int index;
+    const char* name;            // the method's, property's, operator's or function's name
+    const std::type_info* owner; // its class; null for a function, whose name is whole
+    bool toScript;               // a policy makes the result the script's own
+
+    // A method's source is its object whatever the arguments.
+    template <class... Arguments>
+    const ResultSource& Of(lua_State*, int, const Arguments&...) const
+    {
+        return *this;
     }
-    return pushed;
+};
+
+// Whether the object of `type` at `object` (its most derived part) holds
+// the bytes [address, address + size): the size of its class as bound.
+bool LiesInBoundObject(const void* object, const std::type_info& type, const void* address, size_t size);
+
+// Whether the bytes [address, address + size) lie in the source object:
+// within its class, or, for a class with virtual functions, within the
+// object it is part of (a member of a derived class that a base's virtual
+// function returns).
+template <class T>
+bool LiesInSource(const ResultSource<T>& source, const void* address, size_t size)
+{
+    if constexpr (std::is_void_v<T>) {
+        return false;
+    } else {
+        if (!source.object)
+            return false;
+        const uintptr_t begin = reinterpret_cast<uintptr_t>(source.object);
+        const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+        if (at >= begin && size <= sizeof(T) && at - begin <= sizeof(T) - size)
+            return true;
+        if constexpr (std::is_polymorphic_v<T>)
+            return LiesInBoundObject(dynamic_cast<const void*>(source.object), typeid(*source.object), address, size);
+        else
+            return false;
+    }
 }
 
-// Calls `function` with the extracted arguments and pushes what it returns.
-template <class R, class... A, class Function>
-int CallAndPush(CHost* host, lua_State* L, int first, int sourceIndex, Function&& function)
+// Whether the value at index is a record whose object is the parameter
+// itself (costs 1 and 2), not a temporary built from the value.
+bool IsRecordOf(lua_State* L, int index, const std::type_info& type);
+
+// A free function's or operator's source: its parameter at Position
+// (0-based; -1: none), when that is an object by reference or pointer that
+// the script passed (a temporary lives only for the call).
+template <int Position, class... A>
+struct ArgumentSource
+{
+    const char* name;
+    const std::type_info* owner;
+    bool toScript;
+
+    template <class... Arguments>
+    auto Of([[maybe_unused]] lua_State* L, int first, const Arguments&... arguments) const
+    {
+        if constexpr (Position < 0) {
+            return ResultSource<void>{nullptr, 0, name, owner, toScript};
+        } else {
+            using Parameter = std::tuple_element_t<Position, std::tuple<A...>>;
+            const int index = first + Position;
+            if constexpr (IsClassParameter<Parameter> &&
+                          (ClassShape<Parameter>::isPointer || ClassShape<Parameter>::isReference)) {
+                using Class = typename ClassShape<Parameter>::Class;
+                const auto& argument = std::get<Position>(std::forward_as_tuple(arguments...));
+                const Class* object = nullptr;
+                if constexpr (ClassShape<Parameter>::isPointer)
+                    object = argument;
+                else
+                    object = &argument;
+                if (object && !IsRecordOf(L, index, typeid(Class)))
+                    object = nullptr;
+                return ResultSource<Class>{object, index, name, owner, toScript};
+            } else {
+                return ResultSource<void>{nullptr, index, name, owner, toScript};
+            }
+        }
+    }
+};
+
+// Reports a result that lies outside any storage the script can follow and
+// whose class cannot be copied (or only in part, through a base).
+void ReportUnkeptResult(CHost* host, const char* name, const std::type_info* owner, const GenericClass& result);
+
+// A copy of the object the script owns (const when the view would have
+// been), or nil after reporting that it can have neither.
+template <class Class>
+int PushCopyOfResult(CHost* host, lua_State* L, GenericClass* klass, const Class& object, bool isConst,
+                     const char* name, const std::type_info* owner)
+{
+    if constexpr (std::is_copy_constructible_v<Class>) {
+        // Copied through a base, an object would lose what makes it what it is.
+        if (!std::is_polymorphic_v<Class> || typeid(object) == typeid(Class)) {
+            PushClassObject(L, klass, new Class(object), true, isConst);
+            return 1;
+        }
+    }
+    ReportUnkeptResult(host, name, owner, *klass);
+    lua_pushnil(L);
+    return 1;
+}
+
+// An untracked object by reference or pointer: a view where it lies in the
+// source object's memory (checked against the source object's token when
+// its class tracks its life, which also covers an object reached through a
+// smart pointer, else against the source's record; held to the source),
+// or where the call gives it to the script; anywhere else (storage of
+// another object, which may free it while the source lives on; a static)
+// a copy the script owns.
+template <class R, class T>
+int PushUntrackedView(CHost* host, lua_State* L, const typename ClassShape<R>::Class* object,
+                      const ResultSource<T>& source)
+{
+    using Shape = ClassShape<R>;
+    using Class = typename Shape::Class;
+    if (!object) {
+        lua_pushnil(L);
+        return 1;
+    }
+    GenericClass* klass = FindResultClass(host, typeid(Class), false);
+    if (!klass)
+        return 0;
+    if (source.toScript) {
+        PushClassObject(L, klass, const_cast<Class*>(object), false, Shape::isConst);
+    } else if (LiesInSource(source, object, sizeof(Class))) {
+        zu::misc::CLifeToken* life = nullptr;
+        if constexpr (std::is_base_of_v<zu::misc::CLifeTracked, T>)
+            life = source.object->GetLifeToken();
+        PushStorageView(L, klass, const_cast<Class*>(object), Shape::isConst, life);
+    } else {
+        return PushCopyOfResult(host, L, klass, *object, Shape::isConst, source.name, source.owner);
+    }
+    if (source.index != 0)
+        AnchorToSource(L, -1, source.index);
+    return 1;
+}
+
+// Pushes the result of a call on the source. A result that refers into the
+// source keeps a script-owned source alive for as long as the result is
+// reachable.
+template <class R, class T, class Value>
+int PushResult(CHost* host, lua_State* L, Value&& value, const ResultSource<T>& source)
+{
+    if constexpr (IsOptionalUntrackedView<R>) {
+        if (!value) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return PushResult<typename std::remove_cv_t<R>::value_type>(host, L, *value, source);
+    } else if constexpr (IsUntrackedView<R>) {
+        if constexpr (ClassShape<R>::isPointer)
+            return PushUntrackedView<R>(host, L, value, source);
+        else
+            return PushUntrackedView<R>(host, L, &value, source);
+    } else {
+        const int pushed = CreateCustomLuaVariable<R>(host, L, std::forward<Value>(value));
+        if constexpr (ResultRefersToSource<R>) {
+            if (source.index != 0 && pushed == 1)
+                AnchorToSource(L, -1, source.index);
+        }
+        return pushed;
+    }
+}
+
+// Calls `function` with the extracted arguments and pushes what it returns;
+// source.Of(L, first, arguments...) gives the ResultSource.
+template <class R, class... A, class Source, class Function>
+int CallAndPush(CHost* host, lua_State* L, int first, const Source& source, Function&& function)
 {
     int results = 0;
     ArgumentList<A...>::Apply(host, L, first, [&](auto&&... arguments) {
-        if constexpr (std::is_void_v<R>)
+        if constexpr (std::is_void_v<R>) {
             function(std::forward<decltype(arguments)>(arguments)...);
-        else
-            results = PushResult<R>(host, L, function(std::forward<decltype(arguments)>(arguments)...), sourceIndex);
+        } else {
+            const auto& from = source.Of(L, first, arguments...);
+            results = PushResult<R>(host, L, function(std::forward<decltype(arguments)>(arguments)...), from);
+        }
     });
     return results;
 }
 
 } // namespace mluabind::i
+
+namespace mluabind {
+
+namespace i {
+
+template <class T>
+StorageView<T> ViewForTheRun(T& object)
+{
+    return {&object, nullptr};
+}
+template <class T>
+StorageView<T> ViewForTheRun(T* object)
+{
+    return {object, nullptr};
+}
+
+template <auto Get, class F = decltype(Get)>
+struct ResultForTheRun;
+
+template <auto Get, class R, class... A>
+struct ResultForTheRun<Get, R (*)(A...)>
+{
+    static auto Call(A... arguments) { return ViewForTheRun(Get(std::forward<A>(arguments)...)); }
+};
+
+template <auto Get, class C, class R, class... A>
+struct ResultForTheRun<Get, R (C::*)(A...)>
+{
+    static auto Call(C& object, A... arguments) { return ViewForTheRun((object.*Get)(std::forward<A>(arguments)...)); }
+};
+
+template <auto Get, class C, class R, class... A>
+struct ResultForTheRun<Get, R (C::*)(A...) const>
+{
+    static auto Call(const C& object, A... arguments)
+    {
+        return ViewForTheRun((object.*Get)(std::forward<A>(arguments)...));
+    }
+};
+
+} // namespace i
+
+// Get (a function, or a member function called as a method), whose result
+// lives for the whole run: a singleton's Instance(), what the application
+// keeps until the program exits, a global. Bound in Get's place, it gives
+// scripts a view that nothing ends:
+//   Function("Instance", mluabind::LivesForTheRun<&g_Cursor::Instance>)
+// A binding says so itself; a result that lies outside its source is
+// otherwise given as a copy (see PushResult).
+template <auto Get>
+constexpr auto LivesForTheRun = &i::ResultForTheRun<Get>::Call;
+
+} // namespace mluabind

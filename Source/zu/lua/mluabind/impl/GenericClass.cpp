@@ -23,11 +23,12 @@ constexpr size_t kNoPathYet = 10000;
 } // namespace
 
 GenericClass::GenericClass(const char* name, lua_CFunction gc, const Loki::TypeInfo& type,
-                           const ObjectLifetime& lifetime)
+                           const ObjectLifetime& lifetime, size_t objectSize)
     : DeclaratedClass(name && name[0] ? name : type.name(), name && name[0] ? name : type.name()),
       m_Type(type),
       m_Destructor(gc),
-      m_Lifetime(lifetime)
+      m_Lifetime(lifetime),
+      m_ObjectSize(objectSize)
 {
     assert(gc != nullptr);
 }

@@ -13,6 +13,7 @@
 #include "zu/lua/mluabind/impl/DeclaratedClass.h"
 #include "zu/misc/LifeToken.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <loki/LokiTypeInfo.h>
 #include <lua.hpp>
@@ -92,10 +93,13 @@ class GenericClass : public DeclaratedClass
 public:
     // An empty name is replaced by the type's run-time name. gc must not be null.
     GenericClass(const char* name, lua_CFunction gc, const Loki::TypeInfo& type,
-                 const ObjectLifetime& lifetime = ObjectLifetime());
+                 const ObjectLifetime& lifetime = ObjectLifetime(), size_t objectSize = 0);
     ~GenericClass() override;
 
     const Loki::TypeInfo& GetTypeID() const { return m_Type; }
+    // The bytes an object of the class takes (0: not told): what lies in
+    // them lives as long as the object.
+    size_t GetObjectSize() const { return m_ObjectSize; }
     lua_CFunction GetDestructor() const { return m_Destructor; }
     bool HasConverters() const { return !m_Converters.empty(); }
     bool HasConstructors() const { return !m_Constructors.empty(); }
@@ -233,6 +237,7 @@ private:
     Loki::TypeInfo m_Type;
     lua_CFunction m_Destructor;
     ObjectLifetime m_Lifetime;
+    size_t m_ObjectSize;
     bool m_RefusesNull = false;
     std::vector<std::pair<ConstCharString, GenericMethod*>> m_Methods;
     std::vector<GenericConstructor*> m_Constructors;

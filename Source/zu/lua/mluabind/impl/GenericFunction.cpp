@@ -10,6 +10,7 @@ GenericFunction::GenericFunction(const char* name, MatcherFunction matcher, Verb
       m_Matcher(matcher),
       m_Verbose(verbose),
       m_Policy(policy),
+      m_ResultToScript(GenericMethodPolicy::HandsResultToScript(policy)),
       m_SoleOverloadDispatcher(soleOverloadDispatcher)
 {
 }

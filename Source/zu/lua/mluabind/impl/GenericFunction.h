@@ -32,11 +32,14 @@ public:
 
 protected:
     bool HasPolicy() const { return m_Policy != nullptr; }
+    // Whether the policy makes the returned object the script's own.
+    bool GivesResultToScript() const { return m_ResultToScript; }
 
 private:
     MatcherFunction m_Matcher;
     VerboseParametersFunction m_Verbose;
     GenericMethodPolicy* m_Policy;
+    bool m_ResultToScript;
     lua_CFunction m_SoleOverloadDispatcher;
 };
 
@@ -54,7 +57,7 @@ public:
 
     int PerformCallV(CHost* host, lua_State* L) override
     {
-        return CallAndPush<R, A...>(host, L, 1, kSourceArgument, m_Function);
+        return CallAndPush<R, A...>(host, L, 1, Source(), m_Function);
     }
 
 private:
@@ -76,13 +79,18 @@ private:
         HostImplicitCreatedStackFrameGuard temporaries(host);
         if (self.HasPolicy())
             return self.PerformCall(host, L);
-        return CallAndPush<R, A...>(host, L, 1, kSourceArgument, self.m_Function);
+        return CallAndPush<R, A...>(host, L, 1, self.Source(), self.m_Function);
     }
 
     // A view the function returns is held to the first object it was given,
     // as a method's is to its object (the free helpers that find an object
-    // inside a clip take the clip first).
+    // inside a clip take the clip first), and may lie in its memory.
     static constexpr int kSourceArgument = FirstObjectParameter<A...>();
+
+    ArgumentSource<kSourceArgument - 1, A...> Source() const
+    {
+        return {GetFullName().c_str(), nullptr, GivesResultToScript()};
+    }
 
     Function m_Function;
 };

@@ -54,16 +54,19 @@ public:
 
     int PerformIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int objectIndex) override
     {
-        M& field = static_cast<T*>(object)->*m_Member;
+        T* const self = static_cast<T*>(object);
+        M& field = self->*m_Member;
+        // Never refused: a field lies in the object.
+        const ResultSource<T> source{self, objectIndex, "", &typeid(T), false};
         if constexpr (kIsLink) {
             if (isConst)
-                return PushResult<const Linked*>(host, L, static_cast<const Linked*>(field.Get()), objectIndex);
-            return PushResult<Linked*>(host, L, field.Get(), objectIndex);
+                return PushResult<const Linked*>(host, L, static_cast<const Linked*>(field.Get()), source);
+            return PushResult<Linked*>(host, L, field.Get(), source);
         } else if constexpr (IsClassParameter<M>) {
             // A view into the object; const when the object is.
             if (isConst)
-                return PushResult<const M&>(host, L, static_cast<const M&>(field), objectIndex);
-            return PushResult<M&>(host, L, field, objectIndex);
+                return PushResult<const M&>(host, L, static_cast<const M&>(field), source);
+            return PushResult<M&>(host, L, field, source);
         } else {
             return Pusher<M>::Push(host, L, field);
         }
@@ -104,8 +107,8 @@ void ReportMissingSetter(CHost* host);
 void ReportConstPropertyAssignment(CHost* host);
 void ReportUnconvertibleSetterValue(CHost* host, lua_State* L, int valueIndex);
 
-// A property of T: Getter is R(*)(Object), Setter void(*)(Object, V) or
-// std::nullptr_t for a read-only property.
+// A property of T, named `name`: Getter is R(*)(Object), Setter
+// void(*)(Object, V) or std::nullptr_t for a read-only property.
 template <class T, class Getter, class Setter>
 class FPC;
 
@@ -113,11 +116,15 @@ template <class T, class R, class GetObject, class Setter>
 class FPC<T, R (*)(GetObject), Setter> : public GenericMember
 {
 public:
-    FPC(R (*getter)(GetObject), Setter setter) : m_Getter(getter), m_Setter(setter) {}
+    FPC(const char* name, R (*getter)(GetObject), Setter setter) : m_Name(name), m_Getter(getter), m_Setter(setter)
+    {
+    }
 
     int PerformIndexOperator(CHost* host, lua_State* L, void* object, bool, int objectIndex) override
     {
-        return PushResult<R>(host, L, m_Getter(ObjectArgument<GetObject>(static_cast<T*>(object))), objectIndex);
+        T* const self = static_cast<T*>(object);
+        const ResultSource<T> source{self, objectIndex, m_Name.c_str(), &typeid(T), false};
+        return PushResult<R>(host, L, m_Getter(ObjectArgument<GetObject>(self)), source);
     }
 
     int PerformNewIndexOperator(CHost* host, lua_State* L, void* object, bool isConst, int valueIndex) override
@@ -149,6 +156,7 @@ private:
         });
     }
 
+    ConstCharString m_Name;
     R (*m_Getter)(GetObject);
     Setter m_Setter;
 };

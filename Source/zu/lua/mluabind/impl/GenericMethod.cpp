@@ -16,6 +16,7 @@ GenericMethod::GenericMethod(bool isConst, bool selfArgument, const char* name, 
                              VerboseParametersFunction verbose, GenericMethodPolicy* policy)
     : m_Const(isConst),
       m_SelfArgument(selfArgument),
+      m_ResultToScript(GenericMethodPolicy::HandsResultToScript(policy)),
       m_Name(name),
       m_Matcher(matcher),
       m_Verbose(verbose),

@@ -26,6 +26,8 @@ public:
 
     bool IsConst() const { return m_Const; }
     const char* GetName() const { return m_Name.c_str(); }
+    // Whether the policy makes the returned object the script's own.
+    bool GivesResultToScript() const { return m_ResultToScript; }
 
     // The cost of calling this overload on the object with the stack as
     // arguments: impossible for a non-const method on a const object,
@@ -69,6 +71,7 @@ private:
 
     bool m_Const;
     bool m_SelfArgument;
+    bool m_ResultToScript;
     ConstCharString m_Name;
     MatcherFunction m_Matcher;
     VerboseParametersFunction m_Verbose;
@@ -111,8 +114,9 @@ public:
     int PerformCallV(CHost* host, lua_State* L, void* self, int first, int objectIndex) override
     {
         T* object = static_cast<T*>(self);
+        const ResultSource<T> source{object, objectIndex, GetName(), &typeid(T), GivesResultToScript()};
         return CallAndPush<typename Traits::Result, A...>(
-            host, L, first, objectIndex, [&](auto&&... arguments) -> decltype(auto) {
+            host, L, first, source, [&](auto&&... arguments) -> decltype(auto) {
                 return (object->*m_Function)(std::forward<decltype(arguments)>(arguments)...);
             });
     }
@@ -153,7 +157,8 @@ public:
     int PerformCallV(CHost* host, lua_State* L, void* self, int first, int objectIndex) override
     {
         T* object = static_cast<T*>(self);
-        return CallAndPush<R, A...>(host, L, first, objectIndex, [&](auto&&... arguments) -> decltype(auto) {
+        const ResultSource<T> source{object, objectIndex, GetName(), &typeid(T), GivesResultToScript()};
+        return CallAndPush<R, A...>(host, L, first, source, [&](auto&&... arguments) -> decltype(auto) {
             return m_Function(ObjectArgument<Object>(object), std::forward<decltype(arguments)>(arguments)...);
         });
     }
@@ -179,7 +184,10 @@ public:
     int PerformCallV(CHost* host, lua_State* L, void*, int first, int) override
     {
         HostImplicitCreatedStackFrameGuard temporaries(host);
-        return CallAndPush<R, A...>(host, L, first, first + kSourceOperand, m_Function);
+        using Operand = std::tuple_element_t<kSourceOperand, std::tuple<A...>>;
+        const ArgumentSource<kSourceOperand, A...> source{GetName(), &typeid(typename ClassShape<Operand>::Class),
+                                                          false};
+        return CallAndPush<R, A...>(host, L, first, source, m_Function);
     }
 
 private:

@@ -23,6 +23,16 @@ int GenericMethodPolicy::RunAfterListed(CHost* host, lua_State* L, LuaCustomVari
     return results;
 }
 
+bool GenericMethodPolicy::HandsResultToScript(const GenericMethodPolicy* policy)
+{
+    if (!policy)
+        return false;
+    for (const GenericMethodPolicy* listed : policy->m_Policies)
+        if (listed->GivesResultToScript())
+            return true;
+    return false;
+}
+
 AdoptPolicy::AdoptPolicy(int _ind) : m_Index(_ind)
 {
     assert(_ind >= -1 && "_ind >= -1");

@@ -42,6 +42,8 @@ public:
     {
         return results;
     }
+    // Whether the policy makes the returned object the script's own.
+    virtual bool GivesResultToScript() const { return false; }
 
     // Runs every listed policy: the Before hooks in list order, and the After
     // hooks in list order, each one given the previous one's result count.
@@ -56,6 +58,11 @@ public:
     {
         return policy ? policy->RunAfterListed(host, L, object, isConst, results) : results;
     }
+
+    // Whether one of the listed policies makes the returned object the
+    // script's: the call hands out an object nobody else holds, which the
+    // script is then given itself, never a copy.
+    static bool HandsResultToScript(const GenericMethodPolicy* policy);
 
     // What a callable keeps of the policy it was declared with.
     static GenericMethodPolicy* Stored(const GenericMethodPolicy& policy)
@@ -86,6 +93,7 @@ public:
     void BeforePerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst,
                             int firstArgument) override;
     int AfterPerformCallV(CHost* host, lua_State* L, LuaCustomVariable* object, bool isConst, int results) override;
+    bool GivesResultToScript() const override { return m_Index == -1; }
 
 private:
     int m_Index;

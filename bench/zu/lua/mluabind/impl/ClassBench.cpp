@@ -5,10 +5,12 @@
 //   object's __index is its method table, the cheapest form there is;
 // - reading a member; the plain object's __index is a C function that knows
 //   the fields;
+// - getting a view of a part of an object (a method that returns a reference
+//   into it); the plain method pushes a userdata holding the part's address;
 // - constructing a value and collecting it.
-// BM_MethodWithTwoOverloadsPerPlain times the bound and the plain method back
-// to back and prints the ratio of their fastest pieces of 10^4 calls (and of
-// their means, bound_per_plain_mean).
+// BM_MethodWithTwoOverloadsPerPlain and BM_ViewOfAPartPerPlain time the bound
+// and the plain form back to back and print the ratio of their fastest pieces
+// of 10^4 calls (and of their means, bound_per_plain_mean).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
@@ -33,8 +35,18 @@ struct Point
     double y = 0;
 };
 
+// An object with parts: a view of a part reads the object's memory.
+struct Segment
+{
+    Point& From() { return from; }
+    Point from;
+    Point to;
+};
+
 const char* const kPlainMetatable = "PlainPoint";
 const char* const kPlainFieldsMetatable = "PlainPointFields";
+const char* const kPlainSegmentMetatable = "PlainSegment";
+const char* const kPlainPartMetatable = "PlainPart";
 
 Point* CheckPlainPoint(lua_State* L, int index)
 {
@@ -83,6 +95,31 @@ int PlainNew(lua_State* L)
     return 1;
 }
 
+int PlainFrom(lua_State* L)
+{
+    auto* segment = static_cast<Segment*>(luaL_checkudata(L, 1, kPlainSegmentMetatable));
+    *static_cast<Point**>(lua_newuserdata(L, sizeof(Point*))) = &segment->From();
+    luaL_getmetatable(L, kPlainPartMetatable);
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
+void RegisterPlainSegment(lua_State* L)
+{
+    luaL_newmetatable(L, kPlainPartMetatable);
+    lua_pop(L, 1);
+    luaL_newmetatable(L, kPlainSegmentMetatable);
+    lua_newtable(L);
+    lua_pushcfunction(L, PlainFrom);
+    lua_setfield(L, -2, "From");
+    lua_setfield(L, -2, "__index");
+    lua_pop(L, 1);
+    new (lua_newuserdata(L, sizeof(Segment))) Segment();
+    luaL_getmetatable(L, kPlainSegmentMetatable);
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "plain_segment");
+}
+
 void RegisterPlainPoint(lua_State* L)
 {
     luaL_newmetatable(L, kPlainMetatable);
@@ -117,14 +154,20 @@ zu::lua::CLua& State()
                           .Method("Move", static_cast<double (Point::*)(double)>(&Point::Move))
                           .Method("Move", static_cast<double (Point::*)(const char*)>(&Point::Move))
                           .Member("x", &Point::x)
-                          .Member("y", &Point::y));
+                          .Member("y", &Point::y) +
+                      mluabind::Class<Segment>("Segment").Constructor<>().Method("From", &Segment::From));
         mluabind::CHost::FinishBinding();
         RegisterPlainPoint(state->GetLuaState());
+        RegisterPlainSegment(state->GetLuaState());
         state->Run("bound = Point(0, 0) plain = PlainPoint(0, 0)\n"
                    "function call_bound(n) local p = bound local s = 0 for i = 1, n do s = p.Move(1) end return s end\n"
                    "function call_plain(n) local p = plain local s = 0 for i = 1, n do s = p:Move(1) end return s end\n"
                    "function read_bound(n) local p = bound local s = 0 for i = 1, n do s = s + p.y end return s end\n"
                    "function read_plain(n) local p = plain_fields local s = 0 for i = 1, n do s = s + p.y end return s end\n"
+                   "segment = Segment()\n"
+                   "function view_bound(n) local s = segment local v for i = 1, n do v = s.From() end return n end\n"
+                   "function view_plain(n) local s = plain_segment local v for i = 1, n do v = s:From() end "
+                   "return n end\n"
                    "function make_bound(n) local P = Point for i = 1, n do local v = P(i, 2) end "
                    "collectgarbage() return n end\n"
                    "function make_plain(n) local P = PlainPoint for i = 1, n do local v = P(i, 2) end "
@@ -169,6 +212,25 @@ void BM_MemberReadPlainCApi(benchmark::State& state)
     RunLoop(state, "read_plain");
 }
 BENCHMARK(BM_MemberReadPlainCApi)->Unit(benchmark::kMillisecond);
+
+void BM_ViewOfAPartBound(benchmark::State& state)
+{
+    RunLoop(state, "view_bound");
+}
+BENCHMARK(BM_ViewOfAPartBound)->Unit(benchmark::kMillisecond);
+
+void BM_ViewOfAPartPlainCApi(benchmark::State& state)
+{
+    RunLoop(state, "view_plain");
+}
+BENCHMARK(BM_ViewOfAPartPlainCApi)->Unit(benchmark::kMillisecond);
+
+void BM_ViewOfAPartPerPlain(benchmark::State& state)
+{
+    constexpr int kCallsPerPiece = 10000;
+    zu::bench::TimeLuaLoopPair(state, State(), "view_bound", "view_plain", "bound", "plain", kCallsPerPiece);
+}
+BENCHMARK(BM_ViewOfAPartPerPlain);
 
 void BM_ConstructAndCollectBound(benchmark::State& state)
 {

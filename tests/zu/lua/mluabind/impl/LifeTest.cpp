@@ -4,9 +4,12 @@
 // the value is (the object's own view, a kept method value, a view into the
 // object, an iterator over its list), and whoever owns the storage the value
 // reads (the object, a pool, a list, a clip, another object the value names).
+// What lies in storage of none of these reaches the script as its own copy.
 #include "ScriptFixture.h"
 #include "qe/LuaBind.h"
 #include "support/ClipFolder.h"
+#include "support/GeneratedVideo.h"
+#include "support/WorkingDirectory.h"
 #include "zu/lua/BindingTemplates.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
@@ -19,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <list>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -32,6 +36,21 @@ struct Part : zu::misc::CLifeTracked
     int value = 4;
 };
 
+// A plain value, which says nothing of its life.
+struct Label
+{
+    int number = 0;
+};
+
+// A plain object that cannot be copied.
+struct Ledger
+{
+    Ledger() = default;
+    Ledger(const Ledger&) = delete;
+    Ledger& operator=(const Ledger&) = delete;
+    int entries = 2;
+};
+
 // An engine node: the engine's list holds it, scripts find it by id.
 struct Node : zu::misc::CRefCountedObj
 {
@@ -42,9 +61,18 @@ struct Node : zu::misc::CRefCountedObj
     {
         return zu::misc::CGenericIterator<std::list<Part>>(parts);
     }
+    // Kept in the node.
+    Label& GetTag() { return tag; }
+    // Kept elsewhere, and replaced while the node lives on.
+    const Label& GetLabel() const { return *label; }
+    void Relabel() { label = std::make_shared<Label>(Label{label->number + 1}); }
+    Ledger& GetLedger() { return *ledger; }
     int id;
     Part part;
     std::list<Part> parts{Part(), Part()};
+    Label tag{7};
+    std::shared_ptr<Label> label = std::make_shared<Label>(Label{1});
+    std::shared_ptr<Ledger> ledger = std::make_shared<Ledger>();
 };
 bool operator==(const Node& a, const Node& b)
 {
@@ -80,6 +108,10 @@ Service* GetService()
 {
     return &g_Service;
 }
+const Label& LabelOf(const Node& node)
+{
+    return node.GetLabel();
+}
 
 // "candle" holds the object "flame"; "other" holds nothing of that name;
 // "nest" nests "candle" as the object "inner".
@@ -88,6 +120,18 @@ const char* const kClips = "<Clip id=\"candle\" w=\"8\" h=\"8\"><image id=\"flam
                            "<Clip id=\"nest\" w=\"8\" h=\"8\">"
                            "<clip id=\"inner\" clip_id=\"candle\" vis=\"true\"/></Clip>";
 
+// Videos of two picture sizes in the clips' folder, where the fixture works.
+bool WriteVideos()
+{
+    zu::test::video::Spec spec;
+    spec.frames = 2;
+    spec.pixel = zu::test::video::FlatFrames({16, 235});
+    zu::test::ClipFolder().Write("video/level1_end.ogv", zu::test::video::MakeVideo(spec));
+    spec.width = 48;
+    zu::test::ClipFolder().Write("video/wide.ogv", zu::test::video::MakeVideo(spec));
+    return true;
+}
+
 class Life : public ScriptFixture
 {
 protected:
@@ -95,6 +139,8 @@ protected:
     {
         static const bool declared = zu::test::DeclareClips(kClips);
         EXPECT_TRUE(declared);
+        static const bool written = WriteVideos();
+        EXPECT_TRUE(written);
         zu::lua::BindZU(m_Lua);
         qe::LuaBind(m_Lua);
         g_Nodes.clear();
@@ -107,14 +153,23 @@ protected:
                              .Method("Id", &Node::Id)
                              .Method("GetPart", &Node::GetPart)
                              .Method("GetParts", &Node::GetParts)
+                             .Method("GetTag", &Node::GetTag)
+                             .Method("GetLabel", &Node::GetLabel)
+                             .Method("Relabel", &Node::Relabel)
+                             .Method("GetLedger", &Node::GetLedger)
+                             .Property("label", &LabelOf)
                              .Member("id", &Node::id)
                              .Member("part", &Node::part)
+                             .Member("tag", &Node::tag)
                              .Operator(mluabind::self == mluabind::self) +
+                         mluabind::Class<Label>("Label").Member("number", &Label::number) +
+                         mluabind::Class<Ledger>("Ledger").Member("entries", &Ledger::entries) +
                          zu::lua::BindGenericIterator(zu::misc::CGenericIterator<std::list<Part>>(), "PartsT") +
                          zu::lua::BindBoostIntrusivePtr<Node>("NodePtrT") +
                          mluabind::Class<Service>("Service").Method("Get", &Service::Get) +
                          mluabind::Function("Find", &Find) + mluabind::Function("Drop", &Drop) +
-                         mluabind::Function("IdOf", &IdOf) + mluabind::Function("GetService", &GetService));
+                         mluabind::Function("IdOf", &IdOf) + mluabind::Function("GetService", &GetService) +
+                         mluabind::Function("LabelOf", &LabelOf));
         });
     }
     ~Life() override
@@ -122,14 +177,20 @@ protected:
         lua_gc(L(), LUA_GCCOLLECT, 0);
         g_Nodes.clear();
     }
+
+    zu::test::WorkingDirectory m_Here{zu::test::ClipFolder().Path()};
 };
 
 // Each row keeps a value (`kept`), ends what the value reads (`end`: by
 // default the engine drops node 1), and a later call uses the value: a
 // script error naming the object gone, or, for a value that owns a share of
-// what it reads or names it through a link, what the use gives.
+// what it reads, names it through a link or is the script's own copy, what
+// the use gives. A row that refuses the value itself reports on its use.
 TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
 {
+    const char* const kVideoImage = "v = zu.graphics.COpaqueVideo() v.LoadFromFile('video/level1_end.ogv') "
+                                    "holder = qe.CImageObject() holder.SetTexture(v.GetTexture()) "
+                                    "kept = holder.GetSourceId()";
     struct Row
     {
         const char* value;
@@ -151,6 +212,22 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
         {"a member view into it", "kept = t.Find(1).part", "result = kept.value", "was destroyed"},
         {"an iterator over its list", "kept = t.Find(1).GetParts()", "result = kept.Get()", "was destroyed"},
         {"an iterator's element", "kept = t.Find(1).GetParts().Get()", "result = kept.Get()", "was destroyed"},
+        // Parts of an object reached through a holder, which let it go.
+        {"a part of a holder's object", "holder = t.NodePtrT(t.Node(5)) kept = holder.GetTag()",
+         "result = kept.number", "was destroyed", "nil",
+         "holder.swap(t.NodePtrT(t.Node(6))) collectgarbage() collectgarbage()"},
+        {"a member of a holder's object", "holder = t.NodePtrT(t.Node(5)) kept = holder.tag", "result = kept.number",
+         "was destroyed", "nil", "holder.swap(t.NodePtrT(t.Node(6))) collectgarbage() collectgarbage()"},
+        // What an object answers from storage it frees while it lives on:
+        // the script's own copy.
+        {"a method's result kept elsewhere", "kept = t.Find(1).GetLabel()", "result = kept.number", nullptr, "1",
+         "t.Find(1).Relabel()"},
+        {"a property's result kept elsewhere", "kept = t.Find(1).label", "result = kept.number", nullptr, "1",
+         "t.Find(1).Relabel()"},
+        {"a function's result kept elsewhere", "kept = t.LabelOf(t.Find(1))", "result = kept.number", nullptr, "1",
+         "t.Find(1).Relabel()"},
+        {"a result kept elsewhere that cannot be copied", "", "result = t.Find(1).GetLedger()",
+         "t.Node.GetLedger: can't give the result", "nil", ""},
         // Views into storage the source replaces while it lives.
         {"a settings value's text", "g = zu.core.CSettingsGroup('g') g.AddValue('k', string.rep('x', 5000)) "
                                     "kept = g.GetValue('k')",
@@ -170,6 +247,15 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
         {"a nested clip found by id", "holder = zu.misc.anim.CClip() holder.Load('nest', true) "
                                       "kept = qe.misc.FindChildClipById(holder, 'inner')",
          "result = kept.GetAngle()", "was destroyed", "nil", "holder.Load('other', true)"},
+        // The id of the texture an image shows, which lives in the
+        // texture's descriptor: a video frees it when it lets its picture
+        // go, is collected, or loads a picture of another size.
+        {"the id of a video's texture an image shows", kVideoImage, "result = kept.c_str()", nullptr, "",
+         "v.Release()"},
+        {"the id of a collected video's texture an image shows", kVideoImage, "result = kept.c_str()", nullptr, "",
+         "v = nil collectgarbage() collectgarbage()"},
+        {"the id of a video's texture an image shows, after another size", kVideoImage, "result = kept.c_str()",
+         nullptr, "", "v.LoadFromFile('video/wide.ogv')"},
         // Ids of other objects: the script's own copies.
         {"the id of a widget's scene", "holder = qe.CSceneWidget() local scene = qe.CScene() scene.SetId('room') "
                                        "holder.SetScene(scene) kept = holder.GetSceneId()",
@@ -216,7 +302,7 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
             EXPECT_TRUE(reports.empty()) << reports.front();
         }
         EXPECT_EQ(row.result, Global("result"));
-        m_Lua.Run("kept, result, g, candle, l, area, holder = nil");
+        m_Lua.Run("kept, result, g, candle, l, area, holder, v = nil");
         lua_gc(L(), LUA_GCCOLLECT, 0);
     }
 }

@@ -14,6 +14,24 @@ class Ownership : public ClassFixture
 {
 };
 
+// A plain object made by the engine and handed to the script, which owns it.
+struct Made
+{
+    Made() { ++s_Alive; }
+    Made(const Made& other) : value(other.value) { ++s_Alive; }
+    ~Made() { --s_Alive; }
+    int value = 1;
+    static int s_Alive;
+};
+int Made::s_Alive = 0;
+Made* g_LastMade = nullptr;
+
+Made* MakeMade()
+{
+    g_LastMade = new Made();
+    return g_LastMade;
+}
+
 TEST_F(Ownership, AnOwnedObjectIsDeletedOnceWhenCollected)
 {
     m_Lua.Run("c = t.Counted(5)");
@@ -43,6 +61,24 @@ TEST_F(Ownership, AdoptingAResultMakesItOwned)
     lua_getglobal(L(), "leaked");
     std::unique_ptr<Counted> unowned(static_cast<Counted*>(mluabind::i::ToCustomVariable(L(), -1)->value));
     lua_pop(L(), 1);
+}
+
+// An object the call gives to the script lies in no storage of the call's
+// source: the script is given that very object, not a copy of it.
+TEST_F(Ownership, AnAdoptedResultOfAPlainClassIsTheObjectMade)
+{
+    Bind([&] {
+        m_Lua.Insert(*mluabind::Declare("made") + mluabind::Class<Made>("Made").Member("value", &Made::value) +
+                     mluabind::Function("Make", &MakeMade,
+                                        mluabind::i::NewInHostMemory<mluabind::i::AdoptPolicy>(-1)));
+    });
+    EXPECT_EQ("made.Made own", Eval("m = made.Make() m.value = 5 result = __get_typeex(m)"));
+    EXPECT_EQ(1, Made::s_Alive);
+    EXPECT_EQ(5, g_LastMade->value);
+    Eval("m = nil");
+    Collect();
+    EXPECT_EQ(0, Made::s_Alive);
+    EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(Ownership, APointerBuiltFromAScriptObjectTakesItOver)

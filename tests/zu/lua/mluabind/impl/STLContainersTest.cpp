@@ -25,6 +25,7 @@ bool operator==(const Resolution& a, const Resolution& b)
 }
 using Resolutions = std::list<Resolution>;
 
+// The list scripts walk, which lives for the whole run.
 Resolutions g_Modes;
 Resolutions& Modes()
 {
@@ -53,8 +54,10 @@ protected:
                              .Member("Width", &Resolution::Width)
                              .Member("Height", &Resolution::Height)
                              .Member("Bpp32", &Resolution::Bpp32) +
-                         mluabind::BindList<Resolutions>("ResolutionsT") + mluabind::Function("Modes", &Modes) +
-                         mluabind::Function("ConstModes", &ConstModes) + mluabind::Function("CountOf", &CountOf));
+                         mluabind::BindList<Resolutions>("ResolutionsT") +
+                         mluabind::Function("Modes", mluabind::LivesForTheRun<&Modes>) +
+                         mluabind::Function("ConstModes", mluabind::LivesForTheRun<&ConstModes>) +
+                         mluabind::Function("CountOf", &CountOf));
         });
         m_Lua.Run("modes = r.Modes()");
     }
