@@ -5,17 +5,22 @@
 //   object's __index is its method table, the cheapest form there is;
 // - reading a member; the plain object's __index is a C function that knows
 //   the fields;
-// - constructing a value and collecting it.
+// - constructing a value and collecting it;
+// - walking a bound list of 16 elements with its iterator, as scripts walk
+//   the renderer's modes (begin, value, inc, == _end), against the same walk
+//   over a Lua table of 16 tables; one operation is one element visited.
 // BM_MethodWithTwoOverloadsPerPlain times the bound and the plain method back
 // to back and prints the ratio of their fastest pieces of 10^4 calls (and of
 // their means, bound_per_plain_mean).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/STLContainers.h"
 
 #include "support/LuaLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <list>
 #include <lua.hpp>
 #include <new>
 
@@ -117,7 +122,8 @@ zu::lua::CLua& State()
                           .Method("Move", static_cast<double (Point::*)(double)>(&Point::Move))
                           .Method("Move", static_cast<double (Point::*)(const char*)>(&Point::Move))
                           .Member("x", &Point::x)
-                          .Member("y", &Point::y));
+                          .Member("y", &Point::y) +
+                      mluabind::BindList<std::list<Point>>("PointsT"));
         mluabind::CHost::FinishBinding();
         RegisterPlainPoint(state->GetLuaState());
         state->Run("bound = Point(0, 0) plain = PlainPoint(0, 0)\n"
@@ -128,7 +134,13 @@ zu::lua::CLua& State()
                    "function make_bound(n) local P = Point for i = 1, n do local v = P(i, 2) end "
                    "collectgarbage() return n end\n"
                    "function make_plain(n) local P = PlainPoint for i = 1, n do local v = P(i, 2) end "
-                   "collectgarbage() return n end\n");
+                   "collectgarbage() return n end\n"
+                   "points = PointsT(16) plain_points = {} for i = 1, 16 do plain_points[i] = {x = 0, y = 0} end\n"
+                   "function walk_bound(n) local l, s, seen = points, 0, 0 while seen < n do "
+                   "local it = l.begin() while not (it == l._end()) do s = s + it.value.x seen = seen + 1 it.inc() end "
+                   "end return s end\n"
+                   "function walk_plain(n) local t, s, seen = plain_points, 0, 0 while seen < n do "
+                   "for i = 1, #t do s = s + t[i].x seen = seen + 1 end end return s end\n");
         return state;
     }();
     return *lua;
@@ -181,5 +193,17 @@ void BM_ConstructAndCollectPlainCApi(benchmark::State& state)
     RunLoop(state, "make_plain");
 }
 BENCHMARK(BM_ConstructAndCollectPlainCApi)->Unit(benchmark::kMillisecond);
+
+void BM_ListWalkBound(benchmark::State& state)
+{
+    RunLoop(state, "walk_bound");
+}
+BENCHMARK(BM_ListWalkBound)->Unit(benchmark::kMillisecond);
+
+void BM_ListWalkPlainTable(benchmark::State& state)
+{
+    RunLoop(state, "walk_plain");
+}
+BENCHMARK(BM_ListWalkPlainTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
