@@ -227,6 +227,9 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
          "l = t.ModeListsT(1) l.front().resize(3) inner = l.front() kept = inner.begin() kept.inc()",
          "result = kept.value.Width", "not at a position of its container", "nil",
          "l.begin().value = t.ModesT(1) inner.resize(3)"},
+        {"a list's element after its list was assigned over through an iterator's value",
+         "l = t.ModeListsT(1) l.front().resize(3) kept = l.front().back()", "result = kept.Width", "was destroyed",
+         "nil", "l.begin().value = t.ModesT(1)"},
         {"an iterator over a list held in a list that let it go", "l = t.ModeListsT(1) l.front().resize(2) "
                                                                   "kept = l.front().begin()",
          "result = kept.value.Width", "was destroyed", "nil", "l.clear() l.resize(1) l.front().resize(2)"},

@@ -343,6 +343,16 @@ TEST_F(STLContainers, AnIteratorOfAListThatLetNothingGoKeepsWorking)
     EXPECT_TRUE(ErrorTexts().empty());
 }
 
+// A list assigned over as another object's member lets its elements go:
+// the views of them end.
+TEST_F(STLContainers, AListAssignedOverAsAMemberEndsTheViewsOfItsElements)
+{
+    EXPECT_NE(std::string::npos, FirstReportOf("fresh() shelf = r.Shelf() shelf.modes = l local kept = "
+                                               "shelf.modes.back() shelf.modes = other result = kept.Width")
+                                     .find("was destroyed"));
+    EXPECT_EQ("nil", Global("result"));
+}
+
 TEST_F(STLContainers, AnIteratorKeepsItsScriptOwnedListAlive)
 {
     EXPECT_EQ("7", Eval("local l = r.ResolutionsT(1) l.front().Width = 7 local it = l.begin() l = nil "
