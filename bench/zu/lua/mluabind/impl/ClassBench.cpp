@@ -6,9 +6,10 @@
 // - reading a member; the plain object's __index is a C function that knows
 //   the fields;
 // - constructing a value and collecting it;
-// - walking a bound list of 16 elements with its iterator, as scripts walk
-//   the renderer's modes (begin, value, inc, == _end), against the same walk
-//   over a Lua table of 16 tables; one operation is one element visited.
+// - walking a bound list of 16 (and of 256) elements with its iterator, as
+//   scripts walk the renderer's modes (begin, value, inc, == _end), against
+//   the same walk over a Lua table of as many tables; one operation is one
+//   element visited.
 // BM_MethodWithTwoOverloadsPerPlain times the bound and the plain method back
 // to back and prints the ratio of their fastest pieces of 10^4 calls (and of
 // their means, bound_per_plain_mean).
@@ -135,12 +136,14 @@ zu::lua::CLua& State()
                    "collectgarbage() return n end\n"
                    "function make_plain(n) local P = PlainPoint for i = 1, n do local v = P(i, 2) end "
                    "collectgarbage() return n end\n"
-                   "points = PointsT(16) plain_points = {} for i = 1, 16 do plain_points[i] = {x = 0, y = 0} end\n"
-                   "function walk_bound(n) local l, s, seen = points, 0, 0 while seen < n do "
+                   "function bound_walk(l) return function(n) local s, seen = 0, 0 while seen < n do "
                    "local it = l.begin() while not (it == l._end()) do s = s + it.value.x seen = seen + 1 it.inc() end "
-                   "end return s end\n"
-                   "function walk_plain(n) local t, s, seen = plain_points, 0, 0 while seen < n do "
-                   "for i = 1, #t do s = s + t[i].x seen = seen + 1 end end return s end\n");
+                   "end return s end end\n"
+                   "function plain_walk(t) return function(n) local s, seen = 0, 0 while seen < n do "
+                   "for i = 1, #t do s = s + t[i].x seen = seen + 1 end end return s end end\n"
+                   "function plain_points(count) local t = {} for i = 1, count do t[i] = {x = 0, y = 0} end return t end\n"
+                   "walk_bound, walk_plain = bound_walk(PointsT(16)), plain_walk(plain_points(16))\n"
+                   "walk_long_bound, walk_long_plain = bound_walk(PointsT(256)), plain_walk(plain_points(256))\n");
         return state;
     }();
     return *lua;
@@ -205,5 +208,17 @@ void BM_ListWalkPlainTable(benchmark::State& state)
     RunLoop(state, "walk_plain");
 }
 BENCHMARK(BM_ListWalkPlainTable)->Unit(benchmark::kMillisecond);
+
+void BM_LongListWalkBound(benchmark::State& state)
+{
+    RunLoop(state, "walk_long_bound");
+}
+BENCHMARK(BM_LongListWalkBound)->Unit(benchmark::kMillisecond);
+
+void BM_LongListWalkPlainTable(benchmark::State& state)
+{
+    RunLoop(state, "walk_long_plain");
+}
+BENCHMARK(BM_LongListWalkPlainTable)->Unit(benchmark::kMillisecond);
 
 } // namespace
