@@ -185,6 +185,7 @@ local behaviour = {
       local it = parent.GetWidgets()
       parent.RemoveAllWidgets()
       it.Next()
+      check.is_true(it.IsEnd(), "the refused step took the iterator to the end")
       check.is_nil(it.Get())
       parent = tree()
       it = parent.GetWidgets()
@@ -193,7 +194,7 @@ local behaviour = {
       check.is_nil(it.Get(), "the dead child went at the update")
       check.is_false(it.IsEnd())
     end,
-    errors = { "not at a position", "not at a position", "not at a position" } },
+    errors = { "not at a position", "at its end", "not at a position" } },
 
   { "a child taken from an iterator is the script's copy of the holder", function()
       local parent = tree()

@@ -8,8 +8,9 @@
 //   BindPair<bool, float>("BoolFloatPair")           a standard pair
 //
 // Iterators check their position: Get and Next on an iterator that is at its
-// end, or whose position the container no longer has, report a script error
-// instead of reaching past the container or into a freed element.
+// end, or whose position the container no longer has or holds another
+// element at now, report a script error instead of reaching past the
+// container, into a freed element or to an element that came after.
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/ClassParameters.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
@@ -20,6 +21,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
+#include <iterator>
 #include <lua.hpp>
 #include <optional>
 #include <type_traits>
@@ -83,8 +85,8 @@ void SwapPointers(boost::intrusive_ptr<T>& pointer, boost::intrusive_ptr<T>& oth
 }
 
 // Whether the iterator may be used: false, after reporting it, when it is at
-// its end or its position has left the container (the engine changed the
-// list since the script took the iterator).
+// its end or its position has left the container or holds another element
+// (the engine changed the list since the script took the iterator).
 template <class Iterator>
 bool CanStep(const Iterator& iterator, const char* who)
 {
@@ -119,6 +121,43 @@ template <class Element>
 constexpr bool kIsViewableElement = IsPointerHolder<Element> || !std::is_class_v<Element> ||
                                     std::is_base_of_v<zu::misc::CLifeTracked, Element>;
 
+// The tracked object that stands for an element at the given address (see
+// zu::misc::ElementIdentity): the element itself, or the object a counted
+// pointer element holds.
+template <class Element>
+constexpr bool kIsTrackedElement = std::is_base_of_v<zu::misc::CLifeTracked, Element>;
+template <class Element, class = void>
+constexpr bool kHoldsTrackedObject = false;
+template <class Element>
+constexpr bool kHoldsTrackedObject<Element, std::enable_if_t<IsPointerHolder<Element>>> =
+    std::is_base_of_v<zu::misc::CLifeTracked, typename Element::element_type>;
+
+template <class Element>
+const zu::misc::CLifeTracked* TrackedObjectOf(const void* address)
+{
+    const Element& element = *static_cast<const Element*>(address);
+    if constexpr (kIsTrackedElement<Element>)
+        return &element;
+    else
+        return element.get();
+}
+
+// Tells the iterators of C which element they stand at, where elements can
+// be told apart; plain values are known by their positions.
+template <class C>
+void IdentifyElements()
+{
+    using Element = typename C::value_type;
+    using Identity = zu::misc::ElementIdentity<C>;
+    if constexpr (kIsTrackedElement<Element> || kHoldsTrackedObject<Element>) {
+        Identity::of = &TrackedObjectOf<Element>;
+        Identity::livesInItsNode =
+            kIsTrackedElement<Element> &&
+            !std::is_base_of_v<std::random_access_iterator_tag,
+                               typename std::iterator_traits<typename C::iterator>::iterator_category>;
+    }
+}
+
 template <class Iterator>
 using ElementOf = std::conditional_t<IsPointerHolder<typename Iterator::Element>,
                                      std::optional<typename Iterator::Element>,
@@ -148,11 +187,21 @@ ElementOf<Iterator> GetMutableElement(Iterator& iterator)
 {
     return GetElement<ElementOf<Iterator>, Iterator>(iterator);
 }
+// A step from a position that has gone takes the iterator to the end after
+// the report, so that a walk ends there instead of repeating the refused
+// step for ever.
 template <class Iterator>
 Iterator& NextElement(Iterator& iterator)
 {
-    if (!CanStep(iterator, "CGenericIterator::Next"))
+    if (!iterator.IsValid()) {
+        mluabind::i::ReportInvalidIterator("CGenericIterator::Next");
+        iterator.ToEnd();
         return iterator;
+    }
+    if (iterator.IsEnd()) {
+        mluabind::i::ReportIteratorAtEnd("CGenericIterator::Next");
+        return iterator;
+    }
     return iterator.Next();
 }
 template <class Iterator>
@@ -205,6 +254,7 @@ mluabind::i::CCl<zu::misc::CConstGenericIterator<C>>& BindGenericIterator(const 
 {
     using Iterator = zu::misc::CConstGenericIterator<C>;
     static_assert(binding::kIsViewableElement<typename Iterator::Element>, "see binding::kIsViewableElement");
+    binding::IdentifyElements<C>();
     return mluabind::Class<Iterator>(name)
         .Method("Next", &binding::NextElement<Iterator>)
         .Method("Get", &binding::GetConstElement<Iterator>)
@@ -219,6 +269,7 @@ mluabind::i::CCl<zu::misc::CGenericIterator<C>>& BindGenericIterator(const zu::m
 {
     using Iterator = zu::misc::CGenericIterator<C>;
     static_assert(binding::kIsViewableElement<typename Iterator::Element>, "see binding::kIsViewableElement");
+    binding::IdentifyElements<C>();
     return mluabind::Class<Iterator>(name)
         .Method("Get", &binding::GetConstElement<Iterator>)
         .Method("Get", &binding::GetMutableElement<Iterator>)

@@ -99,6 +99,37 @@ public:
     void Renew() { RenewLife(); }
 };
 
+// A link to a token alone, where what the token stands for is known some
+// other way (an iterator's position among a container's elements): whether
+// it is still there.
+class CLifeTokenLink
+{
+public:
+    CLifeTokenLink() = default;
+    explicit CLifeTokenLink(CLifeToken* token) { Set(token); }
+    CLifeTokenLink(const CLifeTokenLink& other) { Set(other.m_Token); }
+    CLifeTokenLink& operator=(const CLifeTokenLink& other)
+    {
+        Set(other.m_Token);
+        return *this;
+    }
+    ~CLifeTokenLink() { Set(nullptr); }
+
+    CLifeToken* Get() const { return m_Token; }
+    bool IsAlive() const { return m_Token && m_Token->IsAlive(); }
+    void Set(CLifeToken* token)
+    {
+        if (token)
+            token->AddLink();
+        if (m_Token)
+            m_Token->ReleaseLink();
+        m_Token = token;
+    }
+
+private:
+    CLifeToken* m_Token = nullptr;
+};
+
 // A link to an object of type T (T derives from CLifeTracked): the object
 // while it lives, null once it has ended.
 template <class T>

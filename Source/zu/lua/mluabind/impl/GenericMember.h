@@ -2,6 +2,7 @@
 // Fields of bound objects, read as obj.Name and assigned as obj.Name = value:
 // MbC (a data member) and FPC (a property: a getter and an optional setter,
 // free functions of the object).
+#include "zu/lua/mluabind/impl/ElementStorage.h"
 #include "zu/lua/mluabind/impl/GenericMethod.h"
 #include "zu/misc/LifeToken.h"
 
@@ -89,10 +90,13 @@ public:
             HostImplicitCreatedStackFrameGuard temporaries(host);
             T* target = static_cast<T*>(object);
             ArgumentList<Assigned>::Apply(host, L, valueIndex, [&](auto&& value) {
-                if constexpr (kIsLink)
+                if constexpr (kIsLink) {
                     (target->*m_Member).Set(value);
-                else
+                } else {
+                    // A container assigned over lets its elements go.
+                    LetElementsGo(target->*m_Member);
                     target->*m_Member = std::forward<decltype(value)>(value);
+                }
             });
         }
         return 0;

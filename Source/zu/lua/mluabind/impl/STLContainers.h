@@ -8,7 +8,7 @@
 // that is not empty for front, back and the pops, and counts the container
 // can hold. Misuse is a script error; nothing reaches undefined behaviour or
 // a thrown exception. An operation that lets elements go first ends the
-// script's views of the elements (ElementStorage.h).
+// script's views of the elements and its iterators (ElementStorage.h).
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/STLIterators.h"
@@ -40,12 +40,9 @@ struct ContainerOperations
         return Holder<K>(container, IteratorKindTraits<C, K>::End(container));
     }
 
-    // The container is about to let elements go (or hand them to another).
-    static void ElementsGo(const C& container)
-    {
-        if constexpr (kHasElementViews<C>)
-            RenewElements(&container);
-    }
+    // The container is about to let elements go (or hand them to another,
+    // or move them to other positions).
+    static void ElementsGo(const C& container) { LetElementsGo(container); }
 
     static size_t Size(const C& container) { return container.size(); }
     static bool Empty(const C& container) { return container.empty(); }
@@ -207,8 +204,19 @@ struct IteratorOperations
     }
     static void SetValue(Holder& iterator, const typename Holder::Element& value)
     {
-        if (iterator.Check("iterator.value", true))
-            *iterator.Get() = value;
+        if (!iterator.Check("iterator.value", true))
+            return;
+        // An element that is itself a container lets its own elements go.
+        LetElementsGo(*iterator.Get());
+        *iterator.Get() = value;
+    }
+
+    // "__eq": the same position of one container. Iterators the container
+    // has let go are refused here too: a position that came back must not
+    // meet a new iterator's.
+    static bool Equal(const Holder& left, const Holder& right)
+    {
+        return left.Check("iterator.__eq", false) && right.Check("iterator.__eq", false) && left == right;
     }
 };
 
@@ -222,7 +230,7 @@ struct BindBasicSTLBidirectionalIterator
         return Class<STLIteratorHolder<C, K>>(name)
             .Method("inc", &Ops::Inc)
             .Method("dec", &Ops::Dec)
-            .Operator(mluabind::self == mluabind::self);
+            .Operator(OperatorEq, &Ops::Equal);
     }
 };
 

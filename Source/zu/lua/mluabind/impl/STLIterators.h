@@ -2,15 +2,23 @@
 // Iterators of standard containers as scripts hold them.
 //
 // A script iterator keeps its container and its position, so that every use
-// can be checked first: a position the container no longer has (the element
-// was erased, the string was shortened), the end where an element is needed,
-// or an iterator of another container where one of this container is needed
-// is reported as a script error instead of reaching undefined behaviour.
-// Positions of random-access containers are kept as offsets from the kind's
-// beginning; those of other containers as the iterator, found again by
-// walking the container (the lists scripts see are short).
+// can be checked first: a position the container may have let go, the end
+// where an element is needed, or an iterator of another container where one
+// of this container is needed is reported as a script error instead of
+// reaching undefined behaviour.
+//
+// A position is only as good as the elements it was taken among: once the
+// container may have let elements go (ElementStorage.h), the iterator is
+// refused for good, even where a new element has since come to the same
+// address or offset, so it never reads, erases or inserts at an element it
+// was not given. The end of a list in forward order is the list's own and
+// no element's: it stays usable while the list lives, as the standard list
+// keeps it. Positions of random-access containers are kept as offsets from
+// the kind's beginning, and are checked against the length too.
+#include "zu/lua/mluabind/impl/ElementStorage.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
+#include "zu/misc/LifeToken.h"
 
 #include <cstddef>
 #include <iterator>
@@ -62,6 +70,8 @@ constexpr bool HasRandomAccess =
 template <class C, IteratorKind K>
 class STLIteratorHolder
 {
+    static_assert(kHasElementViews<C>, "scripts' iterators follow the life of their container's elements");
+
 public:
     using Traits = IteratorKindTraits<C, K>;
     using Container = typename Traits::Container;
@@ -74,27 +84,22 @@ public:
     STLIteratorHolder(Container& container, Iterator iterator)
         : m_Container(&container), m_Position(ToPosition(container, iterator))
     {
+        Arrive();
     }
 
     Container* GetContainer() const { return m_Container; }
     bool BelongsTo(const C& container) const { return m_Container == &container; }
 
-    // A position of its container, its end included.
+    // A position of its container, its end included: the container has let
+    // no element go since the iterator came to it.
     bool IsValid() const
     {
-        if (!m_Container)
+        if (!m_Container || !(m_AtOwnEnd || m_Elements.IsAlive()))
             return false;
-        if constexpr (HasRandomAccess<C>) {
+        if constexpr (HasRandomAccess<C>)
             return m_Position <= m_Container->size();
-        } else {
-            const Iterator end = Traits::End(*m_Container);
-            for (Iterator walk = Traits::Begin(*m_Container);; ++walk) {
-                if (walk == m_Position)
-                    return true;
-                if (walk == end)
-                    return false;
-            }
-        }
+        else
+            return true;
     }
     // For a valid position.
     Iterator Get() const
@@ -121,15 +126,27 @@ public:
         return true;
     }
 
+    // A step the iterator cannot take from a position its container let go
+    // takes it to the container's end after the report, so that a walk
+    // ends there instead of repeating the refused step for ever.
     void Increment()
     {
-        if (Check("iterator.inc", true))
+        if (!IsValid()) {
+            ReportInvalidIterator("iterator.inc");
+            ToEnd();
+        } else if (AtEnd()) {
+            ReportIteratorAtEnd("iterator.inc");
+        } else {
             Move(1);
+        }
     }
     void Decrement()
     {
-        if (!Check("iterator.dec", false))
+        if (!IsValid()) {
+            ReportInvalidIterator("iterator.dec");
+            ToEnd();
             return;
+        }
         if (Get() == Traits::Begin(*m_Container))
             ReportIteratorAtBeginning("iterator.dec");
         else
@@ -159,12 +176,35 @@ public:
     }
 
 private:
+    // The standard list's end in forward order is a part of the list itself,
+    // not of an element; a reverse kind's end stands on the first element.
+    static constexpr bool kHasOwnEnd = !HasRandomAccess<C> && !Traits::isReverse;
+
     static Position ToPosition(Container& container, Iterator iterator)
     {
         if constexpr (HasRandomAccess<C>)
             return static_cast<size_t>(iterator - Traits::Begin(container));
         else
             return iterator;
+    }
+    // The position has just been taken among the container's present
+    // elements: it lives as long as they do (or as the list, at its own end).
+    void Arrive()
+    {
+        if constexpr (kHasOwnEnd) {
+            m_AtOwnEnd = m_Position == Traits::End(*m_Container);
+            if (m_AtOwnEnd)
+                return;
+        }
+        if (!m_Elements.IsAlive())
+            m_Elements.Set(ElementsLife(m_Container));
+    }
+    void ToEnd()
+    {
+        if (!m_Container)
+            return;
+        m_Position = ToPosition(*m_Container, Traits::End(*m_Container));
+        Arrive();
     }
     void Move(std::ptrdiff_t delta)
     {
@@ -175,11 +215,14 @@ private:
                 ++m_Position;
             else
                 --m_Position;
+            Arrive();
         }
     }
 
     Container* m_Container = nullptr;
     Position m_Position{};
+    zu::misc::CLifeTokenLink m_Elements; // the elements the position was taken among
+    bool m_AtOwnEnd = false;             // at the list's own end, which outlives its elements
 };
 
 // An iterator keeps a script-owned container alive like a view does.

@@ -7,7 +7,10 @@
 // a text given with a count longer than it; an exception would end the
 // engine, which catches nothing. So every position, count, text and iterator
 // a script passes is checked first, and misuse is a script error: the call
-// yields nil and changes nothing.
+// yields nil and changes nothing. An operation that takes characters out or
+// moves them to other positions (erase, assign, insert, replace, a shorter
+// resize) ends the script's iterators of the string (ElementStorage.h): an
+// offset kept over it would name another character.
 #include "zu/lua/mluabind/impl/STLContainers.h"
 
 #include <optional>
@@ -95,6 +98,7 @@ struct StringOperations : ContainerOperations<S>
         template <class... A>
         static void Do(S& string, A&&... arguments)
         {
+            Base::ElementsGo(string);
             string.assign(std::forward<A>(arguments)...);
         }
     };
@@ -185,6 +189,7 @@ struct StringOperations : ContainerOperations<S>
     {
         if (!IsPosition(string, position, "erase"))
             return nullptr;
+        Base::ElementsGo(string);
         string.erase(position, count);
         return &string;
     }
@@ -239,6 +244,7 @@ struct StringOperations : ContainerOperations<S>
         if (!IsText(text, "insert") || !IsPosition(string, position, "insert") ||
             !HasRoom(string, Traits::length(text), "insert"))
             return nullptr;
+        Base::ElementsGo(string);
         string.insert(position, text);
         return &string;
     }
@@ -247,6 +253,7 @@ struct StringOperations : ContainerOperations<S>
         if (!IsTextWithCount(text, count, "insert") || !IsPosition(string, position, "insert") ||
             !HasRoom(string, count, "insert"))
             return nullptr;
+        Base::ElementsGo(string);
         string.insert(position, text, count);
         return &string;
     }
@@ -254,6 +261,7 @@ struct StringOperations : ContainerOperations<S>
     {
         if (!IsPosition(string, position, "insert") || !HasRoom(string, other.size(), "insert"))
             return nullptr;
+        Base::ElementsGo(string);
         string.insert(position, S(other));
         return &string;
     }
@@ -264,6 +272,7 @@ struct StringOperations : ContainerOperations<S>
         const S part = other.substr(otherPosition, count);
         if (!HasRoom(string, part.size(), "insert"))
             return nullptr;
+        Base::ElementsGo(string);
         string.insert(position, part);
         return &string;
     }
@@ -271,18 +280,22 @@ struct StringOperations : ContainerOperations<S>
     {
         if (!IsPosition(string, position, "insert") || !HasRoom(string, count, "insert"))
             return nullptr;
+        Base::ElementsGo(string);
         string.insert(position, count, character);
         return &string;
     }
     static void InsertFilledAt(S& string, const Iterator& at, size_t count, C character)
     {
-        if (Base::IsOwnPosition(string, at, "insert", false) && HasRoom(string, count, "insert"))
-            string.insert(at.Get(), count, character);
+        if (!Base::IsOwnPosition(string, at, "insert", false) || !HasRoom(string, count, "insert"))
+            return;
+        Base::ElementsGo(string);
+        string.insert(at.Get(), count, character);
     }
     static std::optional<Iterator> InsertCharacterAt(S& string, const Iterator& at, C character)
     {
         if (!Base::IsOwnPosition(string, at, "insert", false) || !HasRoom(string, 1, "insert"))
             return std::nullopt;
+        Base::ElementsGo(string);
         return Iterator(string, string.insert(at.Get(), character));
     }
 
@@ -297,6 +310,7 @@ struct StringOperations : ContainerOperations<S>
         if (!IsText(text, "replace") || !IsPosition(string, position, "replace") ||
             !HasRoom(string, Traits::length(text), "replace"))
             return nullptr;
+        Base::ElementsGo(string);
         string.replace(position, count, text);
         return &string;
     }
@@ -304,6 +318,7 @@ struct StringOperations : ContainerOperations<S>
     {
         if (!IsPosition(string, position, "replace") || !HasRoom(string, other.size(), "replace"))
             return nullptr;
+        Base::ElementsGo(string);
         string.replace(position, count, S(other));
         return &string;
     }
@@ -312,6 +327,7 @@ struct StringOperations : ContainerOperations<S>
         if (!IsTextWithCount(text, textCount, "replace") || !IsPosition(string, position, "replace") ||
             !HasRoom(string, textCount, "replace"))
             return nullptr;
+        Base::ElementsGo(string);
         string.replace(position, count, text, textCount);
         return &string;
     }
@@ -319,6 +335,7 @@ struct StringOperations : ContainerOperations<S>
     {
         if (!IsPosition(string, position, "replace") || !HasRoom(string, fillCount, "replace"))
             return nullptr;
+        Base::ElementsGo(string);
         string.replace(position, count, fillCount, character);
         return &string;
     }
@@ -330,8 +347,11 @@ struct StringOperations : ContainerOperations<S>
     }
     static void Resize(S& string, size_t count, C character)
     {
-        if (Base::IsHoldable(string, count, "resize"))
-            string.resize(count, character);
+        if (!Base::IsHoldable(string, count, "resize"))
+            return;
+        if (count < string.size())
+            Base::ElementsGo(string);
+        string.resize(count, character);
     }
     static std::optional<S> Substring(const S& string, size_t position, size_t count)
     {
@@ -372,13 +392,18 @@ struct RandomAccessIteratorOperations
 {
     using Holder = STLIteratorHolder<S, K>;
 
+    // Like "__eq", the orderings refuse iterators the string has let go.
+    static bool AreComparable(const Holder& left, const Holder& right, const char* who)
+    {
+        return left.Check(who, false) && right.Check(who, false) && left.GetContainer() == right.GetContainer();
+    }
     static bool Less(const Holder& left, const Holder& right)
     {
-        return left.GetContainer() == right.GetContainer() && left.Offset() < right.Offset();
+        return AreComparable(left, right, "iterator.__lt") && left.Offset() < right.Offset();
     }
     static bool LessOrEqual(const Holder& left, const Holder& right)
     {
-        return left.GetContainer() == right.GetContainer() && left.Offset() <= right.Offset();
+        return AreComparable(left, right, "iterator.__le") && left.Offset() <= right.Offset();
     }
     static std::optional<Holder> Plus(const Holder& iterator, long steps)
     {

@@ -7,17 +7,23 @@
 //   the fields;
 // - getting a view of a part of an object (a method that returns a reference
 //   into it); the plain method pushes a userdata holding the part's address;
-// - constructing a value and collecting it.
+// - constructing a value and collecting it;
+// - walking a bound list of 16 (and of 256) elements with its iterator, as
+//   scripts walk the renderer's modes (begin, value, inc, == _end), against
+//   the same walk over a Lua table of as many tables; one operation is one
+//   element visited.
 // BM_MethodWithTwoOverloadsPerPlain and BM_ViewOfAPartPerPlain time the bound
 // and the plain form back to back and print the ratio of their fastest pieces
 // of 10^4 calls (and of their means, bound_per_plain_mean).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/STLContainers.h"
 
 #include "support/LuaLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
+#include <list>
 #include <lua.hpp>
 #include <new>
 
@@ -155,7 +161,8 @@ zu::lua::CLua& State()
                           .Method("Move", static_cast<double (Point::*)(const char*)>(&Point::Move))
                           .Member("x", &Point::x)
                           .Member("y", &Point::y) +
-                      mluabind::Class<Segment>("Segment").Constructor<>().Method("From", &Segment::From));
+                      mluabind::Class<Segment>("Segment").Constructor<>().Method("From", &Segment::From) +
+                      mluabind::BindList<std::list<Point>>("PointsT"));
         mluabind::CHost::FinishBinding();
         RegisterPlainPoint(state->GetLuaState());
         RegisterPlainSegment(state->GetLuaState());
@@ -171,7 +178,15 @@ zu::lua::CLua& State()
                    "function make_bound(n) local P = Point for i = 1, n do local v = P(i, 2) end "
                    "collectgarbage() return n end\n"
                    "function make_plain(n) local P = PlainPoint for i = 1, n do local v = P(i, 2) end "
-                   "collectgarbage() return n end\n");
+                   "collectgarbage() return n end\n"
+                   "function bound_walk(l) return function(n) local s, seen = 0, 0 while seen < n do "
+                   "local it = l.begin() while not (it == l._end()) do s = s + it.value.x seen = seen + 1 it.inc() end "
+                   "end return s end end\n"
+                   "function plain_walk(t) return function(n) local s, seen = 0, 0 while seen < n do "
+                   "for i = 1, #t do s = s + t[i].x seen = seen + 1 end end return s end end\n"
+                   "function plain_points(count) local t = {} for i = 1, count do t[i] = {x = 0, y = 0} end return t end\n"
+                   "walk_bound, walk_plain = bound_walk(PointsT(16)), plain_walk(plain_points(16))\n"
+                   "walk_long_bound, walk_long_plain = bound_walk(PointsT(256)), plain_walk(plain_points(256))\n");
         return state;
     }();
     return *lua;
@@ -243,5 +258,29 @@ void BM_ConstructAndCollectPlainCApi(benchmark::State& state)
     RunLoop(state, "make_plain");
 }
 BENCHMARK(BM_ConstructAndCollectPlainCApi)->Unit(benchmark::kMillisecond);
+
+void BM_ListWalkBound(benchmark::State& state)
+{
+    RunLoop(state, "walk_bound");
+}
+BENCHMARK(BM_ListWalkBound)->Unit(benchmark::kMillisecond);
+
+void BM_ListWalkPlainTable(benchmark::State& state)
+{
+    RunLoop(state, "walk_plain");
+}
+BENCHMARK(BM_ListWalkPlainTable)->Unit(benchmark::kMillisecond);
+
+void BM_LongListWalkBound(benchmark::State& state)
+{
+    RunLoop(state, "walk_long_bound");
+}
+BENCHMARK(BM_LongListWalkBound)->Unit(benchmark::kMillisecond);
+
+void BM_LongListWalkPlainTable(benchmark::State& state)
+{
+    RunLoop(state, "walk_long_plain");
+}
+BENCHMARK(BM_LongListWalkPlainTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

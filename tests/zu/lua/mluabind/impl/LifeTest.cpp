@@ -9,11 +9,14 @@
 #include "qe/LuaBind.h"
 #include "support/ClipFolder.h"
 #include "support/GeneratedVideo.h"
+#include "support/RecyclingAllocator.h"
 #include "support/WorkingDirectory.h"
 #include "zu/lua/BindingTemplates.h"
+#include "zu/graphics/RenderTypes.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Class.h"
+#include "zu/lua/mluabind/impl/STLContainers.h"
 #include "zu/misc/GenericIterator.h"
 #include "zu/misc/LifeToken.h"
 #include "zu/misc/RefCountedObj.h"
@@ -23,6 +26,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,15 +55,33 @@ struct Ledger
     int entries = 2;
 };
 
-// An engine node: the engine's list holds it, scripts find it by id.
+// Lists that put each new element where the last one they let go was.
+template <class T>
+using Recycled = std::list<T, zu::test::RecyclingAllocator<T>>;
+using Parts = Recycled<Part>;
+using Modes = Recycled<zu::graphics::Resolution>;
+using ModeLists = std::list<Modes>;
+
+struct Node;
+using NodePtr = boost::intrusive_ptr<Node>;
+using Children = Recycled<NodePtr>;
+using Row = std::vector<NodePtr>;
+
+// An engine node: the engine's list holds it, scripts find it by id. It has
+// lists of its own that scripts walk and the engine changes.
 struct Node : zu::misc::CRefCountedObj
 {
     explicit Node(int id_ = 0) : id(id_) {}
     int Id() const { return id; }
     Part* GetPart() { return &part; }
-    zu::misc::CGenericIterator<std::list<Part>> GetParts()
+    zu::misc::CGenericIterator<Parts> GetParts() { return zu::misc::CGenericIterator<Parts>(parts); }
+    zu::misc::CGenericIterator<Children> GetChildren() { return zu::misc::CGenericIterator<Children>(children); }
+    zu::misc::CGenericIterator<Row> GetRow() { return zu::misc::CGenericIterator<Row>(row); }
+    void DropFirstPart() { parts.pop_front(); }
+    void AddPart(int value)
     {
-        return zu::misc::CGenericIterator<std::list<Part>>(parts);
+        parts.emplace_back();
+        parts.back().value = value;
     }
     // Kept in the node.
     Label& GetTag() { return tag; }
@@ -67,9 +89,14 @@ struct Node : zu::misc::CRefCountedObj
     const Label& GetLabel() const { return *label; }
     void Relabel() { label = std::make_shared<Label>(Label{label->number + 1}); }
     Ledger& GetLedger() { return *ledger; }
+    void DropFirstChild() { children.pop_front(); }
+    void AddChild(int childId) { children.push_back(new Node(childId)); }
+    void DropFirstOfRow() { row.erase(row.begin()); }
     int id;
     Part part;
-    std::list<Part> parts{Part(), Part()};
+    Parts parts{Part(), Part()};
+    Children children;
+    Row row;
     Label tag{7};
     std::shared_ptr<Label> label = std::make_shared<Label>(Label{1});
     std::shared_ptr<Ledger> ledger = std::make_shared<Ledger>();
@@ -78,7 +105,15 @@ bool operator==(const Node& a, const Node& b)
 {
     return a.id == b.id;
 }
-using NodePtr = boost::intrusive_ptr<Node>;
+
+// Node 1 as the engine makes it: two parts, the children 10 and 11, the row 20, 21, 22.
+NodePtr NewNode()
+{
+    NodePtr node = new Node(1);
+    node->children = {new Node(10), new Node(11)};
+    node->row = {new Node(20), new Node(21), new Node(22)};
+    return node;
+}
 
 // Something the engine takes out of service while its memory stays (a timer
 // a script removed while its owner still holds it).
@@ -144,7 +179,7 @@ protected:
         zu::lua::BindZU(m_Lua);
         qe::LuaBind(m_Lua);
         g_Nodes.clear();
-        g_Nodes[1] = new Node(1);
+        g_Nodes[1] = NewNode();
         Bind([&] {
             m_Lua.Insert(*mluabind::Declare("t") +
                          mluabind::Class<Part>("Part").Method("Get", &Part::Get).Member("value", &Part::value) +
@@ -158,13 +193,23 @@ protected:
                              .Method("Relabel", &Node::Relabel)
                              .Method("GetLedger", &Node::GetLedger)
                              .Property("label", &LabelOf)
+                             .Method("GetChildren", &Node::GetChildren)
+                             .Method("GetRow", &Node::GetRow)
+                             .Method("DropFirstPart", &Node::DropFirstPart)
+                             .Method("AddPart", &Node::AddPart)
+                             .Method("DropFirstChild", &Node::DropFirstChild)
+                             .Method("AddChild", &Node::AddChild)
+                             .Method("DropFirstOfRow", &Node::DropFirstOfRow)
                              .Member("id", &Node::id)
                              .Member("part", &Node::part)
                              .Member("tag", &Node::tag)
                              .Operator(mluabind::self == mluabind::self) +
                          mluabind::Class<Label>("Label").Member("number", &Label::number) +
                          mluabind::Class<Ledger>("Ledger").Member("entries", &Ledger::entries) +
-                         zu::lua::BindGenericIterator(zu::misc::CGenericIterator<std::list<Part>>(), "PartsT") +
+                         zu::lua::BindGenericIterator(zu::misc::CGenericIterator<Parts>(), "PartsT") +
+                         zu::lua::BindGenericIterator(zu::misc::CGenericIterator<Children>(), "ChildrenT") +
+                         zu::lua::BindGenericIterator(zu::misc::CGenericIterator<Row>(), "RowT") +
+                         mluabind::BindList<Modes>("ModesT") + mluabind::BindList<ModeLists>("ModeListsT") +
                          zu::lua::BindBoostIntrusivePtr<Node>("NodePtrT") +
                          mluabind::Class<Service>("Service").Method("Get", &Service::Get) +
                          mluabind::Function("Find", &Find) + mluabind::Function("Drop", &Drop) +
@@ -244,6 +289,38 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
         {"a list's element after the list was swapped away",
          "l = zu.graphics.CRenderer.ResolutionsT(2) kept = l.front()", "result = kept.Width", "was destroyed", "nil",
          "zu.graphics.CRenderer.ResolutionsT(1).swap(l) collectgarbage() collectgarbage()"},
+        // Iterators kept over the going of their element, where a new
+        // element has come to the same address since.
+        {"a list iterator over the erase of its element, an element inserted since",
+         "l = t.ModesT(3) l.front().Width = 999 kept = l.begin() kept.inc()", "result = kept.value.Width",
+         "not at a position of its container", "nil", "l.erase(kept) l.insert(l._end(), 1, l.front())"},
+        {"a list iterator over the erase of its element, an element pushed since",
+         "l = t.ModesT(3) l.front().Width = 999 kept = l.begin() kept.inc()", "result = kept.value.Width",
+         "not at a position of its container", "nil", "l.erase(kept) l.push_back(l.front())"},
+        {"a list iterator over the remove of its element, the list resized since",
+         "l = t.ModesT(3) l.front().Width = 999 kept = l.begin() kept.inc()", "result = kept.value.Width",
+         "not at a position of its container", "nil", "l.remove(l.back()) l.resize(3)"},
+        {"a list iterator over the assignment of its list through another iterator's value",
+         "l = t.ModeListsT(1) l.front().resize(3) inner = l.front() kept = inner.begin() kept.inc()",
+         "result = kept.value.Width", "not at a position of its container", "nil",
+         "l.begin().value = t.ModesT(1) inner.resize(3)"},
+        {"a list's element after its list was assigned over through an iterator's value",
+         "l = t.ModeListsT(1) l.front().resize(3) kept = l.front().back()", "result = kept.Width", "was destroyed",
+         "nil", "l.begin().value = t.ModesT(1)"},
+        {"an iterator over a list held in a list that let it go", "l = t.ModeListsT(1) l.front().resize(2) "
+                                                                  "kept = l.front().begin()",
+         "result = kept.value.Width", "was destroyed", "nil", "l.clear() l.resize(1) l.front().resize(2)"},
+        {"a string iterator over the erase of its character, the string grown since",
+         "s = std.string('abcdef') kept = s.begin() + 5", "result = kept.value", "not at a position of its container",
+         "nil", "s.erase(2, 4) s.append('wxyz')"},
+        {"an engine iterator over the erase of its tracked element, one added since", "kept = t.Find(1).GetParts()",
+         "result = kept.Get().value", "not at a position of its container", "nil",
+         "t.Find(1).DropFirstPart() t.Find(1).AddPart(7)"},
+        {"an engine iterator over the erase of its counted element, one added since",
+         "kept = t.Find(1).GetChildren()", "result = kept.Get().Id()", "not at a position of its container", "nil",
+         "t.Find(1).DropFirstChild() t.Find(1).AddChild(7)"},
+        {"an engine iterator over a vector whose element before it was erased", "kept = t.Find(1).GetRow() kept.Next()",
+         "result = kept.Get().Id()", "not at a position of its container", "nil", "t.Find(1).DropFirstOfRow()"},
         {"a nested clip found by id", "holder = zu.misc.anim.CClip() holder.Load('nest', true) "
                                       "kept = qe.misc.FindChildClipById(holder, 'inner')",
          "result = kept.GetAngle()", "was destroyed", "nil", "holder.Load('other', true)"},
@@ -291,18 +368,19 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        g_Nodes[1] = new Node(1);
+        g_Nodes[1] = NewNode();
         ASSERT_TRUE(m_Lua.Run(row.keep));
         ASSERT_TRUE(m_Lua.Run(row.end));
         const std::vector<std::string> reports = ReportsOf(row.use);
         if (row.report) {
-            ASSERT_FALSE(reports.empty()) << "the use is a script error";
-            EXPECT_NE(reports.front().find(row.report), std::string::npos) << reports.front();
+            EXPECT_FALSE(reports.empty()) << "the use is a script error";
+            if (!reports.empty())
+                EXPECT_NE(reports.front().find(row.report), std::string::npos) << reports.front();
         } else {
             EXPECT_TRUE(reports.empty()) << reports.front();
         }
         EXPECT_EQ(row.result, Global("result"));
-        m_Lua.Run("kept, result, g, candle, l, area, holder, v = nil");
+        m_Lua.Run("kept, result, g, candle, l, area, holder, v, inner, s = nil");
         lua_gc(L(), LUA_GCCOLLECT, 0);
     }
 }

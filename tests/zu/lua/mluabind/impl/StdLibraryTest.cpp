@@ -7,6 +7,7 @@
 
 #include "support/LogCapture.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <gtest/gtest.h>
 #include <string>
@@ -26,6 +27,20 @@ size_t Length(const wchar_t* text)
     return std::wcslen(text);
 }
 
+// Strings as members of another object: each read of a member is a view of
+// its own, which a script can make const without making the string so.
+struct Note
+{
+    std::string text;
+    std::wstring wide;
+};
+
+// A bound call handed a string to change.
+void Rewrite(std::string& text)
+{
+    text = "uvwxyz";
+}
+
 class StdLibrary : public ScriptFixture
 {
 protected:
@@ -34,7 +49,11 @@ protected:
         Bind([&] {
             mluabind::BindStdLibrary(&m_Lua);
             m_Lua.Insert(*mluabind::Declare("") + mluabind::Function("Greeting", &Greeting) +
-                         mluabind::Function("Length", &Length));
+                         mluabind::Function("Length", &Length) + mluabind::Function("Rewrite", &Rewrite) +
+                         mluabind::Class<Note>("Note")
+                             .Constructor<>()
+                             .Member("text", &Note::text)
+                             .Member("wide", &Note::wide));
         });
     }
 };
@@ -117,6 +136,113 @@ TEST_F(StdLibrary, StringIterators)
     ASSERT_EQ(1u, ErrorTexts().size());
     EXPECT_NE(std::string::npos, ErrorTexts()[0].find("can't assign - no setter available"));
     EXPECT_EQ("cab", Eval("local s = std.string('ab') s.insert(s.begin(), 'c') result = tostring(s)"));
+}
+
+// An iterator stands at an offset of its string. Each operation takes
+// characters out or moves them, and the string is given characters again,
+// so that the kept offset is one of the string's again, with another
+// character there: every use of the kept iterator is refused and changes
+// nothing.
+TEST_F(StdLibrary, AStringIteratorKeptOverItsCharacterGoingRefusesEveryUse)
+{
+    const std::pair<const char*, const char*> operations[] = {
+        {"erase by position", "s.erase(1, 4) s.append('wxyz')"},
+        {"erase at an iterator", "s.erase(s.begin())"},
+        {"erase of a range", "s.erase(s.begin(), s._end()) s.append('uvwxyz')"},
+        {"clear", "s.clear() s.append('uvwxyz')"},
+        {"assign of a text", "s.assign('uvwxyz')"},
+        {"assign of a range", "s.assign(t.begin(), t._end())"},
+        {"insert at a position", "s.insert(0, 'x')"},
+        {"insert at an iterator", "s.insert(s.begin(), 'x')"},
+        {"insert of copies at an iterator", "s.insert(s.begin(), 2, 'x')"},
+        {"insert of a range", "s.insert(s.begin(), t.begin(), t._end())"},
+        {"replace", "s.replace(0, 6, 'uvwxyz')"},
+        {"resize to fewer", "s.resize(2, 'x') s.append('wxyz')"},
+        {"swap", "s.swap(t)"},
+        {"swap into another string", "t.swap(s)"},
+        {"a bound call handed the string to change", "Rewrite(s)"},
+    };
+    struct Use
+    {
+        const char* code;
+        const char* who;
+        const char* result; // what the refused use gives
+    };
+    const Use uses[] = {
+        {"result = kept.value", "iterator.value", "nil"},
+        {"kept.value = 'q'", "iterator.value", "0"},
+        {"kept.inc()", "iterator.inc", "0"},
+        {"kept.dec()", "iterator.dec", "0"},
+        {"result = kept == s.begin() + 4", "iterator.__eq", "false"},
+        {"result = kept < s._end()", "iterator.__lt", "false"},
+        {"result = kept <= s._end()", "iterator.__le", "false"},
+        {"result = kept + 1", "iterator.__add", "nil"},
+        {"result = kept - 1", "iterator.__sub", "nil"},
+        {"result = s.erase(kept)", "erase", "nil"},
+        {"result = s.insert(kept, 'q')", "insert", "nil"},
+        {"s.insert(kept, 2, 'q')", "insert", "0"},
+        {"s.insert(kept, t.begin(), t._end())", "insert", "0"},
+        {"t.append(kept, s._end())", "append", "0"},
+    };
+    for (const auto& [operation, change] : operations) {
+        for (const Use& use : uses) {
+            SCOPED_TRACE(std::string(operation) + ", then " + use.code);
+            ASSERT_TRUE(m_Lua.Run("s, t = std.string('abcdef'), std.string('uvwxyz') kept = s.begin() + 4"));
+            ASSERT_TRUE(m_Lua.Run(change));
+            const std::string texts = Eval("result = tostring(s) .. ' ' .. tostring(t)");
+            EXPECT_EQ(std::string("Lua Error: ") + use.who +
+                          ": error - the iterator is not at a position of its container.\n",
+                      FirstReportOf(std::string("result = 0 ") + use.code));
+            EXPECT_EQ(use.result, Global("result"));
+            EXPECT_EQ(texts, Eval("result = tostring(s) .. ' ' .. tostring(t)"));
+        }
+    }
+}
+
+// The same for each kind of iterator of both string classes.
+TEST_F(StdLibrary, EveryStringIteratorKindIsRefusedOnceItsCharacterWent)
+{
+    const std::pair<const char*, const char*> members[] = {{"text", "std.string"}, {"wide", "std.wstring"}};
+    const std::pair<const char*, const char*> kinds[] = {
+        {"iterator", "note.%s.begin()"},
+        {"const_iterator", "__const(note.%s).begin()"},
+        {"reverse_iterator", "note.%s.rbegin()"},
+        {"const_reverse_iterator", "__const(note.%s).rbegin()"},
+    };
+    for (const auto& [member, klass] : members) {
+        for (const auto& [kind, pattern] : kinds) {
+            SCOPED_TRACE(std::string(klass) + " " + kind);
+            char begin[64];
+            std::snprintf(begin, sizeof begin, pattern, member);
+            const std::string uses[] = {"result = kept.value", "kept.inc()", "kept.dec()",
+                                        std::string("result = kept == ") + begin + " + 4"};
+            for (const std::string& use : uses) {
+                ASSERT_TRUE(m_Lua.Run(std::string("note = Note() note.") + member + " = 'abcdef' kept = " + begin +
+                                      " + 4"));
+                EXPECT_EQ(std::string(klass) + "." + kind, Eval("result = __get_type(kept)"));
+                ASSERT_TRUE(m_Lua.Run(std::string("note.") + member + ".erase(1, 4) note." + member +
+                                      ".append('wxyz')"));
+                EXPECT_NE(std::string::npos, FirstReportOf(use).find("the iterator is not at a position")) << use;
+            }
+        }
+    }
+    EXPECT_EQ(32u, ErrorTexts().size());
+}
+
+// Iterators of a string that let no character go, nor moved one, work on:
+// appending and reserving keep every offset's character where it is.
+TEST_F(StdLibrary, AStringIteratorOfAStringThatLetNothingGoKeepsWorking)
+{
+    const char* const changes[] = {
+        "s.append('xyz')", "s.push_back('x')", "s.reserve(100)", "s.resize(9, 'x')", "s.append(t.begin(), t._end())",
+        "t.assign(s.begin(), s._end())", "result = s.find('c', 0) .. tostring(s.c_str())",
+    };
+    for (const char* change : changes) {
+        ASSERT_TRUE(m_Lua.Run("s, t = std.string('abcdef'), std.string('uvwxyz') kept = s.begin() + 4"));
+        ASSERT_TRUE(m_Lua.Run(change));
+        EXPECT_EQ("e f", Eval("result = kept.value .. ' ' .. (kept + 1).value")) << change;
+    }
+    EXPECT_TRUE(ErrorTexts().empty());
 }
 
 TEST_F(StdLibrary, PositionsAndTextsAreChecked)
