@@ -177,7 +177,7 @@ TEST_F(ParticlesLoaderTest, WithoutTheSingleFileEveryFileOfTheFolderIsRead)
     m_Dir.Write("properties/particles/one.xml", Document("<particle id='one'/>"));
     m_Dir.Write("properties/particles/two.xml", Document("<particle id='two'/><particle id='zero'/>"));
     m_Dir.Write("properties/particles/broken.xml", Document("<particle id='half'"));
-    m_Dir.Write("properties/particles/\xc3\xa9clat.xml", Document("<particle id='spark'/><particle id='half'"));
+    m_Dir.Write("properties/particles/\xc3\xa9" "clat.xml", Document("<particle id='spark'/><particle id='half'"));
     ASSERT_TRUE(Loader().LoadParticles());
     EXPECT_TRUE(Loader().IsBuilt());
     EXPECT_NE(Find("one"), nullptr);
@@ -185,7 +185,7 @@ TEST_F(ParticlesLoaderTest, WithoutTheSingleFileEveryFileOfTheFolderIsRead)
     EXPECT_NE(Find("zero"), nullptr);
     EXPECT_TRUE(m_Log.Contains("'properties/particles/broken.xml' is not a complete document"));
     EXPECT_NE(Find("spark"), nullptr);
-    EXPECT_TRUE(m_Log.Contains("'properties/particles/\xc3\xa9clat.xml' is not a complete document"))
+    EXPECT_TRUE(m_Log.Contains("'properties/particles/\xc3\xa9" "clat.xml' is not a complete document"))
         << "the name as it stands";
 
     // The single file, once there, is the only source.
@@ -195,7 +195,7 @@ TEST_F(ParticlesLoaderTest, WithoutTheSingleFileEveryFileOfTheFolderIsRead)
 
     // Neither: an empty image.
     std::remove(m_Dir.File("properties/particle.xml").c_str());
-    for (const char* name : {"one", "two", "broken", "\xc3\xa9clat"})
+    for (const char* name : {"one", "two", "broken", "\xc3\xa9" "clat"})
         std::remove(m_Dir.File(std::string("properties/particles/") + name + ".xml").c_str());
     ASSERT_TRUE(Loader().LoadParticles());
     EXPECT_EQ(Loader().GetCount(), 0u);
