@@ -3,6 +3,7 @@
 // of any bytes that read back as they were written, in the quest file and in
 // a level's saved state.
 #include "QuestFileSupport.h"
+#include "QuestTestSupport.h"
 #include "qe/ClipObject.h"
 #include "qe/Level.h"
 #include "qe/Quest.h"
@@ -142,11 +143,8 @@ std::string StateSave(CLevel& level)
         zu::misc::CXmlElement root(writer, "state");
         level.Save(root, true);
     }
-    char* data = nullptr;
-    unsigned long size = 0;
-    EXPECT_TRUE(writer.GetContent(data, size));
-    const std::string text(data, size);
-    std::free(data);
+    const std::string text = test::WrittenText(writer);
+    EXPECT_FALSE(text.empty());
     return text;
 }
 

@@ -60,13 +60,8 @@ ParsedXml::ParsedXml(const std::string& xml)
     m_Settings.LoadXmlString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + xml);
 }
 
-std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save)
+std::string WrittenText(zu::misc::CXmlWriter& writer)
 {
-    zu::misc::CXmlWriter writer(false);
-    {
-        zu::misc::CXmlElement root(writer, "root");
-        save(root);
-    }
     char* data = nullptr;
     unsigned long size = 0;
     if (!writer.GetContent(data, size))
@@ -74,6 +69,16 @@ std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save)
     const std::string text(data, size);
     std::free(data);
     return text;
+}
+
+std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save)
+{
+    zu::misc::CXmlWriter writer(false);
+    {
+        zu::misc::CXmlElement root(writer, "root");
+        save(root);
+    }
+    return WrittenText(writer);
 }
 
 std::string SavedText(CBaseSceneObject& object, bool stateMode)

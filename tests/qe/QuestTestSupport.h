@@ -7,6 +7,7 @@
 #include "qe/Object.h"
 #include "zu/core/Settings.h"
 #include "zu/misc/Matrix.h"
+#include "zu/misc/XmlWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ private:
     zu::core::CSettings m_Settings;
 };
 
+// What the writer holds, as text (empty when it holds nothing).
+std::string WrittenText(zu::misc::CXmlWriter& writer);
 // The text written by save into an element "root" of a document without a header.
 std::string SavedText(const std::function<void(zu::misc::CXmlElement&)>& save);
 // The object's Save in that mode, as text.
