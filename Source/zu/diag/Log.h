@@ -82,7 +82,7 @@ public:
     // since the text was last written it is written again with the count of
     // the comings since then: "<text> (12 times more since its last line)".
     void LogRepeatable(const char* channel, LogLevel level, const std::string& text);
-    // Writes the counts of the repeated lines that are not written yet; the
+    // Writes the counts of the repeated lines still waiting for their line; the
     // application does at its close, so the log's end says how often each
     // fault came.
     void LogRepeatCounts();
