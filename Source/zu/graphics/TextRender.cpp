@@ -10,9 +10,9 @@
 
 #include <bitset>
 #include <cstdio>
-#include <string>
 #include <cwchar>
 #include <cwctype>
+#include <string>
 #include <wchar.h>
 
 namespace zu::graphics {

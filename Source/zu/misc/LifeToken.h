@@ -138,45 +138,19 @@ class CLifeLink
 public:
     CLifeLink() = default;
     explicit CLifeLink(T* object) { Set(object); }
-    CLifeLink(const CLifeLink& other) : m_Object(other.m_Object), m_Token(other.m_Token)
-    {
-        if (m_Token)
-            m_Token->AddLink();
-    }
-    CLifeLink& operator=(const CLifeLink& other)
-    {
-        if (other.m_Token)
-            other.m_Token->AddLink();
-        Reset();
-        m_Object = other.m_Object;
-        m_Token = other.m_Token;
-        return *this;
-    }
-    ~CLifeLink() { Reset(); }
 
-    T* Get() const { return m_Token && m_Token->IsAlive() ? m_Object : nullptr; }
+    T* Get() const { return m_Life.IsAlive() ? m_Object : nullptr; }
     // Null, or an object that has ended, links to nothing.
     void Set(T* object)
     {
         CLifeToken* const token = object && !object->HasEnded() ? object->GetLifeToken() : nullptr;
-        if (token)
-            token->AddLink();
-        Reset();
+        m_Life.Set(token);
         m_Object = token ? object : nullptr;
-        m_Token = token;
     }
 
 private:
-    void Reset()
-    {
-        if (m_Token)
-            m_Token->ReleaseLink();
-        m_Object = nullptr;
-        m_Token = nullptr;
-    }
-
     T* m_Object = nullptr;
-    CLifeToken* m_Token = nullptr;
+    CLifeTokenLink m_Life;
 };
 
 } // namespace zu::misc

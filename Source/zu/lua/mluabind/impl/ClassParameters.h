@@ -457,22 +457,21 @@ struct ArgumentSource
 // whose class cannot be copied (or only in part, through a base).
 void ReportUnkeptResult(CHost* host, const char* name, const std::type_info* owner, const GenericClass& result);
 
-// A copy of the object the script owns (const when the view would have
-// been), or nil after reporting that it can have neither.
+// Pushes a copy of the object the script owns (const when the view would
+// have been), or nil after reporting that it can have neither.
 template <class Class>
-int PushCopyOfResult(CHost* host, lua_State* L, GenericClass* klass, const Class& object, bool isConst,
-                     const char* name, const std::type_info* owner)
+void PushCopyOfResult(CHost* host, lua_State* L, GenericClass* klass, const Class& object, bool isConst,
+                      const char* name, const std::type_info* owner)
 {
     if constexpr (std::is_copy_constructible_v<Class>) {
         // Copied through a base, an object would lose what makes it what it is.
         if (!std::is_polymorphic_v<Class> || typeid(object) == typeid(Class)) {
             PushClassObject(L, klass, new Class(object), true, isConst);
-            return 1;
+            return;
         }
     }
     ReportUnkeptResult(host, name, owner, *klass);
     lua_pushnil(L);
-    return 1;
 }
 
 // An untracked object by reference or pointer: a view where it lies in the
@@ -488,26 +487,21 @@ int PushUntrackedView(CHost* host, lua_State* L, const typename ClassShape<R>::C
 {
     using Shape = ClassShape<R>;
     using Class = typename Shape::Class;
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    GenericClass* klass = FindResultClass(host, typeid(Class), false);
-    if (!klass)
-        return 0;
-    if (source.toScript) {
-        PushClassObject(L, klass, const_cast<Class*>(object), false, Shape::isConst);
-    } else if (LiesInSource(source, object, sizeof(Class))) {
-        zu::misc::CLifeToken* life = nullptr;
-        if constexpr (std::is_base_of_v<zu::misc::CLifeTracked, T>)
-            life = source.object->GetLifeToken();
-        PushStorageView(L, klass, const_cast<Class*>(object), Shape::isConst, life);
-    } else {
-        return PushCopyOfResult(host, L, klass, *object, Shape::isConst, source.name, source.owner);
-    }
-    if (source.index != 0)
-        AnchorToSource(L, -1, source.index);
-    return 1;
+    return PushView(host, L, object, [&](GenericClass* klass, Class* view) {
+        if (source.toScript) {
+            PushClassObject(L, klass, view, false, Shape::isConst);
+        } else if (LiesInSource(source, view, sizeof(Class))) {
+            zu::misc::CLifeToken* life = nullptr;
+            if constexpr (std::is_base_of_v<zu::misc::CLifeTracked, T>)
+                life = source.object->GetLifeToken();
+            PushStorageView(L, klass, view, Shape::isConst, life);
+        } else {
+            PushCopyOfResult(host, L, klass, *view, Shape::isConst, source.name, source.owner);
+            return;
+        }
+        if (source.index != 0)
+            AnchorToSource(L, -1, source.index);
+    });
 }
 
 // Pushes the result of a call on the source. A result that refers into the
