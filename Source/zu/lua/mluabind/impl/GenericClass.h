@@ -102,6 +102,9 @@ public:
     size_t GetObjectSize() const { return m_ObjectSize; }
     lua_CFunction GetDestructor() const { return m_Destructor; }
     bool HasConverters() const { return !m_Converters.empty(); }
+    // Whether the class holds another object (a smart pointer): it converts
+    // to an object that is not a fixed part of it.
+    bool IsHolder() const;
     bool HasConstructors() const { return !m_Constructors.empty(); }
     bool IsReferenceCounted() const { return m_Lifetime.addRef != nullptr; }
     // Whether every record of this class holds its object's own token.
