@@ -12,15 +12,21 @@
 //
 // Finding the function, pushing the arguments and converting the result may
 // allocate in Lua, and so run a finaliser that raises: all of it runs
-// protected. A call whose arguments and result are numbers and booleans, by a
+// protected. A finaliser (or a metamethod met on the way to the function)
+// may also end what the engine passes: so the name and the texts are
+// copied, and the engine objects held (GenericClass::HoldObject), before
+// anything runs in Lua; an object that ended before its push reaches the
+// function as nil, reported. A call whose arguments and result are numbers and booleans, by a
 // name learnt on an earlier call, through plain tables, allocates nothing
 // before the function runs: it is made with one protected call of the
 // function itself, as a plain lua_pcall would.
+#include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
 
 #include <lua.hpp>
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -94,7 +100,7 @@ protected:
         int nargs;
         // Pushes the leading nargs arguments.
         void (*push)(const Call& call, lua_State* L);
-        const void* arguments;
+        void* arguments;
         // Converts the value at index into *result; false when it does not
         // fit. Null when no result is wanted.
         bool (*convert)(const Call& call, lua_State* L, int index);
@@ -122,6 +128,10 @@ protected:
     // with `results` results; false after reporting its error.
     static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
 
+    // A copy of the name (see above): in `local` when it fits, else in `longer`.
+    static constexpr size_t kShortName = 128;
+    static const char* CopyName(const char* name, char (&local)[kShortName], std::string& longer);
+
     static void ReportNotFound(CHost* host, const char* name);
     // Names the function: a handler that forgets its answer fails on every
     // event (or frame), and the text alone would not say which one.
@@ -131,15 +141,125 @@ private:
     static void Body(lua_State* L, void* context);
 };
 
+// What a call into Lua keeps of an argument from its start until its push
+// (see above): a copy of a value.
+template <class A, class Enable = void>
+struct HeldArgument
+{
+    HeldArgument(CHost*, const A& argument) : value(argument) {}
+    int Push(CHost* host, lua_State* L) { return Pusher<A>::Push(host, L, value); }
+
+    A value;
+};
+
+// A text, copied.
+template <class A>
+struct HeldArgument<A, std::enable_if_t<IsTextPointer<A>>>
+{
+    using Char = std::remove_cv_t<std::remove_pointer_t<RemoveCVRef<A>>>;
+
+    HeldArgument(CHost*, const A& argument) : present(argument != nullptr), text(argument ? argument : Empty()) {}
+    int Push(CHost* host, lua_State* L)
+    {
+        return Pusher<const Char*>::Push(host, L, present ? text.c_str() : nullptr);
+    }
+
+    static const Char* Empty()
+    {
+        static const Char nothing[1] = {};
+        return nothing;
+    }
+
+    bool present;
+    std::basic_string<Char> text;
+};
+
+// An engine object the function is given, held (a counted view with a
+// counted reference, a storage view with its storage's token).
+template <class Class>
+struct HeldObject
+{
+    HeldObject(CHost* host, const Class* object, zu::misc::CLifeToken* storage, bool counted)
+    {
+        if (object && (klass = FindResultClass(host, typeid(Class), false)))
+            hold = klass->HoldObject(const_cast<Class*>(object), storage, counted);
+    }
+    HeldObject(HeldObject&& other) noexcept : klass(other.klass), hold(other.hold)
+    {
+        other.klass = nullptr;
+        other.hold = GenericClass::ObjectHold();
+    }
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    HeldObject& operator=(HeldObject&&) = delete;
+    ~HeldObject()
+    {
+        if (klass)
+            klass->DropHold(hold);
+    }
+    // Objects are passed as mutable views.
+    int Push(CHost*, lua_State* L)
+    {
+        if (!klass) {
+            lua_pushnil(L);
+            return 1;
+        }
+        klass->PushHeld(L, hold, false);
+        return 1;
+    }
+
+    GenericClass* klass = nullptr;
+    GenericClass::ObjectHold hold;
+};
+
+template <class A>
+struct HeldArgument<A, std::enable_if_t<IsClassParameter<A> && (ClassShape<A>::isPointer ||
+                                                                 ClassShape<A>::isReference)>>
+    : HeldObject<typename ClassShape<A>::Class>
+{
+    HeldArgument(CHost* host, const A& argument)
+        : HeldObject<typename ClassShape<A>::Class>(host, Address(argument), nullptr, false)
+    {
+    }
+    static const typename ClassShape<A>::Class* Address(const A& argument)
+    {
+        if constexpr (ClassShape<A>::isPointer)
+            return argument;
+        else
+            return &argument;
+    }
+};
+
+template <class T>
+struct HeldArgument<CountedView<T>> : HeldObject<std::remove_cv_t<T>>
+{
+    HeldArgument(CHost* host, const CountedView<T>& view)
+        : HeldObject<std::remove_cv_t<T>>(host, view.object, nullptr, view.object && view.object->IsCounted())
+    {
+    }
+};
+
+template <class T>
+struct HeldArgument<StorageView<T>> : HeldObject<std::remove_cv_t<T>>
+{
+    HeldArgument(CHost* host, const StorageView<T>& view)
+        : HeldObject<std::remove_cv_t<T>>(host, view.object, view.storage, false)
+    {
+    }
+};
+
 template <class R, class... A>
 struct CallLuaFunction : private CallLuaFunctionBase
 {
     static_assert(sizeof...(A) <= 10, "calls into Lua take at most ten arguments");
 
     // nargs: how many of the leading arguments are passed (0 to the count given).
-    static R Do(CHost* host, const char* name, int nargs, const A&... arguments)
+    static R Do(CHost* host, const char* calledName, int nargs, const A&... arguments)
     {
-        const std::tuple<const A&...> packed(arguments...);
+        char shortName[kShortName];
+        std::string longName;
+        const char* const name = CopyName(calledName, shortName, longName);
+        Arguments packed{HeldArgument<A>(host, arguments)...};
         nargs = nargs < 0 ? 0 : (nargs > static_cast<int>(sizeof...(A)) ? static_cast<int>(sizeof...(A)) : nargs);
         CHost::LuaCallScope scope(host);
         if (!scope.Entered()) {
@@ -169,7 +289,7 @@ struct CallLuaFunction : private CallLuaFunctionBase
     }
 
 private:
-    using Arguments = std::tuple<const A&...>;
+    using Arguments = std::tuple<HeldArgument<A>...>;
 
     template <class T>
     static constexpr bool kPushedWithoutAllocating = IsNumberType<T> || std::is_same_v<RemoveCVRef<T>, bool>;
@@ -196,7 +316,7 @@ private:
 
     static void Push(const Call& call, lua_State* L)
     {
-        const auto& arguments = *static_cast<const Arguments*>(call.arguments);
+        auto& arguments = *static_cast<Arguments*>(call.arguments);
         PushLeading(call.host, L, call.nargs, std::index_sequence_for<A...>(), arguments);
     }
 
@@ -210,7 +330,7 @@ private:
 
     template <size_t... I>
     static void PushLeading([[maybe_unused]] CHost* host, [[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs,
-                            std::index_sequence<I...>, [[maybe_unused]] const Arguments& arguments)
+                            std::index_sequence<I...>, [[maybe_unused]] Arguments& arguments)
     {
         ((static_cast<int>(I) < nargs ? PushArgument<A>(host, L, std::get<I>(arguments)) : static_cast<void>(0)),
          ...);
@@ -219,9 +339,9 @@ private:
     // Objects are passed as mutable views (or copies); an argument that
     // cannot be pushed (its class was never bound, reported) is nil.
     template <class Argument>
-    static void PushArgument(CHost* host, lua_State* L, const Argument& argument)
+    static void PushArgument(CHost* host, lua_State* L, HeldArgument<Argument>& argument)
     {
-        if (Pusher<Argument>::Push(host, L, argument) == 0) {
+        if (argument.Push(host, L) == 0) {
             lua_pushnil(L);
         } else if constexpr (IsClassParameter<Argument>) {
             if (LuaCustomVariable* record = ToCustomVariable(L, -1))

@@ -17,48 +17,54 @@ namespace mluabind::i {
 
 const char* const g_LuaOperatorClosuresStorage = "__MLUABIND_LUAOPERATORCLOSURESSTORAGE";
 
+void GenericClass::PrepareMetatable(lua_State* L)
+{
+    if (m_MetatableRef != LUA_NOREF)
+        return;
+    // Built once per class and state, and cached under the full name.
+    lua_getglobal(L, g_LuaOperatorClosuresStorage);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+    }
+    const int storage = lua_gettop(L);
+    lua_pushlstring(L, GetFullName().c_str(), GetFullName().size());
+    lua_rawget(L, storage);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 4);
+        lua_pushcfunction(L, m_Destructor);
+        lua_setfield(L, -2, "__gc");
+        // The method value cache travels with __index as its upvalue.
+        if (CHost* host = CHost::GetCurrentHost()) {
+            host->GetMethodValueCache().PushTable(L);
+            lua_pushcclosure(L, MetaOperatorIndex, 1);
+        } else {
+            lua_pushcfunction(L, MetaOperatorIndexUncached);
+        }
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, MetaOperatorNewIndex);
+        lua_setfield(L, -2, "__newindex");
+        for (const auto& op : m_Operators) {
+            lua_pushnumber(L, op.first);
+            lua_pushcclosure(L, LuaOperatorCallProxieFunction, 1);
+            lua_setfield(L, -2, g_LuaOperatorNames[op.first]);
+        }
+        lua_pushlstring(L, GetFullName().c_str(), GetFullName().size());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, storage);
+    }
+    lua_pushvalue(L, storage);
+    lua_setglobal(L, g_LuaOperatorClosuresStorage);
+    lua_remove(L, storage);
+    m_MetatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
 void GenericClass::SetMetatables(lua_State* L)
 {
     assert(lua_type(L, -1) == LUA_TUSERDATA && "metatables are given to full userdata");
-    if (m_MetatableRef == LUA_NOREF) {
-        // Built once per class and state, and cached under the full name.
-        lua_getglobal(L, g_LuaOperatorClosuresStorage);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_newtable(L);
-        }
-        const int storage = lua_gettop(L);
-        lua_pushlstring(L, GetFullName().c_str(), GetFullName().size());
-        lua_rawget(L, storage);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_createtable(L, 0, 4);
-            lua_pushcfunction(L, m_Destructor);
-            lua_setfield(L, -2, "__gc");
-            // The method value cache travels with __index as its upvalue.
-            if (CHost* host = CHost::GetCurrentHost()) {
-                host->GetMethodValueCache().PushTable(L);
-                lua_pushcclosure(L, MetaOperatorIndex, 1);
-            } else {
-                lua_pushcfunction(L, MetaOperatorIndexUncached);
-            }
-            lua_setfield(L, -2, "__index");
-            lua_pushcfunction(L, MetaOperatorNewIndex);
-            lua_setfield(L, -2, "__newindex");
-            for (const auto& op : m_Operators) {
-                lua_pushnumber(L, op.first);
-                lua_pushcclosure(L, LuaOperatorCallProxieFunction, 1);
-                lua_setfield(L, -2, g_LuaOperatorNames[op.first]);
-            }
-            lua_pushlstring(L, GetFullName().c_str(), GetFullName().size());
-            lua_pushvalue(L, -2);
-            lua_rawset(L, storage);
-        }
-        lua_pushvalue(L, storage);
-        lua_setglobal(L, g_LuaOperatorClosuresStorage);
-        lua_remove(L, storage);
-        m_MetatableRef = luaL_ref(L, LUA_REGISTRYINDEX);
-    }
+    PrepareMetatable(L);
+    // Allocates nothing once the metatable is there.
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_MetatableRef);
     if (!lua_setmetatable(L, -2))
         if (CHost* host = CHost::GetCurrentHost())
@@ -72,32 +78,85 @@ LuaCustomVariable* GenericClass::ConstructLuaUserdataObject(lua_State* L)
     return record;
 }
 
-LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool owned, bool isConst)
+GenericClass::ObjectHold GenericClass::HoldObject(void* object, zu::misc::CLifeToken* storage, bool counted) const
 {
-    zu::misc::CLifeToken* const life = object && TracksLife() ? m_Lifetime.life(object) : nullptr;
-    if (life && !life->IsAlive() && !owned) {
+    ObjectHold hold;
+    if (!object)
+        return hold;
+    // An object that tracks its own life says itself when it ends.
+    zu::misc::CLifeToken* const life = TracksLife() ? m_Lifetime.life(object) : storage;
+    if (life && !life->IsAlive())
+        return hold;
+    hold.object = object;
+    if (life) {
+        life->AddLink();
+        hold.life = life;
+    }
+    if (counted && IsReferenceCounted()) {
+        m_Lifetime.addRef(object);
+        hold.counted = true;
+    }
+    return hold;
+}
+
+void GenericClass::DropHold(ObjectHold& hold) const
+{
+    if (hold.life)
+        hold.life->ReleaseLink();
+    // A count kept the object's memory, also of one taken out of service
+    // while it was held: the count goes back all the same.
+    if (hold.counted)
+        m_Lifetime.release(hold.object);
+    hold = ObjectHold();
+}
+
+LuaCustomVariable* GenericClass::PushHeld(lua_State* L, ObjectHold& hold, bool isConst)
+{
+    if (!hold.object) {
         lua_pushnil(L);
         return nullptr;
     }
-    LuaCustomVariable* record = NewCustomVariable(L, object, this, owned, isConst);
-    SetMetatables(L);
-    // Linked only once the userdata stands with its __gc, which gives the link back.
-    if (life) {
-        life->AddLink();
-        record->life = life;
-    }
-    return record;
+    // Everything that allocates comes before the record takes the hold, so
+    // that a raise there leaves the hold with its taker; from the record on,
+    // its __gc gives the hold back.
+    PrepareMetatable(L);
+    LuaCustomVariable* record = NewCustomVariable(L, hold.object, this, false, isConst);
+    record->life = hold.life;
+    record->counted = hold.counted ? 1 : 0;
+    hold = ObjectHold();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_MetatableRef);
+    lua_setmetatable(L, -2);
+    if (LiveObject(record))
+        return record;
+    // The object ended during its own push: refused as any ended object is.
+    ObjectHold ended{record->value, record->life, record->counted != 0};
+    record->value = nullptr;
+    record->life = nullptr;
+    record->counted = 0;
+    DropHold(ended);
+    lua_pop(L, 1);
+    lua_pushnil(L);
+    if (CHost* host = CHost::GetCurrentHost())
+        ReportNullObject(host, "PushObject", this);
+    return nullptr;
 }
 
-LuaCustomVariable* GenericClass::PushCountedObject(lua_State* L, void* object, bool isConst)
+LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool owned, bool isConst,
+                                            zu::misc::CLifeToken* storage, bool counted)
 {
-    LuaCustomVariable* record = PushObject(L, object, false, isConst);
-    // Counted only once the userdata stands with its __gc: a push that
-    // raised half-way has taken nothing that would never be given back.
-    if (record && object && IsReferenceCounted()) {
-        m_Lifetime.addRef(object);
-        record->counted = 1;
+    if (!owned) {
+        ObjectHold hold = HoldObject(object, storage, counted);
+        return PushHeld(L, hold, isConst);
     }
+    // The script's own object: nothing else can end it.
+    zu::misc::CLifeToken* const life = object && TracksLife() ? m_Lifetime.life(object) : nullptr;
+    if (life)
+        life->AddLink();
+    PrepareMetatable(L);
+    LuaCustomVariable* record = NewCustomVariable(L, object, this, true, isConst);
+    record->life = life;
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_MetatableRef);
+    lua_setmetatable(L, -2);
     return record;
 }
 

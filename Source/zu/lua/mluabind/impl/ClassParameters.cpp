@@ -129,17 +129,12 @@ void PushClassObject(lua_State* L, GenericClass* klass, void* object, bool owned
 
 void PushStorageView(lua_State* L, GenericClass* klass, void* object, bool isConst, zu::misc::CLifeToken* storage)
 {
-    LuaCustomVariable* record = klass->PushObject(L, object, false, isConst);
-    // An object that tracks its own life says itself when it ends.
-    if (record && storage && !record->life) {
-        storage->AddLink();
-        record->life = storage;
-    }
+    klass->PushObject(L, object, false, isConst, storage);
 }
 
 void PushCountedClassObject(lua_State* L, GenericClass* klass, void* object, bool isConst)
 {
-    klass->PushCountedObject(L, object, isConst);
+    klass->PushObject(L, object, false, isConst, nullptr, true);
 }
 
 bool LiesInBoundObject(const void* object, const std::type_info& type, const void* address, size_t size)

@@ -100,6 +100,19 @@ const char* ConvertFromUnicode(const wchar_t* text, const TextCrossing& crossing
     return slot;
 }
 
+void PushText(lua_State* L, const char* text)
+{
+    const size_t length = std::strlen(text);
+    char local[1024];
+    if (length <= sizeof local) {
+        std::memcpy(local, text, length);
+        lua_pushlstring(L, local, length);
+    } else {
+        const std::string copy(text, length);
+        lua_pushlstring(L, copy.data(), copy.size());
+    }
+}
+
 bool ReadOneCharacter(const char* text, unsigned long length, wchar_t& character)
 {
     return text && length != 0 && zu::misc::DecodeUTF8Character(text, length, character) == length;

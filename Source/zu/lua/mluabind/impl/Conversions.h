@@ -33,6 +33,13 @@ const wchar_t* ConvertToUnicode(const char* text, const TextCrossing& crossing =
 // slot.
 const char* ConvertFromUnicode(const wchar_t* text, const TextCrossing& crossing = {});
 
+// Pushes a text the engine hands to a script (a result, a field, an
+// argument of a call into Lua) as a Lua string. Lua may run a finaliser
+// inside the push's allocation before it reads the text, and the finaliser
+// may free the text (it mostly lies in an engine object): the push reads a
+// copy taken first.
+void PushText(lua_State* L, const char* text);
+
 // The character of a script string that holds exactly one UTF-8 character;
 // false for any other string.
 bool ReadOneCharacter(const char* text, unsigned long length, wchar_t& character);

@@ -226,8 +226,21 @@ void GenericClass::RegisterClassNamespaceDetails(CHost& host, lua_State* L)
     }
 }
 
+bool GenericClass::IsHolder() const
+{
+    for (const auto& converter : m_Converters)
+        if (!converter.second->IsFixedTarget())
+            return true;
+    return false;
+}
+
 void GenericClass::GiveUpOwnership(LuaCustomVariable& record)
 {
+    // What a holder holds is shared through its count, which the engine's
+    // own holder takes: the holder itself stays the script's, and goes with
+    // its record.
+    if (record.klass->IsHolder())
+        return;
     if (record.anchor && !record.anchored) {
         // The object's own anchor decides what happens to it.
         ObjectAnchor& anchor = *record.anchor;

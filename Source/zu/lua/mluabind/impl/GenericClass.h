@@ -102,6 +102,9 @@ public:
     size_t GetObjectSize() const { return m_ObjectSize; }
     lua_CFunction GetDestructor() const { return m_Destructor; }
     bool HasConverters() const { return !m_Converters.empty(); }
+    // Whether the class holds another object (a smart pointer): it converts
+    // to an object that is not a fixed part of it.
+    bool IsHolder() const;
     bool HasConstructors() const { return !m_Constructors.empty(); }
     bool IsReferenceCounted() const { return m_Lifetime.addRef != nullptr; }
     // Whether every record of this class holds its object's own token.
@@ -151,14 +154,34 @@ public:
     // Pushes a new userdata record (null object, this class, owned, not const)
     // with the metatable; the caller fills in the object.
     LuaCustomVariable* ConstructLuaUserdataObject(lua_State* L);
-    // Pushes a record of the object with the metatable; for a class that
-    // tracks its objects, the record links the object's token. An engine
+
+    // What a view takes of an engine object before its push allocates. Lua
+    // may run finalisers inside any allocation, and one may end the object
+    // (its owner's userdata collected, a script's finaliser calling the
+    // engine): only a link taken before says so afterwards, and only a count
+    // taken before keeps it. A hold is handed over to the record the push
+    // makes, or given back with DropHold.
+    struct ObjectHold
+    {
+        void* object = nullptr;
+        zu::misc::CLifeToken* life = nullptr; // linked: the object's own token, else its storage's
+        bool counted = false;                 // one counted reference taken
+    };
+    // Takes the hold, allocating nothing. storage: the token of the storage
+    // the object lies in, for a class that does not track its objects (see
+    // StorageView). counted: take a counted reference (reference-counted
+    // classes only). An object that has ended already gives an empty hold.
+    ObjectHold HoldObject(void* object, zu::misc::CLifeToken* storage, bool counted) const;
+    void DropHold(ObjectHold& hold) const;
+    // Pushes a view of the held object, taking over the hold; nil, reported
+    // as any use of an ended object is, when the object ended before the
+    // view stood (during the push itself). Null for nil.
+    LuaCustomVariable* PushHeld(lua_State* L, ObjectHold& hold, bool isConst);
+    // Pushes a record of the object with the metatable: a view (owned false),
+    // held as HoldObject holds it, or an object the script owns. An engine
     // object that has ended already is pushed as nil (the result is null).
-    LuaCustomVariable* PushObject(lua_State* L, void* object, bool owned, bool isConst);
-    // Pushes a view of an engine object that holds one counted reference on
-    // it, given back when the view is collected (a class that is not
-    // reference-counted gives a plain view).
-    LuaCustomVariable* PushCountedObject(lua_State* L, void* object, bool isConst);
+    LuaCustomVariable* PushObject(lua_State* L, void* object, bool owned, bool isConst,
+                                  zu::misc::CLifeToken* storage = nullptr, bool counted = false);
 
     // The engine takes over the object of a record: the script no longer
     // deletes it. A script-owned reference-counted object keeps one counted
@@ -229,6 +252,9 @@ private:
     bool PushMemberOrConstant(CHost& host, lua_State* L, const char* name, void* object, bool isConst);
     bool AssignMember(CHost& host, lua_State* L, const char* name, void* object);
     ClassConvertAdapter* FindConverter(const Loki::TypeInfo& type) const;
+    // Builds the class's metatable, once per class (a class belongs to one
+    // state); it may allocate.
+    void PrepareMetatable(lua_State* L);
     // obj.Name, found in the class graph; `cached`: the method value is
     // stored in the cache that is upvalue 1 of the running __index.
     static int Index(CHost* host, lua_State* L, bool cached);

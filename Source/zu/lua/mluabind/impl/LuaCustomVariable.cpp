@@ -1,6 +1,8 @@
 #include "zu/lua/mluabind/impl/LuaCustomVariable.h"
 
+#include "zu/lua/mluabind/impl/ErrorTexts.h"
 #include "zu/lua/mluabind/impl/GenericClass.h"
+#include "zu/lua/mluabind/impl/Host.h"
 
 #include <lua.hpp>
 #include <new>
@@ -59,6 +61,16 @@ void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex)
     if (!view->life && source->life) {
         source->life->AddLink();
         view->life = source->life;
+        // The source ended while the view was being pushed (a finaliser
+        // Lua ran in its allocation): refused as any ended object is.
+        if (!source->life->IsAlive()) {
+            const GenericClass* klass = view->klass;
+            lua_pushnil(L);
+            lua_replace(L, viewIndex < 0 ? viewIndex - 1 : viewIndex);
+            if (CHost* host = CHost::GetCurrentHost())
+                ReportNullObject(host, "PushObject", klass);
+            return;
+        }
     }
     if (view->anchor)
         return;

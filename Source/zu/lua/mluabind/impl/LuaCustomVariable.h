@@ -94,7 +94,9 @@ LuaCustomVariable* NewCustomVariable(lua_State* L, void* value, GenericClass* kl
 // Ties the lifetime of the view at viewIndex to the object whose record is at
 // sourceIndex, when that object's life is the script's: the view holds the
 // source's anchor (made on first use). A view without a token of its own
-// takes the source's: it ends with its source, whoever ends that.
+// takes the source's: it ends with its source, whoever ends that; a view
+// whose source has ended already (during the view's own push) is replaced
+// by nil, reported.
 void AnchorToSource(lua_State* L, int viewIndex, int sourceIndex);
 
 } // namespace mluabind::i

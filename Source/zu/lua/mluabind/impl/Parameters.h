@@ -397,7 +397,7 @@ struct ValuePusher<wchar_t>
     static int Push(CHost*, lua_State* L, wchar_t value)
     {
         const wchar_t text[2] = {value, L'\0'};
-        lua_pushstring(L, ConvertFromUnicode(text, {L, 0}));
+        PushText(L, ConvertFromUnicode(text, {L, 0}));
         return 1;
     }
 };
@@ -408,7 +408,7 @@ struct ValuePusher<const char*>
     static int Push(CHost*, lua_State* L, const char* value)
     {
         if (value)
-            lua_pushstring(L, value);
+            PushText(L, value);
         else
             lua_pushnil(L);
         return 1;

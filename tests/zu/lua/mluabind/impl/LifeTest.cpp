@@ -11,6 +11,7 @@
 #include "support/GeneratedVideo.h"
 #include "support/RecyclingAllocator.h"
 #include "support/WorkingDirectory.h"
+#include "zu/core/TimeManager.h"
 #include "zu/lua/BindingTemplates.h"
 #include "zu/graphics/RenderTypes.h"
 #include "zu/lua/LuaBindings.h"
@@ -22,10 +23,13 @@
 #include "zu/misc/RefCountedObj.h"
 
 #include <boost/intrusive_ptr.hpp>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <list>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -100,6 +104,9 @@ struct Node : zu::misc::CRefCountedObj
     Label tag{7};
     std::shared_ptr<Label> label = std::make_shared<Label>(Label{1});
     std::shared_ptr<Ledger> ledger = std::make_shared<Ledger>();
+    // What the engine names a node's script by, and hands it.
+    std::string handler = "take";
+    std::string text = "a text long enough to lie outside the string itself";
 };
 bool operator==(const Node& a, const Node& b)
 {
@@ -125,6 +132,7 @@ struct Service : zu::misc::CLifeTracked
 
 std::map<int, NodePtr> g_Nodes;
 Service g_Service;
+zu::core::CTimeManager* g_Timers = nullptr;
 
 Node* Find(int id)
 {
@@ -146,6 +154,10 @@ Service* GetService()
 const Label& LabelOf(const Node& node)
 {
     return node.GetLabel();
+}
+zu::core::CTimeManager& Timers()
+{
+    return *g_Timers;
 }
 
 // "candle" holds the object "flame"; "other" holds nothing of that name;
@@ -178,6 +190,7 @@ protected:
         EXPECT_TRUE(written);
         zu::lua::BindZU(m_Lua);
         qe::LuaBind(m_Lua);
+        g_Timers = &m_Timers;
         g_Nodes.clear();
         g_Nodes[1] = NewNode();
         Bind([&] {
@@ -214,38 +227,49 @@ protected:
                          mluabind::Class<Service>("Service").Method("Get", &Service::Get) +
                          mluabind::Function("Find", &Find) + mluabind::Function("Drop", &Drop) +
                          mluabind::Function("IdOf", &IdOf) + mluabind::Function("GetService", &GetService) +
-                         mluabind::Function("LabelOf", &LabelOf));
+                         mluabind::Function("LabelOf", &LabelOf) +
+                         mluabind::Function("Timers", mluabind::LivesForTheRun<&Timers>));
         });
     }
     ~Life() override
     {
-        lua_gc(L(), LUA_GCCOLLECT, 0);
+        ForgetRowValues();
         g_Nodes.clear();
     }
 
+    // Lets go of what a row's scripts kept (timer owners among them, which
+    // must go before the time manager).
+    void ForgetRowValues()
+    {
+        m_Lua.Run("kept, result, g, candle, l, area, holder, v, inner, s, owner, attach, ptr = nil");
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+        lua_gc(L(), LUA_GCCOLLECT, 0);
+    }
+
     zu::test::WorkingDirectory m_Here{zu::test::ClipFolder().Path()};
+    zu::core::CTimeManager m_Timers;
 };
 
-// Each row keeps a value (`kept`), ends what the value reads (`end`: by
-// default the engine drops node 1), and a later call uses the value: a
-// script error naming the object gone, or, for a value that owns a share of
-// what it reads, names it through a link or is the script's own copy, what
-// the use gives. A row that refuses the value itself reports on its use.
-TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
+// A value a script keeps (`keep`), what ends what the value reads (`end`:
+// by default the engine drops node 1), and a later use of the value: a
+// script error naming the object gone (`report`), or, for a value that owns
+// a share of what it reads, names it through a link or is the script's own
+// copy, what the use gives (`result`).
+struct LifeRow
 {
-    const char* const kVideoImage = "v = zu.graphics.COpaqueVideo() v.LoadFromFile('video/level1_end.ogv') "
-                                    "holder = qe.CImageObject() holder.SetTexture(v.GetTexture()) "
-                                    "kept = holder.GetSourceId()";
-    struct Row
-    {
-        const char* value;
-        const char* keep;
-        const char* use;
-        const char* report; // null: the use is no script error
-        const char* result = "nil"; // what the use gives
-        const char* end = "t.Drop(1)";
-    };
-    const Row rows[] = {
+    const char* value;
+    const char* keep;
+    const char* use;
+    const char* report; // null: the use is no script error
+    const char* result = "nil"; // what the use gives
+    const char* end = "t.Drop(1)";
+};
+
+const char* const kVideoImage = "v = zu.graphics.COpaqueVideo() v.LoadFromFile('video/level1_end.ogv') "
+                                "holder = qe.CImageObject() holder.SetTexture(v.GetTexture()) "
+                                "kept = holder.GetSourceId()";
+
+const LifeRow kLifeRows[] = {
         {"the node", "kept = t.Find(1)", "result = kept.Id()", "was destroyed"},
         {"a method value taken before", "kept = t.Find(1).Id", "result = kept()", "was destroyed"},
         {"a member", "kept = t.Find(1)", "result = kept.id", "was destroyed"},
@@ -365,8 +389,25 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
         {"a child's parent", "local parent = zu.core.CSettingsGroup('p') kept = zu.core.CSettingsGroup('c') "
                              "holder = zu.core.SettingsGroupPtrT(kept) parent.AddChild(holder, '')",
          "result = kept.GetNextSiblingRef()", nullptr, "nil", "collectgarbage() collectgarbage()"},
-    };
-    for (const Row& row : rows) {
+    // Values pushed again and again while what they come from goes: an
+    // owner collected, a counted pointer dropped, a list cleared.
+    {"a timer attached to a group whose owner the script let go",
+     "g = t.Timers().AttachGroupTimer('t7group', nil) owner = zu.core.CGroupTimerWrapper(g) attach = g.AttachTimer",
+     "for i = 1, 3 do result = attach() end", "was destroyed", "nil", "owner = nil collectgarbage() collectgarbage()"},
+    {"a settings group's child, the group's counted pointer dropped",
+     "g = zu.core.CSettingsGroup('p') ptr = zu.core.SettingsGroupPtrT(g) "
+     "g.AddChild(zu.core.SettingsGroupPtrT(zu.core.CSettingsGroup('c')), '')",
+     "for i = 1, 3 do result = g.GetFirstChildRef() end", "was destroyed", "nil",
+     "ptr = nil collectgarbage() collectgarbage()"},
+    {"a list's element, the list cleared", "l = zu.graphics.CRenderer.ResolutionsT(2)",
+     "for i = 1, 3 do result = l.front() end", "the container is empty", "nil", "l.clear()"},
+};
+
+// Each row keeps a value, ends what the value reads, and then uses it. A
+// row that refuses the value itself reports on its use.
+TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
+{
+    for (const LifeRow& row : kLifeRows) {
         SCOPED_TRACE(row.value);
         g_Nodes[1] = NewNode();
         ASSERT_TRUE(m_Lua.Run(row.keep));
@@ -380,8 +421,86 @@ TEST_F(Life, AValueWhoseStorageEndedRefusesEveryUse)
             EXPECT_TRUE(reports.empty()) << reports.front();
         }
         EXPECT_EQ(row.result, Global("result"));
-        m_Lua.Run("kept, result, g, candle, l, area, holder, v, inner, s = nil");
-        lua_gc(L(), LUA_GCCOLLECT, 0);
+        ForgetRowValues();
+    }
+}
+
+// "owner = nil collectgarbage()": in a finaliser, the next cycle collects
+// what the end lets go.
+std::string WithoutCollections(std::string chunk)
+{
+    for (size_t at; (at = chunk.find("collectgarbage()")) != std::string::npos;)
+        chunk.erase(at, std::strlen("collectgarbage()"));
+    return chunk;
+}
+
+// Every row again, with what the value reads ended by a finaliser in the
+// middle of the use, at each point where Lua may collect in turn (an owner
+// collected, a script's own finaliser calling the engine): the use gives
+// what it gives with the object there, or what it gives with the object
+// gone and a script error, never a read of what has gone.
+TEST_F(Life, AValueWhoseStorageEndsDuringItsUseIsRefusedAtEveryStep)
+{
+    for (const LifeRow& row : kLifeRows) {
+        SCOPED_TRACE(row.value);
+        g_Nodes[1] = NewNode();
+        ASSERT_TRUE(m_Lua.Run(row.keep));
+        m_Lua.Run(row.use);
+        const std::string alive = Global("result");
+        ForgetRowValues();
+        const std::string end = WithoutCollections(row.end);
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE("ended at step " + std::to_string(step));
+            ASSERT_LT(step, 500) << "the use never ends";
+            g_Nodes[1] = NewNode();
+            ASSERT_TRUE(m_Lua.Run(row.keep));
+            const StepRun run = RunEndingAtStep(row.use, end, step);
+            const std::string result = Global("result");
+            ForgetRowValues();
+            if (!run.ended)
+                break;
+            if (result != alive) {
+                EXPECT_EQ(row.result, result);
+                EXPECT_FALSE(run.reports.empty()) << "a value refused is a script error";
+            }
+        }
+    }
+}
+
+// What the engine hands a script it calls is held from the start of the
+// call: an object that a finaliser ends while the call finds the function or
+// pushes another argument reaches the script as nil, reported, and the
+// function's name and the texts are what the engine gave, though they lay
+// in the object that went.
+TEST_F(Life, WhatTheEngineHandsAScriptIsHeldUntilItIsPushed)
+{
+    ASSERT_TRUE(m_Lua.Run("function take(a, b, text) "
+                          "result = tostring(a and a.Id()) .. ',' .. tostring(b and b.Id()) .. ',' .. text end"));
+    const std::string whole = "1,2," + Node().text;
+    const std::string withoutSecond = "1,nil," + Node().text;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("ended at step " + std::to_string(step));
+        ASSERT_LT(step, 500) << "the call never ends";
+        g_Nodes[1] = NewNode();
+        g_Nodes[2] = new Node(2);
+        const std::function<void()> call = [this] {
+            Node* const second = Find(2);
+            mluabind::i::CallLuaFunction<void, Node*, Node*, const char*>::Do(
+                &m_Lua, second->handler.c_str(), 3, Find(1), second, second->text.c_str());
+        };
+        const StepRun run = RunEndingAtStep(call, "t.Drop(2)", step);
+        const std::string result = Global("result");
+        m_Lua.Run("result = nil");
+        g_Nodes.erase(2);
+        if (!run.ended) {
+            EXPECT_EQ(whole, result);
+            break;
+        }
+        if (result != whole) {
+            EXPECT_EQ(withoutSecond, result);
+            ASSERT_FALSE(run.reports.empty()) << "an argument refused is a script error";
+            EXPECT_NE(run.reports.front().find("was destroyed"), std::string::npos) << run.reports.front();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Who deletes an object: the script (owned userdata), the engine, or the
 // reference count; and how policies and smart pointers move it between them.
 #include "ClassFixture.h"
+#include "zu/lua/BindingTemplates.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,34 @@ TEST_F(Ownership, AnImplicitConversionToAPointerAdoptsTheConvertedArgument)
     EXPECT_EQ(1, Counted::s_Deleted) << "a went with its userdata; b lives on in the engine";
     ASSERT_EQ(1u, m_Engine.kept.size());
     EXPECT_EQ(2, m_Engine.kept[0]->value);
+    EXPECT_TRUE(ErrorTexts().empty());
+}
+
+// A holder of a derived class handed where a holder of its base is taken:
+// the engine's new holder shares the object with it, and the script's
+// holder stays the script's, letting its count go with its userdata.
+struct SubCounted : Counted
+{
+    explicit SubCounted(int v) : Counted(v) {}
+};
+
+TEST_F(Ownership, AHolderHandedWhereAHolderOfItsBaseIsTakenStaysTheScripts)
+{
+    Bind([&] {
+        m_Lua.Insert(*mluabind::Declare("sub") +
+                     mluabind::Class<SubCounted>("SubCounted").Base<Counted>().Constructor<int>() +
+                     zu::lua::BindBoostIntrusivePtr<SubCounted>("SubCountedPtrT"));
+    });
+    EXPECT_EQ("sub.SubCountedPtrT own", Eval("p = sub.SubCountedPtrT(sub.SubCounted(6)) t.Keep(p) "
+                                             "result = __get_typeex(p)"));
+    Eval("p = nil");
+    Collect();
+    Collect();
+    ASSERT_EQ(1u, m_Engine.kept.size());
+    EXPECT_EQ(6, m_Engine.kept[0]->value);
+    EXPECT_EQ(0, Counted::s_Deleted);
+    m_Engine.kept.clear();
+    EXPECT_EQ(1, Counted::s_Deleted) << "the script's holder let its count go";
     EXPECT_TRUE(ErrorTexts().empty());
 }
 

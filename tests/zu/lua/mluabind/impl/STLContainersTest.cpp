@@ -193,59 +193,61 @@ TEST_F(STLContainers, MisuseIsReportedAndChangesNothing)
     EXPECT_EQ(2u, g_Modes.size()) << "only the one erase that was right took place";
 }
 
+// What lets a kept iterator's element go, and what then uses the iterator.
+struct Operation
+{
+    const char* name;
+    const char* keep;
+    const char* change;
+};
+const Operation kOperations[] = {
+    {"erase", "kept = second()", "l.erase(kept) refill(1)"},
+    {"erase of a range", "kept = second()", "l.erase(l.begin(), l._end()) refill(3)"},
+    {"remove", "kept = second()", "l.remove(r.Resolution(2, 2, true)) refill(1)"},
+    {"pop_front", "kept = l.begin()", "l.pop_front() refill(1)"},
+    {"pop_back", "kept = last()", "l.pop_back() refill(1)"},
+    {"clear", "kept = second()", "l.clear() refill(3)"},
+    {"resize to fewer", "kept = last()", "l.resize(2) refill(1)"},
+    {"resize to fewer with a filler", "kept = last()", "l.resize(2, r.Resolution()) refill(1)"},
+    {"assign of copies", "kept = last()", "l.assign(2, r.Resolution(5, 5, false)) refill(1)"},
+    {"assign of a range", "kept = last()", "l.assign(other.begin(), other._end()) refill(2)"},
+    {"swap", "kept = second()", "l.swap(other) other.clear() refill(3)"},
+    {"swap into another list", "kept = second()", "other.swap(l) other.clear() refill(3)"},
+    {"merge into another list", "kept = second()", "other.merge(l) other.clear() refill(3)"},
+    {"a bound call handed the list to change", "kept = second()", "r.Refill(l)"},
+    {"an assignment to the list as a member",
+     "shelf = r.Shelf() shelf.modes = l l = shelf.modes kept = second()", "shelf.modes = other refill(2)"},
+};
+struct Use
+{
+    const char* code;
+    const char* who;
+    const char* result; // what the refused use gives
+};
+const Use kUses[] = {
+    {"result = kept.value", "iterator.value", "nil"},
+    {"kept.value = r.Resolution(6, 6, true)", "iterator.value", "0"},
+    {"kept.inc()", "iterator.inc", "0"},
+    {"kept.dec()", "iterator.dec", "0"},
+    {"result = kept == l.begin()", "iterator.__eq", "false"},
+    {"result = l.begin() == kept", "iterator.__eq", "false"},
+    {"result = l.erase(kept)", "erase", "nil"},
+    {"result = l.erase(kept, l._end())", "erase", "nil"},
+    {"result = l.insert(kept, r.Resolution(6, 6, true))", "insert", "nil"},
+    {"l.insert(kept, 2, r.Resolution(6, 6, true))", "insert", "0"},
+    {"l.insert(kept, other.begin(), other._end())", "insert", "0"},
+    {"other.insert(other.begin(), kept, l._end())", "insert", "0"},
+    {"other.assign(kept, l._end())", "assign", "0"},
+};
+
 // Each operation lets go the element the kept iterator stands at (or all of
 // them), and new elements take the freed addresses; every use of the kept
 // iterator after that is refused and changes nothing, although the old
 // position is again one of the list's.
 TEST_F(STLContainers, AnIteratorKeptOverItsElementGoingRefusesEveryUse)
 {
-    struct Operation
-    {
-        const char* name;
-        const char* keep;
-        const char* change;
-    };
-    const Operation operations[] = {
-        {"erase", "kept = second()", "l.erase(kept) refill(1)"},
-        {"erase of a range", "kept = second()", "l.erase(l.begin(), l._end()) refill(3)"},
-        {"remove", "kept = second()", "l.remove(r.Resolution(2, 2, true)) refill(1)"},
-        {"pop_front", "kept = l.begin()", "l.pop_front() refill(1)"},
-        {"pop_back", "kept = last()", "l.pop_back() refill(1)"},
-        {"clear", "kept = second()", "l.clear() refill(3)"},
-        {"resize to fewer", "kept = last()", "l.resize(2) refill(1)"},
-        {"resize to fewer with a filler", "kept = last()", "l.resize(2, r.Resolution()) refill(1)"},
-        {"assign of copies", "kept = last()", "l.assign(2, r.Resolution(5, 5, false)) refill(1)"},
-        {"assign of a range", "kept = last()", "l.assign(other.begin(), other._end()) refill(2)"},
-        {"swap", "kept = second()", "l.swap(other) other.clear() refill(3)"},
-        {"swap into another list", "kept = second()", "other.swap(l) other.clear() refill(3)"},
-        {"merge into another list", "kept = second()", "other.merge(l) other.clear() refill(3)"},
-        {"a bound call handed the list to change", "kept = second()", "r.Refill(l)"},
-        {"an assignment to the list as a member",
-         "shelf = r.Shelf() shelf.modes = l l = shelf.modes kept = second()", "shelf.modes = other refill(2)"},
-    };
-    struct Use
-    {
-        const char* code;
-        const char* who;
-        const char* result; // what the refused use gives
-    };
-    const Use uses[] = {
-        {"result = kept.value", "iterator.value", "nil"},
-        {"kept.value = r.Resolution(6, 6, true)", "iterator.value", "0"},
-        {"kept.inc()", "iterator.inc", "0"},
-        {"kept.dec()", "iterator.dec", "0"},
-        {"result = kept == l.begin()", "iterator.__eq", "false"},
-        {"result = l.begin() == kept", "iterator.__eq", "false"},
-        {"result = l.erase(kept)", "erase", "nil"},
-        {"result = l.erase(kept, l._end())", "erase", "nil"},
-        {"result = l.insert(kept, r.Resolution(6, 6, true))", "insert", "nil"},
-        {"l.insert(kept, 2, r.Resolution(6, 6, true))", "insert", "0"},
-        {"l.insert(kept, other.begin(), other._end())", "insert", "0"},
-        {"other.insert(other.begin(), kept, l._end())", "insert", "0"},
-        {"other.assign(kept, l._end())", "assign", "0"},
-    };
-    for (const Operation& operation : operations) {
-        for (const Use& use : uses) {
+    for (const Operation& operation : kOperations) {
+        for (const Use& use : kUses) {
             SCOPED_TRACE(std::string(operation.name) + ", then " + use.code);
             ASSERT_TRUE(m_Lua.Run(std::string("fresh() ") + operation.keep));
             ASSERT_TRUE(m_Lua.Run(operation.change));
@@ -253,6 +255,35 @@ TEST_F(STLContainers, AnIteratorKeptOverItsElementGoingRefusesEveryUse)
             EXPECT_EQ(Refused(use.who), FirstReportOf(std::string("result = 0 ") + use.code));
             EXPECT_EQ(use.result, Global("result"));
             EXPECT_EQ(contents, Contents());
+            m_Lua.Run("kept, l, other, shelf = nil collectgarbage()");
+        }
+    }
+}
+
+// The same, with the element let go by a finaliser in the middle of the use,
+// at each point where Lua may collect in turn: the use goes on as if nothing
+// went, or is refused (the iterator, or the element as it is pushed).
+TEST_F(STLContainers, AnIteratorWhoseElementGoesDuringItsUseIsRefusedAtEveryStep)
+{
+    for (const Operation& operation : kOperations) {
+        for (const Use& use : kUses) {
+            SCOPED_TRACE(std::string(operation.name) + ", then " + use.code);
+            ASSERT_TRUE(m_Lua.Run(std::string("fresh() ") + operation.keep));
+            m_Lua.Run(std::string("result = 0 ") + use.code);
+            const std::string untouched = Global("result");
+            for (int step = 1;; ++step) {
+                SCOPED_TRACE("let go at step " + std::to_string(step));
+                ASSERT_LT(step, 500) << "the use never ends";
+                ASSERT_TRUE(m_Lua.Run(std::string("kept, l, other, shelf = nil fresh() ") + operation.keep));
+                const StepRun run = RunEndingAtStep(std::string("result = 0 ") + use.code, operation.change, step);
+                if (!run.ended)
+                    break;
+                const std::string result = Global("result");
+                if (result != untouched) {
+                    EXPECT_EQ(use.result, result);
+                    EXPECT_FALSE(run.reports.empty()) << "a use refused is a script error";
+                }
+            }
             m_Lua.Run("kept, l, other, shelf = nil collectgarbage()");
         }
     }
