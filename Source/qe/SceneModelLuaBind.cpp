@@ -16,6 +16,7 @@
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/Texture.h"
 #include "zu/lua/BindingTemplates.h"
+#include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/StdString.h"
 #include "zu/misc/XmlWriter.h"
@@ -54,6 +55,19 @@ NearestPoint GetNearestPoint(const CArea& area, const zu::misc::Vector<float>& p
 IdString GetFirstVisibleState(const CSceneGroup& group)
 {
     return group.GetFirstVisibleState();
+}
+
+// A state that is the group or holds it is refused as a script error, before
+// the engine, which would only log it. Bound through NeedsObjects: the state
+// holds an object.
+void InsertChild(CSceneGroup& group, const boost::intrusive_ptr<CBaseSceneObject>& state,
+                 const CBaseSceneObject* after)
+{
+    if (group.IsWithin(*state)) {
+        zu::lua::ReportTreeLoop("qe.CSceneGroup.InsertChild", state->GetId().c_str(), group.GetId().c_str());
+        return;
+    }
+    group.InsertChild(state, after);
 }
 
 template <class T>
@@ -145,7 +159,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                                     .Base<B>()
                                     .Constructor<>()
                                     .Method("RemoveChild", &CSceneGroup::RemoveChild)
-                                    .Method("InsertChild", NeedsObjects<&CSceneGroup::InsertChild>)
+                                    .Method("InsertChild", NeedsObjects<&InsertChild>)
                                     .Method("EnumChilds", &CSceneGroup::EnumChilds)
                                     .Method("GetChilds", static_cast<ChildIterator (CSceneGroup::*)()>(
                                                              &CSceneGroup::GetChilds))
