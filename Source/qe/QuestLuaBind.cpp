@@ -53,6 +53,7 @@ using mluabind::Function;
 using mluabind::LivesForTheRun;
 using zu::lua::BindBoostIntrusivePtr;
 using zu::lua::BindGenericIterator;
+using zu::lua::NeedsObjects;
 
 BoxItem* NewBoxItem(CBaseSceneObject* item, CSceneObject* inventState)
 {
@@ -117,7 +118,7 @@ void LuaBind(zu::lua::CLua& lua)
         Class<CObjectsBox>("CObjectsBox")
             .Constructor<>()
             .Method("RemoveObject", &CObjectsBox::RemoveObject)
-            .Method("InsertObject", &CObjectsBox::InsertObject)
+            .Method("InsertObject", NeedsObjects<&CObjectsBox::InsertObject>)
             .Method("EnumObjects", &CObjectsBox::EnumObjects)
             .Method("Clear", &CObjectsBox::Clear)
             .Method("FindObjectInBox", &CObjectsBox::FindObjectInBox)
@@ -134,9 +135,12 @@ void LuaBind(zu::lua::CLua& lua)
         *Declare("CObjectsBox") +
         BindGenericIterator(zu::misc::CGenericIterator<CObjectsBox::ItemList>(), "ObjectsListIteratorT") +
         BindGenericIterator(zu::misc::CConstGenericIterator<CObjectsBox::ItemList>(), "ConstObjectsListIteratorT");
+    // The box names its items by their objects; an item shown by nothing is
+    // merely not drawn.
+    using HeldItem = zu::lua::NeedsObject<&BoxItem::Item>;
     auto& boxItem = Class<BoxItem>("BoxItem")
                         .ConstructorWith<&NewBoxItem>()
-                        .Member("Item", &BoxItem::Item)
+                        .Property("Item", &HeldItem::Get, &HeldItem::Set)
                         .Member("InventState", &BoxItem::InventState);
 
     auto& effectsList = Class<CEffectsList>("CEffectsList")

@@ -32,6 +32,11 @@ void CSceneGroup::InsertChild(const boost::intrusive_ptr<CBaseSceneObject>& stat
                                          "Group \"%s\": a null state is not inserted", GetId().c_str());
         return;
     }
+    if (IsWithin(*state)) {
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogError, "Group \"%s\" cannot be a state inside itself",
+                                         state->GetId().c_str());
+        return;
+    }
     ChildList::iterator position = m_Childs.begin();
     if (after) {
         const ChildList::iterator found = std::find_if(
@@ -41,6 +46,18 @@ void CSceneGroup::InsertChild(const boost::intrusive_ptr<CBaseSceneObject>& stat
             position = found + 1;
     }
     m_Childs.insert(position, state);
+}
+
+// States set no parent links, so root's states are searched.
+bool CSceneGroup::IsWithin(const CBaseSceneObject& root) const
+{
+    if (&root == this)
+        return true;
+    const CSceneGroup* const group = dynamic_cast<const CSceneGroup*>(&root);
+    if (!group)
+        return false;
+    return std::any_of(group->m_Childs.begin(), group->m_Childs.end(),
+                       [this](const boost::intrusive_ptr<CBaseSceneObject>& state) { return IsWithin(*state); });
 }
 
 void CSceneGroup::RemoveChild(const CBaseSceneObject& state)

@@ -54,8 +54,12 @@ public:
     const ChildList& GetChildList() const { return m_Childs; }
 
     // Right after `after` when that is a state, else at the front. Sets no
-    // parent link. A null state is refused (logged).
+    // parent link. A null state is refused (logged), and so is a state that
+    // is this group or holds it (IsWithin), which would make every pass over
+    // the states go round for ever.
     void InsertChild(const boost::intrusive_ptr<CBaseSceneObject>& state, const CBaseSceneObject* after);
+    // Whether this group is root or lies among the states below root.
+    bool IsWithin(const CBaseSceneObject& root) const;
     // The first entry holding the object; its parent links stay.
     void RemoveChild(const CBaseSceneObject& state);
 

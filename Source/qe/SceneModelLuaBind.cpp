@@ -16,6 +16,7 @@
 #include "zu/graphics/Renderer.h"
 #include "zu/graphics/Texture.h"
 #include "zu/lua/BindingTemplates.h"
+#include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/StdString.h"
 #include "zu/misc/XmlWriter.h"
@@ -30,6 +31,7 @@ using mluabind::i::AdoptPolicy;
 using mluabind::i::NewInHostMemory;
 using zu::lua::BindBoostIntrusivePtr;
 using zu::lua::BindGenericIterator;
+using zu::lua::NeedsObjects;
 using B = CBaseSceneObject;
 
 // The copy a Clone returns belongs to the script.
@@ -53,6 +55,19 @@ NearestPoint GetNearestPoint(const CArea& area, const zu::misc::Vector<float>& p
 IdString GetFirstVisibleState(const CSceneGroup& group)
 {
     return group.GetFirstVisibleState();
+}
+
+// A state that is the group or holds it is refused as a script error, before
+// the engine, which would only log it. Bound through NeedsObjects: the state
+// holds an object.
+void InsertChild(CSceneGroup& group, const boost::intrusive_ptr<CBaseSceneObject>& state,
+                 const CBaseSceneObject* after)
+{
+    if (group.IsWithin(*state)) {
+        zu::lua::ReportTreeLoop("qe.CSceneGroup.InsertChild", state->GetId().c_str(), group.GetId().c_str());
+        return;
+    }
+    group.InsertChild(state, after);
 }
 
 template <class T>
@@ -144,7 +159,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                                     .Base<B>()
                                     .Constructor<>()
                                     .Method("RemoveChild", &CSceneGroup::RemoveChild)
-                                    .Method("InsertChild", &CSceneGroup::InsertChild)
+                                    .Method("InsertChild", NeedsObjects<&InsertChild>)
                                     .Method("EnumChilds", &CSceneGroup::EnumChilds)
                                     .Method("GetChilds", static_cast<ChildIterator (CSceneGroup::*)()>(
                                                              &CSceneGroup::GetChilds))
@@ -210,7 +225,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                      .Method("GetNearestPointOnBorder", &CArea::GetNearestPointOnBorder)
                      .Method("GetNearestIntersect", &CArea::GetNearestIntersect)
                      .Method("UpdatePosition", &CArea::UpdatePosition)
-                     .Method("InsertPoint", &CArea::InsertPoint)
+                     .Method("InsertPoint", NeedsObjects<&CArea::InsertPoint>)
                      .Method("RemovePoint", &CArea::RemovePoint)
                      .Method("EnumPoints", &CArea::EnumPoints)
                      .Method("GetPoints", static_cast<CArea::PointIterator (CArea::*)()>(&CArea::GetPoints))
@@ -227,7 +242,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
             .Method("Load", &CQuest::Load)
             .Method("Save", &CQuest::Save)
             .Method("EnumLevels", &CQuest::EnumLevels)
-            .Method("InsertLevel", &CQuest::InsertLevel)
+            .Method("InsertLevel", NeedsObjects<&CQuest::InsertLevel>)
             .Method("RemoveLevel", &CQuest::RemoveLevel)
             .Method("GetLevelById", &CQuest::GetLevelById)
             .Method("GetLevels", static_cast<CQuest::LevelIterator (CQuest::*)()>(&CQuest::GetLevels))
@@ -249,7 +264,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
             .Method("EnumScenes", &CLevel::EnumScenes)
             .Method("GetId", &CLevel::GetId)
             .Method("SetId", &CLevel::SetId)
-            .Method("InsertScene", &CLevel::InsertScene)
+            .Method("InsertScene", NeedsObjects<&CLevel::InsertScene>)
             .Method("RemoveScene", &CLevel::RemoveScene)
             .Method("GetScenes", static_cast<CLevel::SceneIterator (CLevel::*)()>(&CLevel::GetScenes))
             .Method("GetScenes", static_cast<CLevel::ConstSceneIterator (CLevel::*)() const>(&CLevel::GetScenes))
@@ -286,7 +301,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                       .Method("GetOffset", &CScene::GetOffset)
                       .Method("GetId", &CScene::GetId)
                       .Method("UpdateTotalChildList", &CScene::UpdateTotalChildList)
-                      .Method("InsertObject", &CScene::InsertObject)
+                      .Method("InsertObject", NeedsObjects<&CScene::InsertObject>)
                       .Method("EnumObjects", &CScene::EnumObjects)
                       .Method("GetObjects", static_cast<ObjectIterator (CScene::*)()>(&CScene::GetObjects))
                       .Method("GetObjects",
@@ -299,7 +314,7 @@ void AddSceneModel(mluabind::i::DeclaratorClass& qe)
                       .Method("EnumAreas", &CScene::EnumAreas)
                       .Method("GetAreas", static_cast<ObjectIterator (CScene::*)()>(&CScene::GetAreas))
                       .Method("GetAreas", static_cast<ConstObjectIterator (CScene::*)() const>(&CScene::GetAreas))
-                      .Method("InsertArea", &CScene::InsertArea)
+                      .Method("InsertArea", NeedsObjects<&CScene::InsertArea>)
                       .Method("RemoveArea", &CScene::RemoveArea)
                       .Method("SetId", &CScene::SetId)
                       .Method("SetSize", &CScene::SetSize)

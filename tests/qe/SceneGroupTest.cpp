@@ -7,6 +7,7 @@
 #include "qe/ObjectEffects.h"
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
+#include "support/LogCapture.h"
 #include "support/ManualTimeClock.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,23 @@ TEST_F(SceneGroupTest, InsertionAndRemoval)
     EXPECT_FALSE(m_Group->FindState("a"));
     EXPECT_EQ(m_Group->EnumChilds(), 5u);
     EXPECT_EQ(a->GetParentGroup(), m_Group.get()) << "a removed state keeps its links";
+}
+
+// Every pass over the states of a group that held itself would go round
+// for ever, so a state that is the group or holds it is refused, whoever
+// inserts it.
+TEST_F(SceneGroupTest, AStateThatHoldsTheGroupIsRefused)
+{
+    zu::test::LogCapture log;
+    const boost::intrusive_ptr<CSceneGroup> middle(new CSceneGroup());
+    const boost::intrusive_ptr<CSceneGroup> bottom(new CSceneGroup());
+    m_Group->InsertChild(middle, nullptr);
+    middle->InsertChild(bottom, nullptr);
+    for (const boost::intrusive_ptr<CSceneGroup>& offered : {bottom, middle, m_Group})
+        bottom->InsertChild(offered, nullptr);
+    EXPECT_EQ(bottom->EnumChilds(), 0u);
+    EXPECT_EQ(log.Count("cannot be a state inside itself"), 3u);
+    EXPECT_EQ(m_Group->GetPos(), Vector<float>(0, 0));
 }
 
 TEST_F(SceneGroupTest, ThePositionIsTheMeanOfTheVisibleStates)

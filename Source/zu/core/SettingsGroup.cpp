@@ -1,5 +1,7 @@
 #include "zu/core/SettingsGroup.h"
 
+#include "zu/diag/Log.h"
+
 #include <algorithm>
 
 namespace zu::core {
@@ -226,10 +228,28 @@ void CSettingsGroup::AddChild(const GroupPtr& child, const IdString& key)
 {
     if (!child)
         return;
+    if (IsWithin(*child)) {
+        diag::g_Log::Instance().LogA("core", diag::LogError, "Settings group \"%s\" cannot be added inside itself",
+                                     child->GetId().c_str());
+        return;
+    }
     child->m_Parent = this;
     m_Children.push_back(child);
     if (!key.empty())
         m_NamedChildren.push_back(KeyPtr{Interned(key), child});
+}
+
+// A group may be listed by several parents while its parent link names only
+// the last, so the links up do not tell: root's subtree is searched (at once
+// for a group without children, as every group the file loader adds is).
+bool CSettingsGroup::IsWithin(const CSettingsGroup& root) const
+{
+    if (&root == this)
+        return true;
+    for (const GroupPtr& child : root.m_Children)
+        if (IsWithin(*child))
+            return true;
+    return false;
 }
 
 void CSettingsGroup::RemoveChild(CSettingsGroup& child)

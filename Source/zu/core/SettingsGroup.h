@@ -105,7 +105,12 @@ public:
 
     // Appends child (and files it under key when key is not empty) and makes
     // this group its parent. The child is not removed from a previous parent.
+    // Null is ignored; a child that is this group or holds it (IsWithin) is
+    // refused with a log line, since every search of the tree would then go
+    // round for ever.
     void AddChild(const boost::shared_ptr<CSettingsGroup>& child, const IdString& key);
+    // Whether this group is root or lies among root's descendants.
+    bool IsWithin(const CSettingsGroup& root) const;
     // Detaches child when it is one of the children; anything else is ignored.
     void RemoveChild(CSettingsGroup& child);
 

@@ -39,17 +39,6 @@ int RoundCoordinate(float value, int previous)
     return zu::misc::TruncateToInt(std::round(value));
 }
 
-// The node is the root or lies in the root's subtree.
-bool IsWithin(const CBaseWidget& node, const CBaseWidget& root)
-{
-    if (&node == &root)
-        return true;
-    for (CBaseWidget::ConstWidgetIterator it = root.GetWidgets(); !it.IsEnd(); it.Next())
-        if (IsWithin(node, *it.Get()))
-            return true;
-    return false;
-}
-
 bool HasFocusWithin(const CWidget& widget)
 {
     if (widget.IsFocused())
@@ -198,14 +187,25 @@ CBaseWidget::Widgets::iterator CBaseWidget::FindChild(const CWidget* child)
                         [child](const WidgetPtr& listed) { return listed.get() == child; });
 }
 
+// Parent links alone do not tell (a widget may be listed by two parents), so
+// root's subtree is searched.
+bool CBaseWidget::IsWithin(const CBaseWidget& root) const
+{
+    if (&root == this)
+        return true;
+    for (ConstWidgetIterator it = root.GetWidgets(); !it.IsEnd(); it.Next())
+        if (IsWithin(*it.Get()))
+            return true;
+    return false;
+}
+
 void CBaseWidget::AddWidget(const WidgetPtr& widget)
 {
     if (!widget || FindChild(widget.get()) != m_Children.end())
         return;
     // A widget inside its own subtree would make every pass over the tree
-    // endless. Parent links alone do not tell (a widget may be listed by two
-    // parents), so the widget's subtree is searched.
-    if (IsWithin(*this, *widget)) {
+    // endless.
+    if (IsWithin(*widget)) {
         zu::diag::g_Log::Instance().LogA(kLogChannel, zu::diag::LogError, "Widget \"%s\" cannot be added inside itself",
                                          widget->m_Id.c_str());
         return;

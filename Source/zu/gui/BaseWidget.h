@@ -191,6 +191,9 @@ public:
     // that is not always on top (1 when there is none). Null, a widget
     // already in the list, this node and its ancestors are refused.
     void AddWidget(const WidgetPtr& widget);
+    // Whether this node is root or lies among root's descendants: root
+    // cannot become its child.
+    bool IsWithin(const CBaseWidget& root) const;
     // Marks a child dead; false for null or a widget of another parent.
     bool RemoveWidget(CWidget* widget);
     bool RemoveWidget(const WidgetPtr& widget);

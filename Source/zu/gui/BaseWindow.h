@@ -55,6 +55,9 @@ public:
     // ignored; this window or a window whose chain holds it is refused with
     // a log line, since the chain would loop.
     virtual void AddChildWindow(WindowPtr window);
+    // This window is `window` or one of the child windows down its chain:
+    // taking `window` as child window would make the chain loop.
+    bool IsInChainOf(const CBaseWindow& window) const;
     // Asks the child window OnRemoveFromParentWindow and lets it go when it agrees.
     virtual void RemoveChildWindow();
     // Told when the window becomes a child window or the main window.
@@ -100,9 +103,6 @@ public:
     void RecheckMouse() { m_MouseMissed = true; }
 
 private:
-    // This window is `window` or one of the child windows down its chain:
-    // taking `window` as child window would make the chain loop.
-    bool IsInChainOf(const CBaseWindow& window) const;
     // The widget is a descendant of this window.
     bool Holds(const CWidget& widget) const;
     // The focused widget while it is still inside this window; a link to a

@@ -7,6 +7,16 @@
 //   BindGenericIterator<WidgetList>(zu::misc::CGenericIterator<WidgetList>(), "WidgetIteratorT")
 //   BindPair<bool, float>("BoolFloatPair")           a standard pair
 //
+// Where the engine keeps a holder a script gives it and later uses it as an
+// object, the binding says so, and an empty holder is refused there with a
+// script error instead of reaching the engine:
+//
+//   .Method("InsertPoint", NeedsObjects<&CArea::InsertPoint>)   every holder argument
+//   .Property("Item", &NeedsObject<&BoxItem::Item>::Get, &NeedsObject<&BoxItem::Item>::Set)
+//
+// Calls for which an empty holder means "none" (SetScene(nil)) are bound as
+// they are.
+//
 // Iterators check their position: Get and Next on an iterator that is at its
 // end, or whose position the container no longer has or holds another
 // element at now, report a script error instead of reaching past the
@@ -107,6 +117,20 @@ template <class T>
 constexpr bool IsPointerHolder<boost::intrusive_ptr<T>> = true;
 template <class T>
 constexpr bool IsPointerHolder<boost::shared_ptr<T>> = true;
+
+// False, after reporting it, for a holder of no object given to an Owner;
+// true for any other value.
+template <class Owner, class Value>
+bool HoldsObject(const Value& value)
+{
+    if constexpr (IsPointerHolder<Value>) {
+        if (!value) {
+            mluabind::i::ReportEmptyHolder(typeid(Owner), typeid(Value));
+            return false;
+        }
+    }
+    return true;
+}
 
 // An element that holds an object (the engine's lists hold pointers) is
 // handed out as a copy of the holder: the script's value counts the object
@@ -211,6 +235,54 @@ bool IsAtEnd(const Iterator& iterator)
 }
 
 } // namespace binding
+
+template <auto Function, class = decltype(Function)>
+struct NeedsObjectsCall;
+
+template <auto Function, class C, class... A>
+struct NeedsObjectsCall<Function, void (C::*)(A...)>
+{
+    static void Call(C& object, A... arguments)
+    {
+        if ((binding::HoldsObject<C>(arguments) && ...))
+            (object.*Function)(std::forward<A>(arguments)...);
+    }
+};
+
+template <auto Function, class Object, class... A>
+struct NeedsObjectsCall<Function, void (*)(Object&, A...)>
+{
+    static void Call(Object& object, A... arguments)
+    {
+        if ((binding::HoldsObject<Object>(arguments) && ...))
+            Function(object, std::forward<A>(arguments)...);
+    }
+};
+
+// Function (a member function, or a free function whose first parameter is
+// the object), bound as a method that refuses an empty holder in any of its
+// holder arguments: the engine keeps them and uses them as objects.
+template <auto Function>
+constexpr auto NeedsObjects = &NeedsObjectsCall<Function>::Call;
+
+// A data member holding a counted pointer the engine uses as an object,
+// bound as a property: assigning an empty holder is refused, and reading
+// gives a copy of the holder, so that swapping it leaves the member alone.
+template <auto Member, class = decltype(Member)>
+struct NeedsObject;
+
+template <auto Member, class C, class M>
+struct NeedsObject<Member, M C::*>
+{
+    static_assert(binding::IsPointerHolder<M>, "the member is a counted pointer");
+
+    static M Get(const C& object) { return object.*Member; }
+    static void Set(C& object, const M& value)
+    {
+        if (binding::HoldsObject<C>(value))
+            object.*Member = value;
+    }
+};
 
 // The class of the intrusive pointer to T, conventionally named after T's
 // class with "PtrT" appended. T's class must be inserted before it. A pointer

@@ -172,6 +172,17 @@ const CBaseWidget::WidgetPtr BaseWidgetGetWidgetConst(const CBaseWidget& widget,
     return BaseWidgetSearchConst(widget, id, false);
 }
 
+// A child that is the node or holds it is refused as a script error, before
+// the engine, which would only log it.
+void BaseWidgetAddWidget(CBaseWidget& widget, const CBaseWidget::WidgetPtr& child)
+{
+    if (child && widget.IsWithin(*child)) {
+        ReportTreeLoop("zu.gui.CBaseWidget.AddWidget", child->GetId().c_str(), widget.GetId().c_str());
+        return;
+    }
+    widget.AddWidget(child);
+}
+
 void BaseWidgetLayChildWidgetInFront(CBaseWidget& widget, CWidget& child, const CWidget& other)
 {
     widget.LayChildWidgetInFront(&child, const_cast<CWidget*>(&other));
@@ -217,7 +228,7 @@ DeclaratorClass& DeclareBaseWidget()
             .Method("SetColor", &CBaseWidget::SetColor)
             .Method("GetColor", &CBaseWidget::GetColor)
             .Method("SetChildFocused", &CBaseWidget::SetChildFocused)
-            .Method("AddWidget", &CBaseWidget::AddWidget)
+            .Method("AddWidget", &BaseWidgetAddWidget)
             .Method("RemoveWidget", static_cast<bool (CBaseWidget::*)(CWidget*)>(&CBaseWidget::RemoveWidget))
             .Method("RemoveWidget",
                     static_cast<bool (CBaseWidget::*)(const CBaseWidget::WidgetPtr&)>(&CBaseWidget::RemoveWidget))
@@ -296,15 +307,36 @@ const CBaseWindow::WindowPtr BaseWindowGetChildWindowConst(const CBaseWindow& wi
     return boost::const_pointer_cast<CBaseWindow>(window.GetChildWindow());
 }
 
+// A window whose chain holds this one is refused as a script error, before
+// the engine, which would only log it.
+bool IsChainLoopFree(const CBaseWindow& window, const CBaseWindow::WindowPtr& child, const char* who)
+{
+    if (!child || !window.IsInChainOf(*child))
+        return true;
+    ReportTreeLoop(who, child->GetId().c_str(), window.GetId().c_str());
+    return false;
+}
+
+int BaseWindowDoModal(CBaseWindow& window, const CBaseWindow::WindowPtr& child)
+{
+    return IsChainLoopFree(window, child, "zu.gui.CBaseWindow.DoModal") ? window.DoModal(child) : 0;
+}
+
+void BaseWindowAddChildWindow(CBaseWindow& window, const CBaseWindow::WindowPtr& child)
+{
+    if (IsChainLoopFree(window, child, "zu.gui.CBaseWindow.AddChildWindow"))
+        window.AddChildWindow(child);
+}
+
 DeclaratorClass& DeclareBaseWindow()
 {
     auto& window =
         Class<CBaseWindow>("CBaseWindow")
             .Base<CBaseWidget>()
             .Constructor<const IdString&>()
-            .Method("DoModal", &CBaseWindow::DoModal)
+            .Method("DoModal", &BaseWindowDoModal)
             .Method("EndModal", &CBaseWindow::EndModal)
-            .Method("AddChildWindow", &CBaseWindow::AddChildWindow)
+            .Method("AddChildWindow", &BaseWindowAddChildWindow)
             .Method("RemoveChildWindow", &CBaseWindow::RemoveChildWindow)
             .Method("GetAbsPos", &CBaseWindow::GetAbsPos)
             .Method("GetParentWindow", &CBaseWindow::GetParentWindow)

@@ -16,6 +16,10 @@ struct ScriptPath;
 // "<who>: error - <what>.": the call then yields nil (or nothing).
 void ReportScriptError(const char* who, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Reports a child refused because it is the parent it was to join or holds
+// it: every pass over the tree would go round for ever.
+void ReportTreeLoop(const char* who, const char* child, const char* parent);
+
 // False, after reporting, for a nil text.
 bool IsText(const char* text, const char* who);
 bool IsText(const wchar_t* text, const char* who);

@@ -76,6 +76,11 @@ void ReportScriptError(const char* who, const char* format, ...)
     host->Error("%s: error - %s.\n", who, reason);
 }
 
+void ReportTreeLoop(const char* who, const char* child, const char* parent)
+{
+    ReportScriptError(who, "\"%s\" is or holds \"%s\": the tree would loop", child, parent);
+}
+
 bool IsText(const char* text, const char* who)
 {
     if (!text)

@@ -58,6 +58,17 @@ mluabind::i::StorageView<const std::string> GetValue(const CSettingsGroup& group
     return {&group.GetValue(name), group.GetValuesLife().GetLifeToken()};
 }
 
+// A child that is the group or holds it is refused as a script error, before
+// the engine, which would only log it.
+void AddChild(CSettingsGroup& group, const GroupPtr& child, const IdString& key)
+{
+    if (child && group.IsWithin(*child)) {
+        ReportTreeLoop("zu.core.CSettingsGroup.AddChild", child->GetId().c_str(), group.GetId().c_str());
+        return;
+    }
+    group.AddChild(child, key);
+}
+
 // The child a script names comes from a read-only lookup; only the parent
 // must be writable.
 void RemoveChild(CSettingsGroup& group, const CSettingsGroup& child)
@@ -100,7 +111,7 @@ mluabind::i::CCl<CSettingsGroup>& DeclareSettingsGroup()
     return mluabind::Class<G>("CSettingsGroup")
         .Constructor<const IdString&>()
         .Method("GetId", &G::GetId)
-        .Method("AddChild", &G::AddChild)
+        .Method("AddChild", &AddChild)
         .Method("RemoveChild", &RemoveChild)
         .Method("EnumChildren", &G::EnumChildren)
         .Method("GetFirstChild", &G::GetFirstChild)

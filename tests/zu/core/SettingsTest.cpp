@@ -1,6 +1,7 @@
 #include "zu/core/Settings.h"
 
 #include "SettingsTestSupport.h"
+#include "support/LogCapture.h"
 
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
@@ -242,6 +243,32 @@ TEST_F(SettingsTest, AddAndRemoveChildren)
     m_Settings.RemoveChild(held);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(m_Settings.EnumChildren(""), 0u);
+}
+
+// Every search of a tree that held itself would go round for ever, so a
+// group that is the parent or holds it is refused, whoever adds it.
+TEST_F(SettingsTest, AGroupThatHoldsTheParentIsRefused)
+{
+    zu::test::LogCapture log;
+    using GroupPtr = boost::shared_ptr<CSettingsGroup>;
+    const GroupPtr root(new CSettingsGroup("root"));
+    const GroupPtr middle(new CSettingsGroup("middle"));
+    const GroupPtr bottom(new CSettingsGroup("bottom"));
+    root->AddChild(middle, CSettingsGroup::IdString());
+    middle->AddChild(bottom, CSettingsGroup::IdString());
+    for (const GroupPtr& offered : {bottom, middle, root})
+        bottom->AddChild(offered, "key");
+    EXPECT_EQ(bottom->EnumChildren(""), 0u);
+    EXPECT_EQ(bottom->GetNamedChildRef("key"), nullptr);
+    EXPECT_EQ(log.Count("cannot be added inside itself"), 3u);
+
+    // Listed by a second parent, the bottom group's parent link names only
+    // that one: the links up would not show the loop.
+    const GroupPtr other(new CSettingsGroup("other"));
+    other->AddChild(bottom, CSettingsGroup::IdString());
+    bottom->AddChild(root, CSettingsGroup::IdString());
+    EXPECT_EQ(bottom->EnumChildren(""), 0u);
+    EXPECT_EQ(root->GetChildRef("none", true), nullptr);
 }
 
 TEST_F(SettingsTest, CopyToCopiesDeeplyWithKeys)

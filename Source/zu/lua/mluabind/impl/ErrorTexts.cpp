@@ -182,6 +182,17 @@ void ReportNotAdoptable(const std::type_info& holder)
                 name.c_str());
 }
 
+void ReportEmptyHolder(const std::type_info& owner, const std::type_info& holder)
+{
+    CHost* host = CHost::GetCurrentHost();
+    if (!host)
+        return;
+    const SimpleString ownerName = GetVerboseClassName(host, Loki::TypeInfo(owner), false);
+    const SimpleString holderName = GetVerboseClassName(host, Loki::TypeInfo(holder), false);
+    host->Error("%s: error - the %s given holds no object, and the engine needs one there.\n", ownerName.c_str(),
+                holderName.c_str());
+}
+
 void AppendCandidate(std::string& list, size_t capacity, const SimpleString& verbose)
 {
     const size_t room = capacity - 1 > list.size() ? capacity - 1 - list.size() : 0;

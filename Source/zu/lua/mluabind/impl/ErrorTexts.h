@@ -59,6 +59,9 @@ void ReportNilText(const char* who);
 // another object) in a pointer holder that would take it over and delete it
 // under its owner.
 void ReportNotAdoptable(const std::type_info& holder);
+// A script gave an object of class `owner` a holder of no object where the
+// engine keeps what it is given and uses it as an object.
+void ReportEmptyHolder(const std::type_info& owner, const std::type_info& holder);
 
 // Appends `verbose` and a line feed to the candidate list of a no-match
 // report, cutting what does not fit in `capacity` bytes (terminator included).
