@@ -3,9 +3,11 @@
 # start: a game folder that is not there, an empty one, one with only its
 # game.xml, one whose main script has no Init, game.pack files that are cut
 # to half their length or hold random bytes, and a good game with no display
-# to show it on. Each start must end with status 1 and say why once on the
-# standard error stream (the file and the game's folder) and, where there is
-# a display, once in the system's message box (which the script closes),
+# to show it on. Each start must end with status 1 and say why (the file and
+# the game's folder) once in its box's text on the standard error stream,
+# once in an error line of its log (the file, or standard error where the log
+# goes) and, where there is a display, once in the system's message box
+# (which the script closes),
 # open no window for an empty game (the log holds no screen-mode change),
 # and write nothing below the per-user data folder: only the game whose main
 # script has no Init, which ran, has the game's own folder there ("Zu/Road
@@ -79,13 +81,18 @@ start() {
     done
     wait "$pid"
     status=$?
-    count=$(grep -cF "The game cannot start: $text." "$out/$name/stderr.txt")
+    local why="The game cannot start: $text."
+    count=$(grep -cxF "$why" "$out/$name/stderr.txt")
     log="$out/$name/stderr.txt"
     [ -f "$data/Zu/Road test/log.zulog" ] && log="$data/Zu/Road test/log.zulog"
+    local errors
+    errors=$(grep -cF "][app][3]: $why" "$log")
     local problems=""
     [ "$status" -eq 1 ] || problems+=" status $status, not 1;"
-    [ "$count" -eq 1 ] || problems+=" \"The game cannot start: $text.\" is on standard error $count times;"
-    [ "$(grep -c "cannot start" "$out/$name/stderr.txt")" -eq 1 ] || problems+=" more than one start failure told;"
+    [ "$count" -eq 1 ] || problems+=" the box's \"$why\" is on standard error $count times;"
+    [ "$errors" -eq 1 ] || problems+=" the log holds $errors error lines \"[app][3]: $why\", not 1;"
+    [ -z "$(grep "cannot start" "$out/$name/stderr.txt" | grep -vxF "$why" | grep -vF "][app][3]: $why")" ] ||
+        problems+=" another start failure told;"
     [ "$boxes" -eq "$expected_boxes" ] || problems+=" $boxes message boxes shown, not $expected_boxes;"
     if [ "$window" = no ] && grep -qF "change screen mode" "$log"; then
         problems+=" a window was opened;"

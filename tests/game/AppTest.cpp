@@ -249,9 +249,10 @@ TEST_F(AppTest, TheLoadScriptRunsMainRunWithTheCustomCursors)
     EXPECT_TRUE(LogHoldsInOrder({"main.lua Init", "main.lua Run"}));
 }
 
-// Without scripts/main.lua or its Init the game cannot start: one box says
-// which, and a game without the script opens no window and writes nothing
-// (no lock file, no log in the data folder).
+// Without scripts/main.lua or its Init the game cannot start: one box and
+// an error line of the log say which, and a game without the script opens
+// no window and writes nothing (no lock file, no log in the data folder:
+// its log goes to the standard error stream).
 TEST_F(AppTest, AGameWithoutItsMainScriptOrItsInitCannotStart)
 {
     const struct
@@ -275,8 +276,12 @@ TEST_F(AppTest, AGameWithoutItsMainScriptOrItsInitCannotStart)
             Write("scripts/main.lua", row.mainScript);
         for (const char* written : {"instance.lock", "log.zulog"})
             std::filesystem::remove(userData.File(written));
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(Make().Init());
+        const std::string standardError = testing::internal::GetCapturedStderr();
         EXPECT_EQ(rowBoxes.Texts(), std::vector<std::string>{"Error: The game cannot start: " + row.problem + "."});
+        const std::string logged = row.writes ? ReadFile(userData.File("log.zulog")) : standardError;
+        EXPECT_NE(logged.find("[app][3]: The game cannot start: " + row.problem + ".\n"), std::string::npos) << logged;
         EXPECT_EQ(platform.modes.size(), row.windows);
         app.reset();
         for (const char* written : {"instance.lock", "log.zulog"})

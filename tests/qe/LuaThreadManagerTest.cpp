@@ -5,9 +5,11 @@
 #include "ScriptTestSupport.h"
 #include "qe/LuaThreadManager.h"
 #include "support/LogCapture.h"
+#include "support/ManualClock.h"
 #include "support/ManualTimeClock.h"
 #include "support/MessageRecorder.h"
 #include "platform/sys/MessageBox.h"
+#include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 #include "zu/lua/mluabind/impl/Class.h"
@@ -180,6 +182,46 @@ TEST_F(ScriptThreads, EveryScriptErrorIsAnErrorLineBeforeItsBox)
                   std::string::npos)
             << log.Text();
     }
+}
+
+// ManageThreads failing on every frame with a text that names the frame:
+// for 25 s of frames the player meets three boxes, and the log holds one
+// line saying that no more come, the error's line once, and at the close its
+// count with the last frame's text.
+TEST_F(ScriptThreads, AFaultOfEveryFrameWhoseTextChangesShowsThreeBoxesAndOneCountedLine)
+{
+    constexpr int kFrames = 25 * 1000 / 16;
+    zu::test::ManualClock clock(1000);
+    const zu::test::LogCapture log;
+    zu::diag::message::ForgetShownOnce();
+    Strings boxes;
+    const auto previous = ::platform::sys::SetMessageBoxSink(
+        [&boxes](const std::string& caption, const std::string& text) { boxes.push_back(caption + ": " + text); });
+    m_State.Run("frame = 0\n"
+                "function ManageThreads()\n"
+                "    frame = frame + 1\n"
+                "    error('frame ' .. frame .. ': the tile is missing')\n"
+                "end");
+    CLuaThreadManager& manager = g_LuaThreadManager::Instance();
+    manager.SetLua(m_State.Lua());
+    for (int frame = 0; frame < kFrames; ++frame) {
+        manager.ResumeLuaThreads();
+        clock.Advance(16);
+    }
+    zu::diag::g_Log::Instance().LogRepeatCounts();
+    ::platform::sys::SetMessageBoxSink(previous);
+
+    const std::string place = "[string \"frame = 0...\"]:4: ";
+    EXPECT_EQ(boxes, (Strings{"Lua Error: " + place + "frame 1: the tile is missing",
+                              "Lua Error: " + place + "frame 2: the tile is missing",
+                              "Lua Error: " + place + "frame 3: the tile is missing"}));
+    EXPECT_EQ(log.Count("further script errors are in the log only"), 1u);
+    EXPECT_EQ(log.Count("[lua][3]: "), 2u) << log.Text();
+    EXPECT_EQ(log.Count("[lua][3]: " + place + "frame 1: the tile is missing\n"), 1u);
+    EXPECT_EQ(log.Count("[lua][3]: " + place + "frame " + std::to_string(kFrames) + ": the tile is missing (" +
+                        std::to_string(kFrames - 1) + " times more since its last line)\n"),
+              1u)
+        << log.Text();
 }
 
 // What a script does to host its threads in a state it creates.

@@ -10,7 +10,6 @@
 #include "zu/core/FontManager.h"
 #include "zu/core/TextureDeclarationsLoader.h"
 #include "zu/diag/Log.h"
-#include "zu/diag/Message.h"
 #include "zu/graphics/ParticlesLoader.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ParseNumber.h"
@@ -177,8 +176,10 @@ int PrepareProgram(int argc, const char* const* argv, const zu::platform::window
     const DisplayKind display = zu::platform::window::FindDisplay(environment);
     // The dump mode shows nothing anyway: it writes its files and ends.
     if (display == DisplayKind::Missing && SelectDumpMode(argc, argv) == DumpMode::None) {
-        zu::diag::message::ShowA("Error", "The game cannot start: no display was found (neither DISPLAY nor "
-                                          "WAYLAND_DISPLAY is set).");
+        // The application, which opens the log, is not made: the log goes to
+        // standard error, where the error line comes before the box.
+        zu::diag::g_Log::Instance().Init(nullptr);
+        zu::core::CApplication::CannotStart("no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)");
         return kExitFailure;
     }
     if (display == DisplayKind::Screen)

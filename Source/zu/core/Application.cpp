@@ -152,8 +152,11 @@ bool CApplication::Init()
 
 bool CApplication::CannotStart(const std::string& problem)
 {
-    // The box is logged with its text; shown, it reaches the standard error stream.
-    zu::diag::message::ShowFormatA("Error", "The game cannot start: %s.", problem.c_str());
+    // The error line comes first, so a game killed while the box is up has
+    // it; the box is logged too and, shown, reaches the standard error stream.
+    const std::string text = "The game cannot start: " + problem + ".";
+    Log(zu::diag::LogError, text.c_str());
+    zu::diag::message::ShowA("Error", text.c_str());
     return false;
 }
 

@@ -196,11 +196,13 @@ public:
     bool GetActiveFlag() const override { return m_Active; }
     void SetActiveFlag(bool active) override { m_Active = active; }
 
-protected:
-    // Tells the player once, in an error box, that the game cannot start and
-    // why (a text naming the file and the game's folder); false.
-    bool CannotStart(const std::string& problem);
+    // Every start that fails comes here (a second copy, which closes for the
+    // one that runs, apart): an error line of the log, then an error box,
+    // tell once that the game cannot start and why (a text naming the file
+    // and the game's folder); false.
+    static bool CannotStart(const std::string& problem);
 
+protected:
     uint32_t m_LoadingStepsTotal = 0;
     uint32_t m_LoadingStepsDone = 0;
 

@@ -39,11 +39,19 @@ bool FormatWideLine(const wchar_t* format, va_list arguments, std::wstring& out)
     return false;
 }
 
+// The length of the text without the line ends it closes with.
+size_t WithoutTrailingLineEnds(const char* text, size_t length)
+{
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    return length;
+}
+
 } // namespace
 
 CLog::CLog()
     : m_File(nullptr), m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false), m_Held(false),
-      m_HeldSince(0), m_KeepEarly(false), m_EarlyDropped(0)
+      m_HeldSince(0), m_KeepEarly(false), m_EarlyDropped(0), m_RepeatComings(0)
 {
 }
 
@@ -161,23 +169,19 @@ void CLog::LogV(const char* channel, LogLevel level, const char* format, va_list
 {
     if (!WritesLevel(level) || !format)
         return;
-    std::string line = Prefix(channel, level);
     // Most lines fit the buffer and are formatted once; a longer one again, at its length.
     char buffer[1024];
     va_list again;
     va_copy(again, arguments);
     const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
-    if (length > 0 && static_cast<size_t>(length) < sizeof buffer) {
-        line.append(buffer, static_cast<size_t>(length));
-    } else if (length > 0) {
-        const size_t at = line.size();
-        line.resize(at + static_cast<size_t>(length) + 1);
-        std::vsnprintf(&line[at], static_cast<size_t>(length) + 1, format, again);
-        line.resize(at + static_cast<size_t>(length));
+    if (length > 0 && static_cast<size_t>(length) >= sizeof buffer) {
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, again);
+        WriteLine(channel, level, text.data(), static_cast<size_t>(length));
+    } else {
+        WriteLine(channel, level, buffer, length > 0 ? static_cast<size_t>(length) : 0);
     }
     va_end(again);
-    line += '\n';
-    Write(line, level);
 }
 
 void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
@@ -193,48 +197,70 @@ void CLog::LogW(const char* channel, LogLevel level, const wchar_t* format, ...)
     const bool formatted = FormatWideLine(format, arguments, text);
     va_end(arguments);
 
+    const std::string line = formatted ? zu::misc::WStringToUTF8(text) : std::string("(line could not be formatted)");
+    WriteLine(channel, level, line.data(), line.size());
+}
+
+void CLog::WriteLine(const char* channel, LogLevel level, const char* text, size_t length)
+{
     std::string line = Prefix(channel, level);
-    line += formatted ? zu::misc::WStringToUTF8(text) : std::string("(line could not be formatted)");
+    line.append(text, WithoutTrailingLineEnds(text, length));
     line += '\n';
     Write(line, level);
 }
 
-void CLog::LogRepeatable(const char* channel, LogLevel level, const std::string& text)
+void CLog::LogRepeatable(const char* channel, LogLevel level, const std::string& text, size_t placeLength)
 {
     if (!WritesLevel(level))
         return;
     const uint32_t now = GetTicksCount();
-    RepeatedLine line(channel ? channel : "", level, text);
-    const auto found = m_Repeats.find(line);
+    // Kept without its line ends: the count goes after it on the same line.
+    std::string line(text, 0, WithoutTrailingLineEnds(text.data(), text.size()));
+    RepeatPlace place(channel ? channel : "", level, line.substr(0, placeLength));
+    ++m_RepeatComings;
+    const auto found = m_Repeats.find(place);
     if (found == m_Repeats.end()) {
-        LogA(channel, level, "%s", text.c_str());
-        m_Repeats.emplace(std::move(line), Repeats{now, 0});
+        if (m_Repeats.size() >= kMaxRepeatPlaces)
+            DropQuietestPlace();
+        LogA(channel, level, "%s", line.c_str());
+        m_Repeats.emplace(std::move(place), Repeats{std::move(line), now, 0, m_RepeatComings});
         return;
     }
     Repeats& repeats = found->second;
+    repeats.text = std::move(line);
     ++repeats.since;
+    repeats.lastCame = m_RepeatComings;
     // Unsigned, so the age stays right across the tick counter's wrap.
-    if (now - repeats.lastWritten < kRepeatPeriodMs)
-        return;
-    LogRepeatCount(found->first, repeats.since);
-    repeats = Repeats{now, 0};
+    if (now - repeats.lastWritten >= kRepeatPeriodMs)
+        LogRepeatCount(found->first, repeats);
 }
 
 void CLog::LogRepeatCounts()
 {
-    const uint32_t now = GetTicksCount();
-    for (auto& [line, repeats] : m_Repeats) {
-        if (repeats.since == 0)
-            continue;
-        LogRepeatCount(line, repeats.since);
-        repeats = Repeats{now, 0};
-    }
+    for (auto& [place, repeats] : m_Repeats)
+        if (repeats.since != 0)
+            LogRepeatCount(place, repeats);
 }
 
-void CLog::LogRepeatCount(const RepeatedLine& line, unsigned long count)
+void CLog::LogRepeatCount(const RepeatPlace& place, Repeats& repeats)
 {
-    LogA(std::get<0>(line).c_str(), std::get<1>(line), "%s (%lu %s more since its last line)",
-         std::get<2>(line).c_str(), count, count == 1 ? "time" : "times");
+    LogA(std::get<0>(place).c_str(), std::get<1>(place), "%s (%lu %s more since its last line)",
+         repeats.text.c_str(), repeats.since, repeats.since == 1 ? "time" : "times");
+    repeats.lastWritten = GetTicksCount();
+    repeats.since = 0;
+}
+
+void CLog::DropQuietestPlace()
+{
+    auto quietest = m_Repeats.begin();
+    for (auto place = m_Repeats.begin(); place != m_Repeats.end(); ++place)
+        if (place->second.lastCame < quietest->second.lastCame)
+            quietest = place;
+    if (quietest == m_Repeats.end())
+        return;
+    if (quietest->second.since != 0)
+        LogRepeatCount(quietest->first, quietest->second);
+    m_Repeats.erase(quietest);
 }
 
 void CLog::Flush()

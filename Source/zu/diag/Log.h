@@ -12,10 +12,15 @@
 // lines (a full disk) writes to the standard error stream instead, saying so
 // in its first line there.
 //
+// A text is one line: its trailing line ends are dropped, so that nothing
+// written after it (a count) lands on a line without a prefix; line ends
+// inside it are written as they stand.
+//
 // A fault that comes on every frame (a script error of a handler called each
 // frame) would write its line sixty times a second, hours on end: such lines
-// go through LogRepeatable, which writes a text the first time it comes and
-// after that counts it, writing it again with its count at most once every
+// go through LogRepeatable, which writes a text the first time its place
+// comes and after that counts the comings from that place, whatever their
+// texts, writing the last text again with its count at most once every
 // kRepeatPeriodMs and once more at the game's close. Main thread only.
 #include <cstdarg>
 #include <cstdint>
@@ -50,6 +55,10 @@ public:
     // again with its count: the log shows the fault goes on, a few lines an
     // hour rather than millions.
     static constexpr uint32_t kRepeatPeriodMs = 60000;
+    // How many places LogRepeatable counts at a time. A new place past them
+    // drops the place that came longest ago (its count written first), so a
+    // run that meets ever new places keeps what it counts bounded.
+    static constexpr size_t kMaxRepeatPlaces = 256;
 
     CLog();
     // Logs "log destroyed" and closes the file.
@@ -76,12 +85,16 @@ public:
     // One line from a wide printf format (wide strings as %ls), written as UTF-8.
     void LogW(const char* channel, LogLevel level, const wchar_t* format, ...);
 
-    // A line that may come again and again. The first time its text comes
-    // (on this channel and level, since Init) it is written as it stands;
-    // after that each coming is counted, and once kRepeatPeriodMs has passed
-    // since the text was last written it is written again with the count of
-    // the comings since then: "<text> (12 times more since its last line)".
-    void LogRepeatable(const char* channel, LogLevel level, const std::string& text);
+    // A line that may come again and again. Its place is the first
+    // placeLength bytes of its text (the whole text by default): where a
+    // fault comes from, when its text names it and changes with each coming.
+    // The first time its place comes (on this channel and level, since Init)
+    // the text is written as it stands; after that each coming is counted,
+    // and once kRepeatPeriodMs has passed since the place's line was last
+    // written the place's last text is written again with the count of the
+    // comings since then: "<text> (12 times more since its last line)".
+    void LogRepeatable(const char* channel, LogLevel level, const std::string& text,
+                       size_t placeLength = std::string::npos);
     // Writes the counts of the repeated lines still waiting for their line; the
     // application does at its close, so the log's end says how often each
     // fault came.
@@ -99,20 +112,25 @@ private:
     bool WritesLevel(LogLevel level) const;
     bool IsFlushDue() const;
     std::string Prefix(const char* channel, LogLevel level) const;
+    // Writes the prefix, the text without its trailing line ends and one end of line.
+    void WriteLine(const char* channel, LogLevel level, const char* text, size_t length);
     // Writes one whole line (prefix, text, end of line) where the log goes.
     void Write(const std::string& line, LogLevel level);
     // The file failed: the log goes on on standard error.
     void FallBack(const char* why);
-    // Channel, level and text of a line LogRepeatable wrote.
-    using RepeatedLine = std::tuple<std::string, LogLevel, std::string>;
-    // The line of a repeated text with its count.
-    void LogRepeatCount(const RepeatedLine& line, unsigned long count);
-
+    // Channel, level and place of the lines LogRepeatable counts.
+    using RepeatPlace = std::tuple<std::string, LogLevel, std::string>;
     struct Repeats
     {
+        std::string text;     // the place's last text
         uint32_t lastWritten; // GetTicksCount when its line was last written
         unsigned long since;  // comings since then
+        uint64_t lastCame;    // the number of the place's last coming, of all comings
     };
+    // The place's last text with the count of its comings since its last line.
+    void LogRepeatCount(const RepeatPlace& place, Repeats& repeats);
+    // Makes room for a new place: the one that came longest ago goes, its count written.
+    void DropQuietestPlace();
 
     FILE* m_File;
     bool m_SkipTrace;
@@ -125,9 +143,10 @@ private:
     bool m_KeepEarly;
     std::string m_Early;
     unsigned long m_EarlyDropped;
-    // The texts LogRepeatable has written, by channel, level and text (a log
+    // The places LogRepeatable counts, at most kMaxRepeatPlaces (a log
     // opened again by Init starts them anew: its file has none of them).
-    std::map<RepeatedLine, Repeats> m_Repeats;
+    std::map<RepeatPlace, Repeats> m_Repeats;
+    uint64_t m_RepeatComings;
 };
 
 // The one log, created on first use and never destroyed.

@@ -5,6 +5,7 @@
 #include "zu/diag/WideFormat.h"
 #include "zu/misc/unicode.h"
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,11 @@ namespace {
 
 // Formatted boxes are cut to this size, terminator included.
 constexpr size_t kFormatBufferSize = 2048;
+// A run shows at most this many script errors in boxes: a fault of every
+// frame whose text changes each time would otherwise hold the player at a
+// new box after every one closed. The errors after them are in the log only.
+constexpr unsigned kMaxScriptErrorBoxes = 3;
+constexpr const char* kScriptErrorCaption = "Lua Error";
 
 // Callers must pass texts; a null one is shown as empty rather than crash.
 const char* OrEmpty(const char* text)
@@ -40,20 +46,82 @@ bool LogsBox(const CLog& log)
     return g_SupressMessages || !log.WritesToStandardError();
 }
 
-// The caption and text of every box ShowOnceA has shown, and apart those
-// of the boxes it has kept back while boxes were suppressed (logged, still
-// to be shown). Never destroyed: a script error may still come during
-// static destruction.
-std::set<std::string>& ShownOnce()
+// The boxes ShowOnceA has let go: shown, or apart, logged while boxes were
+// suppressed (kept back, still to be shown). Never destroyed: a script
+// error may still come during static destruction.
+struct OnceBoxes
 {
-    static auto* const shown = new std::set<std::string>();
+    std::set<std::string> boxes; // caption, a NUL, text
+    unsigned scriptErrors = 0;   // the script errors' boxes among them
+    bool full = false;           // the line saying no more come is written
+};
+
+OnceBoxes& ShownOnce()
+{
+    static auto* const shown = new OnceBoxes();
     return *shown;
 }
 
-std::set<std::string>& KeptBackOnce()
+OnceBoxes& KeptBackOnce()
 {
-    static auto* const keptBack = new std::set<std::string>();
+    static auto* const keptBack = new OnceBoxes();
     return *keptBack;
+}
+
+// What a box goes as now: shown, or kept back.
+OnceBoxes& OnceBoxesNow()
+{
+    return g_SupressMessages ? KeptBackOnce() : ShownOnce();
+}
+
+std::string BoxKey(const char* caption, const char* text)
+{
+    return std::string(caption) + '\0' + text;
+}
+
+// Whether a script error gets its box: one not given before, within the
+// run's first kMaxScriptErrorBoxes. The first one past them says so in the log.
+bool GetsScriptErrorBox(const char* text)
+{
+    OnceBoxes& once = OnceBoxesNow();
+    if (once.boxes.count(BoxKey(kScriptErrorCaption, text)) != 0)
+        return false;
+    if (once.scriptErrors < kMaxScriptErrorBoxes) {
+        ++once.scriptErrors;
+        return true;
+    }
+    if (!once.full) {
+        once.full = true;
+        g_Log::Instance().LogA("message", LogWarning,
+                               "%u script errors have had their boxes; further script errors are in the log only",
+                               kMaxScriptErrorBoxes);
+    }
+    return false;
+}
+
+// The length of the place a Lua error's text begins with, as Lua 5.1
+// writes it: the chunk's name and the line, `[string "..."]:12:` or
+// `path/file.lua:12:`; npos for a text that begins with no place.
+size_t ScriptErrorPlaceLength(const std::string& text)
+{
+    const std::string stringChunk = "[string \"";
+    size_t colon = std::string::npos;
+    if (text.compare(0, stringChunk.size(), stringChunk) == 0) {
+        const size_t end = text.find("\"]:", stringChunk.size());
+        colon = end == std::string::npos ? end : end + 2;
+    } else {
+        colon = text.find(':');
+        if (colon == 0 || text.find('\n') < colon)
+            return std::string::npos;
+    }
+    if (colon == std::string::npos)
+        return std::string::npos;
+    size_t digits = colon + 1;
+    while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    if (digits == colon + 1 || digits == text.size() || text[digits] != ':')
+        return std::string::npos;
+    return digits + 1;
 }
 
 void LogBox(CLog& log, const char* caption, const char* text)
@@ -89,31 +157,32 @@ void ShowOnceA(const char* caption, const char* text)
 {
     caption = OrEmpty(caption);
     text = OrEmpty(text);
-    const std::string box = std::string(caption) + '\0' + text;
     // Neither shown nor logged again: a box's lines in the log stand for a box the player saw.
-    std::set<std::string>& seen = g_SupressMessages ? KeptBackOnce() : ShownOnce();
-    if (seen.insert(box).second)
+    if (OnceBoxesNow().boxes.insert(BoxKey(caption, text)).second)
         ShowA(caption, text);
 }
 
 void ForgetShownOnce()
 {
-    ShownOnce().clear();
-    KeptBackOnce().clear();
+    ShownOnce() = OnceBoxes();
+    KeptBackOnce() = OnceBoxes();
 }
 
 void LogScriptError(const char* text)
 {
-    g_Log::Instance().LogRepeatable("lua", LogError, OrEmpty(text));
+    const std::string line = OrEmpty(text);
+    g_Log::Instance().LogRepeatable("lua", LogError, line, ScriptErrorPlaceLength(line));
 }
 
 void ShowScriptError(const char* text, const char* boxBefore)
 {
     text = OrEmpty(text);
     LogScriptError(text);
+    if (!GetsScriptErrorBox(text))
+        return;
     if (boxBefore != nullptr && *boxBefore != '\0')
         ShowOnceA("Message", boxBefore);
-    ShowOnceA("Lua Error", text);
+    ShowOnceA(kScriptErrorCaption, text);
 }
 
 void ShowA(const char* text)

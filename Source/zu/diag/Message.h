@@ -24,18 +24,22 @@ void ShowW(const wchar_t* text);
 // counts as not shown: the first time it is kept back it is logged as ShowA
 // logs it, and it shows the first time it comes with boxes shown again.
 void ShowOnceA(const char* caption, const char* text);
-// Forgets which boxes ShowOnceA has shown, so each shows again once (tests
-// that meet the same fault again).
+// Forgets which boxes ShowOnceA has shown, so each shows again once, and
+// how many script errors have had boxes (tests that meet the same fault again).
 void ForgetShownOnce();
 
 // Every script error, whoever meets it (the script runtime, the script
 // threads' manager), comes here, so each is reported alike: its text is an
 // error line of the log, channel "lua" at level 3, in the file before any
-// box comes (a game killed while the box is up keeps it); a text that comes
-// again is counted there rather than written each time
-// (CLog::LogRepeatable). Then ShowScriptError shows it in a "Lua Error" box
-// as ShowOnceA does, after boxBefore (a "Message" box, also once a run) when
-// one is given: the load failure of a file that did not compile.
+// box comes (a game killed while the box is up keeps it). Errors from one
+// place (the chunk and line a Lua error's text begins with; a text without
+// one is its own place) are counted there rather than written each time,
+// even when their texts differ (CLog::LogRepeatable). Then ShowScriptError
+// shows it in a "Lua Error" box as ShowOnceA does, after boxBefore (a
+// "Message" box, also once a run) when one is given: the load failure of a
+// file that did not compile. Only the first three script errors of a run
+// get boxes (shown, or kept back while boxes are suppressed); the log says
+// once that the ones after them are in the log only.
 void LogScriptError(const char* text);
 void ShowScriptError(const char* text, const char* boxBefore = nullptr);
 

@@ -9,6 +9,8 @@
 #include "zu/lua/LuaBindSupport.h"
 #include "zu/lua/mluabind/impl/Class.h"
 
+#include <string>
+
 namespace zu::lua {
 
 namespace {
@@ -37,6 +39,12 @@ void ShowCaptionedW(const wchar_t* caption, const wchar_t* text)
         zu::diag::message::ShowW(caption, text);
 }
 
+// The text as _T gives it.
+void LogWideString(const char* channel, zu::diag::LogLevel level, const std::wstring& text)
+{
+    zu::diag::g_Log::Instance().LogW(channel, level, L"%ls", text.c_str());
+}
+
 } // namespace
 
 void LogA(const char* channel, zu::diag::LogLevel level, const char* text)
@@ -59,6 +67,7 @@ void BindDiag(CLua& lua)
     lua.StartBinding();
     lua.Insert(*Declare("zu") +
                (*Declare("diag") + Function("LogA", &LogA) + Function("LogW", &LogW) +
+                Function("LogW", &LogWideString) +
                 Constant("LogTrace", zu::diag::LogTrace) + Constant("LogInfo", zu::diag::LogInfo) +
                 Constant("LogWarning", zu::diag::LogWarning) + Constant("LogError", zu::diag::LogError) +
                 (*Declare("message") + Function("ShowA", &ShowA) + Function("ShowA", &ShowCaptionedA) +

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,16 +81,32 @@ TEST(DumpModeTest, OnlyTheFirstArgumentSelectsTheMode)
             << entry.argv.back();
 }
 
+// The text of a log written to the standard error stream, each line's time
+// taken out.
+std::string WithoutTimes(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string out;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() > 1 && line[0] == '[' && std::isdigit(static_cast<unsigned char>(line[1])))
+            line.erase(0, line.find(']') + 1);
+        out += line + '\n';
+    }
+    return out;
+}
+
 // Before the application exists: a normal run with no display to show it
-// on ends at once with status 1 and says why on the standard error stream;
+// on ends at once with status 1 and says why on the standard error stream,
+// in an error line of the log (which goes there) and in the box;
 // with a display, message boxes also go to the system's box (the program's
 // own sink is installed), and a driver without a screen keeps the default
 // sink, which only writes the line.
 TEST(ProgramStartTest, TheDisplayDecidesWhetherTheGameStartsAndWhereBoxesGo)
 {
     using Variables = std::map<std::string, std::string>;
-    const std::string noDisplay = "[Error]\nThe game cannot start: no display was found (neither DISPLAY nor "
-                                  "WAYLAND_DISPLAY is set).\n";
+    const std::string why = "The game cannot start: no display was found (neither DISPLAY nor WAYLAND_DISPLAY is "
+                            "set).\n";
+    const std::string noDisplay = "[log][1]: log created\n[app][3]: " + why + "[Error]\n" + why;
     const struct
     {
         const char* name;
@@ -118,7 +136,7 @@ TEST(ProgramStartTest, TheDisplayDecidesWhetherTheGameStartsAndWhereBoxesGo)
         };
         testing::internal::CaptureStderr();
         EXPECT_EQ(game::PrepareProgram(int(row.argv.size()), row.argv.data(), environment), row.status);
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.standardError);
+        EXPECT_EQ(WithoutTimes(testing::internal::GetCapturedStderr()), row.standardError);
         // What PrepareProgram installed; the default sink is empty.
         EXPECT_EQ(bool(::platform::sys::SetMessageBoxSink(nullptr)), row.systemBoxes);
     }

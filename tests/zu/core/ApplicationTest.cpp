@@ -141,7 +141,8 @@ TEST_F(ApplicationFixture, ASecondCopyOnTheDataFolderLeavesItsLogAloneAndFailsIn
 }
 
 // A game that cannot start says why in one box naming the file and the
-// folder, starts no platform, and writes nothing: no data folder, no log file.
+// folder, and in an error line of the log (on the standard error stream),
+// starts no platform, and writes nothing: no data folder, no log file.
 TEST_F(ApplicationFixture, AGameThatCannotStartSaysWhyOnceAndWritesNothing)
 {
     const struct
@@ -167,9 +168,12 @@ TEST_F(ApplicationFixture, AGameThatCannotStartSaysWhyOnceAndWritesNothing)
         TestApplication& app = Make();
         EXPECT_EQ(app.GetStartProblem(), row.problem);
         EXPECT_TRUE(app.GetAppDataFolder().empty());
+        testing::internal::CaptureStderr();
         EXPECT_FALSE(app.Init());
+        const std::string logged = testing::internal::GetCapturedStderr();
         EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error: The game cannot start: " + row.problem + "."});
         EXPECT_TRUE(zu::diag::g_Log::Instance().WritesToStandardError());
+        EXPECT_NE(logged.find("[app][3]: The game cannot start: " + row.problem + ".\n"), std::string::npos) << logged;
         application.reset();
         EXPECT_TRUE(std::filesystem::is_empty(userData.Path())) << "nothing is written for a game that cannot start";
     }

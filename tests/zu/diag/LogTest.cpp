@@ -27,6 +27,18 @@ std::vector<std::string> Lines(const std::string& path)
     return lines;
 }
 
+// The lines the file gained since `seen` of them were read, without their
+// time; `seen` becomes the count of lines now.
+std::vector<std::string> NewLines(const std::string& path, size_t& seen)
+{
+    const std::vector<std::string> lines = Lines(path);
+    std::vector<std::string> written;
+    for (size_t i = seen; i < lines.size(); ++i)
+        written.push_back(lines[i].substr(lines[i].find("][") + 1));
+    seen = lines.size();
+    return written;
+}
+
 class LogTest : public testing::Test
 {
 protected:
@@ -288,12 +300,7 @@ TEST_F(LogTest, ALineThatKeepsComingIsCountedAndWrittenAgainAtMostOnceAMinute)
                 log.LogRepeatCounts();
         }
         log.Flush();
-        const std::vector<std::string> lines = Lines(m_Path);
-        std::vector<std::string> written;
-        for (size_t i = before; i < lines.size(); ++i)
-            written.push_back(lines[i].substr(lines[i].find("][") + 1));
-        EXPECT_EQ(written, row.written);
-        before = lines.size();
+        EXPECT_EQ(NewLines(m_Path, before), row.written);
     }
 
     // A log opened again has none of the lines: the first coming is written in full.
@@ -302,6 +309,137 @@ TEST_F(LogTest, ALineThatKeepsComingIsCountedAndWrittenAgainAtMostOnceAMinute)
     const std::vector<std::string> reopened = Lines(m_Path);
     ASSERT_EQ(reopened.size(), 2u);
     EXPECT_EQ(reopened[1].substr(reopened[1].find("][") + 1), "[lua][3]: fault");
+}
+
+// The comings from one place (the first placeLength bytes of the text) are
+// counted as one line's, whatever their texts, and the count line carries
+// the last text. A text given no place is its own place.
+TEST_F(LogTest, TheComingsFromOnePlaceAreCountedWithTheLastText)
+{
+    constexpr size_t kWhole = std::string::npos;
+    const struct
+    {
+        const char* what;
+        uint32_t after;     // ms since the row before
+        const char* text;   // null: LogRepeatCounts instead
+        size_t placeLength;
+        std::vector<std::string> written;
+    } rows[] = {
+        {"the first time", 0, "level.lua:3: frame 1", 12, {"[lua][3]: level.lua:3: frame 1"}},
+        {"another text from the place", 16, "level.lua:3: frame 2", 12, {}},
+        {"another place", 16, "level.lua:4: frame 2", 12, {"[lua][3]: level.lua:4: frame 2"}},
+        {"a third text from the first place", 16, "level.lua:3: frame 3", 12, {}},
+        {"a text of its own", 16, "frame 3", kWhole, {"[lua][3]: frame 3"}},
+        {"another text of its own", 16, "frame 4", kWhole, {"[lua][3]: frame 4"}},
+        {"when the minute is up", zu::diag::CLog::kRepeatPeriodMs, "level.lua:3: frame 5", 12,
+         {"[lua][3]: level.lua:3: frame 5 (3 times more since its last line)"}},
+        {"the place once more", 16, "level.lua:3: frame 6", 12, {}},
+        {"the close", 0, nullptr, 0, {"[lua][3]: level.lua:3: frame 6 (1 time more since its last line)"}},
+    };
+    zu::diag::CLog log;
+    log.Init(Wide(m_Path).c_str());
+    log.Flush();
+    size_t seen = Lines(m_Path).size();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_Clock.Advance(row.after);
+        if (row.text)
+            log.LogRepeatable("lua", zu::diag::LogError, row.text, row.placeLength);
+        else
+            log.LogRepeatCounts();
+        log.Flush();
+        EXPECT_EQ(NewLines(m_Path, seen), row.written);
+    }
+}
+
+// What the log counts is bounded: a new place past kMaxRepeatPlaces drops
+// the place that came longest ago, writing its count first, and that place
+// coming again is a first coming, written in full. A place that keeps
+// coming is kept, however many others come and go.
+TEST_F(LogTest, ThePlacesCountedAreBounded)
+{
+    constexpr size_t kMax = zu::diag::CLog::kMaxRepeatPlaces;
+    zu::diag::CLog log;
+    log.Init(Wide(m_Path).c_str());
+    log.Flush();
+    size_t seen = Lines(m_Path).size();
+    const auto come = [&log](const std::string& text) { log.LogRepeatable("lua", zu::diag::LogError, text); };
+    come("old fault");
+    come("old fault");
+    come("steady fault");
+    std::vector<std::string> expected = {"[lua][3]: old fault", "[lua][3]: steady fault"};
+    // Up to the bound: each new place written, none dropped.
+    for (size_t place = 2; place < kMax; ++place) {
+        come("fault " + std::to_string(place));
+        come("steady fault");
+        expected.push_back("[lua][3]: fault " + std::to_string(place));
+    }
+    log.Flush();
+    EXPECT_EQ(NewLines(m_Path, seen), expected);
+
+    const struct
+    {
+        const char* what;
+        const char* text; // null: LogRepeatCounts instead
+        std::vector<std::string> written;
+    } rows[] = {
+        {"a place past the bound", "one place too many",
+         {"[lua][3]: old fault (1 time more since its last line)", "[lua][3]: one place too many"}},
+        {"the dropped place again", "old fault", {"[lua][3]: old fault"}},
+        {"the place that kept coming", "steady fault", {}},
+        {"the close", nullptr,
+         {"[lua][3]: steady fault (" + std::to_string(kMax - 1) + " times more since its last line)"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.text)
+            come(row.text);
+        else
+            log.LogRepeatCounts();
+        log.Flush();
+        EXPECT_EQ(NewLines(m_Path, seen), row.written);
+    }
+}
+
+// A text is one line however it ends: its trailing line ends are dropped,
+// so a count written after it stays on its line with its prefix. Line ends
+// inside a text are written as they stand (a box's caption and text).
+TEST_F(LogTest, ATextEndingInALineEndIsOneLine)
+{
+    const struct
+    {
+        const char* what;
+        void (*log)(zu::diag::CLog& log);
+        std::vector<std::string> written;
+    } rows[] = {
+        {"a narrow text", [](zu::diag::CLog& log) { log.LogA("lua", zu::diag::LogError, "%s", "fault\n"); },
+         {"[lua][3]: fault"}},
+        {"a wide text", [](zu::diag::CLog& log) { log.LogW("lua", zu::diag::LogError, L"%ls", L"fault\r\n"); },
+         {"[lua][3]: fault"}},
+        {"a text that comes again, and its count",
+         [](zu::diag::CLog& log) {
+             for (int time = 0; time < 3; ++time)
+                 log.LogRepeatable("lua", zu::diag::LogError, "Can't match function to call f.\n");
+             log.LogRepeatCounts();
+         },
+         {"[lua][3]: Can't match function to call f.",
+          "[lua][3]: Can't match function to call f. (2 times more since its last line)"}},
+        {"line ends inside",
+         [](zu::diag::CLog& log) {
+             log.LogA("message", zu::diag::LogInfo, "caption: %s\nmessage: %s", "Lua Error", "fault\n");
+         },
+         {"[message][1]: caption: Lua Error", "message: fault"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        zu::diag::CLog log;
+        log.Init(Wide(m_Path).c_str());
+        log.Flush();
+        size_t seen = Lines(m_Path).size();
+        row.log(log);
+        log.Flush();
+        EXPECT_EQ(NewLines(m_Path, seen), row.written);
+    }
 }
 
 TEST_F(LogTest, DestructionIsLogged)

@@ -166,6 +166,90 @@ TEST_F(MessageTest, AScriptErrorThatComesAgainIsCountedNotWrittenEachTime)
     }
 }
 
+// A run gives boxes to its first three script errors only: a fault of every
+// frame whose text changes would otherwise bring a new box after each one
+// closed. The log says once that the errors after them are in the log only,
+// and each error is still an error line. Boxes kept back while suppressed
+// count alike, and a load failure's box goes with its error's.
+TEST_F(MessageTest, OnlyTheFirstThreeScriptErrorsOfARunHaveBoxes)
+{
+    const struct
+    {
+        const char* text;
+        const char* boxBefore;
+        size_t boxes; // boxes shown, or kept back and logged
+    } rows[] = {
+        {"a.lua:1: first", "cannot load a.lua", 2},
+        {"a.lua:1: first", "cannot load a.lua", 0},
+        {"a.lua:2: second", nullptr, 1},
+        {"b.lua:1: third", nullptr, 1},
+        {"b.lua:2: fourth", nullptr, 0},
+        {"c.lua:1: fifth", "cannot load c.lua", 0},
+        {"a.lua:2: second", nullptr, 0},
+    };
+    const std::string full = "[message][2]: 3 script errors have had their boxes; further script errors are in the "
+                             "log only\n";
+    for (const bool suppressed : {false, true}) {
+        SCOPED_TRACE(suppressed ? "boxes suppressed" : "boxes shown");
+        const zu::test::LogCapture log;
+        zu::diag::message::ForgetShownOnce();
+        zu::diag::message::Supress(suppressed);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.text);
+            const size_t shown = m_Boxes.Boxes().size();
+            const size_t logged = log.Count("[message][1]: caption: ");
+            zu::diag::message::ShowScriptError(row.text, row.boxBefore);
+            EXPECT_EQ(m_Boxes.Boxes().size() - shown, suppressed ? 0 : row.boxes);
+            EXPECT_EQ(log.Count("[message][1]: caption: ") - logged, row.boxes) << log.Text();
+            EXPECT_EQ(log.Count(std::string("[lua][3]: ") + row.text + "\n"), 1u) << log.Text();
+        }
+        EXPECT_EQ(log.Count(full), 1u) << log.Text();
+        const std::string text = log.Text();
+        EXPECT_LT(text.find("fourth"), text.find(full)) << "said with the first error past them";
+        EXPECT_LT(text.find(full), text.find("fifth"));
+    }
+}
+
+// Whether two script errors come from one place: the chunk and line a Lua
+// error's text begins with, as Lua 5.1 writes them. From one place, the
+// second is counted, and the count line carries its text; a text without a
+// place is its own.
+TEST_F(MessageTest, ScriptErrorsFromOnePlaceAreCountedWhateverTheirTexts)
+{
+    const struct
+    {
+        const char* first;
+        const char* second;
+        bool onePlace;
+    } rows[] = {
+        {"[string \"level\"]:12: frame 1: the tile is missing", "[string \"level\"]:12: frame 2: the tile is missing",
+         true},
+        {"[string \"level\"]:12: frame 1", "[string \"level\"]:13: frame 1", false},
+        {"[string \"level\"]:12: frame 1", "[string \"other\"]:12: frame 1", false},
+        {"[string \"a:1: b\"]:12: frame 1", "[string \"a:1: b\"]:12: frame 2", true},
+        {"scripts/level.lua:12: frame 1", "scripts/level.lua:12: frame 2", true},
+        {"My Game/level.lua:12: frame 1", "My Game/level.lua:12: frame 2", true},
+        {"scripts/level.lua:12: frame 1", "scripts/level.lua:120: frame 1", false},
+        {"frame 1: the tile is missing", "frame 2: the tile is missing", false},
+        {"frame 1: the tile", "frame 1: the tiles", false},
+        {"CallLuaFunction: error - can't find function a.", "CallLuaFunction: error - can't find function b.",
+         false},
+        {"level.lua:: frame 1", "level.lua:: frame 2", false},
+        {"level.lua:12 frame 1", "level.lua:12 frame 2", false},
+        {"[string \"level\":12: frame 1", "[string \"level\":12: frame 2", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.first) + " | " + row.second);
+        const zu::test::LogCapture log;
+        zu::diag::message::LogScriptError(row.first);
+        zu::diag::message::LogScriptError(row.second);
+        zu::diag::g_Log::Instance().LogRepeatCounts();
+        const std::string second = std::string("[lua][3]: ") + row.second;
+        EXPECT_EQ(log.Count(second + "\n"), row.onePlace ? 0u : 1u) << log.Text();
+        EXPECT_EQ(log.Count(second + " (1 time more since its last line)\n"), row.onePlace ? 1u : 0u) << log.Text();
+    }
+}
+
 TEST_F(MessageTest, FormattedBoxesAreCutTo2047Characters)
 {
     const std::string longNarrow(3000, 'n');

@@ -39,6 +39,26 @@ TEST_F(DiagApi, TextsAreLoggedAsTheyStandAndErrorsFlushAtOnce)
     EXPECT_TRUE(m_Lua.Errors().empty());
 }
 
+// LogW takes a wide text as _T gives it, as well as a plain string; either
+// is written as it stands.
+TEST_F(DiagApi, LogWTakesAWideTextFromUnderscoreT)
+{
+    const struct
+    {
+        const char* code;
+        const char* line;
+    } rows[] = {
+        {"zu.diag.LogW('script', zu.diag.LogError, _T('wide \xC3\xBC %ls'))", "][script][3]: wide \xC3\xBC %ls\n"},
+        {"zu.diag.LogW('script', zu.diag.LogError, 'plain \xC3\xBC %s')", "][script][3]: plain \xC3\xBC %s\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.code);
+        ASSERT_TRUE(Run(row.code));
+        EXPECT_NE(std::string::npos, OnDisk().find(row.line)) << OnDisk();
+    }
+    EXPECT_TRUE(m_Lua.Errors().empty());
+}
+
 TEST_F(DiagApi, LevelsOutsideTheFourAreWrittenAsGiven)
 {
     ASSERT_TRUE(Run("zu.diag.LogA('script', 7, 'seven') zu.diag.LogA('script', -1, 'minus')"));

@@ -8,7 +8,6 @@
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/MyCocoaApplication.h"
 #include "zu/diag/Log.h"
-#include "zu/diag/Message.h"
 #include "zu/graphics/RenderDevice.h"
 #include "zu/graphics/Renderer.h"
 
@@ -64,12 +63,8 @@ int CStandaloneApplicationMacOSX::GetFullscreenOptions()
 bool CStandaloneApplicationMacOSX::Init()
 {
     // Without the window system there is nothing to run on.
-    if (!zu::platform::gl::StartVideo()) {
-        const std::string reason = zu::platform::gl::LastError();
-        zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogError, "%s", reason.c_str());
-        zu::diag::message::ShowFormatA("Error", "The game cannot start: %s", reason.c_str());
-        return false;
-    }
+    if (!zu::platform::gl::StartVideo())
+        return CApplication::CannotStart(zu::platform::gl::LastError());
     m_Application = std::make_unique<MyCocoaApplication>();
     m_Controller = std::make_unique<MainController>();
     m_Application->setDelegate(m_Controller.get());
