@@ -544,6 +544,11 @@ TEST(ScriptCalls, TheReadmeRowsSayWhatAGameMakerMeets)
         // Closing asks the main state only.
         {"`quest.OnClose()`", StateColumn, "main"},
         {"`quest.OnClose()`", WhenColumn, "only the main state's"},
+        // The game runs its threads, reports their faults and gives them a clock.
+        {"`ManageThreads()`", WhenColumn, "the engine runs no script thread (coroutine) itself"},
+        {"`ManageThreads()`", WhenColumn, "silent unless the game reports its error with "
+                                          "`qe.g_LuaThreadManager.Instance().Error(text)`"},
+        {"`ManageThreads()`", WhenColumn, "stays 0 without one: a wait that counts it never ends"},
     };
     const Readme readme = ReadReadme();
     for (const Fact& fact : facts) {
@@ -661,6 +666,22 @@ TEST(ScriptCalls, TheGamesDefineTheFunctionsTheEngineCallsInTheStatesItCallsThem
                 << script.where << " defines " << function << ", which the engine calls in the "
                 << (found->second == State::Main ? "main" : "level's") << " state only";
         }
+}
+
+// The engine runs no script thread itself: a game whose ManageThreads runs
+// them must resume them, report the ones that fail (nothing else does) and
+// give the thread manager a timer (without one no wait ends).
+TEST(ScriptCalls, TheGamesResumeTheirThreadsReportTheirFaultsAndGiveThemATimer)
+{
+    int games = 0;
+    for (const Script& script : GameScripts()) {
+        if (DefinedFunctions(script.text).count("ManageThreads") == 0)
+            continue;
+        ++games;
+        for (const char* call : {"coroutine.resume(", "qe.g_LuaThreadManager.Instance().Error(", ".SetTimer("})
+            EXPECT_NE(script.text.find(call), std::string::npos) << script.where << " has no " << call;
+    }
+    EXPECT_EQ(games, 3) << "the demo's quest script and the README's two";
 }
 
 } // namespace
