@@ -565,6 +565,12 @@ TEST(ScriptCalls, TheReadmeRowsSayWhatAGameMakerMeets)
         // A window's table gets each mouse event twice; the keys are told apart.
         {"`<table>.OnMouseDown(window,", WhenColumn, "Each mouse event comes twice, with `broadcast` false and then true"},
         {"`<table>.OnMouseDown(window,", WhenColumn, "see \"Keys and clicks\" below"},
+        // A script closes a scene through the scene widget that holds it.
+        {"`quest._OnCloseScene(widget, flag)`", WhenColumn, "a script's `CloseChildSceneById(id, flag)`"},
+        {"`quest._OnCloseScene(widget, flag)`", WhenColumn, "`CloseChildScenes()` (all of them, flag false)"},
+        // The attributes of an object's four scripts.
+        {"`__object_script(self)`", DefinedFromColumn, "`s2` (the mouse entering it)"},
+        {"`__object_script(self)`", DefinedFromColumn, "`s3` (the mouse leaving it)"},
         // The game runs its threads, reports their faults and gives them a clock.
         {"`ManageThreads()`", WhenColumn, "the engine runs no script thread (coroutine) itself"},
         {"`ManageThreads()`", WhenColumn, "silent unless the game reports its error with "
