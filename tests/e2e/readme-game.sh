@@ -8,9 +8,14 @@
 # earlier step wrote there. Then run-road.sh plays the game as it stands with
 # the step's own steps file (the table STEPS below):
 #
-#   "A first game"        readme-game.steps       a click on the star ends it
+#   "A first game"        readme-game.steps       a click on the star hides it;
+#                                                 its thread waits, then ends
+#                                                 the game
 #   "A text and a sound"  readme-game-text.steps  its label drawn and changed,
 #                                                 a sound started on each find
+#   "When a script fails" readme-game-fails.steps the failed thread reported
+#                                                 in a box and the log; the
+#                                                 game goes on
 #
 # A step missing from the section, or a subsection with blocks that no steps
 # file plays, fails the run, so the section holds nothing untried.
@@ -40,6 +45,7 @@ ln -s "$(dirname "$readme")/demo" "$top/demo"
 STEPS=(
     "A first game" readme-game.steps
     "A text and a sound" readme-game-text.steps
+    "When a script fails" readme-game-fails.steps
 )
 
 # The section's blocks: "step <subsection>", then "file <path>" or "setup",

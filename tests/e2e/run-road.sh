@@ -35,6 +35,9 @@
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
 #                            flushed: errors at once, the rest within half a
 #                            second)
+#   log_time TEXT            prints the time of the first log line holding
+#                            TEXT, in milliseconds since the log opened;
+#                            nothing when no line holds it
 #   close_box TITLE [PID]    waits until the program (or the process PID)
 #                            shows a message box titled TITLE, then closes it
 #                            as a player would
@@ -242,6 +245,12 @@ await_log() {
         sleep 0.1
     done
     fail "the log never held '$1'"
+}
+
+log_time() {
+    grep -F -m 1 -- "$1" "$log" 2>/dev/null |
+        sed -n 's/^\[\([0-9]*\):\([0-9]*\):\([0-9]*\):\([0-9]*\)\].*/\1 \2 \3 \4/p' |
+        awk '{ print (($1 * 60 + $2) * 60 + $3) * 1000 + $4 }'
 }
 
 close_box() {

@@ -253,6 +253,37 @@ collectgarbage()
     m_State.ExpectNoReports();
 }
 
+// A scene widget has no script method that closes it: a script closes it
+// through the scene widget that holds it, and the level's scripts hear of it
+// with the flag given.
+TEST(QuestScriptClose, AScriptClosesASceneThroughTheWidgetThatHoldsIt)
+{
+    RecordingState level("qe_level", false);
+    zu::lua::BindZU(level.Lua());
+    LuaBind(level.Lua());
+    level.Run(R"(
+quest = {}
+function quest._OnCloseScene(widget, flag) record('_OnCloseScene', widget.GetSceneId().c_str(), flag) end
+function quest.OnCloseScene(widget, flag) record('OnCloseScene', flag) end
+function quest.OnLevelChanged() record('OnLevelChanged') end
+local closeup = qe.CScenePtrT(qe.CScene())
+closeup.SetId("closeup")
+local holder = qe.CSceneWidgetPtrT(qe.CSceneWidget())
+local widget = qe.CSceneWidget()
+local shown = qe.CSceneWidgetPtrT(widget)
+shown.SetScene(closeup)
+holder.AddWidget(widget)
+holder.CloseChildSceneById("closeup", true)
+record('dead', shown.IsDead())
+holder.CloseChildScenes()
+collectgarbage()
+)");
+    EXPECT_EQ((Strings{"_OnCloseScene closeup true", "OnCloseScene true", "OnLevelChanged", "dead true",
+                       "_OnCloseScene closeup false", "OnCloseScene false", "OnLevelChanged"}),
+              level.TakeCalls());
+    level.ExpectNoReports();
+}
+
 // The owner of a mini-game: keeps the result when the game ends.
 class GameOwner : public zu::gui::CWidget
 {

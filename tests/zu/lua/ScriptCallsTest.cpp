@@ -9,11 +9,24 @@
 // of script functions in the code (those the engine defines, writes into
 // script text or looks for in a handler table) are ScriptName values. So the
 // names are the literals of those forms in Source/, and the test holds the
-// README's tables to them both ways.
+// README's tables to them both ways. The README's table of keys is played
+// through the platform's events into a window's handlers.
+#include "platform/window/EventTranslator.h"
+#include "support/FakeApplication.h"
+#include "support/LuaHarness.h"
+#include "support/LuaList.h"
+#include "support/SdlEvents.h"
+#include "zu/core/SettingsGroup.h"
+#include "zu/gui/Window.h"
+#include "zu/lua/LuaBindings.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -544,6 +557,25 @@ TEST(ScriptCalls, TheReadmeRowsSayWhatAGameMakerMeets)
         // Closing asks the main state only.
         {"`quest.OnClose()`", StateColumn, "main"},
         {"`quest.OnClose()`", WhenColumn, "only the main state's"},
+        // No double click ever comes from the player.
+        {"`<table>.OnMouseDown(window,", WhenColumn, "`OnDoubleClick` never comes"},
+        {"`<table>.OnMouseDown(window,", WhenColumn, "`\"table_double_click\"` action never comes either"},
+        {"`<table>.OnMouseDown(widget,", WhenColumn, "`OnDoubleClick` comes only when a script calls"},
+        {"`SetOnDoubleClickScriptName`", WhenColumn, "the double-click function is called only when a script calls"},
+        // A window's table gets each mouse event twice; the keys are told apart.
+        {"`<table>.OnMouseDown(window,", WhenColumn, "Each mouse event comes twice, with `broadcast` false and then true"},
+        {"`<table>.OnMouseDown(window,", WhenColumn, "see \"Keys and clicks\" below"},
+        // A script closes a scene through the scene widget that holds it.
+        {"`quest._OnCloseScene(widget, flag)`", WhenColumn, "a script's `CloseChildSceneById(id, flag)`"},
+        {"`quest._OnCloseScene(widget, flag)`", WhenColumn, "`CloseChildScenes()` (all of them, flag false)"},
+        // The attributes of an object's four scripts.
+        {"`__object_script(self)`", DefinedFromColumn, "`s2` (the mouse entering it)"},
+        {"`__object_script(self)`", DefinedFromColumn, "`s3` (the mouse leaving it)"},
+        // The game runs its threads, reports their faults and gives them a clock.
+        {"`ManageThreads()`", WhenColumn, "the engine runs no script thread (coroutine) itself"},
+        {"`ManageThreads()`", WhenColumn, "silent unless the game reports its error with "
+                                          "`qe.g_LuaThreadManager.Instance().Error(text)`"},
+        {"`ManageThreads()`", WhenColumn, "stays 0 without one: a wait that counts it never ends"},
     };
     const Readme readme = ReadReadme();
     for (const Fact& fact : facts) {
@@ -661,6 +693,283 @@ TEST(ScriptCalls, TheGamesDefineTheFunctionsTheEngineCallsInTheStatesItCallsThem
                 << script.where << " defines " << function << ", which the engine calls in the "
                 << (found->second == State::Main ? "main" : "level's") << " state only";
         }
+}
+
+// The engine runs no script thread itself: a game whose ManageThreads runs
+// them must resume them, report the ones that fail (nothing else does) and
+// give the thread manager a timer (without one no wait ends).
+TEST(ScriptCalls, TheGamesResumeTheirThreadsReportTheirFaultsAndGiveThemATimer)
+{
+    int games = 0;
+    for (const Script& script : GameScripts()) {
+        if (DefinedFunctions(script.text).count("ManageThreads") == 0)
+            continue;
+        ++games;
+        for (const char* call : {"coroutine.resume(", "qe.g_LuaThreadManager.Instance().Error(", ".SetTimer("})
+            EXPECT_NE(script.text.find(call), std::string::npos) << script.where << " has no " << call;
+    }
+    EXPECT_EQ(games, 3) << "the demo's quest script and the README's two";
+}
+
+// ---------------------------------------------------------------------------
+// The README's "Keys and clicks", played as the system delivers them: SDL's
+// events through the platform's translation into the widget manager, whose
+// main window hands them to its handler table.
+
+const char* const kKeysSection = "### Keys and clicks";
+
+// The rows of the first table after the heading, header and rule left out.
+std::vector<std::vector<std::string>> ReadmeTableAfter(const std::string& heading)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(ReadFile(kProject / "README.md"));
+    bool inside = false;
+    bool started = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("#", 0) == 0) {
+            if (inside)
+                break;
+            inside = line == heading;
+            continue;
+        }
+        if (!inside)
+            continue;
+        if (line.rfind("|", 0) != 0) {
+            if (started)
+                break;
+            continue;
+        }
+        started = true;
+        if (line.rfind("|---", 0) != 0)
+            rows.push_back(Cells(line));
+    }
+    // The header.
+    if (!rows.empty())
+        rows.erase(rows.begin());
+    return rows;
+}
+
+// One key as the system gives it: the key, the modifiers held, and the text
+// it types (none for keys that type nothing).
+struct PlayedKey
+{
+    SDL_Scancode scancode;
+    SDL_Keycode sym;
+    uint16_t modifiers;
+    const char* text;
+};
+
+// The keys a row of the README's table stands for, by its first column.
+std::map<std::string, std::vector<PlayedKey>> KeysOfTheRows()
+{
+    std::map<std::string, std::vector<PlayedKey>> rows;
+    rows["a letter without Shift: `a`"] = {{SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "a"}};
+    rows["a letter with Shift (or with Caps Lock on): `A`"] = {{SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT, "A"}};
+    rows["a letter with Control: `c`"] = {{SDL_SCANCODE_C, SDLK_c, KMOD_LCTRL, nullptr}};
+    static const char* const kDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    auto& digits = rows["a digit: `0` to `9`"];
+    digits.push_back({SDL_SCANCODE_0, SDLK_0, KMOD_NONE, kDigits[0]});
+    for (int digit = 1; digit <= 9; ++digit)
+        digits.push_back({SDL_Scancode(SDL_SCANCODE_1 + digit - 1), SDLK_0 + digit, KMOD_NONE, kDigits[digit]});
+    rows["Space"] = {{SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " "}};
+    rows["Enter"] = {{SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr}};
+    rows["Enter of the keypad"] = {{SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, nullptr}};
+    rows["Escape"] = {{SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, nullptr}};
+    rows["Tab"] = {{SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, nullptr}};
+    rows["Backspace"] = {{SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr}};
+    rows["Delete"] = {{SDL_SCANCODE_DELETE, SDLK_DELETE, KMOD_NONE, nullptr}};
+    rows["Left, Right, Up, Down"] = {{SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, nullptr},
+                                     {SDL_SCANCODE_RIGHT, SDLK_RIGHT, KMOD_NONE, nullptr},
+                                     {SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, nullptr},
+                                     {SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, nullptr}};
+    rows["Home, End, Page Up, Page Down, Insert"] = {{SDL_SCANCODE_HOME, SDLK_HOME, KMOD_NONE, nullptr},
+                                                     {SDL_SCANCODE_END, SDLK_END, KMOD_NONE, nullptr},
+                                                     {SDL_SCANCODE_PAGEUP, SDLK_PAGEUP, KMOD_NONE, nullptr},
+                                                     {SDL_SCANCODE_PAGEDOWN, SDLK_PAGEDOWN, KMOD_NONE, nullptr},
+                                                     {SDL_SCANCODE_INSERT, SDLK_INSERT, KMOD_NONE, nullptr}};
+    for (int f = 0; f < 12; ++f)
+        rows[f < 8 ? "F1 to F8" : "F9 to F12"].push_back(
+            {SDL_Scancode(SDL_SCANCODE_F1 + f), SDLK_F1 + f, KMOD_NONE, nullptr});
+    rows["any other key that types a character: `!` (Shift and 1), `-`, `é`"] = {
+        {SDL_SCANCODE_1, SDLK_1, KMOD_LSHIFT, "!"},
+        {SDL_SCANCODE_MINUS, SDLK_MINUS, KMOD_NONE, "-"},
+        // The key where a French keyboard has it.
+        {SDL_SCANCODE_2, 0xE9, KMOD_NONE, "\xC3\xA9"}};
+    rows["Shift, Control, Alt, Caps Lock, the Windows key"] = {
+        {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT, nullptr},
+        {SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL, nullptr},
+        {SDL_SCANCODE_LALT, SDLK_LALT, KMOD_LALT, nullptr},
+        {SDL_SCANCODE_CAPSLOCK, SDLK_CAPSLOCK, KMOD_CAPS, nullptr},
+        {SDL_SCANCODE_LGUI, SDLK_LGUI, KMOD_LGUI, nullptr}};
+    return rows;
+}
+
+// The events of one key: the modifier's own key around it (Shift, Control),
+// then the key, the text it types, and its release.
+void AppendKeyEvents(const PlayedKey& key, std::vector<SDL_Event>& events)
+{
+    using zu::test::KeyEvent;
+    const bool modifier = key.sym == SDLK_LSHIFT || key.sym == SDLK_LCTRL || key.sym == SDLK_LALT ||
+                          key.sym == SDLK_CAPSLOCK || key.sym == SDLK_LGUI;
+    const bool shift = !modifier && (key.modifiers & KMOD_LSHIFT);
+    const bool control = !modifier && (key.modifiers & KMOD_LCTRL);
+    if (shift)
+        events.push_back(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT));
+    if (control)
+        events.push_back(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL));
+    events.push_back(KeyEvent(SDL_KEYDOWN, key.scancode, key.sym, key.modifiers));
+    if (key.text)
+        events.push_back(zu::test::TextEvent(key.text));
+    events.push_back(KeyEvent(SDL_KEYUP, key.scancode, key.sym, modifier ? uint16_t(KMOD_NONE) : key.modifiers));
+    if (shift)
+        events.push_back(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE));
+    if (control)
+        events.push_back(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
+}
+
+const char* const kKeysState = "readme_keys";
+
+// Each handler writes what it got into `calls`; each takes the event.
+const char* const kRecordingHandlers = R"(
+calls = {}
+local function note(text) calls[#calls + 1] = text return true end
+handlers = {
+    OnKeyDown = function(w, key, keys, word, broadcast) return note('down ' .. key .. ' ' .. tostring(broadcast)) end,
+    OnKeyUp = function(w, key, keys, word, broadcast) return note('up ' .. key .. ' ' .. tostring(broadcast)) end,
+    OnChar = function(w, code, keys, word, broadcast) return note('char ' .. code .. ' ' .. tostring(broadcast)) end,
+    OnMouseDown = function(w, pos, button, keys, broadcast) return note('press ' .. tostring(broadcast)) end,
+    OnMouseUp = function(w, pos, button, keys, broadcast) return note('release ' .. tostring(broadcast)) end,
+    OnDoubleClick = function() return note('double click') end,
+}
+)";
+
+// A main window of the widget manager whose input goes to the table above.
+class ScriptCallsInput : public ::testing::Test
+{
+protected:
+    ScriptCallsInput()
+    {
+        zu::lua::BindZU(m_Lua);
+        EXPECT_TRUE(m_Lua.Run(kRecordingHandlers));
+        zu::core::CSettingsGroup node("window");
+        node.AddValue("lua", kKeysState);
+        node.AddValue("lua_overload_table", "handlers");
+        m_Window->Load(node, zu::core::CSettingsGroup());
+        const zu::misc::Rect<int>& client = m_App.platform.m_ClientRect;
+        m_App.manager.UpdateView(zu::misc::Rect<float>(0, 0, float(client.width), float(client.height)),
+                                 zu::misc::Vector<float>(1, 1));
+        m_App.manager.SetMainWindow(m_Window);
+        m_App.manager.Update();
+        m_Translator.SetClientHeight(client.height);
+    }
+
+    // What the handlers got from the events.
+    std::vector<std::string> Play(const std::vector<SDL_Event>& events)
+    {
+        std::deque<zu::platform::window::ShellEvent> out;
+        for (const SDL_Event& event : events)
+            m_Translator.Translate(event, out);
+        m_Translator.Flush(out);
+        for (zu::platform::window::ShellEvent& event : out)
+            if (event.kind == zu::platform::window::ShellEvent::Input)
+                m_App.manager.HandleEvent(event.record);
+        return zu::test::TakeStrings(m_Lua, "calls");
+    }
+
+    // The codes a cell of the table gives, in order: numbers, `zu.gui`
+    // constants by name, and "A to B" for the codes from A to B.
+    std::vector<int> Codes(const std::string& cell)
+    {
+        static const std::regex token(R"(ZU_\w+|\d+|\bto\b)");
+        std::vector<int> codes;
+        bool range = false;
+        for (auto it = std::sregex_iterator(cell.begin(), cell.end(), token); it != std::sregex_iterator(); ++it) {
+            const std::string text = it->str();
+            if (text == "to") {
+                range = true;
+                continue;
+            }
+            int code = 0;
+            if (text.rfind("ZU_", 0) == 0) {
+                EXPECT_TRUE(m_Lua.Run("calls[#calls + 1] = tostring(zu.gui." + text + ")")) << text;
+                const std::vector<std::string> value = zu::test::TakeStrings(m_Lua, "calls");
+                EXPECT_EQ(value.size(), 1u) << text;
+                code = value.empty() ? 0 : std::atoi(value[0].c_str());
+                EXPECT_NE(code, 0) << "zu.gui." << text << " is no key code";
+            } else {
+                code = std::atoi(text.c_str());
+            }
+            if (range && !codes.empty())
+                for (int between = codes.back() + 1; between < code; ++between)
+                    codes.push_back(between);
+            range = false;
+            codes.push_back(code);
+        }
+        return codes;
+    }
+
+    zu::test::FakeApplication m_App;
+    zu::test::MessageRecorder m_Boxes;
+    zu::test::RecordingLua m_Lua{kKeysState};
+    const boost::intrusive_ptr<zu::gui::CWindow> m_Window{new zu::gui::CWindow()};
+    zu::platform::window::CEventTranslator m_Translator;
+};
+
+TEST_F(ScriptCallsInput, EachKeyReachesTheHandlersTheReadmeTableSays)
+{
+    const std::vector<std::vector<std::string>> table = ReadmeTableAfter(kKeysSection);
+    ASSERT_FALSE(table.empty()) << "README.md has no table of keys after \"" << kKeysSection << "\"";
+    std::map<std::string, std::vector<PlayedKey>> played = KeysOfTheRows();
+    for (const std::vector<std::string>& row : table) {
+        ASSERT_EQ(row.size(), 3u) << "key, OnKeyDown and OnKeyUp, OnChar";
+        const auto keys = played.find(row[0]);
+        if (keys == played.end()) {
+            ADD_FAILURE() << "the README's row \"" << row[0] << "\" plays no keys here";
+            continue;
+        }
+        const std::vector<int> codes = Codes(row[1]);
+        const std::vector<int> characters = Codes(row[2]);
+        const size_t count = keys->second.size();
+        EXPECT_TRUE(codes.empty() || codes.size() == count) << row[0] << ": " << codes.size() << " key codes";
+        EXPECT_TRUE(characters.empty() || characters.size() == count)
+            << row[0] << ": " << characters.size() << " characters";
+        for (size_t i = 0; i < count; ++i) {
+            std::vector<SDL_Event> events;
+            AppendKeyEvents(keys->second[i], events);
+            std::vector<std::string> expected;
+            if (i < codes.size())
+                expected.push_back("down " + std::to_string(codes[i]) + " false");
+            if (i < characters.size())
+                expected.push_back("char " + std::to_string(characters[i]) + " false");
+            if (i < codes.size())
+                expected.push_back("up " + std::to_string(codes[i]) + " false");
+            EXPECT_EQ(Play(events), expected) << row[0] << ", key " << i + 1;
+        }
+        played.erase(keys);
+    }
+    for (const auto& [key, unused] : played)
+        ADD_FAILURE() << "the README's table has no row \"" << key << "\"";
+    EXPECT_EQ(m_Lua.Errors(), std::vector<std::string>{});
+}
+
+// A window's table gets each mouse event in both passes, whatever it answered
+// the first; the system's double click is two presses, never OnDoubleClick.
+TEST_F(ScriptCallsInput, EachClickComesTwiceAndADoubleClickIsTwoClicks)
+{
+    using zu::test::ButtonEvent;
+    std::vector<SDL_Event> clicks;
+    for (const int count : {1, 2}) {
+        SDL_Event press = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 40, 30);
+        SDL_Event release = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 30);
+        press.button.clicks = release.button.clicks = uint8_t(count);
+        clicks.push_back(press);
+        clicks.push_back(release);
+    }
+    const std::vector<std::string> click = {"press false", "press true", "release false", "release true"};
+    std::vector<std::string> expected = click;
+    expected.insert(expected.end(), click.begin(), click.end());
+    EXPECT_EQ(Play(clicks), expected);
+    EXPECT_EQ(m_Lua.Errors(), std::vector<std::string>{});
 }
 
 } // namespace
