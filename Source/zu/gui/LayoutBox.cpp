@@ -115,15 +115,15 @@ void CLayoutBox::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
 void CLayoutBox::LoadChildren(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates,
                               CBaseWidget* owner)
 {
-    for (const zu::core::CSettingsGroup* element = node.GetFirstChildRef(); element;
-         element = element->GetNextSiblingRef()) {
-        const CBaseWidget::IdString tag = element->GetId();
+    // A script widget's Load runs inside this walk and may change the tree.
+    node.ForEachChild([&](const zu::core::CSettingsGroup& element) {
+        const CBaseWidget::IdString tag = element.GetId();
         if (IsLayoutTag(tag.c_str())) {
             const LayoutBoxPtr box(new CLayoutBox(nullptr));
             box->m_Horizontal = std::strcmp(tag.c_str(), "hbox") == 0;
-            box->Load(*element, templates, owner);
+            box->Load(element, templates, owner);
             m_Children.push_back(box);
-            continue;
+            return;
         }
         if (!WidgetFactory::Instance().IsRegistered(tag)) {
             // Kinds read elements of their own (items, strings, insets), so
@@ -131,16 +131,16 @@ void CLayoutBox::LoadChildren(const zu::core::CSettingsGroup& node, const zu::co
             zu::diag::g_Log::Instance().LogA("gui", zu::diag::LogTrace,
                                              "Element <%s> is neither a layout box nor a widget kind: skipped",
                                              tag.c_str());
-            continue;
+            return;
         }
         const CBaseWidget::WidgetPtr widget(WidgetFactory::Instance().CreateObject(tag));
         if (!widget || !owner)
-            continue;
-        widget->Load(*element, templates);
+            return;
+        widget->Load(element, templates);
         if (widget->GetLayoutBox())
             m_Children.push_back(widget->GetLayoutBox());
         owner->AddWidget(widget);
-    }
+    });
 }
 
 void CLayoutBox::SetMinSize(float width, float height)

@@ -64,15 +64,16 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
     for (const zu::core::CSettingsGroup* tab = tabs.GetFirstChildRef(); tab; tab = tab->GetNextSiblingRef())
         if (tab->GetId() == IdString("tab"))
             ++count;
-    for (const zu::core::CSettingsGroup* tab = tabs.GetFirstChildRef(); tab; tab = tab->GetNextSiblingRef()) {
-        if (tab->GetId() != IdString("tab"))
-            continue;
+    // A script widget of a panel loads inside this walk and may change the tree.
+    tabs.ForEachChild([&](const zu::core::CSettingsGroup& tab) {
+        if (tab.GetId() != IdString("tab"))
+            return;
         Panel panel;
         panel.m_Button.reset(new CButtonWidget(NoImage(), nullptr, IdString(), 0, 0));
         panel.m_Button->Load(look, templates);
         panel.m_Button->SetAnchors(AnchorLeft | AnchorTop);
         std::wstring caption;
-        tab->GetValue("caption", caption);
+        tab.GetValue("caption", caption);
         panel.m_Button->SetText(caption);
         const zu::misc::Vector<float> preferred = panel.m_Button->GetPreferredSize();
         panel.m_Button->SetSize(preferred.x, preferred.y);
@@ -89,7 +90,7 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
                 panel.m_Button->SetOffset(previous.GetOffset().x + previous.GetSize().x - space, 0);
         }
         panel.m_Content.reset(new CWidget(IdString(), 0, 0));
-        panel.m_Content->Load(*tab, templates);
+        panel.m_Content->Load(tab, templates);
         panel.m_Content->SetInsets(insets);
         if (m_AlignmentLeft)
             panel.m_Content->SetOffset(panel.m_Button->GetSize().x, 0);
@@ -98,7 +99,7 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
         panel.m_Content->SetLayer(2);
         panel.m_Button->SetLayer(uint32_t(count + 2 - m_Panels.size()));
         m_Panels.push_back(panel);
-    }
+    });
     if (m_AlignmentLeft && !m_Panels.empty()) {
         float widest = 0;
         for (const Panel& panel : m_Panels)

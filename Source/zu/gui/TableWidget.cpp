@@ -205,19 +205,20 @@ void CTableWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CS
     const zu::core::CSettingsGroup& rows = node.GetNamedChild("rows");
     m_RowNodes.clear();
     bool first = true;
-    for (const zu::core::CSettingsGroup* row = rows.GetFirstChildRef(); row; row = row->GetNextSiblingRef()) {
-        if (row->GetId() != IdString("row"))
-            continue;
+    // Script widgets of the cells load inside these walks and may change the tree.
+    rows.ForEachChild([&](const zu::core::CSettingsGroup& row) {
+        if (row.GetId() != IdString("row"))
+            return;
         m_RowNodes.emplace_back(new zu::core::CSettingsGroup());
-        row->CopyTo(*m_RowNodes.back());
-        LoadRow(*row, templates);
+        row.CopyTo(*m_RowNodes.back());
+        LoadRow(row, templates);
         if (first && m_HasTitle)
             for (Cell& cell : m_Rows.front()) {
                 cell.m_Back->SetLayer(LayerAlwaysOnTop);
                 cell.m_Widget->SetLayer(LayerAlwaysOnTop);
             }
         first = false;
-    }
+    });
     for (std::vector<Cell>& row : m_Rows)
         row.resize(size_t(m_ColumnsCount));
 
@@ -238,25 +239,24 @@ void CTableWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CS
 void CTableWidget::LoadRow(const zu::core::CSettingsGroup& rowNode, const zu::core::CSettingsGroup& templates)
 {
     std::vector<Cell> row;
-    for (const zu::core::CSettingsGroup* cellNode = rowNode.GetFirstChildRef(); cellNode;
-         cellNode = cellNode->GetNextSiblingRef()) {
-        if (cellNode->GetId() != IdString("cell"))
-            continue;
+    rowNode.ForEachChild([&](const zu::core::CSettingsGroup& cellNode) {
+        if (cellNode.GetId() != IdString("cell"))
+            return;
         Cell cell;
         cell.m_Widget.reset(new CWidget(IdString(), 0, 0));
-        cell.m_Widget->Load(*cellNode, templates);
+        cell.m_Widget->Load(cellNode, templates);
         cell.m_Widget->AddFlags(FlagHidden);
-        ReadId(*cellNode, "back_image", cell.m_BackImage);
+        ReadId(cellNode, "back_image", cell.m_BackImage);
         if (cell.m_BackImage.empty())
             cell.m_BackImage = m_DefaultBackImage;
         cell.m_Back.reset(new CImageWidget());
         ShowBack(*cell.m_Back, cell.m_BackImage);
         cell.m_Back->AddFlags(FlagHidden);
-        ReadNumber(*cellNode, "flex", cell.m_Flex);
+        ReadNumber(cellNode, "flex", cell.m_Flex);
         AddWidget(cell.m_Back);
         AddWidget(cell.m_Widget);
         row.push_back(cell);
-    }
+    });
     m_ColumnsCount = std::max(m_ColumnsCount, int(row.size()));
     m_Rows.push_back(std::move(row));
     ++m_RowsCount;
