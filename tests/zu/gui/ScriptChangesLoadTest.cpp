@@ -35,11 +35,10 @@ const char* const kTemplates =
     "<table_template id='grid' default_back_image='frame'/>"
     "<checkbox_template id='plain' box_image='frame' check_image='tip' font='small'/>";
 
-// The script side. build(spec) makes a group of {tag, attributes, children...},
-// files it in `groups` under spec.name and a child under spec.key in its
-// parent. Every walk below names its walked group `parent`, that group's
-// own parent `outer`, the walked elements A, B and C, the group to load
-// `load`, and gives element(name) to make one more element. Each element
+// The script side. tree (tests/lua/lib/tree.lua) builds the settings
+// trees. Every walk below names its walked group `parent`, that group's own
+// parent `outer`, the walked elements A, B and C, marks the group to load
+// with `load`, and gives element(id) to make one more element. Each element
 // holds a script widget whose Load records its id and runs the act filed
 // under that id, once.
 const char* const kScript = R"(
@@ -47,13 +46,7 @@ local core = zu.core
 calls = {}
 acts = {}
 
-function build(spec)
-  local group = core.CSettingsGroup(spec[1])
-  for key, value in pairs(spec[2]) do group.AddValue(key, value) end
-  for i = 3, #spec do group.AddChild(core.SettingsGroupPtrT(build(spec[i])), spec[i].key or "") end
-  if spec.name then groups[spec.name] = group end
-  return group
-end
+function build(spec) return tree(spec, groups) end
 
 Recorder = {}
 function Recorder.__CreateInstance() return '' end
@@ -152,6 +145,7 @@ protected:
                      mluabind::Constant("templates", &m_Layout.Templates()) +
                      mluabind::Function("engine_load", &EngineLoad));
         mluabind::CHost::FinishBinding();
+        EXPECT_TRUE(m_Lua.Run("tree = dofile('" ZU_TEST_LUA_DIR "/lib/tree.lua')"));
         EXPECT_TRUE(m_Lua.Run(kScript));
     }
 
