@@ -73,6 +73,11 @@ Size CLayoutBox::FromAxes(float main, float cross) const
     return m_Horizontal ? Size(main, cross) : Size(cross, main);
 }
 
+bool CLayoutBox::HasChild(const LayoutBoxPtr& child) const
+{
+    return std::find(m_Children.begin(), m_Children.end(), child) != m_Children.end();
+}
+
 std::vector<CBaseWidget::LayoutBoxPtr> CLayoutBox::EligibleChildren() const
 {
     std::vector<LayoutBoxPtr> eligible;
@@ -247,9 +252,11 @@ Size CLayoutBox::ContentSize(const std::vector<Size>& sizes, const std::vector<u
 
 void CLayoutBox::FitSize()
 {
+    // A widget's preferred size may run a script that changes the tree.
     const std::vector<LayoutBoxPtr> children = m_Children;
     for (const LayoutBoxPtr& child : children)
-        child->FitSize();
+        if (HasChild(child))
+            child->FitSize();
     const std::vector<LayoutBoxPtr> eligible = EligibleChildren();
     if (eligible.empty()) {
         // A leaf widget grows to its preferred size and never shrinks here.
@@ -282,7 +289,12 @@ Size CLayoutBox::GetPreferredSize() const
 {
     std::vector<Size> sizes;
     std::vector<uint32_t> flexes;
-    for (const LayoutBoxPtr& child : m_Children) {
+    // A widget's answer may run a script (a mini-game's) that changes the
+    // tree: the children are held apart from the list.
+    const std::vector<LayoutBoxPtr> children = m_Children;
+    for (const LayoutBoxPtr& child : children) {
+        if (!HasChild(child))
+            continue;
         const Size preferred = child->GetPreferredSize();
         if (!child->m_AbsPos) {
             sizes.push_back(preferred);
@@ -292,7 +304,10 @@ Size CLayoutBox::GetPreferredSize() const
     if (sizes.empty()) {
         if (!m_Widget)
             return Size(0, 0);
-        return Max(Max(m_Widget->GetSize(), m_Widget->GetPreferredSize()), m_MinSize);
+        const Size preferred = m_Widget->GetPreferredSize();
+        // The script may have let the widget go, which cleared the link.
+        const Size current = m_Widget ? m_Widget->GetSize() : Size(0, 0);
+        return Max(Max(current, preferred), m_MinSize);
     }
     return Max(ContentSize(sizes, flexes), m_MinSize);
 }

@@ -162,12 +162,24 @@ void CTabWidget::UpdatePanelsLayout()
         width = std::max(lastButton.GetOffset().x + lastButton.GetSize().x + m_TabOffsetRight, back.x);
         height = back.y - m_TabOffsetBottom;
     }
-    for (const Panel& panel : m_Panels) {
+    // A panel's layout may ask a script (a mini-game's preferred size) that
+    // loads this widget again: the panels are held apart from the list, and
+    // one that left it is passed over.
+    const std::vector<Panel> panels = m_Panels;
+    const auto listed = [this](const Panel& panel) {
+        return std::any_of(m_Panels.begin(), m_Panels.end(),
+                           [&panel](const Panel& other) { return other.m_Content == panel.m_Content; });
+    };
+    for (const Panel& panel : panels) {
+        if (!listed(panel))
+            continue;
         panel.m_Content->UpdateLayout();
         width = std::max(width, panel.m_Content->GetSize().x);
         height = std::max(height, panel.m_Content->GetSize().y);
     }
-    for (const Panel& panel : m_Panels) {
+    for (const Panel& panel : panels) {
+        if (!listed(panel))
+            continue;
         panel.m_Content->SetSize(width, height);
         panel.m_Content->UpdateLayoutOffsets();
     }

@@ -63,16 +63,25 @@ CTableWidget::~CTableWidget() = default;
 CTableWidget::Measure CTableWidget::MeasureCells() const
 {
     Measure measure;
-    measure.heights.assign(m_Rows.size(), 0.0f);
+    // A cell's layout may ask a script (a mini-game's preferred size) that
+    // changes the table or the cell: the cells are measured as they were,
+    // held apart from the table, and a cell the table let go is passed over.
+    const std::vector<std::vector<Cell>> rows = m_Rows;
+    const auto listed = [this](const CWidget* widget) {
+        return std::any_of(m_Rows.begin(), m_Rows.end(), [widget](const std::vector<Cell>& row) {
+            return std::any_of(row.begin(), row.end(), [widget](const Cell& cell) { return cell.m_Widget == widget; });
+        });
+    };
+    measure.heights.assign(rows.size(), 0.0f);
     measure.widths.assign(size_t(std::max(m_ColumnsCount, 0)), 0.0f);
     measure.flex.assign(measure.widths.size(), 0);
-    for (size_t i = 0; i < m_Rows.size(); ++i)
-        for (size_t j = 0; j < m_Rows[i].size() && j < measure.widths.size(); ++j) {
-            const Cell& cell = m_Rows[i][j];
-            if (!cell.m_Widget)
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = 0; j < rows[i].size() && j < measure.widths.size(); ++j) {
+            const Cell& cell = rows[i][j];
+            if (!cell.m_Widget || !listed(cell.m_Widget.get()))
                 continue;
             zu::misc::Vector<float> preferred(0, 0);
-            if (const LayoutBoxPtr& box = cell.m_Widget->GetLayoutBox())
+            if (const LayoutBoxPtr box = cell.m_Widget->GetLayoutBox())
                 preferred = box->GetPreferredSize();
             measure.heights[i] = std::max(measure.heights[i], preferred.y);
             measure.widths[j] = std::max(measure.widths[j], preferred.x);
