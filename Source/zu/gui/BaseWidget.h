@@ -79,7 +79,9 @@ public:
         FlagDisabled = 2,
         // The node and its subtree are clipped to the node's rectangle.
         FlagClipDraw = 4,
-        // Dropped by the parent at its next Update; no input meanwhile.
+        // Dropped by the parent at its next Update; no input and no update
+        // meanwhile (a widget removed during its parent's update pass is not
+        // updated after its removal), still drawn.
         FlagDead = 8,
         // Drawn at the unrounded offset; otherwise the offset is truncated to whole pixels.
         FlagDrawFloatRect = 16,
