@@ -5,6 +5,7 @@
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,21 @@ TEST_F(SettingsTest, AddAndRemoveChildren)
     m_Settings.RemoveChild(held);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(m_Settings.EnumChildren(""), 0u);
+}
+
+// A group that nothing counts (a root) can end while its children are
+// walked: the walk stops there and reaches no freed memory.
+TEST(SettingsWalkTest, AWalkOverARootThatEndsStopsThere)
+{
+    std::unique_ptr<CSettings> root(new CSettings());
+    for (const char* name : {"a", "b", "c"})
+        root->AddChild(boost::shared_ptr<CSettingsGroup>(new CSettingsGroup(name)), CSettingsGroup::IdString());
+    std::vector<std::string> visited;
+    root->ForEachChild([&](const CSettingsGroup& child) {
+        visited.push_back(child.GetId().c_str());
+        root.reset();
+    });
+    EXPECT_EQ(visited, std::vector<std::string>{"a"});
 }
 
 TEST_F(SettingsTest, CopyToCopiesDeeplyWithKeys)
