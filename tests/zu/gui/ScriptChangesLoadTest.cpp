@@ -2,7 +2,7 @@
 // widget's Load handler runs in the middle of that walk. Each walk that
 // loads widgets (a widget's children, the panels of a tab widget, the rows
 // and the cells of a table, the buttons of a radio group, a node loaded
-// straight from a script) is driven here by a Lua script that builds the
+// straight by a script or by the engine) is driven here by a Lua script that builds the
 // tree itself and, from the first element's handler, takes that element out
 // of the tree, takes out its next sibling, adds an element, or takes the
 // walked group out of its own parent. Removed elements are not loaded after
@@ -59,15 +59,16 @@ function Recorder.Load(widget, node, templates)
 end
 
 local function recorder(id) return { 'lua_widget', { id = id, lua = 'walks', lua_overload_table = 'Recorder' } } end
+local function named_recorder(id) local spec = recorder(id) spec.name = id return spec end
 
 walks = {
   children = function()
-    local function element(id) local spec = recorder(id) spec.name = id return spec end
+    local element = named_recorder
     return element, { 'host', {}, { 'vbox', {}, element('A'), element('B'), element('C'), name = 'parent' },
                       name = 'outer', load = true }
   end,
   node = function()
-    local function element(id) local spec = recorder(id) spec.name = id return spec end
+    local element = named_recorder
     return element, { 'document', {}, { 'host', { window_template = 'frame' }, element('A'), element('B'),
                                          element('C'), name = 'parent', load = true }, name = 'outer' }
   end,
