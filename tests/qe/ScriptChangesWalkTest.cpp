@@ -1,6 +1,7 @@
 // Walks that call into scripts on the way, driven by Lua through the script
-// API: a table asking each cell's layout for its preferred size, which asks
-// the mini-games inside it, and a scene widget closing its child scene
+// API: a table asking each cell's layout for its preferred size, a widget
+// fitting its layout and a tab widget laying out its panels, each of which
+// asks the mini-games inside, and a scene widget closing its child scene
 // widgets, each of which tells the close scripts. From inside the first
 // call the script takes that element away, takes its sibling away, adds an
 // element, or takes away what holds them; the walk goes on over what it
