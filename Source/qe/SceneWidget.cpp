@@ -220,9 +220,9 @@ void CSceneWidget::CloseChildScenesWhere(const Pick& pick, bool flag)
     for (const WidgetPtr& child : pass.m_Children)
         if (auto* const scene = dynamic_cast<CSceneWidget*>(child.get()))
             if (pick(*scene))
-                scenes.push_back({scene, (scene->GetFlags() & FlagDead) != 0});
+                scenes.push_back({scene, scene->IsRemoved()});
     for (const Picked& picked : scenes)
-        if (pass.IsListed(picked.scene.get()) && (picked.removed || !(picked.scene->GetFlags() & FlagDead)))
+        if (pass.IsListed(picked.scene.get()) && (picked.removed || !picked.scene->IsRemoved()))
             picked.scene->Close(flag);
 }
 

@@ -45,7 +45,6 @@ local function game(id) return { 'minigame_widget', { id = id, lua = 'qe_level',
 function row(...) return tree({ 'row', {}, { 'cell', {}, ... } }, {}) end
 
 function sizes(walk, act)
-  kept = nil
   if walk == 'cells' then
     grid = gui.CTableWidget('grid', 0, 0)
     grid.Load(tree({ 'table_widget', {}, { 'rows', {}, { 'row', {}, { 'cell', {}, game('A'), game('B') } },
@@ -74,8 +73,7 @@ function panels()
 end
 
 removes_itself = function(game) cell.RemoveWidget(game) cell.Update() end
--- B stays alive, held by the script: only its place in the layout goes.
-removes_its_sibling = function() kept = cell.GetWidget('B', false) cell.RemoveWidget(kept) cell.Update() end
+removes_its_sibling = function() cell.RemoveWidget(cell.GetWidget('B', false)) end
 adds_one = function() grid.LoadRow(row(game('D')), templates) end
 ends_its_container = function() cell.RemoveAllWidgets() end
 ends_the_table = function() grid.ClearTable() end

@@ -379,7 +379,7 @@ void CBaseWidget::Update()
         // A child a handler removed on the way is not updated after its removal.
         const ChildPass pass(*this);
         for (const WidgetPtr& child : pass.m_Children)
-            if (pass.IsListed(child.get()) && !(child->GetFlags() & FlagDead))
+            if (pass.IsListed(child.get()) && !child->IsRemoved())
                 child->Update();
     }
     if (!(m_Flags & FlagDisabled))

@@ -169,6 +169,8 @@ public:
     void RemFlags(int flags) { SetFlags(m_Flags & ~flags); }
     // Neither disabled nor dead: input may reach the node.
     bool TakesInput() const { return !(m_Flags & (FlagDisabled | FlagDead)); }
+    // Removed from its parent (dead): the passes that run scripts call it no more.
+    bool IsRemoved() const { return (m_Flags & FlagDead) != 0; }
     // The point, in the node's own coordinates, lies in its rectangle:
     // 0 <= x < width and 0 <= y < height.
     bool IsInside(const zu::misc::Vector<int>& position) const

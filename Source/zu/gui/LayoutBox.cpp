@@ -73,9 +73,9 @@ Size CLayoutBox::FromAxes(float main, float cross) const
     return m_Horizontal ? Size(main, cross) : Size(cross, main);
 }
 
-bool CLayoutBox::HasChild(const LayoutBoxPtr& child) const
+bool CLayoutBox::IsOfRemovedWidget() const
 {
-    return std::find(m_Children.begin(), m_Children.end(), child) != m_Children.end();
+    return m_Widget && m_Widget->IsRemoved();
 }
 
 std::vector<CBaseWidget::LayoutBoxPtr> CLayoutBox::EligibleChildren() const
@@ -255,7 +255,7 @@ void CLayoutBox::FitSize()
     // A widget's preferred size may run a script that changes the tree.
     const std::vector<LayoutBoxPtr> children = m_Children;
     for (const LayoutBoxPtr& child : children)
-        if (HasChild(child))
+        if (!child->IsOfRemovedWidget())
             child->FitSize();
     const std::vector<LayoutBoxPtr> eligible = EligibleChildren();
     if (eligible.empty()) {
@@ -293,7 +293,7 @@ Size CLayoutBox::GetPreferredSize() const
     // tree: the children are held apart from the list.
     const std::vector<LayoutBoxPtr> children = m_Children;
     for (const LayoutBoxPtr& child : children) {
-        if (!HasChild(child))
+        if (child->IsOfRemovedWidget())
             continue;
         const Size preferred = child->GetPreferredSize();
         if (!child->m_AbsPos) {

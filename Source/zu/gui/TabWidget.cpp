@@ -164,7 +164,8 @@ void CTabWidget::UpdatePanelsLayout()
     }
     // A panel's layout may ask a script (a mini-game's preferred size) that
     // loads this widget again: the panels are held apart from the list, and
-    // one that left it is passed over.
+    // one that left it is passed over (its content is no child yet while
+    // the widget loads, so it is not marked removed).
     const std::vector<Panel> panels = m_Panels;
     const auto listed = [this](const Panel& panel) {
         return std::any_of(m_Panels.begin(), m_Panels.end(),

@@ -65,20 +65,15 @@ CTableWidget::Measure CTableWidget::MeasureCells() const
     Measure measure;
     // A cell's layout may ask a script (a mini-game's preferred size) that
     // changes the table or the cell: the cells are measured as they were,
-    // held apart from the table, and a cell the table let go is passed over.
+    // held apart from the table, and a cell removed meanwhile is passed over.
     const std::vector<std::vector<Cell>> rows = m_Rows;
-    const auto listed = [this](const CWidget* widget) {
-        return std::any_of(m_Rows.begin(), m_Rows.end(), [widget](const std::vector<Cell>& row) {
-            return std::any_of(row.begin(), row.end(), [widget](const Cell& cell) { return cell.m_Widget == widget; });
-        });
-    };
     measure.heights.assign(rows.size(), 0.0f);
     measure.widths.assign(size_t(std::max(m_ColumnsCount, 0)), 0.0f);
     measure.flex.assign(measure.widths.size(), 0);
     for (size_t i = 0; i < rows.size(); ++i)
         for (size_t j = 0; j < rows[i].size() && j < measure.widths.size(); ++j) {
             const Cell& cell = rows[i][j];
-            if (!cell.m_Widget || !listed(cell.m_Widget.get()))
+            if (!cell.m_Widget || cell.m_Widget->IsRemoved())
                 continue;
             zu::misc::Vector<float> preferred(0, 0);
             if (const LayoutBoxPtr box = cell.m_Widget->GetLayoutBox())
