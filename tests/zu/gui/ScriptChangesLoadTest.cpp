@@ -2,12 +2,13 @@
 // widget's Load handler runs in the middle of that walk. Each walk that
 // loads widgets (a widget's children, the panels of a tab widget, the rows
 // and the cells of a table, the buttons of a radio group, a node loaded
-// straight by a script or by the engine) is driven here by a Lua script that builds the
-// tree itself and, from the first element's handler, takes that element out
-// of the tree, takes out its next sibling, adds an element, or takes the
-// walked group out of its own parent. Removed elements are not loaded after
-// their removal, added ones wait for the next load, and a group taken out
-// of the tree is loaded to its end from what the walk holds.
+// straight by a script or by the engine) is driven here by a Lua script
+// that builds the tree itself and, from the first element's handler, takes
+// that element out of the tree, takes out its next sibling, adds an
+// element, or takes the walked group out of its own parent. Removed
+// elements are not loaded after their removal, added ones wait for the next
+// load, and a group taken out of the tree is loaded to its end from what
+// the walk holds.
 #include "KindsTestSupport.h"
 #include "support/LuaList.h"
 #include "support/MessageRecorder.h"
