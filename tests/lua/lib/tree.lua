@@ -1,11 +1,11 @@
 -- A settings tree a script builds for itself, every group of it writable
--- (lookups hand out read-only groups). build(spec, groups) makes the group
--- of spec = { tag, { attribute = value, ... }, child spec, ... }, adds each
--- child under its spec's `key` (none when absent) and files each group
--- whose spec has a `name` in groups under that name. A group handed to the
+-- (lookups hand out read-only groups). build(shape, groups) makes the group
+-- of shape = { tag, { attribute = value, ... }, child shape, ... }, adds each
+-- child under its shape's `key` (none when absent) and files each group
+-- whose shape has a `name` in groups under that name. A group handed to the
 -- tree also stays while the pointer it went through lives, until the
 -- collector lets that go.
-return function(spec, groups)
+return function(shape, groups)
   local core = zu.core
   local function build(node)
     local group = core.CSettingsGroup(node[1])
@@ -14,5 +14,5 @@ return function(spec, groups)
     if node.name then groups[node.name] = group end
     return group
   end
-  return build(spec)
+  return build(shape)
 end

@@ -47,7 +47,7 @@ local core = zu.core
 calls = {}
 acts = {}
 
-function build(spec) return tree(spec, groups) end
+function build(shape) return tree(shape, groups) end
 
 Recorder = {}
 function Recorder.__CreateInstance() return '' end
@@ -60,7 +60,7 @@ function Recorder.Load(widget, node, templates)
 end
 
 local function recorder(id) return { 'lua_widget', { id = id, lua = 'walks', lua_overload_table = 'Recorder' } } end
-local function named_recorder(id) local spec = recorder(id) spec.name = id return spec end
+local function named_recorder(id) local shape = recorder(id) shape.name = id return shape end
 
 walks = {
   children = function()
@@ -106,9 +106,9 @@ walks = {
 -- engine's own code does.
 function walk(kind, act, trigger, entry)
   groups = {}
-  local element, spec = walks[kind]()
-  local top = build(spec)
-  local load = spec.load and top or groups.parent
+  local element, shape = walks[kind]()
+  local top = build(shape)
+  local load = shape.load and top or groups.parent
   acts[trigger] = function() act(element) end
   if entry == 'script' then host.Load(load, templates) else engine_load(load) end
   acts = {}
