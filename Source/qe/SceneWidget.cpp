@@ -195,23 +195,35 @@ void CSceneWidget::Close(bool flag)
 
 void CSceneWidget::CloseChildScenes()
 {
-    std::vector<boost::intrusive_ptr<CSceneWidget>> scenes;
-    for (auto children = GetWidgets(); !children.IsEnd(); children.Next())
-        if (auto* const scene = dynamic_cast<CSceneWidget*>(children.Get().get()))
-            scenes.emplace_back(scene);
-    for (const auto& scene : scenes)
-        scene->Close(false);
+    CloseChildScenesWhere([](const CSceneWidget&) { return true; }, false);
 }
 
 void CSceneWidget::CloseChildSceneById(const IdString& id, bool flag)
 {
-    std::vector<boost::intrusive_ptr<CSceneWidget>> scenes;
-    for (auto children = GetWidgets(); !children.IsEnd(); children.Next())
-        if (auto* const scene = dynamic_cast<CSceneWidget*>(children.Get().get()))
-            if (scene->GetSceneId() == id)
-                scenes.emplace_back(scene);
-    for (const auto& scene : scenes)
-        scene->Close(flag);
+    CloseChildScenesWhere([&id](const CSceneWidget& scene) { return scene.GetSceneId() == id; }, flag);
+}
+
+template <typename Pick>
+void CSceneWidget::CloseChildScenesWhere(const Pick& pick, bool flag)
+{
+    // The close scripts may add and remove scene widgets, this one among
+    // them: the walk goes over the children this widget had, each held, and
+    // passes over one that left it or was removed on the way.
+    const boost::intrusive_ptr<CSceneWidget> self = KeepWhileCounted(this);
+    const ChildPass pass(*this);
+    struct Picked
+    {
+        boost::intrusive_ptr<CSceneWidget> scene;
+        bool removed;
+    };
+    std::vector<Picked> scenes;
+    for (const WidgetPtr& child : pass.m_Children)
+        if (auto* const scene = dynamic_cast<CSceneWidget*>(child.get()))
+            if (pick(*scene))
+                scenes.push_back({scene, scene->IsRemoved()});
+    for (const Picked& picked : scenes)
+        if (pass.IsListed(picked.scene.get()) && (picked.removed || !picked.scene->IsRemoved()))
+            picked.scene->Close(flag);
 }
 
 const FloatMatrix& CSceneWidget::InverseMatrix() const

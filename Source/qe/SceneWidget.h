@@ -145,6 +145,9 @@ public:
     void DoUpdate() override;
 
 private:
+    // Closes the child scene widgets that pick chooses, with the flag.
+    template <typename Pick>
+    void CloseChildScenesWhere(const Pick& pick, bool flag);
     // M⁻¹, or the last invertible matrix's inverse while M is singular.
     const zu::misc::FloatMatrix& InverseMatrix() const;
 

@@ -224,6 +224,19 @@ const CSettingsGroup& CSettingsGroup::GetNextSibling() const
     return found ? *found : g_EmptyGroup;
 }
 
+boost::shared_ptr<const CSettingsGroup> CSettingsGroup::Hold() const
+{
+    return weak_from_this().lock();
+}
+
+bool CSettingsGroup::HasChild(const CSettingsGroup* child, size_t index) const
+{
+    if (index < m_Children.size() && m_Children[index].get() == child)
+        return true;
+    return std::any_of(m_Children.begin(), m_Children.end(),
+                       [child](const GroupPtr& listed) { return listed.get() == child; });
+}
+
 void CSettingsGroup::AddChild(const GroupPtr& child, const IdString& key)
 {
     if (!child)

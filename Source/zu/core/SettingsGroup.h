@@ -18,13 +18,14 @@
 #include "zu/misc/String.h"
 #include "zu/misc/StringConstPtr.h"
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <string>
 #include <vector>
 
 namespace zu::core {
 
-class CSettingsGroup : public zu::misc::CLifeTracked
+class CSettingsGroup : public zu::misc::CLifeTracked, public boost::enable_shared_from_this<CSettingsGroup>
 {
 public:
     typedef zu::String<char, 88> IdString;
@@ -103,6 +104,20 @@ public:
     CSettingsGroup* GetNextSiblingRef() const;
     const CSettingsGroup& GetNextSibling() const;
 
+    // Calls visit with each child, in order. A visit may run scripts (a
+    // script widget's Load) that change the tree under the walk, so the walk
+    // goes over the children the group had when it began, each held while
+    // it is visited: a child that left the group before its turn is skipped
+    // (the walk goes on with the next), a child added meanwhile waits for
+    // the next walk, and the walk ends if the group itself ends.
+    template <typename Visit>
+    void ForEachChild(const Visit& visit) const;
+
+    // Keeps the group alive while it is held, also once it has left its
+    // tree: empty for a group that no counted pointer owns (a root, the
+    // shared empty group), which its owner keeps.
+    boost::shared_ptr<const CSettingsGroup> Hold() const;
+
     // Appends child (and files it under key when key is not empty) and makes
     // this group its parent. The child is not removed from a previous parent.
     // Null is ignored; a child that is this group or holds it (IsWithin) is
@@ -135,6 +150,9 @@ private:
     CSettingsGroup* FindNamedChild(bool recursive, const Match& match) const;
     // The key the named children file child under; the empty id when none.
     const BasicString* KeyOf(const CSettingsGroup* child) const;
+    // Whether child is still one of the children; index is where it stood
+    // when the list was copied, the place to look first.
+    bool HasChild(const CSettingsGroup* child, size_t index) const;
     void LogMalformedValue(const IdString& name, const std::string& text) const;
 
     IdPtr m_Name;
@@ -147,6 +165,22 @@ private:
 
 // What the lookups without the Ref suffix return on a miss.
 extern const CSettingsGroup g_EmptyGroup;
+
+template <typename Visit>
+void CSettingsGroup::ForEachChild(const Visit& visit) const
+{
+    if (m_Children.empty())
+        return;
+    const boost::shared_ptr<const CSettingsGroup> held = Hold();
+    const zu::misc::CLifeLink<const CSettingsGroup> life(this);
+    const std::vector<GroupPtr> children = m_Children;
+    for (size_t index = 0; index < children.size(); ++index) {
+        if (!life.Get())
+            return;
+        if (HasChild(children[index].get(), index))
+            visit(static_cast<const CSettingsGroup&>(*children[index]));
+    }
+}
 
 template <typename T>
 void CSettingsGroup::GetValue(const IdString& name, T& target) const

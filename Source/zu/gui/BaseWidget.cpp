@@ -376,9 +376,10 @@ void CBaseWidget::Update()
     m_Effects.remove_if([](const EffectPtr& effect) { return effect->IsDead(); });
     UpdateEffects();
     if (!m_Children.empty()) {
+        // A child a handler removed on the way is not updated after its removal.
         const ChildPass pass(*this);
         for (const WidgetPtr& child : pass.m_Children)
-            if (pass.IsListed(child.get()))
+            if (pass.IsListed(child.get()) && !child->IsRemoved())
                 child->Update();
     }
     if (!(m_Flags & FlagDisabled))

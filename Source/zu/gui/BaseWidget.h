@@ -79,7 +79,9 @@ public:
         FlagDisabled = 2,
         // The node and its subtree are clipped to the node's rectangle.
         FlagClipDraw = 4,
-        // Dropped by the parent at its next Update; no input meanwhile.
+        // Dropped by the parent at its next Update; no input and no update
+        // meanwhile (a widget removed during its parent's update pass is not
+        // updated after its removal), still drawn.
         FlagDead = 8,
         // Drawn at the unrounded offset; otherwise the offset is truncated to whole pixels.
         FlagDrawFloatRect = 16,
@@ -167,6 +169,8 @@ public:
     void RemFlags(int flags) { SetFlags(m_Flags & ~flags); }
     // Neither disabled nor dead: input may reach the node.
     bool TakesInput() const { return !(m_Flags & (FlagDisabled | FlagDead)); }
+    // Removed from its parent (dead): the passes that run scripts call it no more.
+    bool IsRemoved() const { return (m_Flags & FlagDead) != 0; }
     // The point, in the node's own coordinates, lies in its rectangle:
     // 0 <= x < width and 0 <= y < height.
     bool IsInside(const zu::misc::Vector<int>& position) const

@@ -8,6 +8,10 @@ namespace zu::gui {
 
 void CBaseWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
 {
+    // The children's script widgets may take the node or the templates out
+    // of their tree while they load: both stay until this load is done.
+    const boost::shared_ptr<const zu::core::CSettingsGroup> heldNode = node.Hold();
+    const boost::shared_ptr<const zu::core::CSettingsGroup> heldTemplates = templates.Hold();
     // An empty id keeps the one given at construction (the factory's is empty).
     IdString id;
     if (ReadId(node, "id", id) && !id.empty())

@@ -73,6 +73,11 @@ Size CLayoutBox::FromAxes(float main, float cross) const
     return m_Horizontal ? Size(main, cross) : Size(cross, main);
 }
 
+bool CLayoutBox::IsOfRemovedWidget() const
+{
+    return m_Widget && m_Widget->IsRemoved();
+}
+
 std::vector<CBaseWidget::LayoutBoxPtr> CLayoutBox::EligibleChildren() const
 {
     std::vector<LayoutBoxPtr> eligible;
@@ -115,15 +120,15 @@ void CLayoutBox::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
 void CLayoutBox::LoadChildren(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates,
                               CBaseWidget* owner)
 {
-    for (const zu::core::CSettingsGroup* element = node.GetFirstChildRef(); element;
-         element = element->GetNextSiblingRef()) {
-        const CBaseWidget::IdString tag = element->GetId();
+    // A script widget's Load runs inside this walk and may change the tree.
+    node.ForEachChild([&](const zu::core::CSettingsGroup& element) {
+        const CBaseWidget::IdString tag = element.GetId();
         if (IsLayoutTag(tag.c_str())) {
             const LayoutBoxPtr box(new CLayoutBox(nullptr));
             box->m_Horizontal = std::strcmp(tag.c_str(), "hbox") == 0;
-            box->Load(*element, templates, owner);
+            box->Load(element, templates, owner);
             m_Children.push_back(box);
-            continue;
+            return;
         }
         if (!WidgetFactory::Instance().IsRegistered(tag)) {
             // Kinds read elements of their own (items, strings, insets), so
@@ -131,16 +136,16 @@ void CLayoutBox::LoadChildren(const zu::core::CSettingsGroup& node, const zu::co
             zu::diag::g_Log::Instance().LogA("gui", zu::diag::LogTrace,
                                              "Element <%s> is neither a layout box nor a widget kind: skipped",
                                              tag.c_str());
-            continue;
+            return;
         }
         const CBaseWidget::WidgetPtr widget(WidgetFactory::Instance().CreateObject(tag));
         if (!widget || !owner)
-            continue;
-        widget->Load(*element, templates);
+            return;
+        widget->Load(element, templates);
         if (widget->GetLayoutBox())
             m_Children.push_back(widget->GetLayoutBox());
         owner->AddWidget(widget);
-    }
+    });
 }
 
 void CLayoutBox::SetMinSize(float width, float height)
@@ -247,9 +252,11 @@ Size CLayoutBox::ContentSize(const std::vector<Size>& sizes, const std::vector<u
 
 void CLayoutBox::FitSize()
 {
+    // A widget's preferred size may run a script that changes the tree.
     const std::vector<LayoutBoxPtr> children = m_Children;
     for (const LayoutBoxPtr& child : children)
-        child->FitSize();
+        if (!child->IsOfRemovedWidget())
+            child->FitSize();
     const std::vector<LayoutBoxPtr> eligible = EligibleChildren();
     if (eligible.empty()) {
         // A leaf widget grows to its preferred size and never shrinks here.
@@ -282,7 +289,12 @@ Size CLayoutBox::GetPreferredSize() const
 {
     std::vector<Size> sizes;
     std::vector<uint32_t> flexes;
-    for (const LayoutBoxPtr& child : m_Children) {
+    // A widget's answer may run a script (a mini-game's) that changes the
+    // tree: the children are held apart from the list.
+    const std::vector<LayoutBoxPtr> children = m_Children;
+    for (const LayoutBoxPtr& child : children) {
+        if (child->IsOfRemovedWidget())
+            continue;
         const Size preferred = child->GetPreferredSize();
         if (!child->m_AbsPos) {
             sizes.push_back(preferred);
@@ -292,7 +304,10 @@ Size CLayoutBox::GetPreferredSize() const
     if (sizes.empty()) {
         if (!m_Widget)
             return Size(0, 0);
-        return Max(Max(m_Widget->GetSize(), m_Widget->GetPreferredSize()), m_MinSize);
+        const Size preferred = m_Widget->GetPreferredSize();
+        // The script may have let the widget go, which cleared the link.
+        const Size current = m_Widget ? m_Widget->GetSize() : Size(0, 0);
+        return Max(Max(current, preferred), m_MinSize);
     }
     return Max(ContentSize(sizes, flexes), m_MinSize);
 }

@@ -97,6 +97,10 @@ private:
     const zu::misc::Vector<float>& CurrentSize();
     void LoadChildren(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates,
                       CBaseWidget* owner);
+    // The box lays out a widget that was removed (it leaves with it at its
+    // parent's next update): walks that may run a script hold a copy of the
+    // list and pass over such a box.
+    bool IsOfRemovedWidget() const;
     // The children that take part in the layout (abs_pos false), held alive
     // while a widget called on the way changes the tree.
     std::vector<LayoutBoxPtr> EligibleChildren() const;

@@ -119,18 +119,18 @@ void CRadioButtonGroupWidget::Load(const zu::core::CSettingsGroup& node, const z
     RemoveDeadWidgets();
     m_Buttons.clear();
 
+    // Each button loads the group's node, whose script widgets may change the tree.
     if (buttons)
-        for (const zu::core::CSettingsGroup* entry = buttons->GetFirstChildRef(); entry;
-             entry = entry->GetNextSiblingRef()) {
+        buttons->ForEachChild([&](const zu::core::CSettingsGroup& entry) {
             const boost::intrusive_ptr<CCheckboxWidget> button(new CCheckboxWidget());
             button->Load(node, templates);
             std::wstring caption;
-            entry->GetValue("caption", caption);
+            entry.GetValue("caption", caption);
             button->SetText(caption);
             button->SetCheckTime(kButtonCheckTime);
             AddWidget(button);
             m_Buttons.push_back(button);
-        }
+        });
     ResetButtons();
     UpdateButtonOffsets();
     CWidget::Load(node, templates);

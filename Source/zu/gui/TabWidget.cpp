@@ -64,15 +64,16 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
     for (const zu::core::CSettingsGroup* tab = tabs.GetFirstChildRef(); tab; tab = tab->GetNextSiblingRef())
         if (tab->GetId() == IdString("tab"))
             ++count;
-    for (const zu::core::CSettingsGroup* tab = tabs.GetFirstChildRef(); tab; tab = tab->GetNextSiblingRef()) {
-        if (tab->GetId() != IdString("tab"))
-            continue;
+    // A script widget of a panel loads inside this walk and may change the tree.
+    tabs.ForEachChild([&](const zu::core::CSettingsGroup& tab) {
+        if (tab.GetId() != IdString("tab"))
+            return;
         Panel panel;
         panel.m_Button.reset(new CButtonWidget(NoImage(), nullptr, IdString(), 0, 0));
         panel.m_Button->Load(look, templates);
         panel.m_Button->SetAnchors(AnchorLeft | AnchorTop);
         std::wstring caption;
-        tab->GetValue("caption", caption);
+        tab.GetValue("caption", caption);
         panel.m_Button->SetText(caption);
         const zu::misc::Vector<float> preferred = panel.m_Button->GetPreferredSize();
         panel.m_Button->SetSize(preferred.x, preferred.y);
@@ -89,7 +90,7 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
                 panel.m_Button->SetOffset(previous.GetOffset().x + previous.GetSize().x - space, 0);
         }
         panel.m_Content.reset(new CWidget(IdString(), 0, 0));
-        panel.m_Content->Load(*tab, templates);
+        panel.m_Content->Load(tab, templates);
         panel.m_Content->SetInsets(insets);
         if (m_AlignmentLeft)
             panel.m_Content->SetOffset(panel.m_Button->GetSize().x, 0);
@@ -98,7 +99,7 @@ void CTabWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSet
         panel.m_Content->SetLayer(2);
         panel.m_Button->SetLayer(uint32_t(count + 2 - m_Panels.size()));
         m_Panels.push_back(panel);
-    }
+    });
     if (m_AlignmentLeft && !m_Panels.empty()) {
         float widest = 0;
         for (const Panel& panel : m_Panels)
@@ -161,12 +162,25 @@ void CTabWidget::UpdatePanelsLayout()
         width = std::max(lastButton.GetOffset().x + lastButton.GetSize().x + m_TabOffsetRight, back.x);
         height = back.y - m_TabOffsetBottom;
     }
-    for (const Panel& panel : m_Panels) {
+    // A panel's layout may ask a script (a mini-game's preferred size) that
+    // loads this widget again: the panels are held apart from the list, and
+    // one that left it is passed over (its content is no child yet while
+    // the widget loads, so it is not marked removed).
+    const std::vector<Panel> panels = m_Panels;
+    const auto listed = [this](const Panel& panel) {
+        return std::any_of(m_Panels.begin(), m_Panels.end(),
+                           [&panel](const Panel& other) { return other.m_Content == panel.m_Content; });
+    };
+    for (const Panel& panel : panels) {
+        if (!listed(panel))
+            continue;
         panel.m_Content->UpdateLayout();
         width = std::max(width, panel.m_Content->GetSize().x);
         height = std::max(height, panel.m_Content->GetSize().y);
     }
-    for (const Panel& panel : m_Panels) {
+    for (const Panel& panel : panels) {
+        if (!listed(panel))
+            continue;
         panel.m_Content->SetSize(width, height);
         panel.m_Content->UpdateLayoutOffsets();
     }

@@ -63,16 +63,20 @@ CTableWidget::~CTableWidget() = default;
 CTableWidget::Measure CTableWidget::MeasureCells() const
 {
     Measure measure;
-    measure.heights.assign(m_Rows.size(), 0.0f);
+    // A cell's layout may ask a script (a mini-game's preferred size) that
+    // changes the table or the cell: the cells are measured as they were,
+    // held apart from the table, and a cell removed meanwhile is passed over.
+    const std::vector<std::vector<Cell>> rows = m_Rows;
+    measure.heights.assign(rows.size(), 0.0f);
     measure.widths.assign(size_t(std::max(m_ColumnsCount, 0)), 0.0f);
     measure.flex.assign(measure.widths.size(), 0);
-    for (size_t i = 0; i < m_Rows.size(); ++i)
-        for (size_t j = 0; j < m_Rows[i].size() && j < measure.widths.size(); ++j) {
-            const Cell& cell = m_Rows[i][j];
-            if (!cell.m_Widget)
+    for (size_t i = 0; i < rows.size(); ++i)
+        for (size_t j = 0; j < rows[i].size() && j < measure.widths.size(); ++j) {
+            const Cell& cell = rows[i][j];
+            if (!cell.m_Widget || cell.m_Widget->IsRemoved())
                 continue;
             zu::misc::Vector<float> preferred(0, 0);
-            if (const LayoutBoxPtr& box = cell.m_Widget->GetLayoutBox())
+            if (const LayoutBoxPtr box = cell.m_Widget->GetLayoutBox())
                 preferred = box->GetPreferredSize();
             measure.heights[i] = std::max(measure.heights[i], preferred.y);
             measure.widths[j] = std::max(measure.widths[j], preferred.x);
@@ -205,19 +209,20 @@ void CTableWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CS
     const zu::core::CSettingsGroup& rows = node.GetNamedChild("rows");
     m_RowNodes.clear();
     bool first = true;
-    for (const zu::core::CSettingsGroup* row = rows.GetFirstChildRef(); row; row = row->GetNextSiblingRef()) {
-        if (row->GetId() != IdString("row"))
-            continue;
+    // Script widgets of the cells load inside these walks and may change the tree.
+    rows.ForEachChild([&](const zu::core::CSettingsGroup& row) {
+        if (row.GetId() != IdString("row"))
+            return;
         m_RowNodes.emplace_back(new zu::core::CSettingsGroup());
-        row->CopyTo(*m_RowNodes.back());
-        LoadRow(*row, templates);
+        row.CopyTo(*m_RowNodes.back());
+        LoadRow(row, templates);
         if (first && m_HasTitle)
             for (Cell& cell : m_Rows.front()) {
                 cell.m_Back->SetLayer(LayerAlwaysOnTop);
                 cell.m_Widget->SetLayer(LayerAlwaysOnTop);
             }
         first = false;
-    }
+    });
     for (std::vector<Cell>& row : m_Rows)
         row.resize(size_t(m_ColumnsCount));
 
@@ -238,25 +243,24 @@ void CTableWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CS
 void CTableWidget::LoadRow(const zu::core::CSettingsGroup& rowNode, const zu::core::CSettingsGroup& templates)
 {
     std::vector<Cell> row;
-    for (const zu::core::CSettingsGroup* cellNode = rowNode.GetFirstChildRef(); cellNode;
-         cellNode = cellNode->GetNextSiblingRef()) {
-        if (cellNode->GetId() != IdString("cell"))
-            continue;
+    rowNode.ForEachChild([&](const zu::core::CSettingsGroup& cellNode) {
+        if (cellNode.GetId() != IdString("cell"))
+            return;
         Cell cell;
         cell.m_Widget.reset(new CWidget(IdString(), 0, 0));
-        cell.m_Widget->Load(*cellNode, templates);
+        cell.m_Widget->Load(cellNode, templates);
         cell.m_Widget->AddFlags(FlagHidden);
-        ReadId(*cellNode, "back_image", cell.m_BackImage);
+        ReadId(cellNode, "back_image", cell.m_BackImage);
         if (cell.m_BackImage.empty())
             cell.m_BackImage = m_DefaultBackImage;
         cell.m_Back.reset(new CImageWidget());
         ShowBack(*cell.m_Back, cell.m_BackImage);
         cell.m_Back->AddFlags(FlagHidden);
-        ReadNumber(*cellNode, "flex", cell.m_Flex);
+        ReadNumber(cellNode, "flex", cell.m_Flex);
         AddWidget(cell.m_Back);
         AddWidget(cell.m_Widget);
         row.push_back(cell);
-    }
+    });
     m_ColumnsCount = std::max(m_ColumnsCount, int(row.size()));
     m_Rows.push_back(std::move(row));
     ++m_RowsCount;

@@ -195,6 +195,17 @@ void BaseWidgetOnChildAction(CBaseWidget& widget, const char* action, CWidget* c
         widget.OnChildAction(action, child);
 }
 
+// Kinds read the node again once their children have loaded, and a child's
+// script may take the node or the templates out of the tree the script
+// handed in: both stay until the load is done.
+void BaseWidgetLoad(CBaseWidget& widget, const zu::core::CSettingsGroup& node,
+                    const zu::core::CSettingsGroup& templates)
+{
+    const boost::shared_ptr<const zu::core::CSettingsGroup> heldNode = node.Hold();
+    const boost::shared_ptr<const zu::core::CSettingsGroup> heldTemplates = templates.Hold();
+    widget.Load(node, templates);
+}
+
 DeclaratorClass& DeclareBaseWidget()
 {
     auto& base =
@@ -251,7 +262,7 @@ DeclaratorClass& DeclareBaseWidget()
             .Method("SetFlags", &CBaseWidget::SetFlags)
             .Method("AdaptPos", &CBaseWidget::AdaptPos)
             .Method("OnChildAction", &BaseWidgetOnChildAction)
-            .Method("Load", &CBaseWidget::Load)
+            .Method("Load", &BaseWidgetLoad)
             .Method("OnMouseDown", &CBaseWidget::OnMouseDown)
             .Method("OnMouseUp", &CBaseWidget::OnMouseUp)
             .Method("AddToolTip", &CBaseWidget::AddToolTip);

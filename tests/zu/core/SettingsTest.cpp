@@ -6,6 +6,7 @@
 #include <boost/weak_ptr.hpp>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,6 +306,21 @@ TEST_F(SettingsTest, CopyToItselfDoublesTheChildren)
     EXPECT_EQ(ChildNames(group), (std::vector<std::string>{"c", "c"}));
     EXPECT_EQ(group.GetValue("a"), "1");
     EXPECT_EQ(group.EnumAttributes(), 1u);
+}
+
+// A group that nothing counts (a root) can end while its children are
+// walked: the walk stops there and reaches no freed memory.
+TEST(SettingsWalkTest, AWalkOverARootThatEndsStopsThere)
+{
+    std::unique_ptr<CSettings> root(new CSettings());
+    for (const char* name : {"a", "b", "c"})
+        root->AddChild(boost::shared_ptr<CSettingsGroup>(new CSettingsGroup(name)), CSettingsGroup::IdString());
+    std::vector<std::string> visited;
+    root->ForEachChild([&](const CSettingsGroup& child) {
+        visited.push_back(child.GetId().c_str());
+        root.reset();
+    });
+    EXPECT_EQ(visited, std::vector<std::string>{"a"});
 }
 
 } // namespace
