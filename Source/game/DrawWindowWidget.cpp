@@ -19,8 +19,11 @@ CDrawWindowWidget::CDrawWindowWidget(const zu::gui::CBaseWindow::WindowPtr& wind
 void CDrawWindowWidget::DoDraw(zu::graphics::CRenderer* renderer) const
 {
     CWidget::DoDraw(renderer);
-    if (m_Window)
-        m_Window->Draw(renderer);
+    if (!m_Window || m_Drawing)
+        return;
+    m_Drawing = true;
+    m_Window->Draw(renderer);
+    m_Drawing = false;
 }
 
 void CDrawWindowWidget::OnRemove()

@@ -21,7 +21,9 @@ public:
     // window when it has one (without one it is not shown anywhere).
     explicit CDrawWindowWidget(const zu::gui::CBaseWindow::WindowPtr& window);
 
-    // The widget's own drawing (outline, children), then the whole window.
+    // The widget's own drawing (outline, children), then the whole window;
+    // not again while that window draws, should the widget have been moved
+    // inside it (a script may move widgets anywhere).
     void DoDraw(zu::graphics::CRenderer* renderer) const override;
     // Lets go of the window when the parent drops the widget. The go-up
     // effect, which lives on the window, holds this widget: without this the
@@ -32,6 +34,7 @@ public:
 
 private:
     zu::gui::CBaseWindow::WindowPtr m_Window;
+    mutable bool m_Drawing = false;
 };
 
 } // namespace game
