@@ -165,19 +165,6 @@ bool CallLuaFunctionBase::CallPushed(CHost* host, lua_State* L, int nargs, int r
     return false;
 }
 
-const char* CallLuaFunctionBase::CopyName(const char* name, char (&local)[kShortName], std::string& longer)
-{
-    if (!name)
-        return nullptr;
-    const size_t length = std::strlen(name);
-    if (length < kShortName) {
-        std::memcpy(local, name, length + 1);
-        return local;
-    }
-    longer.assign(name, length);
-    return longer.c_str();
-}
-
 void CallLuaFunctionBase::ReportNotFound(CHost* host, const char* name)
 {
     host->Error("CallLuaFunction: error - can't find function %s.", name ? name : "");

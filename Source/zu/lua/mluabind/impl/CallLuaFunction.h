@@ -16,10 +16,10 @@
 // may also end what the engine passes: so the name and the texts are
 // copied, and the engine objects held (GenericClass::HoldObject), before
 // anything runs in Lua; an object that ended before its push reaches the
-// function as nil, reported. A call whose arguments and result are numbers and booleans, by a
-// name learnt on an earlier call, through plain tables, allocates nothing
-// before the function runs: it is made with one protected call of the
-// function itself, as a plain lua_pcall would.
+// function as nil, reported. A call whose arguments and result are numbers
+// and booleans, by a name learnt on an earlier call, through plain tables,
+// allocates nothing before the function runs: it is made with one protected
+// call of the function itself, as a plain lua_pcall would.
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
@@ -128,9 +128,20 @@ protected:
     // with `results` results; false after reporting its error.
     static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
 
-    // A copy of the name (see above): in `local` when it fits, else in `longer`.
+    // A copy of the name (see above): in `local` when it fits, else in
+    // `longer`. Inline, a byte at a time: the names are short, and a call
+    // to strlen and memcpy would cost the numeric calls a third of their time.
     static constexpr size_t kShortName = 128;
-    static const char* CopyName(const char* name, char (&local)[kShortName], std::string& longer);
+    static const char* CopyName(const char* name, char (&local)[kShortName], std::string& longer)
+    {
+        if (!name)
+            return nullptr;
+        for (size_t at = 0; at < kShortName; ++at)
+            if ((local[at] = name[at]) == '\0')
+                return local;
+        longer = name;
+        return longer.c_str();
+    }
 
     static void ReportNotFound(CHost* host, const char* name);
     // Names the function: a handler that forgets its answer fails on every
@@ -197,14 +208,14 @@ struct HeldObject
         if (klass)
             klass->DropHold(hold);
     }
-    // Objects are passed as mutable views.
+    // Objects are passed as mutable views; nil for none, or for an object of
+    // a class never bound (reported).
     int Push(CHost*, lua_State* L)
     {
-        if (!klass) {
+        if (klass)
+            klass->PushHeld(L, hold, false);
+        else
             lua_pushnil(L);
-            return 1;
-        }
-        klass->PushHeld(L, hold, false);
         return 1;
     }
 
