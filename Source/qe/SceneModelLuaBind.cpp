@@ -57,17 +57,11 @@ IdString GetFirstVisibleState(const CSceneGroup& group)
     return group.GetFirstVisibleState();
 }
 
-// A state that is the group or holds it is refused as a script error, before
-// the engine, which would only log it. Bound through NeedsObjects: the state
-// holds an object.
 void InsertChild(CSceneGroup& group, const boost::intrusive_ptr<CBaseSceneObject>& state,
                  const CBaseSceneObject* after)
 {
-    if (group.IsWithin(*state)) {
-        zu::lua::ReportTreeLoop("qe.CSceneGroup.InsertChild", state->GetId().c_str(), group.GetId().c_str());
-        return;
-    }
-    group.InsertChild(state, after);
+    if (zu::lua::JoinsWithoutLoop<&CSceneGroup::IsWithin>("qe.CSceneGroup.InsertChild", group, state))
+        group.InsertChild(state, after);
 }
 
 template <class T>

@@ -256,8 +256,6 @@ void CLog::DropQuietestPlace()
     for (auto place = m_Repeats.begin(); place != m_Repeats.end(); ++place)
         if (place->second.lastCame < quietest->second.lastCame)
             quietest = place;
-    if (quietest == m_Repeats.end())
-        return;
     if (quietest->second.since != 0)
         LogRepeatCount(quietest->first, quietest->second);
     m_Repeats.erase(quietest);

@@ -172,15 +172,10 @@ const CBaseWidget::WidgetPtr BaseWidgetGetWidgetConst(const CBaseWidget& widget,
     return BaseWidgetSearchConst(widget, id, false);
 }
 
-// A child that is the node or holds it is refused as a script error, before
-// the engine, which would only log it.
 void BaseWidgetAddWidget(CBaseWidget& widget, const CBaseWidget::WidgetPtr& child)
 {
-    if (child && widget.IsWithin(*child)) {
-        ReportTreeLoop("zu.gui.CBaseWidget.AddWidget", child->GetId().c_str(), widget.GetId().c_str());
-        return;
-    }
-    widget.AddWidget(child);
+    if (JoinsWithoutLoop<&CBaseWidget::IsWithin>("zu.gui.CBaseWidget.AddWidget", widget, child))
+        widget.AddWidget(child);
 }
 
 void BaseWidgetLayChildWidgetInFront(CBaseWidget& widget, CWidget& child, const CWidget& other)
@@ -318,24 +313,17 @@ const CBaseWindow::WindowPtr BaseWindowGetChildWindowConst(const CBaseWindow& wi
     return boost::const_pointer_cast<CBaseWindow>(window.GetChildWindow());
 }
 
-// A window whose chain holds this one is refused as a script error, before
-// the engine, which would only log it.
-bool IsChainLoopFree(const CBaseWindow& window, const CBaseWindow::WindowPtr& child, const char* who)
-{
-    if (!child || !window.IsInChainOf(*child))
-        return true;
-    ReportTreeLoop(who, child->GetId().c_str(), window.GetId().c_str());
-    return false;
-}
-
+// A window whose chain holds this one would make the chain loop.
 int BaseWindowDoModal(CBaseWindow& window, const CBaseWindow::WindowPtr& child)
 {
-    return IsChainLoopFree(window, child, "zu.gui.CBaseWindow.DoModal") ? window.DoModal(child) : 0;
+    return JoinsWithoutLoop<&CBaseWindow::IsInChainOf>("zu.gui.CBaseWindow.DoModal", window, child)
+               ? window.DoModal(child)
+               : 0;
 }
 
 void BaseWindowAddChildWindow(CBaseWindow& window, const CBaseWindow::WindowPtr& child)
 {
-    if (IsChainLoopFree(window, child, "zu.gui.CBaseWindow.AddChildWindow"))
+    if (JoinsWithoutLoop<&CBaseWindow::IsInChainOf>("zu.gui.CBaseWindow.AddChildWindow", window, child))
         window.AddChildWindow(child);
 }
 

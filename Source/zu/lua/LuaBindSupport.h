@@ -20,6 +20,19 @@ void ReportScriptError(const char* who, const char* format, ...) __attribute__((
 // it: every pass over the tree would go round for ever.
 void ReportTreeLoop(const char* who, const char* child, const char* parent);
 
+// False, after reporting it, when the child (a holder) is the parent it is
+// to join or holds it, by the parent's own test: (parent.*Within)(*child).
+// The engine refuses such a child too, with a log line only; a script's call
+// is refused here with a script error. True for an empty holder.
+template <auto Within, class Parent, class Holder>
+bool JoinsWithoutLoop(const char* who, const Parent& parent, const Holder& child)
+{
+    if (!child || !(parent.*Within)(*child))
+        return true;
+    ReportTreeLoop(who, child->GetId().c_str(), parent.GetId().c_str());
+    return false;
+}
+
 // False, after reporting, for a nil text.
 bool IsText(const char* text, const char* who);
 bool IsText(const wchar_t* text, const char* who);

@@ -58,15 +58,10 @@ mluabind::i::StorageView<const std::string> GetValue(const CSettingsGroup& group
     return {&group.GetValue(name), group.GetValuesLife().GetLifeToken()};
 }
 
-// A child that is the group or holds it is refused as a script error, before
-// the engine, which would only log it.
 void AddChild(CSettingsGroup& group, const GroupPtr& child, const IdString& key)
 {
-    if (child && group.IsWithin(*child)) {
-        ReportTreeLoop("zu.core.CSettingsGroup.AddChild", child->GetId().c_str(), group.GetId().c_str());
-        return;
-    }
-    group.AddChild(child, key);
+    if (JoinsWithoutLoop<&CSettingsGroup::IsWithin>("zu.core.CSettingsGroup.AddChild", group, child))
+        group.AddChild(child, key);
 }
 
 // The child a script names comes from a read-only lookup; only the parent

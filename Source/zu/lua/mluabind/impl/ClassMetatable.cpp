@@ -110,22 +110,28 @@ void GenericClass::DropHold(ObjectHold& hold) const
     hold = ObjectHold();
 }
 
+LuaCustomVariable* GenericClass::NewRecord(lua_State* L, ObjectHold& hold, bool owned, bool isConst)
+{
+    // Everything that allocates comes before the record takes the hold, so
+    // that a raise there leaves the hold with its taker; from the record on,
+    // its __gc gives the hold back.
+    PrepareMetatable(L);
+    LuaCustomVariable* record = NewCustomVariable(L, hold.object, this, owned, isConst);
+    record->life = hold.life;
+    record->counted = hold.counted ? 1 : 0;
+    hold = ObjectHold();
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_MetatableRef);
+    lua_setmetatable(L, -2);
+    return record;
+}
+
 LuaCustomVariable* GenericClass::PushHeld(lua_State* L, ObjectHold& hold, bool isConst)
 {
     if (!hold.object) {
         lua_pushnil(L);
         return nullptr;
     }
-    // Everything that allocates comes before the record takes the hold, so
-    // that a raise there leaves the hold with its taker; from the record on,
-    // its __gc gives the hold back.
-    PrepareMetatable(L);
-    LuaCustomVariable* record = NewCustomVariable(L, hold.object, this, false, isConst);
-    record->life = hold.life;
-    record->counted = hold.counted ? 1 : 0;
-    hold = ObjectHold();
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m_MetatableRef);
-    lua_setmetatable(L, -2);
+    LuaCustomVariable* record = NewRecord(L, hold, false, isConst);
     if (LiveObject(record))
         return record;
     // The object ended during its own push: refused as any ended object is.
@@ -149,15 +155,12 @@ LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool own
         return PushHeld(L, hold, isConst);
     }
     // The script's own object: nothing else can end it.
-    zu::misc::CLifeToken* const life = object && TracksLife() ? m_Lifetime.life(object) : nullptr;
-    if (life)
-        life->AddLink();
-    PrepareMetatable(L);
-    LuaCustomVariable* record = NewCustomVariable(L, object, this, true, isConst);
-    record->life = life;
-    lua_rawgeti(L, LUA_REGISTRYINDEX, m_MetatableRef);
-    lua_setmetatable(L, -2);
-    return record;
+    ObjectHold own;
+    own.object = object;
+    own.life = object && TracksLife() ? m_Lifetime.life(object) : nullptr;
+    if (own.life)
+        own.life->AddLink();
+    return NewRecord(L, own, true, isConst);
 }
 
 const GenericClass::MethodRun* GenericClass::FindMethodRun(const char* name) const

@@ -255,6 +255,8 @@ private:
     // Builds the class's metatable, once per class (a class belongs to one
     // state); it may allocate.
     void PrepareMetatable(lua_State* L);
+    // Pushes a record of hold.object with the metatable, taking over the hold.
+    LuaCustomVariable* NewRecord(lua_State* L, ObjectHold& hold, bool owned, bool isConst);
     // obj.Name, found in the class graph; `cached`: the method value is
     // stored in the cache that is upvalue 1 of the running __index.
     static int Index(CHost* host, lua_State* L, bool cached);
