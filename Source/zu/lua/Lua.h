@@ -10,7 +10,7 @@
 // A state a script created dies when the script's object of it is collected,
 // which may happen while the state's own code is still running (its code has
 // the owner drop it). The state then leaves the registry and its links at
-// once, and is destroyed only when no call into it is in progress any more.
+// once, and is destroyed once the release gate opens (zu/misc/ReleaseGate.h).
 // A state a script got by id (GetLua) and kept tells the script's value when
 // it has been destroyed.
 #include "zu/lua/LuaLink.h"
@@ -36,10 +36,10 @@ public:
     CLua(const std::string& id, bool watch);
     ~CLua() override;
 
-    // How the binding runtime destroys a state a script owns: at once when no
-    // call into it is in progress; otherwise the state leaves the registry
-    // and its links now and is destroyed when the last call in progress, of
-    // any state, has returned.
+    // How the binding runtime destroys a state a script owns: the state
+    // leaves the registry and its links now, and is destroyed at once when
+    // no call into any script runs and no engine pass holds releases,
+    // otherwise once they are all done.
     static void DestroyOwnedByScript(CLua* lua);
 
     static CLua* GetLua(const std::string& id);

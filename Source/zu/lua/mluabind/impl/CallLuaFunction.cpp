@@ -74,9 +74,9 @@ bool FindFuntionLocal(lua_State* L, int container, const char* name)
 
 } // namespace
 
-bool FindLuaFunction(lua_State* L, const char* name)
+bool FindLuaFunction(lua_State* L, const NameCopy& name)
 {
-    return name && FindFuntionLocal(L, LUA_GLOBALSINDEX, name);
+    return name.c_str() && FindFuntionLocal(L, LUA_GLOBALSINDEX, name.c_str());
 }
 
 // Runs in protected mode: the lookup, the arguments, the call and the
@@ -86,8 +86,8 @@ void CallLuaFunctionBase::Body(lua_State* L, void* context)
     auto& call = *static_cast<Call*>(context);
     // Later calls by this name can then take the direct way.
     CalledNameCache& learnt = call.host->GetCalledNameCache();
-    if (call.learnName && !learnt.Find(call.name))
-        learnt.Learn(L, call.name, kMaxNameComponent);
+    if (call.learnName && !learnt.Find(call.key, call.name.c_str()))
+        learnt.Learn(L, call.key, call.name.c_str(), kMaxNameComponent);
     if (!FindLuaFunction(L, call.name))
         return;
     call.found = true;
@@ -105,20 +105,20 @@ bool CallLuaFunctionBase::PerformProtected(Call& call)
         return false;
     }
     if (!call.found) {
-        ReportNotFound(host, call.name);
+        ReportNotFound(host, call.name.c_str());
         return false;
     }
     if (call.convert && !call.converted) {
-        ReportNotConvertible(host, call.name);
+        ReportNotConvertible(host, call.name.c_str());
         return false;
     }
     return true;
 }
 
 CallLuaFunctionBase::Lookup CallLuaFunctionBase::PushLearntFunction(CHost* host, lua_State* L, const char* name,
-                                                                   int nargs)
+                                                                   int nargs, const CalledNameCache::Entry*& learnt)
 {
-    const CalledNameCache::Entry* learnt = host->GetCalledNameCache().Find(name);
+    learnt = host->GetCalledNameCache().Find(name);
     if (!learnt)
         return Lookup::kUnsure;
     // Lua promises LUA_MINSTACK free slots to the C code it calls (and to the

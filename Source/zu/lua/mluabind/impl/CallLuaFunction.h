@@ -35,11 +35,45 @@ namespace mluabind::i {
 // Name components longer than this are not looked up (nothing is found).
 constexpr size_t kMaxNameComponent = 255;
 
+// A name copied before anything runs in Lua. A look-up reads its name a
+// component at a time, and Lua may collect, and run a finaliser that changes
+// the text the name was given in, before each read: it reads a copy. Made
+// outside protected mode (it may allocate for a name of 128 bytes or more).
+class NameCopy
+{
+public:
+    explicit NameCopy(const char* name) : m_Text(Copy(name)) {}
+    NameCopy(const NameCopy&) = delete;
+    NameCopy& operator=(const NameCopy&) = delete;
+
+    // Null for a null name.
+    const char* c_str() const { return m_Text; }
+
+private:
+    static constexpr size_t kShort = 128;
+
+    // Inline, a byte at a time: the names are short.
+    const char* Copy(const char* name)
+    {
+        if (!name)
+            return nullptr;
+        for (size_t at = 0; at < kShort; ++at)
+            if ((m_Local[at] = name[at]) == '\0')
+                return m_Local;
+        m_Longer = name;
+        return m_Longer.c_str();
+    }
+
+    char m_Local[kShort];
+    std::string m_Longer;
+    const char* m_Text;
+};
+
 // Resolves the dotted name from the globals. True: the (non-nil) value is
 // pushed. False: the stack is as before. Tables and engine objects along the
 // way are indexed with their metamethods; an index metamethod that raises an
 // error counts as "not found" instead of escaping the caller.
-bool FindLuaFunction(lua_State* L, const char* name);
+bool FindLuaFunction(lua_State* L, const NameCopy& name);
 
 // Converting the one result of a call. Class types use the parameter rules
 // (the same class, a class that reaches it, or an implicit construction),
@@ -96,7 +130,8 @@ protected:
     struct Call
     {
         CHost* host;
-        const char* name;
+        const char* key;      // the caller's name, by which the name is learnt
+        const NameCopy& name; // a copy of it, the same for the whole call
         int nargs;
         // Pushes the leading nargs arguments.
         void (*push)(const Call& call, lua_State* L);
@@ -120,28 +155,14 @@ protected:
     static bool PerformProtected(Call& call);
 
     // The direct way. Pushes the function a learnt name leads to without
-    // allocating: kFound (pushed), kMissing (nothing pushed; not there) or
-    // kUnsure (nothing pushed: only the protected way can tell).
+    // allocating: kFound (pushed, `learnt` set), kMissing (nothing pushed;
+    // not there) or kUnsure (nothing pushed: only the protected way can tell).
     enum class Lookup { kFound, kMissing, kUnsure };
-    static Lookup PushLearntFunction(CHost* host, lua_State* L, const char* name, int nargs);
+    static Lookup PushLearntFunction(CHost* host, lua_State* L, const char* name, int nargs,
+                                     const CalledNameCache::Entry*& learnt);
     // Calls the function pushed below its nargs arguments in protected mode,
     // with `results` results; false after reporting its error.
     static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
-
-    // A copy of the name (see above): in `local` when it fits, else in
-    // `longer`. Inline, a byte at a time: the names are short, and a call
-    // to strlen and memcpy would cost the numeric calls a third of their time.
-    static constexpr size_t kShortName = 128;
-    static const char* CopyName(const char* name, char (&local)[kShortName], std::string& longer)
-    {
-        if (!name)
-            return nullptr;
-        for (size_t at = 0; at < kShortName; ++at)
-            if ((local[at] = name[at]) == '\0')
-                return local;
-        longer = name;
-        return longer.c_str();
-    }
 
     static void ReportNotFound(CHost* host, const char* name);
     // Names the function: a handler that forgets its answer fails on every
@@ -265,13 +286,12 @@ struct CallLuaFunction : private CallLuaFunctionBase
     static_assert(sizeof...(A) <= 10, "calls into Lua take at most ten arguments");
 
     // nargs: how many of the leading arguments are passed (0 to the count given).
-    static R Do(CHost* host, const char* calledName, int nargs, const A&... arguments)
+    static R Do(CHost* host, const char* name, int nargs, const A&... arguments)
     {
-        char shortName[kShortName];
-        std::string longName;
-        const char* const name = CopyName(calledName, shortName, longName);
-        Arguments packed{HeldArgument<A>(host, arguments)...};
         nargs = nargs < 0 ? 0 : (nargs > static_cast<int>(sizeof...(A)) ? static_cast<int>(sizeof...(A)) : nargs);
+        // Entered first: what the call holds is given back before the call
+        // leaves the host, which may be the last thing that kept it (a
+        // script can let its own state go).
         CHost::LuaCallScope scope(host);
         if (!scope.Entered()) {
             host->ReportNestingLimit("CallLuaFunction");
@@ -279,20 +299,24 @@ struct CallLuaFunction : private CallLuaFunctionBase
         }
         if constexpr (kWithoutAllocating) {
             lua_State* L = host->GetLuaState();
-            switch (PushLearntFunction(host, L, name, nargs)) {
+            const CalledNameCache::Entry* learnt = nullptr;
+            switch (PushLearntFunction(host, L, name, nargs, learnt)) {
             case Lookup::kFound:
-                PushLeading(host, L, nargs, std::index_sequence_for<A...>(), packed);
-                return CallAndConvert(host, L, name, nargs);
+                PushPlain(host, L, nargs, arguments...);
+                return CallAndConvert(host, L, nargs, *learnt);
             case Lookup::kMissing: ReportNotFound(host, name); return R();
             case Lookup::kUnsure: break;
             }
         }
+        const NameCopy copy(name);
+        Arguments packed{HeldArgument<A>(host, arguments)...};
+        Call call{host, name, copy, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
         if constexpr (std::is_void_v<R>) {
-            Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
             PerformProtected(call);
         } else {
             R result{};
-            Call call{host, name, nargs, &Push, &packed, &Convert, &result, false, false, kWithoutAllocating};
+            call.convert = &Convert;
+            call.result = &result;
             if (!PerformProtected(call))
                 return R{};
             return result;
@@ -308,21 +332,34 @@ private:
         (std::is_void_v<R> || std::is_same_v<R, bool> || std::is_same_v<R, int>)&&(true && ... &&
                                                                                  kPushedWithoutAllocating<A>);
 
-    // The function and its arguments are pushed; the call itself is protected.
-    static R CallAndConvert(CHost* host, lua_State* L, const char* name, int nargs)
+    // The function (found by a learnt name) and its arguments are pushed;
+    // the call itself is protected. The learnt entry names the function
+    // afterwards: the caller's text may have changed during the call.
+    static R CallAndConvert(CHost* host, lua_State* L, int nargs, const CalledNameCache::Entry& learnt)
     {
-        if (!CallPushed(host, L, nargs, std::is_void_v<R> ? 0 : 1))
-            return R();
-        if constexpr (!std::is_void_v<R>) {
+        const CalledNameCache::Pin pinned(learnt);
+        if constexpr (std::is_void_v<R>) {
+            CallPushed(host, L, nargs, 0);
+        } else {
             R result{};
+            if (!CallPushed(host, L, nargs, 1))
+                return R();
             const bool converted = HackVoid<R>::Convert(host, L, lua_gettop(L), result);
             lua_pop(L, 1);
             if (!converted) {
-                ReportNotConvertible(host, name);
+                ReportNotConvertible(host, learnt.text.c_str());
                 return R();
             }
             return result;
         }
+    }
+
+    // Numbers and booleans, pushed as they are.
+    static void PushPlain([[maybe_unused]] CHost* host, [[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs,
+                          const A&... arguments)
+    {
+        [[maybe_unused]] int index = 0;
+        ((index++ < nargs ? static_cast<void>(Pusher<A>::Push(host, L, arguments)) : static_cast<void>(0)), ...);
     }
 
     static void Push(const Call& call, lua_State* L)
