@@ -1,6 +1,7 @@
 #include "support/CollectorSteps.h"
 
 #include "zu/lua/Lua.h"
+#include "zu/misc/ReleaseGate.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -129,6 +130,14 @@ StepRun CollectorSteps::FromEngine(const std::function<void()>& body, const std:
     body();
     EXPECT_TRUE(m_Lua.Run("__step.finish()"));
     return Collect(before);
+}
+
+void ExpectEndedObjectsFreed(const MessageRecorder& boxes, size_t before)
+{
+    EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle()) << "what ended is freed once the engine is done";
+    const std::vector<std::string> texts = boxes.Texts();
+    for (size_t at = before; at < texts.size(); ++at)
+        EXPECT_NE(texts[at].find("was destroyed"), std::string::npos) << texts[at];
 }
 
 } // namespace zu::test

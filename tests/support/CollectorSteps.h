@@ -52,4 +52,9 @@ private:
     MessageRecorder& m_Boxes;
 };
 
+// After engine code whose scripts end what it goes on with: nothing waits
+// for the release gate any more, and every report since `before` refused an
+// object that had ended.
+void ExpectEndedObjectsFreed(const MessageRecorder& boxes, size_t before);
+
 } // namespace zu::test

@@ -23,7 +23,6 @@
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
-#include "zu/misc/ReleaseGate.h"
 
 #include <gtest/gtest.h>
 
@@ -154,21 +153,6 @@ struct EngineCall
 };
 
 
-// What C does when it is pressed: it tells its parent of a choice, as a
-// button does, and goes on with the press.
-class Chooser : public zu::test::ProbeWidget
-{
-public:
-    Chooser() : ProbeWidget("C")
-    {
-        SetSize(100, 100);
-        onMouseDown = [](ProbeWidget& self) {
-            if (CBaseWidget* const parent = self.GetParentWidget())
-                parent->OnChildAction("chosen", &self);
-        };
-    }
-};
-
 class ScriptEndsTest : public ::testing::Test
 {
 protected:
@@ -190,7 +174,7 @@ protected:
         ASSERT_TRUE(m_Lua.Run("build() collectgarbage() collectgarbage()"));
         const CBaseWidget::WidgetPtr parent = m_Root->GetWidget("P", true);
         ASSERT_TRUE(parent);
-        parent->AddWidget(new Chooser());
+        parent->AddWidget(new zu::test::ChooserWidget("C"));
         m_Lua.Run("heard = {}");
     }
 
@@ -211,14 +195,7 @@ protected:
         return m_Calls.front();
     }
 
-    // Nothing waits to be freed, and a script was refused only what ended.
-    void ExpectDoneWith(size_t boxesBefore) const
-    {
-        EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle()) << "what ended is freed once the engine is done";
-        const Strings texts = m_Boxes.Texts();
-        for (size_t at = boxesBefore; at < texts.size(); ++at)
-            EXPECT_NE(texts[at].find("was destroyed"), std::string::npos) << texts[at];
-    }
+    void ExpectDoneWith(size_t boxesBefore) const { zu::test::ExpectEndedObjectsFreed(m_Boxes, boxesBefore); }
 
     zu::test::MessageRecorder m_Boxes;
     zu::lua::CLua m_Lua{"ends", false};
