@@ -13,20 +13,23 @@ namespace {
 // The engine code a run calls from its script, while it runs.
 thread_local const std::function<void()>* t_Body = nullptr;
 
-// A finaliser that counts the cycles, runs `end` in the one asked for, and
-// puts another of itself in the next cycle. start/finish bracket a use.
+// A finaliser that puts another of itself in the next cycle, and, once the
+// use has begun (`counting`, set without allocating), counts the cycles and
+// runs `end` in the one asked for. start/finish bracket a use.
 const char* const kHarness = R"(
-local e = {count = 0, at = 0, armed = false}
+local e = {count = 0, at = 0, armed = false, counting = false}
 __step = e
 local function arm()
     local p = newproxy(true)
     getmetatable(p).__gc = function()
         if not e.armed then return end
-        e.count = e.count + 1
-        if e.count == e.at then
-            e.ended = true
-            local ok, err = pcall(e.action)
-            if not ok then e.err = tostring(err) end
+        if e.counting then
+            e.count = e.count + 1
+            if e.count == e.at then
+                e.ended = true
+                local ok, err = pcall(e.action)
+                if not ok then e.err = tostring(err) end
+            end
         end
         arm()
     end
@@ -36,11 +39,12 @@ function e.start(at, action)
     e.pause = collectgarbage('setpause', 0)
     e.stepmul = collectgarbage('setstepmul', 0)
     collectgarbage('collect')
+    e.count = 0
     e.armed = true
     arm()
-    e.count = 0
 end
 function e.finish()
+    e.counting = false
     local points = e.count
     e.armed = false
     collectgarbage('setpause', e.pause)
@@ -50,6 +54,7 @@ function e.finish()
 end
 function e.run(at, action, body)
     e.start(at, action)
+    e.counting = true
     pcall(body)
     e.finish()
 end
@@ -127,6 +132,13 @@ StepRun CollectorSteps::FromEngine(const std::function<void()>& body, const std:
     EXPECT_TRUE(m_Lua.Run("__end = function() " + end + "\nend"));
     const size_t before = m_Boxes.Boxes().size();
     EXPECT_TRUE(m_Lua.Run("__step.start(" + std::to_string(step) + ", __end)"));
+    // Counting starts with the body: a field that is there already is set
+    // without allocating.
+    lua_State* L = m_Lua.GetLuaState();
+    lua_getglobal(L, "__step");
+    lua_pushboolean(L, 1);
+    lua_setfield(L, -2, "counting");
+    lua_pop(L, 1);
     body();
     EXPECT_TRUE(m_Lua.Run("__step.finish()"));
     return Collect(before);

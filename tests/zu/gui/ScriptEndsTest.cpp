@@ -7,6 +7,9 @@
 // whatever it is to the call (the widget whose handler runs, its parent, the
 // widget an action carries).
 //
+// A name the engine looks up is read as it was given, though a finaliser
+// names another in the middle of the look-up.
+//
 // The tree: a window, the script widgets G and P in it, and in P the widget
 // C, which tells P of a choice when it is pressed and goes on afterwards.
 // P belongs to the script too, which keeps it in P_value.
@@ -373,4 +376,29 @@ TEST_F(ScriptEndsTest, WhatEndsAtAnyStepOfTheCallIsFreedOnceTheEngineIsDoneWithI
                 if (!run.ended)
                     break;
             }
+}
+
+// A finaliser that names another handler table for the widget whose table
+// is being looked up (a name longer than the first, so that its text moves):
+// the look-up reads the name it was given, and the widget ends with the
+// table named last, whose handlers it calls.
+TEST_F(ScriptEndsTest, ATableNamedAgainWhileItIsLookedUpIsReadAsItWasGiven)
+{
+    ASSERT_TRUE(m_Lua.Run("FirstTableWithALongName = T SecondTableWithAStillLongerName = T"));
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("named again at step " + std::to_string(step));
+        ASSERT_LT(step, 5000) << "the look-up never ends";
+        Build();
+        const size_t before = m_Boxes.Boxes().size();
+        const zu::test::StepRun run = zu::test::CollectorSteps(m_Lua, m_Boxes)
+                                          .InScript("P_value.SetOverloadTable('FirstTableWithALongName')",
+                                                    "P_value.SetOverloadTable('SecondTableWithAStillLongerName')",
+                                                    step);
+        ASSERT_TRUE(m_Lua.Run("heard = {}"));
+        Click();
+        EXPECT_EQ(zu::test::TakeStrings(m_Lua, "heard"), (Strings{"G down", "P down", "P action C", "G action C"}));
+        EXPECT_EQ(m_Boxes.Texts().size(), before) << m_Boxes.Texts().back();
+        if (!run.ended)
+            break;
+    }
 }
