@@ -36,22 +36,6 @@ bool IsShut(int calls, int holds)
 
 } // namespace
 
-void CReleaseGate::LeaveCall()
-{
-    assert(s_Calls > 0);
-    if (s_Calls > 0)
-        --s_Calls;
-    OpenIfIdle();
-}
-
-void CReleaseGate::CloseHold()
-{
-    assert(s_Holds > 0);
-    if (s_Holds > 0)
-        --s_Holds;
-    OpenIfIdle();
-}
-
 bool CReleaseGate::IsIdle()
 {
     const Waiting& waiting = Waits();
@@ -60,18 +44,22 @@ bool CReleaseGate::IsIdle()
 
 void CReleaseGate::KeepWhileBusy(boost::intrusive_ptr<const CRefCountedObj> object)
 {
-    if (object && IsShut(s_Calls, s_Holds))
+    if (object && IsShut(s_Calls, s_Holds)) {
         Waits().counted.push_back(object.detach());
+        s_Waiting = true;
+    }
 }
 
 void CReleaseGate::DestroyWhenOpen(void* object, void (*destroy)(void* object))
 {
     if (!object)
         return;
-    if (IsShut(s_Calls, s_Holds))
+    if (IsShut(s_Calls, s_Holds)) {
         Waits().destroyed.emplace_back(object, destroy);
-    else
+        s_Waiting = true;
+    } else {
         destroy(object);
+    }
 }
 
 void CReleaseGate::LastReleased(const CRefCountedObj* object)
@@ -84,6 +72,7 @@ void CReleaseGate::LastReleased(const CRefCountedObj* object)
     }
     ++object->m_RefCount;
     Waits().counted.push_back(object);
+    s_Waiting = true;
     CRefCountedObj* const ending = const_cast<CRefCountedObj*>(object);
     ending->EndLife();
     ending->EndLinks();
@@ -91,6 +80,7 @@ void CReleaseGate::LastReleased(const CRefCountedObj* object)
 
 void CReleaseGate::OpenIfIdle()
 {
+    assert(s_Calls >= 0 && s_Holds >= 0);
     if (IsShut(s_Calls, s_Holds))
         return;
     Waiting& waiting = Waits();
@@ -106,6 +96,7 @@ void CReleaseGate::OpenIfIdle()
         for (const auto& [object, destroy] : destroyed)
             destroy(object);
     }
+    s_Waiting = false;
     g_Opening = false;
 }
 

@@ -33,13 +33,20 @@ class CReleaseGate
 public:
     // A call into a script begins; LeaveCall when it has returned.
     static void EnterCall() { ++s_Calls; }
-    static void LeaveCall();
-    static int CallsRunning() { return s_Calls; }
+    static void LeaveCall()
+    {
+        if (--s_Calls == 0 && s_Holds == 0 && s_Waiting)
+            OpenIfIdle();
+    }
 
     // An engine pass that goes on with objects between its calls into
     // scripts opens a hold for its length (they nest).
     static void OpenHold() { ++s_Holds; }
-    static void CloseHold();
+    static void CloseHold()
+    {
+        if (--s_Holds == 0 && s_Calls == 0 && s_Waiting)
+            OpenIfIdle();
+    }
 
     // Nothing waits to be freed, no call runs and no pass holds.
     static bool IsIdle();
@@ -64,6 +71,8 @@ private:
 
     static inline int s_Calls = 0;
     static inline int s_Holds = 0;
+    // Something waits for the gate.
+    static inline bool s_Waiting = false;
 };
 
 // A pass that holds releases (see above) for the length of a scope.

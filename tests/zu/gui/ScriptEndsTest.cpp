@@ -29,7 +29,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -232,7 +231,7 @@ protected:
 } // namespace
 
 // The widget C carries up the tree goes only where the tree still leads, and
-// a handler is given it as nil, refused, once it has ended.
+// a handler is given it as nil once it has ended.
 TEST_F(ScriptEndsTest, WhatAHandlerEndsIsFreedOnceTheEngineIsDoneWithIt)
 {
     const Row rows[] = {
