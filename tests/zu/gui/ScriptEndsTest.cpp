@@ -12,24 +12,15 @@
 //
 // The tree: a window, the script widgets G and P in it, and in P the widget
 // C, which tells P of a choice when it is pressed and goes on afterwards.
-// P belongs to the script too, which keeps it in P_value.
+// P belongs to the script too, which keeps it in `kept` (tests/lua/lib/ends.lua
+// has what ends).
 #include "KindsTestSupport.h"
-#include "WidgetTestSupport.h"
-#include "support/CollectorSteps.h"
-#include "support/LuaList.h"
-#include "support/MessageRecorder.h"
+#include "ScriptEndsSupport.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/gui/LuaWidget.h"
-#include "zu/gui/WidgetManager.h"
-#include "zu/gui/Window.h"
-#include "zu/lua/Lua.h"
-#include "zu/lua/LuaBindings.h"
-#include "zu/lua/mluabind/impl/Class.h"
-#include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,17 +28,13 @@ namespace {
 
 using zu::gui::CBaseWidget;
 using zu::misc::Vector;
+using zu::test::EngineCall;
 using Strings = std::vector<std::string>;
 
 const char* const kScript = R"(
 local gui = zu.gui
 heard = {}
 acts = {}
--- A widget may end while the handler runs: its later uses give nil.
-local function name(widget)
-  local id = widget and widget.GetId()
-  return id and id.c_str() or 'nil'
-end
 -- Each handler records what it got, runs the act filed under "<id> <event>"
 -- once, and leaves the event to the engine.
 local function hears(event)
@@ -80,38 +67,15 @@ local function widget(id)
   w.SetOverloadTable('T')
   return w
 end
-function find(id) return root.GetWidget(id, true) end
 function build()
   root.RemoveAllWidgets()
   local g, p = widget('G'), widget('P')
   root.AddWidget(g)
   g.AddWidget(p)
-  P_value = p
+  kept = p
   heard, acts = {}, {}
 end
 
--- What ends: P itself (taken out and its value let go, or its value
--- finalised by hand), its parent G, or P's child C. (RemoveWidget would
--- only mark a widget for its parent's next update.)
-ends = {
-  itself = function()
-    local g = find('G')
-    if g then g.RemoveAllWidgets() end
-    P_value = nil
-  end,
-  itself_by_hand = function()
-    local g, v = find('G'), P_value
-    P_value = nil
-    if g then g.RemoveAllWidgets() end
-    if v then getmetatable(v).__gc(v) end
-  end,
-  parent = function() root.RemoveAllWidgets() end,
-  child = function()
-    local p = find('P')
-    if p then p.RemoveAllWidgets() end
-  end,
-}
-function plainly(act) return function() ends[act]() collectgarbage() collectgarbage() end end
 -- A state of the script's own, "s", whose handlers end it: they let its
 -- only value go from this state and go on with what they were given.
 function own_state()
@@ -144,88 +108,29 @@ struct Row
     Strings heard;
 };
 
-// Each way of the engine's calls into P's handlers: the key P's act is filed
-// under, and the call, as the engine makes it (through the widget manager)
-// or as a script does.
-struct EngineCall
-{
-    const char* name;
-    const char* key;
-    std::function<void()> run;
-};
-
-
-class ScriptEndsTest : public ::testing::Test
+class ScriptEndsTest : public zu::test::ScriptEndsFixture
 {
 protected:
-    ScriptEndsTest()
+    ScriptEndsTest() : ScriptEndsFixture("P")
     {
-        zu::lua::BindZU(m_Lua);
-        m_Root->SetSize(100, 100);
-        m_Lua.StartBinding();
-        m_Lua.Insert(*mluabind::Declare("") + mluabind::Constant("root", static_cast<CBaseWidget*>(m_Root.get())));
-        mluabind::CHost::FinishBinding();
-        EXPECT_TRUE(m_Lua.Run(kScript));
-        m_Manager.SetMainWindow(m_Root);
-        m_Manager.Update();
+        Start(kScript);
+        m_Calls = {
+            {"a click's action", "P action", [this] { Click(); }},
+            {"an action from a script", "P action", [this] { ChooseFromScript(); }},
+            {"a mouse pass", "P down", [this] { Click(); }},
+            {"an update pass", "P update", [this] { m_Manager.Update(); }},
+            {"instance creation", "create",
+             [this] {
+                 EXPECT_TRUE(m_Lua.Run("local c = find('C') local p = c and c.GetParentWidget() c = nil local w = p "
+                                       "and __cast(p, zu.gui.CLuaWidget) if w then w.SetOverloadTable('T') end"));
+             }},
+            {"a load", "P load",
+             [this] {
+                 EXPECT_TRUE(m_Lua.Run("local c = find('C') local p = c and c.GetParentWidget() c = nil "
+                                       "if p then p.Load(node, templates) end"));
+             }},
+        };
     }
-
-    // The tree anew, with nothing but the tree and P_value holding it.
-    void Build()
-    {
-        ASSERT_TRUE(m_Lua.Run("build() collectgarbage() collectgarbage()"));
-        const CBaseWidget::WidgetPtr parent = m_Root->GetWidget("P", true);
-        ASSERT_TRUE(parent);
-        parent->AddWidget(new zu::test::ChooserWidget("C"));
-        m_Lua.Run("heard = {}");
-    }
-
-    void Click() { m_Manager.OnMouseDown(Vector<int>(5, 5), CBaseWidget::LeftButton, 0); }
-
-    // Runs the body from inside a call into the state, as a script thread does.
-    void FromScript(const std::function<void()>& body)
-    {
-        zu::test::CollectorSteps(m_Lua, m_Boxes).Call(body);
-    }
-
-    const EngineCall& Call(const std::string& name) const
-    {
-        for (const EngineCall& call : m_Calls)
-            if (name == call.name)
-                return call;
-        ADD_FAILURE() << "no call " << name;
-        return m_Calls.front();
-    }
-
-    void ExpectDoneWith(size_t boxesBefore) const { zu::test::ExpectEndedObjectsFreed(m_Boxes, boxesBefore); }
-
-    zu::test::MessageRecorder m_Boxes;
-    zu::lua::CLua m_Lua{"ends", false};
-    const boost::intrusive_ptr<zu::gui::CWindow> m_Root{new zu::gui::CWindow()};
-    zu::gui::CWidgetManager m_Manager;
-    const std::vector<EngineCall> m_Calls{
-        {"a click's action", "P action", [this] { Click(); }},
-        {"an action from a script", "P action",
-         [this] {
-             FromScript([this] {
-                 // Held by P alone, as a script's view would not hold it.
-                 if (zu::gui::CWidget* const sender = m_Root->GetWidget("C", true).get())
-                     sender->OnChildAction("chosen", sender);
-             });
-         }},
-        {"a mouse pass", "P down", [this] { Click(); }},
-        {"an update pass", "P update", [this] { m_Manager.Update(); }},
-        {"instance creation", "create",
-         [this] {
-             EXPECT_TRUE(m_Lua.Run("local c = find('C') local p = c and c.GetParentWidget() c = nil "
-                                   "local w = p and __cast(p, zu.gui.CLuaWidget) if w then w.SetOverloadTable('T') end"));
-         }},
-        {"a load", "P load",
-         [this] {
-             EXPECT_TRUE(m_Lua.Run("local c = find('C') local p = c and c.GetParentWidget() c = nil "
-                                   "if p then p.Load(node, templates) end"));
-         }},
-    };
 };
 
 } // namespace
@@ -262,13 +167,10 @@ TEST_F(ScriptEndsTest, WhatAHandlerEndsIsFreedOnceTheEngineIsDoneWithIt)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.call) + ", the handler ends " + row.act);
-        const EngineCall& call = Call(row.call);
         Build();
         const size_t before = m_Boxes.Boxes().size();
-        ASSERT_TRUE(m_Lua.Run(std::string("acts['") + call.key + "'] = plainly('" + row.act + "')"));
-        call.run();
-        EXPECT_EQ(zu::test::TakeStrings(m_Lua, "heard"), row.heard);
-        ExpectDoneWith(before);
+        EXPECT_EQ(RunPlainly(Call(row.call), row.act), row.heard);
+        zu::test::ExpectEndedObjectsFreed(m_Boxes, before);
     }
 }
 
@@ -350,7 +252,7 @@ TEST_F(ScriptEndsTest, AStateAHandlerEndsGoesOnceTheCallIsDone)
                 row.resized == std::string("root") ? static_cast<const CBaseWidget*>(m_Root.get()) : resized.get();
             EXPECT_EQ(widget->GetSize().x, 60) << "the handler went on with its widget";
         }
-        ExpectDoneWith(before);
+        zu::test::ExpectEndedObjectsFreed(m_Boxes, before);
         EXPECT_EQ(m_Boxes.Texts().size(), before);
         m_Root->SetSize(100, 100);
     }
@@ -361,20 +263,7 @@ TEST_F(ScriptEndsTest, AStateAHandlerEndsGoesOnceTheCallIsDone)
 // its arguments, the handler's own code, converting its answer.
 TEST_F(ScriptEndsTest, WhatEndsAtAnyStepOfTheCallIsFreedOnceTheEngineIsDoneWithIt)
 {
-    for (const char* name : {"a click's action", "an action from a script", "an update pass", "instance creation",
-                             "a load"})
-        for (const char* act : {"itself", "itself_by_hand", "parent", "child"})
-            for (int step = 1;; ++step) {
-                SCOPED_TRACE(std::string(name) + ", ending " + act + " at step " + std::to_string(step));
-                ASSERT_LT(step, 5000) << "the call never ends";
-                Build();
-                const size_t before = m_Boxes.Boxes().size();
-                const zu::test::StepRun run = zu::test::CollectorSteps(m_Lua, m_Boxes)
-                                                  .FromEngine(Call(name).run, std::string("ends.") + act + "()", step);
-                ExpectDoneWith(before);
-                if (!run.ended)
-                    break;
-            }
+    EndAtEveryStep();
 }
 
 // A finaliser that names another handler table for the widget whose table
@@ -390,8 +279,8 @@ TEST_F(ScriptEndsTest, ATableNamedAgainWhileItIsLookedUpIsReadAsItWasGiven)
         Build();
         const size_t before = m_Boxes.Boxes().size();
         const zu::test::StepRun run = zu::test::CollectorSteps(m_Lua, m_Boxes)
-                                          .InScript("P_value.SetOverloadTable('FirstTableWithALongName')",
-                                                    "P_value.SetOverloadTable('SecondTableWithAStillLongerName')",
+                                          .InScript("kept.SetOverloadTable('FirstTableWithALongName')",
+                                                    "kept.SetOverloadTable('SecondTableWithAStillLongerName')",
                                                     step);
         ASSERT_TRUE(m_Lua.Run("heard = {}"));
         Click();
