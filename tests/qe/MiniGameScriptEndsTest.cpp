@@ -146,3 +146,26 @@ TEST_F(MiniGameScriptEndsTest, WhatEndsAtAnyStepOfAMiniGamesCallIsFreedOnceTheEn
 {
     EndAtEveryStep();
 }
+
+// The name of the function a mini-game calls lies in the mini-game, and a
+// finaliser may set another while Lua looks the first one up (at each point
+// in turn where Lua may collect): the look-up reads the name it was given.
+TEST_F(MiniGameScriptEndsTest, ANameTheGameGaveIsReadAsItWasGivenThoughAFinaliserSetsAnother)
+{
+    ASSERT_TRUE(m_Lua.Run("LoadedUnderALongName = Loaded AndLoadedUnderAStillLongerName = Loaded"));
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("another name set at step " + std::to_string(step));
+        ASSERT_LT(step, 5000) << "the call never ends";
+        Build();
+        const size_t before = m_Boxes.Boxes().size();
+        const zu::test::StepRun run =
+            zu::test::CollectorSteps(m_Lua, m_Boxes)
+                .InScript("kept.SetOnLoadScriptName('LoadedUnderALongName', 'ends')",
+                          "kept.SetOnLoadScriptName('AndLoadedUnderAStillLongerName', 'ends')", step);
+        const Strings heard = zu::test::TakeStrings(m_Lua, "heard");
+        EXPECT_FALSE(heard.empty());
+        EXPECT_EQ(m_Boxes.Texts().size(), before) << m_Boxes.Texts().back();
+        if (!run.ended)
+            break;
+    }
+}

@@ -100,12 +100,13 @@ bool CScriptHandlers::IsTable(zu::lua::CLua& lua, const char* table)
     // Too deep in nested calls to ask: the handlers' own lookups will tell.
     if (!scope.Entered())
         return true;
+    // A finaliser run by the look-up may give the handlers another table.
     const mluabind::i::NameCopy name(table);
     struct Lookup
     {
-        const mluabind::i::NameCopy& name;
+        const char* name;
         int type;
-    } lookup{name, LUA_TNIL};
+    } lookup{name.c_str(), LUA_TNIL};
     const auto find = [](lua_State* L, void* context) {
         auto* wanted = static_cast<Lookup*>(context);
         if (mluabind::i::FindLuaFunction(L, wanted->name))

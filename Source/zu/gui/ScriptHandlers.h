@@ -73,7 +73,7 @@ public:
     // arguments (ScriptHandlersCall.h); errors are reported by the state.
     // Without a state, R's default.
     template <class R, class... A>
-    R Call(const char* name, const A&... arguments) const;
+    R Call(const Name& name, const A&... arguments) const;
 
 private:
     enum CacheEntry : uint8_t

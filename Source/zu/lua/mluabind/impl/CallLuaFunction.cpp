@@ -74,9 +74,9 @@ bool FindFuntionLocal(lua_State* L, int container, const char* name)
 
 } // namespace
 
-bool FindLuaFunction(lua_State* L, const NameCopy& name)
+bool FindLuaFunction(lua_State* L, const char* name)
 {
-    return name.c_str() && FindFuntionLocal(L, LUA_GLOBALSINDEX, name.c_str());
+    return name && FindFuntionLocal(L, LUA_GLOBALSINDEX, name);
 }
 
 // Runs in protected mode: the lookup, the arguments, the call and the
@@ -86,8 +86,8 @@ void CallLuaFunctionBase::Body(lua_State* L, void* context)
     auto& call = *static_cast<Call*>(context);
     // Later calls by this name can then take the direct way.
     CalledNameCache& learnt = call.host->GetCalledNameCache();
-    if (call.learnName && !learnt.Find(call.key, call.name.c_str()))
-        learnt.Learn(L, call.key, call.name.c_str(), kMaxNameComponent);
+    if (call.learnName && !learnt.Find(call.name))
+        learnt.Learn(L, call.name, kMaxNameComponent);
     if (!FindLuaFunction(L, call.name))
         return;
     call.found = true;
@@ -105,20 +105,20 @@ bool CallLuaFunctionBase::PerformProtected(Call& call)
         return false;
     }
     if (!call.found) {
-        ReportNotFound(host, call.name.c_str());
+        ReportNotFound(host, call.name);
         return false;
     }
     if (call.convert && !call.converted) {
-        ReportNotConvertible(host, call.name.c_str());
+        ReportNotConvertible(host, call.name);
         return false;
     }
     return true;
 }
 
 CallLuaFunctionBase::Lookup CallLuaFunctionBase::PushLearntFunction(CHost* host, lua_State* L, const char* name,
-                                                                   int nargs, const CalledNameCache::Entry*& learnt)
+                                                                   int nargs)
 {
-    learnt = host->GetCalledNameCache().Find(name);
+    const CalledNameCache::Entry* learnt = host->GetCalledNameCache().Find(name);
     if (!learnt)
         return Lookup::kUnsure;
     // Lua promises LUA_MINSTACK free slots to the C code it calls (and to the

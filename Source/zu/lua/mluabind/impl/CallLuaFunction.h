@@ -13,13 +13,16 @@
 // Finding the function, pushing the arguments and converting the result may
 // allocate in Lua, and so run a finaliser that raises: all of it runs
 // protected. A finaliser (or a metamethod met on the way to the function)
-// may also end what the engine passes: so the name and the texts are
-// copied, and the engine objects held (GenericClass::HoldObject), before
-// anything runs in Lua; an object that ended before its push reaches the
-// function as nil, reported. A call whose arguments and result are numbers
-// and booleans, by a name learnt on an earlier call, through plain tables,
-// allocates nothing before the function runs: it is made with one protected
-// call of the function itself, as a plain lua_pcall would.
+// may also end what the engine passes: so the texts are copied, and the
+// engine objects held (GenericClass::HoldObject), before anything runs in
+// Lua; an object that ended before its push reaches the function as nil,
+// reported. The name is read while Lua runs: it must stay as it is for the
+// whole call. The engine's names are literals, a buffer of the caller's
+// own, or a copy of a name the game gave (zu/lua/ScriptCall.h, NameCopy).
+// A call whose arguments and result are numbers and booleans, by a name
+// learnt on an earlier call, through plain tables, allocates nothing before
+// the function runs: it is made with one protected call of the function
+// itself, as a plain lua_pcall would.
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
@@ -35,10 +38,10 @@ namespace mluabind::i {
 // Name components longer than this are not looked up (nothing is found).
 constexpr size_t kMaxNameComponent = 255;
 
-// A name copied before anything runs in Lua. A look-up reads its name a
-// component at a time, and Lua may collect, and run a finaliser that changes
-// the text the name was given in, before each read: it reads a copy. Made
-// outside protected mode (it may allocate for a name of 128 bytes or more).
+// A copy of a name that lies where a script can change it (a member of an
+// engine object: a finaliser may set another name while Lua reads this
+// one), made before anything runs in Lua, outside protected mode (it
+// allocates for a name of 128 bytes or more).
 class NameCopy
 {
 public:
@@ -72,8 +75,9 @@ private:
 // Resolves the dotted name from the globals. True: the (non-nil) value is
 // pushed. False: the stack is as before. Tables and engine objects along the
 // way are indexed with their metamethods; an index metamethod that raises an
-// error counts as "not found" instead of escaping the caller.
-bool FindLuaFunction(lua_State* L, const NameCopy& name);
+// error counts as "not found" instead of escaping the caller. The name is
+// read between allocations: it must stay as it is until the look-up ends.
+bool FindLuaFunction(lua_State* L, const char* name);
 
 // Converting the one result of a call. Class types use the parameter rules
 // (the same class, a class that reaches it, or an implicit construction),
@@ -130,8 +134,7 @@ protected:
     struct Call
     {
         CHost* host;
-        const char* key;      // the caller's name, by which the name is learnt
-        const NameCopy& name; // a copy of it, the same for the whole call
+        const char* name;
         int nargs;
         // Pushes the leading nargs arguments.
         void (*push)(const Call& call, lua_State* L);
@@ -155,11 +158,10 @@ protected:
     static bool PerformProtected(Call& call);
 
     // The direct way. Pushes the function a learnt name leads to without
-    // allocating: kFound (pushed, `learnt` set), kMissing (nothing pushed;
-    // not there) or kUnsure (nothing pushed: only the protected way can tell).
+    // allocating: kFound (pushed), kMissing (nothing pushed; not there) or
+    // kUnsure (nothing pushed: only the protected way can tell).
     enum class Lookup { kFound, kMissing, kUnsure };
-    static Lookup PushLearntFunction(CHost* host, lua_State* L, const char* name, int nargs,
-                                     const CalledNameCache::Entry*& learnt);
+    static Lookup PushLearntFunction(CHost* host, lua_State* L, const char* name, int nargs);
     // Calls the function pushed below its nargs arguments in protected mode,
     // with `results` results; false after reporting its error.
     static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
@@ -299,18 +301,16 @@ struct CallLuaFunction : private CallLuaFunctionBase
         }
         if constexpr (kWithoutAllocating) {
             lua_State* L = host->GetLuaState();
-            const CalledNameCache::Entry* learnt = nullptr;
-            switch (PushLearntFunction(host, L, name, nargs, learnt)) {
+            switch (PushLearntFunction(host, L, name, nargs)) {
             case Lookup::kFound:
                 PushPlain(host, L, nargs, arguments...);
-                return CallAndConvert(host, L, nargs, *learnt);
+                return CallAndConvert(host, L, name, nargs);
             case Lookup::kMissing: ReportNotFound(host, name); return R();
             case Lookup::kUnsure: break;
             }
         }
-        const NameCopy copy(name);
         Arguments packed{HeldArgument<A>(host, arguments)...};
-        Call call{host, name, copy, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
+        Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
         if constexpr (std::is_void_v<R>) {
             PerformProtected(call);
         } else {
@@ -332,12 +332,9 @@ private:
         (std::is_void_v<R> || std::is_same_v<R, bool> || std::is_same_v<R, int>)&&(true && ... &&
                                                                                  kPushedWithoutAllocating<A>);
 
-    // The function (found by a learnt name) and its arguments are pushed;
-    // the call itself is protected. The learnt entry names the function
-    // afterwards: the caller's text may have changed during the call.
-    static R CallAndConvert(CHost* host, lua_State* L, int nargs, const CalledNameCache::Entry& learnt)
+    // The function and its arguments are pushed; the call itself is protected.
+    static R CallAndConvert(CHost* host, lua_State* L, const char* name, int nargs)
     {
-        const CalledNameCache::Pin pinned(learnt);
         if constexpr (std::is_void_v<R>) {
             CallPushed(host, L, nargs, 0);
         } else {
@@ -347,7 +344,7 @@ private:
             const bool converted = HackVoid<R>::Convert(host, L, lua_gettop(L), result);
             lua_pop(L, 1);
             if (!converted) {
-                ReportNotConvertible(host, learnt.text.c_str());
+                ReportNotConvertible(host, name);
                 return R();
             }
             return result;

@@ -13,22 +13,20 @@ void CalledNameCache::Forget(lua_State* L, Entry& entry)
         luaL_unref(L, LUA_REGISTRYINDEX, entry.keys[--entry.count]);
 }
 
-void CalledNameCache::Learn(lua_State* L, const char* name, const char* text, size_t maxComponent)
+void CalledNameCache::Learn(lua_State* L, const char* name, size_t maxComponent)
 {
-    if (!name || !text)
+    if (!name)
         return;
     int components = 1;
-    for (const char* dot = std::strchr(text, '.'); dot; dot = std::strchr(dot + 1, '.'))
+    for (const char* dot = std::strchr(name, '.'); dot; dot = std::strchr(dot + 1, '.'))
         ++components;
     if (components > kMaxComponents)
         return;
     Entry& entry = m_Entries[SlotOf(name)];
-    if (entry.pins > 0)
-        return;
     Forget(L, entry);
     // The references are counted as they are made: an error half-way leaves
     // a free entry whose references the next Learn gives back.
-    const char* component = text;
+    const char* component = name;
     for (;;) {
         const char* dot = std::strchr(component, '.');
         const size_t length = dot ? static_cast<size_t>(dot - component) : std::strlen(component);
@@ -42,7 +40,7 @@ void CalledNameCache::Learn(lua_State* L, const char* name, const char* text, si
             break;
         component = dot + 1;
     }
-    entry.text = text;
+    entry.text = name;
     entry.name = name;
 }
 

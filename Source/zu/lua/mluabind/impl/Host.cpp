@@ -384,12 +384,11 @@ bool CHost::IsLuaFunctionExist(const char* path) const
     LuaCallScope scope(self);
     if (!scope.Entered())
         return false;
-    const i::NameCopy name(path);
     struct Lookup
     {
-        const i::NameCopy& path;
+        const char* path;
         bool found;
-    } lookup{name, false};
+    } lookup{path, false};
     const auto find = [](lua_State* L, void* context) {
         auto* wanted = static_cast<Lookup*>(context);
         wanted->found = i::FindLuaFunction(L, wanted->path);

@@ -119,7 +119,8 @@ public:
     i::GenericClass* FindLuaGenericClass(const char* fullName) const;
 
     // True when the dotted path leads from the globals to a non-nil value; the
-    // stack is left as it was.
+    // stack is left as it was. The path must stay as it is until the answer
+    // (see FindLuaFunction).
     bool IsLuaFunctionExist(const char* path) const;
     bool IsLuaFunctionExist(const std::string& path) const { return IsLuaFunctionExist(path.c_str()); }
 
