@@ -30,6 +30,9 @@
 #   key KEY...               keys pressed (xdotool key names); they reach the
 #                            window under the mouse pointer
 #   type_text TEXT           TEXT typed, key by key
+#   close_window             a click on the window's close box, which the
+#                            window manager draws at the right end of the
+#                            title bar (tests/support/window-manager.sh)
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
@@ -174,6 +177,20 @@ move() {
 
 type_text() {
     xdotool type --delay 50 -- "$1" 2>/dev/null
+}
+
+close_window() {
+    local info left top width extents right title_bar
+    info=$(xwininfo -id "$window" 2>/dev/null) || fail "the window's place cannot be read"
+    left=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    top=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    width=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    # The frame's borders: left, right, top (the title bar), bottom.
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    read -r _ right title_bar _ <<<"$extents"
+    [ -n "${title_bar:-}" ] && [ "$title_bar" -gt 0 ] || fail "the window has no title bar (no window manager?)"
+    # The close box is a square as high as the bar, its last button.
+    xdotool mousemove "$((left + width + right - title_bar / 2))" "$((top - title_bar / 2))" click 1 2>/dev/null
 }
 
 need_probe() {

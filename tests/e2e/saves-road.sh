@@ -8,17 +8,24 @@
 #      the next start finds them, made from two real saves) loses no player
 #      (saves-more.steps, then saves-cut-off.steps);
 #   3. a save that cannot be written ends the program with status 74
-#      (saves-unwritable.steps, "saves" being a regular file).
+#      (saves-unwritable.steps, "saves" being a regular file), also when
+#      the window's close box closes the game, which then tells the player
+#      as Quit does (saves-close-box.steps, under a window manager).
 #
 #   saves-road.sh <program> <demo folder> <pixel probe> <output folder>
 #
-# Exits 0 when every road passed, or as run-road.sh does for the one that failed.
+# Exits 0 when every road passed, 3 when openbox did not start, 77 when a
+# tool is missing, or as run-road.sh does for the one that failed.
 set -u
 
 if [ $# -ne 4 ]; then
     echo "usage: saves-road.sh <program> <demo folder> <pixel probe> <output folder>" >&2
     exit 2
 fi
+for tool in openbox xprop xwininfo; do
+    command -v "$tool" >/dev/null ||
+        { echo "saves-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
+done
 # shellcheck source=virtual-screen.sh
 source "$(dirname "$0")/virtual-screen.sh"
 
@@ -28,6 +35,11 @@ game=$2
 out=$4
 export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
 saves="$out/data/Zu/Demo/saves"
+manager=""
+finish() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
+}
+trap finish EXIT
 
 road() {
     local name=$1 keep=$2 expected=$3 status
@@ -54,4 +66,13 @@ rm -rf "$out/data"
 mkdir -p "$(dirname "$saves")"
 printf 'not a folder' >"$saves"
 road saves-unwritable 1 74
+
+# The close box is the window manager's.
+# shellcheck source=../support/window-manager.sh
+source "$here/../support/window-manager.sh"
+start_window_manager "$out" saves-road.sh || exit 3
+road saves-close-box 1 74
+kill "$manager"
+wait "$manager" 2>/dev/null
+manager=""
 exit 0
