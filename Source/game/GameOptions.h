@@ -90,7 +90,9 @@ public:
     CGameOptions(const CGameOptions&) = delete;
     CGameOptions& operator=(const CGameOptions&) = delete;
 
-    // Stores the path; creates the folder, with its parents, when nothing is there.
+    // Stores the path; creates the folder, with its parents, when nothing is
+    // there. An empty path is no saves folder (SavesFolder.h): Load leaves
+    // the defaults and every Save fails.
     void SetSavesFolder(const std::wstring& path);
 
     // Reads options.xml: the table anew and the two common flags. The

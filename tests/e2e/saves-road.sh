@@ -10,7 +10,10 @@
 #   3. a save that cannot be written ends the program with status 74
 #      (saves-unwritable.steps, "saves" being a regular file), also when
 #      the window's close box closes the game, which then tells the player
-#      as Quit does (saves-close-box.steps, under a window manager).
+#      as Quit does (saves-close-box.steps, under a window manager);
+#   4. a data folder that cannot be made (XDG_DATA_HOME a regular file)
+#      fails every save as well, and nothing is written into the game's own
+#      folder instead (saves-no-data-folder.steps, on a copy of the demo).
 #
 #   saves-road.sh <program> <demo folder> <pixel probe> <output folder>
 #
@@ -31,7 +34,7 @@ source "$(dirname "$0")/virtual-screen.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
-game=$2
+game=$(cd "$2" && pwd)
 out=$4
 export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
 saves="$out/data/Zu/Demo/saves"
@@ -41,9 +44,10 @@ finish() {
 }
 trap finish EXIT
 
+# road NAME KEEP EXPECTED [GAME FOLDER]
 road() {
-    local name=$1 keep=$2 expected=$3 status
-    ROAD_KEEP_DATA=$keep "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out"
+    local name=$1 keep=$2 expected=$3 folder=${4:-$game} status
+    ROAD_KEEP_DATA=$keep ROAD_SOURCES="$game" "$here/run-road.sh" "$program" "$folder" "$here/$name.steps" "$out"
     status=$?
     if [ "$status" -ne "$expected" ]; then
         echo "saves-road.sh: $name failed ($status); log: $out/data/Zu/Demo/log.zulog" >&2
@@ -75,4 +79,10 @@ road saves-close-box 1 74
 kill "$manager"
 wait "$manager" 2>/dev/null
 manager=""
+
+# The demo's files linked into folders of the copy's own.
+rm -rf "$out/data" "$out/demo-copy"
+cp -rs "$game" "$out/demo-copy"
+printf 'not a folder' >"$out/data"
+ROAD_START_BOX=Error road saves-no-data-folder 1 74 "$out/demo-copy"
 exit 0
