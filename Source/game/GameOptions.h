@@ -98,10 +98,12 @@ public:
     // Reads options.xml: the table anew and the two common flags. The
     // current profile options change only when a profile is selected.
     void Load();
-    // Writes options.xml (the common options and the table), then UpdateBackupOptions.
-    void Save();
-    // Whether the latest Save could not write options.xml (the writer logged
-    // why). False before any Save.
+    // Writes options.xml (the common options and the table), then
+    // UpdateBackupOptions. False when options.xml could not be written (the
+    // writer logged why; the file on disk stays as it was): scripts tell the
+    // player as for the profiles' Save.
+    bool Save();
+    // Whether the latest Save returned false. False before any Save.
     bool LastSaveFailed() const { return m_LastSaveFailed; }
 
     // The entry of the GUID, added with the defaults when there is none.

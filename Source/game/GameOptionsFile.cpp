@@ -238,7 +238,7 @@ void CGameOptions::Load()
     m_BackupCommonOptions = m_CommonOptions;
 }
 
-void CGameOptions::Save()
+bool CGameOptions::Save()
 {
     zu::misc::CXmlWriter writer(true);
     {
@@ -265,6 +265,7 @@ void CGameOptions::Save()
     if (!m_LastSaveFailed)
         zu::misc::SetNamedFullAccess(path);
     UpdateBackupOptions();
+    return !m_LastSaveFailed;
 }
 
 } // namespace game
