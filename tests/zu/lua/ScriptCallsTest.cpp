@@ -811,13 +811,19 @@ std::map<std::string, std::vector<PlayedKey>> KeysOfTheRows()
     return rows;
 }
 
+// Whether the key is a modifier's own key.
+bool IsModifierKey(const PlayedKey& key)
+{
+    return key.sym == SDLK_LSHIFT || key.sym == SDLK_LCTRL || key.sym == SDLK_LALT || key.sym == SDLK_CAPSLOCK ||
+           key.sym == SDLK_LGUI;
+}
+
 // The events of one key: the modifier's own key around it (Shift, Control),
 // then the key, the text it types, and its release.
 void AppendKeyEvents(const PlayedKey& key, std::vector<SDL_Event>& events)
 {
     using zu::test::KeyEvent;
-    const bool modifier = key.sym == SDLK_LSHIFT || key.sym == SDLK_LCTRL || key.sym == SDLK_LALT ||
-                          key.sym == SDLK_CAPSLOCK || key.sym == SDLK_LGUI;
+    const bool modifier = IsModifierKey(key);
     const bool shift = !modifier && (key.modifiers & KMOD_LSHIFT);
     const bool control = !modifier && (key.modifiers & KMOD_LCTRL);
     if (shift)
@@ -838,9 +844,7 @@ void AppendKeyEvents(const PlayedKey& key, std::vector<SDL_Event>& events)
 // 1, Control 2, Alt 4 (a modifier's own key is held by none).
 int HeldKeys(const PlayedKey& key)
 {
-    const bool modifier = key.sym == SDLK_LSHIFT || key.sym == SDLK_LCTRL || key.sym == SDLK_LALT ||
-                          key.sym == SDLK_CAPSLOCK || key.sym == SDLK_LGUI;
-    if (modifier)
+    if (IsModifierKey(key))
         return 0;
     return ((key.modifiers & KMOD_SHIFT) ? 1 : 0) + ((key.modifiers & KMOD_CTRL) ? 2 : 0) +
            ((key.modifiers & KMOD_ALT) ? 4 : 0);

@@ -347,7 +347,7 @@ TEST_F(SoundTest, WithoutASoundDeviceSoundsPlayIntoSilenceAndTheLogSaysSoOnce)
         int32_t device;
         bool available;
         bool plays;
-        const char* line; // the one "[sound]" line, or null
+        const char* line; // the one "[sound][2]" line, or null
     } rows[] = {
         {"no-such-driver", ZA_DEVICE_DEFAULT, false, true, kSilent},
         {"dummy", ZA_DEVICE_DEFAULT, false, true, kSilent},
