@@ -69,10 +69,11 @@ public:
     static void SetGCStep(int step) { m_GCStep = step; }
 
     // Reports the text as every script error is reported
-    // (zu::diag::message::ShowScriptError: an error line, then a "Lua
-    // Error" box once a run, for the run's first three errors, after the
-    // load-failure box of a file that does not compile), and returns. Texts
-    // are cut to 65,534 characters.
+    // (zu::diag::message::ShowScriptError: an error line, then, when that
+    // line was written rather than counted, a "Lua Error" box once a run,
+    // for the run's first three errors, after the load-failure box of a
+    // file that does not compile), and returns. Texts are cut to 65,534
+    // characters.
     void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     // Reports the error value on the stack top (a string or number) and pops it.
     virtual void HandleError();
