@@ -132,9 +132,10 @@ bool CLua::RunChunk(const char* code, size_t size, const char* chunkName)
     // object's script built in a buffer every object script shares): it
     // compiles a copy.
     const std::string text(code, size);
-    const std::string name(chunkName == code ? text : std::string(chunkName));
+    const std::string name(chunkName == code ? std::string() : std::string(chunkName));
+    const char* const chunk = chunkName == code ? text.c_str() : name.c_str();
     const int base = lua_gettop(m_State);
-    if (luaL_loadbuffer(m_State, text.data(), text.size(), name.c_str()) != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
+    if (luaL_loadbuffer(m_State, text.data(), text.size(), chunk) != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
         HandleError();
         lua_settop(m_State, base);
         return false;
