@@ -5,6 +5,7 @@
 #include "game/ProfileManager.h"
 #include "game/RateMyApp.h"
 #include "game/RecordTable.h"
+#include "game/SavesFolder.h"
 #include "game/TrackManager.h"
 #include "game/lua/GameLuaBind.h"
 #include "qe/LuaBind.h"
@@ -157,7 +158,14 @@ void CApp::BindScripts()
 
 std::wstring CApp::PrepareSavesFolder() const
 {
-    const std::wstring folder = zu::misc::AppendPath(GetAppDataFolder(), L"saves");
+    // Without a data folder there is no saves folder either: a relative
+    // "saves" would be the game's own folder, the working folder.
+    const std::wstring folder = SavesFilePath(GetAppDataFolder(), L"saves");
+    if (folder.empty()) {
+        zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogError,
+                                         "the game has no saves folder: no save of this run can be kept");
+        return folder;
+    }
     if (zu::ZUaccess(folder.c_str(), 0) != 0) {
         zu::ZUPathCreateDirectory(folder.c_str());
         zu::misc::SetNamedFullAccess(folder);

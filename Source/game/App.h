@@ -5,14 +5,15 @@
 // Init is the game's start-up, in a fixed order: the platform object and the
 // frame-rate limit, the settings files of properties/, the script state
 // "main" with the framework's, the game's and the quest engine's script
-// APIs, the saves folder, the init script's say on whether saves are used,
-// options, profiles and records, the main script and its Init(app), and the
-// resource declarations with the resources they declare. Each frame it runs
-// the music, the main script's file-change check, the quest engine's script
-// threads and its effects, and draws the frame-rate text when the settings
-// and the debug level ask for it. Closing calls quest.OnClose of the main
-// state; activity changes call game.OnActivate of the level state
-// "qe_level" when one exists.
+// APIs, the saves folder (none when the data folder could not be made: the
+// stores then read nothing and every save fails), the init script's say on
+// whether saves are used, options, profiles and records, the main script
+// and its Init(app), and the resource declarations with the resources they
+// declare. Each frame it runs the music, the main script's file-change
+// check, the quest engine's script threads and its effects, and draws the
+// frame-rate text when the settings and the debug level ask for it. Closing
+// calls quest.OnClose of the main state; activity changes call
+// game.OnActivate of the level state "qe_level" when one exists.
 //
 // Start-up log lines go to the channel "app" at the trace level. Main
 // thread only.
@@ -92,6 +93,8 @@ public:
 private:
     void LoadSettingsFile(const char* path);
     void BindScripts();
+    // The saves folder of the data folder, made when missing; empty, with
+    // one error line, when there is no data folder.
     std::wstring PrepareSavesFolder() const;
     void DecideSaves();
     void LoadPlayerState(const std::wstring& savesFolder);

@@ -90,16 +90,20 @@ public:
     CGameOptions(const CGameOptions&) = delete;
     CGameOptions& operator=(const CGameOptions&) = delete;
 
-    // Stores the path; creates the folder, with its parents, when nothing is there.
+    // Stores the path; creates the folder, with its parents, when nothing is
+    // there. An empty path is no saves folder (SavesFolder.h): Load leaves
+    // the defaults and every Save fails.
     void SetSavesFolder(const std::wstring& path);
 
     // Reads options.xml: the table anew and the two common flags. The
     // current profile options change only when a profile is selected.
     void Load();
-    // Writes options.xml (the common options and the table), then UpdateBackupOptions.
-    void Save();
-    // Whether the latest Save could not write options.xml (the writer logged
-    // why). False before any Save.
+    // Writes options.xml (the common options and the table), then
+    // UpdateBackupOptions. False when options.xml could not be written (the
+    // writer logged why; the file on disk stays as it was): scripts tell the
+    // player as for the profiles' Save.
+    bool Save();
+    // Whether the latest Save returned false. False before any Save.
     bool LastSaveFailed() const { return m_LastSaveFailed; }
 
     // The entry of the GUID, added with the defaults when there is none.

@@ -2,6 +2,7 @@
 // types' defaults, and the options store's Load and Save.
 #include "game/GameOptions.h"
 
+#include "game/SavesFolder.h"
 #include "game/SavesXml.h"
 #include "game/misc/Constants.h"
 #include "zu/core/Settings.h"
@@ -198,7 +199,7 @@ const wchar_t CGameOptions::kOptionsFileName[] = L"options.xml";
 
 std::wstring CGameOptions::FilePath() const
 {
-    return zu::misc::AppendPath(m_SavesFolder, kOptionsFileName);
+    return SavesFilePath(m_SavesFolder, kOptionsFileName);
 }
 
 void CGameOptions::Load()
@@ -207,8 +208,9 @@ void CGameOptions::Load()
     // A tree of its own each time, so what an earlier load held cannot mix in.
     m_Settings.reset(new zu::core::CSettings());
     // A file not there yet (the first start) is no fault: the defaults stand,
-    // and the profile manager's line tells of the first start.
-    if (zu::ZUaccess(path.c_str(), 0) == 0 && !m_Settings->LoadXmlDirect(path)) {
+    // and the profile manager's line tells of the first start. Without a
+    // saves folder there is no file to read.
+    if (!path.empty() && zu::ZUaccess(path.c_str(), 0) == 0 && !m_Settings->LoadXmlDirect(path)) {
         // Cut off or broken by hand: what was read before the fault is not
         // the whole file, so none of it counts.
         zu::diag::g_Log::Instance().LogA(kGameLogChannel, zu::diag::LogError,
@@ -236,7 +238,7 @@ void CGameOptions::Load()
     m_BackupCommonOptions = m_CommonOptions;
 }
 
-void CGameOptions::Save()
+bool CGameOptions::Save()
 {
     zu::misc::CXmlWriter writer(true);
     {
@@ -258,10 +260,12 @@ void CGameOptions::Save()
     }
     const std::wstring path = FilePath();
     // The writer logs a failure; the file on disk then stays as it was.
-    m_LastSaveFailed = !writer.SaveToFile(path);
+    // Without a saves folder nothing is written, and the start said why.
+    m_LastSaveFailed = path.empty() || !writer.SaveToFile(path);
     if (!m_LastSaveFailed)
         zu::misc::SetNamedFullAccess(path);
     UpdateBackupOptions();
+    return !m_LastSaveFailed;
 }
 
 } // namespace game

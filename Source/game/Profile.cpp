@@ -1,6 +1,7 @@
 #include "game/Profile.h"
 
 #include "game/ProfileManager.h"
+#include "game/SavesFolder.h"
 #include "game/SavesXml.h"
 #include "zu/core/SettingsGroup.h"
 #include "zu/diag/Log.h"
@@ -169,7 +170,7 @@ std::wstring CProfile::GetSaveFileName() const
 
 std::wstring CProfile::GetSaveFileNameIn(const std::wstring& folder) const
 {
-    return zu::misc::AppendPath(folder, m_GUID + kSaveFileEndings[m_SaveGameType]);
+    return SavesFilePath(folder, m_GUID + kSaveFileEndings[m_SaveGameType]);
 }
 
 void CProfile::UpdateSaveFileCRC()

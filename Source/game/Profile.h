@@ -130,7 +130,8 @@ public:
     int GetLevelState() const { return CurrentSlot().levelState; }
     void SetLevelState(int state) { CurrentSlot().levelState = state; }
 
-    // The current slot's save file in the profile manager's saves folder.
+    // The current slot's save file in the profile manager's saves folder;
+    // empty when there is no saves folder.
     std::wstring GetSaveFileName() const;
     // The same in a given folder.
     std::wstring GetSaveFileNameIn(const std::wstring& folder) const;

@@ -49,7 +49,9 @@ void CProfileManager::DeleteProfile(const std::wstring& name)
     const Profiles::iterator found = Find(name);
     if (found == m_Profiles.end())
         return;
-    zu::ZUdelete(found->GetSaveFileNameIn(m_SavesFolder).c_str());
+    const std::wstring saveFile = found->GetSaveFileNameIn(m_SavesFolder);
+    if (!saveFile.empty())
+        zu::ZUdelete(saveFile.c_str());
     // Names need not be unique: only the removed profile itself stops being current.
     if (m_CurrentProfile == &*found)
         m_CurrentProfile = nullptr;

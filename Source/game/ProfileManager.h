@@ -49,7 +49,9 @@ public:
     CProfileManager(const CProfileManager&) = delete;
     CProfileManager& operator=(const CProfileManager&) = delete;
 
-    // Stores the path and creates the folder, with its parents, when nothing is there.
+    // Stores the path and creates the folder, with its parents, when nothing
+    // is there. An empty path is no saves folder (SavesFolder.h): nothing
+    // loads and every Save fails.
     void SetSavesFolder(const std::wstring& path);
     const std::wstring& GetSavesFolder() const { return m_SavesFolder; }
 
@@ -63,7 +65,7 @@ public:
     // Writes saves.xml and saves.xml.crc. False, with a log line, when they
     // could not be written; the files on disk are then the previous pair,
     // or the new one when only saves.xml.crc could not follow (the next
-    // Load completes it).
+    // Load completes it). False without one when there is no saves folder.
     bool Save() const;
     // Whether the latest Save returned false: the profiles in memory are not
     // the ones on disk. False before any Save.

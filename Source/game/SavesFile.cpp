@@ -1,5 +1,6 @@
 // saves.xml and saves.xml.crc: the profile manager's Load and Save.
 #include "game/ProfileManager.h"
+#include "game/SavesFolder.h"
 #include "game/SavesXml.h"
 #include "zu/core/Settings.h"
 #include "zu/diag/Log.h"
@@ -53,7 +54,7 @@ const wchar_t CProfileManager::kPendingChecksumFileName[] = L"saves.xml.crc.new"
 
 std::wstring CProfileManager::FilePath(const wchar_t* name) const
 {
-    return zu::misc::AppendPath(m_SavesFolder, name);
+    return SavesFilePath(m_SavesFolder, name);
 }
 
 bool CProfileManager::ReadChecksumFile(const wchar_t* name, long long& checksum) const
@@ -146,6 +147,10 @@ CProfileManager::ChecksumState CProfileManager::SettleChecksums() const
 void CProfileManager::Load()
 {
     m_KeptDamagedFile.clear();
+    // Without a saves folder there is nothing of the players' to read: the
+    // start said once why.
+    if (m_SavesFolder.empty())
+        return;
     const std::wstring savesPath = FilePath(kSavesFileName);
     if (SettleChecksums() == ChecksumState::Damaged) {
         Log().LogA(kGameLogChannel, zu::diag::LogError, "no profiles loaded");
@@ -185,7 +190,7 @@ void CProfileManager::Load()
 
 bool CProfileManager::Save() const
 {
-    m_LastSaveFailed = !WriteFiles();
+    m_LastSaveFailed = m_SavesFolder.empty() || !WriteFiles();
     return !m_LastSaveFailed;
 }
 

@@ -20,15 +20,25 @@ namespace {
 using detail::ObjectBase;
 using detail::TextAt;
 
-zu::graphics::Color PartColour(const uint16_t (&colour)[4])
+// A dump of an engine that kept a colour's components as the quest file
+// wrote them may hold one beyond 0..255: it is read as the nearest value.
+zu::graphics::Color PartColour(const CBaseSceneObject& object, const uint16_t (&colour)[4])
 {
-    return zu::graphics::Color(int16_t(colour[0]), int16_t(colour[1]), int16_t(colour[2]), int16_t(colour[3]));
+    bool inRange = true;
+    const zu::graphics::Color read =
+        zu::graphics::Color::FromDataComponents(colour[0], colour[1], colour[2], colour[3], inRange);
+    if (!inRange)
+        zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogWarning,
+                                         "Object \"%s\": its colour in the quest dump has a component outside "
+                                         "0..255; it is read as the nearest value in that range",
+                                         object.GetId().c_str());
+    return read;
 }
 
 template <typename Part>
 void ApplyPlacement(CBaseSceneObject& object, const Part& part)
 {
-    object.SetColor(PartColour(part.colour));
+    object.SetColor(PartColour(object, part.colour));
     object.SetPos(zu::misc::Vector<float>(part.offset[0], part.offset[1]));
     object.SetSize(zu::misc::Vector<float>(part.size[0], part.size[1]));
     object.SetAngle(part.angle);

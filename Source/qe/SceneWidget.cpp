@@ -331,11 +331,12 @@ bool CSceneWidget::MouseEventImpl(const IntVector& point, MouseButtons, int, boo
 
 void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const FloatVector& clickPosition)
 {
+    // The object's own scripts, and any script a finaliser runs on the way,
+    // may remove it from its scene.
+    const CScriptRunGuard running;
     zu::lua::CLua* const level = FindLevelState(kClickWhat);
     if (!level || zu::lua::CallScript<bool>(level, "IsClikThread"))
         return;
-    // The object's own scripts may remove it from its scene.
-    const CScriptRunGuard running;
     zu::lua::CallScript(level, "quest.SetModifyFlag", false);
     g_Cursor::Instance().SetIsDrag(false);
     zu::lua::CallScript(level, "quest.SetClickPos", clickPosition);

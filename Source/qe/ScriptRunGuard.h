@@ -17,24 +17,24 @@
 // as the scripts keep it; any other node a script keeps past its call is
 // reached through a link that knows when it is gone. Main thread only.
 #include "zu/misc/RefCountedObj.h"
+#include "zu/misc/ReleaseGate.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <utility>
+
 namespace qe {
 
-class CScriptRunGuard
-{
-public:
-    CScriptRunGuard();
-    ~CScriptRunGuard();
-    CScriptRunGuard(const CScriptRunGuard&) = delete;
-    CScriptRunGuard& operator=(const CScriptRunGuard&) = delete;
-};
+// The engine's hold on releases (zu/misc/ReleaseGate.h), named for the runs it guards.
+using CScriptRunGuard = zu::misc::CReleaseHold;
 
 // Called by a list just before it lets go of the node: while a call into a
 // script is in progress or a guard is alive, holds one more reference until
 // they have ended; otherwise nothing.
-void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node);
+inline void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node)
+{
+    zu::misc::CReleaseGate::KeepWhileBusy(std::move(node));
+}
 
 // A reference that keeps the widget alive through the scripts its handler
 // runs, taken only while some holder counts it (a parent's child list, a

@@ -26,6 +26,11 @@ void CNodeLinkBase::Attach(CTreeNode* node)
 
 CTreeNode::~CTreeNode()
 {
+    EndLinks();
+}
+
+void CTreeNode::EndLinks()
+{
     while (m_Links)
         m_Links->Attach(nullptr);
     ForgetTreeNodeHandle(this);

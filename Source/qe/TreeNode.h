@@ -57,6 +57,11 @@ public:
     virtual bool IsSelected() const { return false; }
     virtual void SelectNode(bool select) {}
 
+protected:
+    // The same as the destructor's, once the node has ended while its
+    // memory waits (see zu/misc/RefCountedObj.h).
+    void EndLinks() override;
+
 private:
     friend class CNodeLinkBase;
 

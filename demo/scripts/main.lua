@@ -172,20 +172,46 @@ local function ShowNotice(text)
     end
 end
 
--- The players' file written; when it cannot be (a folder that cannot be
--- written, a full disk), the player is told, not left to believe it was.
-local function SaveProfiles(what)
-    if Profiles().Save() then
-        if Demo.saveFailed then
-            Demo.saveFailed = false
-            ShowNotice(nil)
-        end
-        return true
+-- The files whose last save failed: "players" (saves.xml), "options"
+-- (options.xml).
+Demo.unsaved = Demo.unsaved or {}
+
+-- What the player is told of the files not saved; nil when every one was.
+local function NotSavedText()
+    local players, options = Demo.unsaved.players, Demo.unsaved.options
+    if players and options then
+        return Text(56)
+    elseif players then
+        return Text(50)
+    elseif options then
+        return Text(55)
     end
-    LogProblem("players not saved (" .. what .. ")")
-    Demo.saveFailed = true
-    ShowNotice(Text(50))
-    return false
+    return nil
+end
+
+-- The outcome of a save of one of the files. One that could not be written
+-- (a folder that cannot be written, a full disk) is logged and told to the
+-- player, not left to be believed written; the notice goes once every file
+-- has been written again.
+local function NoteSave(file, saved, problem)
+    local told = NotSavedText()
+    Demo.unsaved[file] = not saved or nil
+    if not saved then
+        LogProblem(problem)
+    end
+    local text = NotSavedText()
+    if text or told then
+        ShowNotice(text)
+    end
+    return saved
+end
+
+local function SaveProfiles(what)
+    return NoteSave("players", Profiles().Save(), "players not saved (" .. what .. ")")
+end
+
+local function SaveOptions(what)
+    return NoteSave("options", Options().Save(), "options not saved (" .. what .. ")")
 end
 
 -- A players' file that the start found damaged was kept aside, and the game
@@ -370,7 +396,7 @@ function CreatePlayer(window)
     profile.SetGameGUID(game.misc.CreateGUIDString())
     SaveProfiles("new player")
     Options().UpdateLocalSettings()
-    Options().Save()
+    SaveOptions("new player")
     Log("new player " .. Utf8(name))
     CloseDialog()
     UpdatePlayerLabel()
@@ -521,9 +547,10 @@ function OptionsDialog.OnChildAction(window, action, widget)
         options.ApplyOptionsChanges()
         options.ApplyMusicChanges()
         options.UpdateLocalSettings()
-        options.Save()
-        Log(string.format("options saved: sound %d music %d full screen %s", options.GetSoundVolume(),
-            options.GetMusicVolume(), tostring(options.GetFullScreenMode())))
+        if SaveOptions("options") then
+            Log(string.format("options saved: sound %d music %d full screen %s", options.GetSoundVolume(),
+                options.GetMusicVolume(), tostring(options.GetFullScreenMode())))
+        end
     elseif id == "cancel" then
         CloseDialog()
         options.RestoreOptions()
@@ -689,14 +716,14 @@ end
 -- profiles and options are saved once more.
 quest = quest or {}
 function quest.OnClose()
-    local saved = Profiles().Save()
-    Options().Save()
-    if saved then
-        Log("saved on close")
-    else
+    NoteSave("players", Profiles().Save(), "players not saved on close")
+    NoteSave("options", Options().Save(), "options not saved on close")
+    local problem = NotSavedText()
+    if problem then
         -- The window is going: a message box is the one way left to tell.
-        LogProblem("players not saved on close")
-        zu.diag.message.ShowW(Text(1).c_str(), Text(50).c_str())
+        zu.diag.message.ShowW(Text(1).c_str(), problem.c_str())
+    else
+        Log("saved on close")
     end
     return true
 end

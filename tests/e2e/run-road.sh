@@ -9,7 +9,10 @@
 # (log, saves) below <output folder>/data (XDG_DATA_HOME); its standard
 # output and errors go to <output folder>/stdout.txt and stderr.txt. Each run
 # starts on an empty data folder (a first start) unless ROAD_KEEP_DATA=1 says
-# to keep what an earlier run left there (a second start). The driver starts
+# to keep what an earlier run left there (a second start, or a regular file
+# the caller put in the data folder's place). A start that shows a message
+# box before its window names the box's title in ROAD_START_BOX: the driver
+# closes it as a player would, then waits for the window. The driver starts
 # its own virtual screen (1280 x 1024) unless ROAD_DISPLAY_READY=1 says the
 # caller has made one.
 #
@@ -30,6 +33,9 @@
 #   key KEY...               keys pressed (xdotool key names); they reach the
 #                            window under the mouse pointer
 #   type_text TEXT           TEXT typed, key by key
+#   close_window             a click on the window's close box, which the
+#                            window manager draws at the right end of the
+#                            title bar (tests/support/window-manager.sh)
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
@@ -79,7 +85,7 @@ tries=${ROAD_TRIES:-300}
 data="$out/data"
 # A first start has no options, saves or log of an earlier run.
 [ "${ROAD_KEEP_DATA:-0}" = 1 ] || rm -rf "$data"
-mkdir -p "$data"
+[ -e "$data" ] || mkdir -p "$data"
 rm -f "$out/failed.ppm"
 
 # The log's folder comes from the game's own settings.
@@ -121,6 +127,20 @@ fail() {
 running() {
     kill -0 "$pid" 2>/dev/null
 }
+
+close_box() {
+    local box="" shower=${2:-$pid}
+    for _ in $(seq "$tries"); do
+        box=$(message_box "$1")
+        [ -n "$box" ] && break
+        kill -0 "$shower" 2>/dev/null || fail "the program ended before it showed the box \"$1\""
+        sleep 0.1
+    done
+    [ -n "$box" ] || fail "no box \"$1\" after $tries tries"
+    close_message_box "$box" || fail "the box \"$1\" does not close"
+}
+
+[ -z "${ROAD_START_BOX:-}" ] || close_box "$ROAD_START_BOX"
 
 # Bounded: each search waits for the window at most ROAD_WINDOW_WAIT seconds.
 for _ in 1 2 3; do
@@ -174,6 +194,20 @@ move() {
 
 type_text() {
     xdotool type --delay 50 -- "$1" 2>/dev/null
+}
+
+close_window() {
+    local info left top width extents right title_bar
+    info=$(xwininfo -id "$window" 2>/dev/null) || fail "the window's place cannot be read"
+    left=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    top=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    width=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    # The frame's borders: left, right, top (the title bar), bottom.
+    extents=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.* = //p' | tr -d ,)
+    read -r _ right title_bar _ <<<"$extents"
+    [ -n "${title_bar:-}" ] && [ "$title_bar" -gt 0 ] || fail "the window has no title bar (no window manager?)"
+    # The close box is a square as high as the bar, its last button.
+    xdotool mousemove "$((left + width + right - title_bar / 2))" "$((top - title_bar / 2))" click 1 2>/dev/null
 }
 
 need_probe() {
@@ -251,18 +285,6 @@ log_time() {
     grep -F -m 1 -- "$1" "$log" 2>/dev/null |
         sed -n 's/^\[\([0-9]*\):\([0-9]*\):\([0-9]*\):\([0-9]*\)\].*/\1 \2 \3 \4/p' |
         awk '{ print (($1 * 60 + $2) * 60 + $3) * 1000 + $4 }'
-}
-
-close_box() {
-    local box="" shower=${2:-$pid}
-    for _ in $(seq "$tries"); do
-        box=$(message_box "$1")
-        [ -n "$box" ] && break
-        kill -0 "$shower" 2>/dev/null || fail "the program ended before it showed the box \"$1\""
-        sleep 0.1
-    done
-    [ -n "$box" ] || fail "no box \"$1\" after $tries tries"
-    close_message_box "$box" || fail "the box \"$1\" does not close"
 }
 
 # shellcheck source=/dev/null

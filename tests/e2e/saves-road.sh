@@ -8,30 +8,46 @@
 #      the next start finds them, made from two real saves) loses no player
 #      (saves-more.steps, then saves-cut-off.steps);
 #   3. a save that cannot be written ends the program with status 74
-#      (saves-unwritable.steps, "saves" being a regular file).
+#      (saves-unwritable.steps, "saves" being a regular file), also when
+#      the window's close box closes the game, which then tells the player
+#      as Quit does (saves-close-box.steps, under a window manager);
+#   4. a data folder that cannot be made (XDG_DATA_HOME a regular file)
+#      fails every save as well, and nothing is written into the game's own
+#      folder instead (saves-no-data-folder.steps, on a copy of the demo).
 #
 #   saves-road.sh <program> <demo folder> <pixel probe> <output folder>
 #
-# Exits 0 when every road passed, or as run-road.sh does for the one that failed.
+# Exits 0 when every road passed, 3 when openbox did not start, 77 when a
+# tool is missing, or as run-road.sh does for the one that failed.
 set -u
 
 if [ $# -ne 4 ]; then
     echo "usage: saves-road.sh <program> <demo folder> <pixel probe> <output folder>" >&2
     exit 2
 fi
+for tool in openbox xprop xwininfo; do
+    command -v "$tool" >/dev/null ||
+        { echo "saves-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
+done
 # shellcheck source=virtual-screen.sh
 source "$(dirname "$0")/virtual-screen.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
-game=$2
+game=$(cd "$2" && pwd)
 out=$4
 export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
 saves="$out/data/Zu/Demo/saves"
+manager=""
+finish() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
+}
+trap finish EXIT
 
+# road NAME KEEP EXPECTED [GAME FOLDER]
 road() {
-    local name=$1 keep=$2 expected=$3 status
-    ROAD_KEEP_DATA=$keep "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out"
+    local name=$1 keep=$2 expected=$3 folder=${4:-$game} status
+    ROAD_KEEP_DATA=$keep ROAD_SOURCES="$game" "$here/run-road.sh" "$program" "$folder" "$here/$name.steps" "$out"
     status=$?
     if [ "$status" -ne "$expected" ]; then
         echo "saves-road.sh: $name failed ($status); log: $out/data/Zu/Demo/log.zulog" >&2
@@ -54,4 +70,19 @@ rm -rf "$out/data"
 mkdir -p "$(dirname "$saves")"
 printf 'not a folder' >"$saves"
 road saves-unwritable 1 74
+
+# The close box is the window manager's.
+# shellcheck source=../support/window-manager.sh
+source "$here/../support/window-manager.sh"
+start_window_manager "$out" saves-road.sh || exit 3
+road saves-close-box 1 74
+kill "$manager"
+wait "$manager" 2>/dev/null
+manager=""
+
+# The demo's files linked into folders of the copy's own.
+rm -rf "$out/data" "$out/demo-copy"
+cp -rs "$game" "$out/demo-copy"
+printf 'not a folder' >"$out/data"
+ROAD_START_BOX=Error road saves-no-data-folder 1 74 "$out/demo-copy"
 exit 0

@@ -1,5 +1,6 @@
 #include "game/App.h"
 
+#include "game/GameOptions.h"
 #include "game/ProfileManager.h"
 #include "qe/LuaThreadManager.h"
 #include "support/GameAppFixture.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -327,6 +329,84 @@ TEST_F(AppTest, AStartRemovesTheTemporaryFilesOfSavesCutOff)
         EXPECT_TRUE(std::filesystem::is_directory(SavesFolder() + "/" + folderOfThatName));
     }
     EXPECT_TRUE(LogHoldsInOrder({"removed 2 temporary files of saves cut off in " + SavesFolder()}));
+}
+
+// Every file below the folder, by its path within it, with its contents.
+std::map<std::string, std::string> FilesBelow(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        files[std::filesystem::relative(entry.path(), folder).string()] =
+            entry.is_regular_file() ? ReadFile(entry.path().string()) : "(folder)";
+    return files;
+}
+
+// A data folder that cannot be made (the start says so in a box): the game
+// keeps no saves. Saves an earlier run left in the game's own folder, which
+// is the working folder, are not taken for the players'; nothing is written
+// there or anywhere else; every save fails; the log (on the standard error
+// stream, without a data folder) says once why.
+TEST_F(AppTest, WithoutADataFolderNoSaveIsReadOrWritten)
+{
+    userData.Write("home", "not a folder");
+    const struct
+    {
+        const char* what;
+        std::string dataHome;
+    } rows[] = {
+        {"XDG_DATA_HOME names a regular file", userData.File("home")},
+        {"XDG_DATA_HOME lies below a regular file", userData.File("home/below")},
+    };
+    // A player and options in the folder a relative "saves" names, and a
+    // players' file beside the game's files.
+    {
+        game::CProfileManager writer;
+        writer.SetSavesFolder(zu::misc::UTF8ToWString(resources.File("saves")));
+        writer.CreateProfile(L"Ann", true);
+        ASSERT_TRUE(writer.Save());
+    }
+    Write("saves/options.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Options><Common_Options>"
+                               "<option id=\"full_screen\" value=\"true\" /></Common_Options></Options>\n");
+    Write("saves.xml", ReadFile(resources.File("saves/saves.xml")));
+    Write("saves.xml.crc", ReadFile(resources.File("saves/saves.xml.crc")));
+    WriteScripts("false");
+    const std::map<std::string, std::string> resourcesBefore = FilesBelow(resources.Path());
+    const std::map<std::string, std::string> userDataBefore = FilesBelow(userData.Path());
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        environment.Set("XDG_DATA_HOME", row.dataHome);
+        game::CProfileManager& profiles = game::g_ProfileManager::Instance();
+        game::CGameOptions& options = game::g_GameOptions::Instance();
+        profiles.Clear();
+        options.SetFullScreenMode(false);
+        MessageRecorder rowBoxes;
+        testing::internal::CaptureStderr();
+        Start();
+        EXPECT_EQ(profiles.EnumProfiles(), 0u);
+        EXPECT_FALSE(options.GetFullScreenMode());
+        game::CProfile* const player = profiles.CreateProfile(L"Bob", true);
+        EXPECT_EQ(player->GetSaveFileName(), L"");
+        options.UpdateLocalSettings();
+        for (int save = 0; save < 2; ++save) {
+            EXPECT_FALSE(profiles.Save());
+            EXPECT_TRUE(profiles.LastSaveFailed());
+            options.Save();
+            EXPECT_TRUE(options.LastSaveFailed());
+        }
+        profiles.DeleteProfile(L"Bob");
+        app->Stop();
+        app.reset();
+        const std::string log = testing::internal::GetCapturedStderr();
+
+        ASSERT_FALSE(rowBoxes.Texts().empty());
+        EXPECT_EQ(rowBoxes.Texts().front().find("Error: The folder for the game's log and saves cannot be made"), 0u);
+        const std::string why = "[app][3]: the game has no saves folder: no save of this run can be kept";
+        EXPECT_EQ(log.find(why), log.rfind(why)) << log;
+        EXPECT_NE(log.find(why), std::string::npos) << log;
+        EXPECT_EQ(FilesBelow(resources.Path()), resourcesBefore);
+        EXPECT_EQ(FilesBelow(userData.Path()), userDataBefore);
+    }
 }
 
 TEST_F(AppTest, PlaybackSuppressesMessageBoxes)

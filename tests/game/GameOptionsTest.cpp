@@ -240,10 +240,10 @@ TEST_F(GameOptionsTest, TheLastSaveThatCouldNotBeWrittenIsKnown)
     EXPECT_FALSE(options->LastSaveFailed());
     // A folder where the file goes: no file can replace it.
     std::filesystem::create_directory(saves.File("options.xml"));
-    options->Save();
+    EXPECT_FALSE(options->Save());
     EXPECT_TRUE(options->LastSaveFailed());
     std::filesystem::remove(saves.File("options.xml"));
-    options->Save();
+    EXPECT_TRUE(options->Save());
     EXPECT_FALSE(options->LastSaveFailed());
 }
 

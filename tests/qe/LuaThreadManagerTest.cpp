@@ -185,10 +185,11 @@ TEST_F(ScriptThreads, EveryScriptErrorIsAnErrorLineBeforeItsBox)
 }
 
 // ManageThreads failing on every frame with a text that names the frame:
-// for 25 s of frames the player meets three boxes, and the log holds one
-// line saying that no more come, the error's line once, and at the close its
-// count with the last frame's text.
-TEST_F(ScriptThreads, AFaultOfEveryFrameWhoseTextChangesShowsThreeBoxesAndOneCountedLine)
+// for 25 s of frames the player meets one box, with the text of the error's
+// one line; the other frames' errors are counted, not written, so they show
+// no box, and the log holds at the close the count with the last frame's
+// text. The one faulty handler leaves the run's other boxes to other faults.
+TEST_F(ScriptThreads, AFaultOfEveryFrameWhoseTextChangesShowsOneBoxWithItsOneLine)
 {
     constexpr int kFrames = 25 * 1000 / 16;
     zu::test::ManualClock clock(1000);
@@ -208,16 +209,17 @@ TEST_F(ScriptThreads, AFaultOfEveryFrameWhoseTextChangesShowsThreeBoxesAndOneCou
         manager.ResumeLuaThreads();
         clock.Advance(16);
     }
+    const std::string other = "[string \"__object_script\"]:1: the key is missing";
+    manager.Error(other);
     zu::diag::g_Log::Instance().LogRepeatCounts();
     ::platform::sys::SetMessageBoxSink(previous);
 
     const std::string place = "[string \"frame = 0...\"]:4: ";
-    EXPECT_EQ(boxes, (Strings{"Lua Error: " + place + "frame 1: the tile is missing",
-                              "Lua Error: " + place + "frame 2: the tile is missing",
-                              "Lua Error: " + place + "frame 3: the tile is missing"}));
-    EXPECT_EQ(log.Count("further script errors are in the log only"), 1u);
-    EXPECT_EQ(log.Count("[lua][3]: "), 2u) << log.Text();
+    EXPECT_EQ(boxes, (Strings{"Lua Error: " + place + "frame 1: the tile is missing", "Lua Error: " + other}));
+    EXPECT_EQ(log.Count("further script errors are in the log only"), 0u);
+    EXPECT_EQ(log.Count("[lua][3]: "), 3u) << log.Text();
     EXPECT_EQ(log.Count("[lua][3]: " + place + "frame 1: the tile is missing\n"), 1u);
+    EXPECT_EQ(log.Count("[lua][3]: " + other + "\n"), 1u);
     EXPECT_EQ(log.Count("[lua][3]: " + place + "frame " + std::to_string(kFrames) + ": the tile is missing (" +
                         std::to_string(kFrames - 1) + " times more since its last line)\n"),
               1u)

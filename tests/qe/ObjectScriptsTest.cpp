@@ -11,10 +11,14 @@
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/StoredScripts.h"
+#include "support/CollectorSteps.h"
 #include "support/LogCapture.h"
+#include "support/MessageRecorder.h"
+#include "zu/lua/mluabind/impl/Declarator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qe {
@@ -253,6 +257,44 @@ TEST_F(ObjectScripts, ErrorsNameTheObjectItsSceneAndItsLevel)
     }
     m_Object->SetParentScene(nullptr);
     scene->SetParentLevel(nullptr);
+}
+
+// The object whose script `other()` makes, as a finaliser that changes the
+// level's focused object would.
+CBaseSceneObject* g_Other = nullptr;
+
+void MakeOtherScript()
+{
+    CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseEnter, g_Other, false, false);
+}
+
+// Every object script is built in one buffer: another object's script made
+// by a finaliser while the first one compiles (at each point in turn where
+// Lua may collect) leaves the first one's text whole.
+TEST_F(ObjectScripts, AScriptMadeWhileAnotherCompilesLeavesItWhole)
+{
+    m_State.Lua().StartBinding();
+    m_State.Lua().Insert(*mluabind::Declare("") + mluabind::Function("other", &MakeOtherScript));
+    mluabind::CHost::FinishBinding();
+    const boost::intrusive_ptr<ProbeObject> other(new ProbeObject());
+    other->SetId("other");
+    other->SetLuaScript("record('other script', self) -- " + std::string(200, 'x'), CBaseSceneObject::ScriptMouseEnter);
+    g_Other = other.get();
+    m_Object->SetLuaScript(kScript, CBaseSceneObject::ScriptMouseEnter);
+    zu::test::MessageRecorder boxes;
+    for (int step = 1;; ++step) {
+        SCOPED_TRACE("the other script made at step " + std::to_string(step));
+        ASSERT_LT(step, 5000) << "the script never starts";
+        const zu::test::StepRun run = zu::test::CollectorSteps(m_State.Lua(), boxes).FromEngine(
+            [this] { CSceneWidget::RunScript(CBaseSceneObject::ScriptMouseEnter, m_Object.get(), false, false); },
+            "other()", step);
+        const Strings calls = m_State.TakeCalls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "CreateScript __object_script key"), calls.end());
+        EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+        if (!run.ended)
+            break;
+    }
+    g_Other = nullptr;
 }
 
 TEST(ObjectScriptsWithoutALevel, NothingStartsAndTheMissingStateIsLogged)

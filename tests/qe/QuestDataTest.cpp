@@ -380,6 +380,52 @@ TEST_F(QuestDataTest, DamagedDumpsAreRefusedForTheXml)
     }
 }
 
+// A dump made by an engine that kept a quest file's colour components as
+// they stood may hold one outside 0..255: it is read as the nearest value in
+// that range, with a warning naming the object, so the level saves as it reads.
+TEST_F(QuestDataTest, ADumpedColourOutsideItsRangeIsReadAsTheNearestValue)
+{
+    const struct
+    {
+        const char* what;
+        uint16_t red;
+        uint16_t alpha;
+        const char* colour; // red green blue alpha as built
+        bool warned;
+    } rows[] = {
+        {"in range", 2, 1, "2 3 4 1", false},
+        {"alpha 511", 2, 511, "2 3 4 255", true},
+        {"red 65535", 65535, 1, "255 3 4 1", true},
+        {"red 256", 256, 1, "255 3 4 1", true},
+    };
+    // The colour of the object "I": red, green, blue, alpha.
+    const size_t scene = 4 + 108 + 8;
+    const size_t colour = scene + 128 + 4 + 112 + 4 + 8 + 96;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string dump = SmallQuestImage();
+        ASSERT_EQ(Get16(dump, colour), 2u);
+        Put16(dump, colour, row.red);
+        Put16(dump, colour + 6, row.alpha);
+        WriteDump(dump);
+        const zu::test::LogCapture log;
+        m_Data.Load();
+        ASSERT_FALSE(m_Data.IsBuilt()) << log.Text();
+        const boost::intrusive_ptr<CLevel> level(m_Data.CreateLevel("L"));
+        ASSERT_NE(level, nullptr);
+        const CBaseSceneObject* const object = level->GetSceneList().front()->FindObjectById("I", false, true);
+        ASSERT_NE(object, nullptr);
+        const zu::graphics::Color built = object->GetColor();
+        EXPECT_EQ(std::to_string(built.r) + " " + std::to_string(built.g) + " " + std::to_string(built.b) + " " +
+                      std::to_string(built.a),
+                  row.colour);
+        EXPECT_EQ(log.Count("[quest][2]: Object \"I\": its colour in the quest dump has a component outside "
+                            "0..255; it is read as the nearest value in that range\n"),
+                  row.warned ? 1u : 0u)
+            << log.Text();
+    }
+}
+
 TEST_F(QuestDataTest, IdentifiersWithoutTheirHashAreHashedInACopy)
 {
     std::string dump = SmallQuestImage();

@@ -1,14 +1,17 @@
 // The quest engine's script API: its free functions, numbers standing for
 // tree nodes, level start in a fresh state, ownership through the pointer
-// classes, iterators, and the mini-game widget driven from Lua.
+// classes, iterators, the mini-game widget driven from Lua, and what a
+// game maker meets closing a scene and using the inventory.
 #include "QuestTestSupport.h"
 #include "ScriptTestSupport.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/Level.h"
 #include "qe/LuaBind.h"
+#include "qe/LuaThreadManager.h"
 #include "qe/MiniGameWidget.h"
 #include "qe/Scene.h"
 #include "qe/ScriptFunctions.h"
+#include "support/TempDir.h"
 #include "zu/gui/WidgetFactory.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
@@ -282,6 +285,130 @@ collectgarbage()
                        "_OnCloseScene closeup false", "OnCloseScene false", "OnLevelChanged"}),
               level.TakeCalls());
     level.ExpectNoReports();
+}
+
+// The level's state, "qe_level", with the framework's API and the quest
+// engine's, as a game's level runs in.
+class QuestLevelScripts : public ::testing::Test
+{
+protected:
+    QuestLevelScripts() : m_Level("qe_level", false)
+    {
+        zu::lua::BindZU(m_Level.Lua());
+        LuaBind(m_Level.Lua());
+    }
+    void TearDown() override { g_LuaThreadManager::Instance().Clear(); }
+
+    RecordingState m_Level;
+};
+
+// What the README tells a game maker of closing a scene: the quest's close
+// functions run, and the widget stays on its parent, taking clicks, until
+// the game removes it (here in quest.OnCloseScene).
+TEST_F(QuestLevelScripts, AClosedSceneWidgetStaysUntilTheGameRemovesIt)
+{
+    m_Level.Run(R"(
+quest = {}
+function quest._OnCloseScene(widget, flag) end
+function quest.OnCloseScene(widget, flag)
+    if remove_on_close then widget.GetParentWidget().RemoveWidget(widget) end
+end
+function quest.OnLevelChanged() end
+local holder = qe.CSceneWidgetPtrT(qe.CSceneWidget())
+for _, remove in ipairs({false, true}) do
+    remove_on_close = remove
+    local closeup = qe.CScenePtrT(qe.CScene())
+    closeup.SetId("closeup")
+    local widget = qe.CSceneWidget()
+    local shown = qe.CSceneWidgetPtrT(widget)
+    shown.SetScene(closeup)
+    holder.AddWidget(widget)
+    holder.CloseChildSceneById("closeup", false)
+    local removed = zu.misc.BitwiseAnd(shown.GetFlags(), zu.gui.CBaseWidget.FlagDead) ~= 0
+    record(remove, shown.IsDead(), shown.GetParentWidget() ~= nil, removed)
+end
+collectgarbage()
+)");
+    // A removed widget leaves its parent at the parent's next update.
+    EXPECT_EQ((Strings{"false true true false", "true true true true"}), m_Level.TakeCalls());
+    m_Level.ExpectNoReports();
+}
+
+// What the README tells a game maker of the inventory: an item taken leaves
+// its scene and goes into the box; a click in the row of cells tells the
+// row's parent "object_selected" and runs no script by itself; the item's
+// s4 runs when the game's handler calls RunIventoryClickScript with it.
+TEST_F(QuestLevelScripts, AnInventoryItemsScriptRunsOnlyWhenTheGameAsks)
+{
+    // The row's place, size and cells, as a layout file holds them.
+    const zu::test::TempDir folder;
+    const std::string layout = folder.Write(
+        "layout.xml",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<layout><inventory x=\"0\" y=\"0\" width=\"600\" height=\"76\" visible_cells_count=\"6\"/>"
+        "<templates/></layout>");
+    m_Level.Run("layout_path = '" + layout + "'");
+    m_Level.Run(R"lua(
+quest = {}
+function quest.SetScriptObject(object) record('SetScriptObject', object.GetId().c_str()) end
+function CreateScript(name, object) record('CreateScript', name) _G[name](object) end
+function IsClikThread() record('IsClikThread') return false end
+function pre_click_event() end
+function wrone_item_click() record('wrone_item_click') end
+function post_click_event() end
+qe.g_LuaThreadManager.Instance().SetLua(zu.lua.CLua.GetLua("qe_level"))
+
+local scene = qe.CScenePtrT(qe.CScene())
+scene.SetId("room")
+local key = qe.CImageObject()
+key.SetId("key")
+key.SetLuaScript("record('s4', self.GetId().c_str())", qe.CBaseSceneObject.ScriptInventoryClick)
+scene.InsertObject(qe.CBaseSceneObjectPtrT(key), nil)
+quest.scene_widget = qe.CSceneWidgetPtrT(qe.CSceneWidget())
+quest.scene_widget.SetScene(scene)
+
+quest.box = qe.CObjectsBoxPtrT(qe.CObjectsBox())
+local layout = zu.core.CSettings()
+record('layout', layout.LoadXmlDirect(layout_path))
+local root = layout.GetChild("layout", false)
+local cells = qe.CObjectsBoxWidget()
+quest.cells = qe.CObjectsBoxWidgetPtrT(cells)
+cells.Load(root.GetChild("inventory", false), root.GetChild("templates", false))
+cells.SetObjectsBox(quest.box.get())
+inventory = {}
+function inventory.__CreateInstance() return "" end
+function inventory.OnChildAction(widget, action, child)
+    local item = quest.cells.GetSelectedObject()
+    record('action', action, item ~= nil and item.GetId().c_str() or 'none')
+    if action == "object_selected" and item ~= nil and run_scripts then
+        quest.scene_widget.RunIventoryClickScript(item)
+    end
+    return true
+end
+local host = zu.gui.CLuaWidget("inventory_host", 2, 0)
+quest.host = zu.gui.CWidgetPtrT(host)
+host.SetLua("qe_level")
+host.SetOverloadTable("inventory")
+host.AddWidget(cells)
+
+-- Taken: off the scene, into the first cell.
+key.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagRemoved)
+quest.box.InsertObject(qe.CBaseSceneObjectPtrT(key), nil)
+local full_id = key.GetFullId().c_str()
+record('scene', scene.FindObjectById("key", false, false) == nil, quest.box.FindObjectInBox(full_id), full_id)
+for _, run in ipairs({false, true}) do
+    run_scripts = run
+    record('click', run)
+    cells.OnMouseDown(zu.misc.IntVector(50, 30), zu.gui.CBaseWidget.LeftButton, 0, false)
+end
+record('empty cell')
+cells.OnMouseDown(zu.misc.IntVector(150, 30), zu.gui.CBaseWidget.LeftButton, 0, false)
+)lua");
+    EXPECT_EQ((Strings{"layout true", "scene true true room/key", "click false", "action object_selected key",
+                       "click true", "action object_selected key", "SetScriptObject key",
+                       "CreateScript __object_script", "s4 key", "empty cell", "action object_selected none"}),
+              m_Level.TakeCalls());
+    m_Level.ExpectNoReports();
 }
 
 // The owner of a mini-game: keeps the result when the game ends.

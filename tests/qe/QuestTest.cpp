@@ -285,6 +285,40 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"WholeLatin1File", "ISO-8859-1", kHostileQuest, nullptr, "", true}),
     PrintRow);
 
+// A colour component outside 0..255 in the quest file is read as the
+// nearest value in it, with one warning: the level's state saved, read back
+// and saved again is the same, and so is the quest file. (Kept as written,
+// alpha 511 was saved packed as -1, read back as opaque white, and left out
+// of the next save.)
+TEST_F(QuestFile, AColourOutsideItsRangeSurvivesASave)
+{
+    const zu::test::LogCapture log;
+    WriteQuestXml("<Quest><level id='l'><scene id='s'><objects>"
+                  "<object id=\"star\" type=\"image\" color=\"#511\"/>"
+                  "</objects></scene></level></Quest>");
+    CQuest quest;
+    quest.Load();
+    ASSERT_EQ(quest.EnumLevels(), 1u);
+    CLevel& level = *quest.GetLevels().Get();
+    const zu::graphics::Color read = FirstObject(level).GetColor();
+    EXPECT_EQ(std::vector<int>({read.r, read.g, read.b, read.a}), std::vector<int>({255, 255, 255, 255}));
+
+    const std::string state = StateSave(level);
+    zu::core::CSettings parsed;
+    ASSERT_TRUE(parsed.LoadXmlString(state)) << state;
+    CLevel restored;
+    restored.Load(parsed.GetFirstChild().GetFirstChildRef(), true);
+    EXPECT_EQ(StateSave(restored), state);
+
+    quest.Save(L"properties/quest.xml");
+    const std::string saved = zu::test::ReadFile("properties/quest.xml");
+    CQuest again;
+    again.Load();
+    again.Save(L"properties/quest.xml");
+    EXPECT_EQ(zu::test::ReadFile("properties/quest.xml"), saved);
+    EXPECT_EQ(log.Count("[core][2]: Colour \"#511\" has a component outside 0..255"), 1u) << log.Text();
+}
+
 TEST(Quest, LevelList)
 {
     CQuest quest;

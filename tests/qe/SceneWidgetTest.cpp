@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
+
 namespace qe {
 namespace {
 
@@ -337,6 +339,26 @@ TEST_F(SceneWidgetTest, CloseMarksDeadAndTellsTheScripts)
     EXPECT_TRUE(other->IsDead());
     EXPECT_EQ(m_State.TakeCalls().size(), 6u) << "closing again tells the scripts again";
     EXPECT_FALSE(m_Widget->IsDead());
+}
+
+// Closing only marks the widget and tells the scripts: it stays on its
+// parent, updated with it, and takes clicks until the scripts remove it.
+TEST_F(SceneWidgetTest, AClosedWidgetStaysOnItsParentAndTakesClicks)
+{
+    const boost::intrusive_ptr<CSceneWidget> holder(new CSceneWidget());
+    holder->AddWidget(m_Widget);
+    const auto key = Box("key", 150, 150);
+    key->SetLuaScript("record('script', self)", CBaseSceneObject::ScriptMouseClick);
+    Fill({key});
+    holder->CloseChildScenes();
+    EXPECT_TRUE(m_Widget->IsDead());
+    m_State.TakeCalls();
+    holder->Update();
+    EXPECT_EQ(m_Widget->GetParentWidget(), holder.get());
+    EXPECT_TRUE(holder->OnMouseDown(Vector<int>(150, 150), zu::gui::CBaseWidget::LeftButton, 0, false));
+    const Strings calls = m_State.TakeCalls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "script key"), calls.end()) << testing::PrintToString(calls);
+    EXPECT_TRUE(m_State.Reports().empty());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/ScriptFunctions.h"
+#include "support/CollectorSteps.h"
+#include "support/MessageRecorder.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
@@ -204,6 +206,57 @@ TEST_F(ScriptRemovesItsNode, ThreadUsesItsObjectOnALaterFrameAfterRemovingIt)
         m_State.Run("collectgarbage() collectgarbage()");
         EXPECT_EQ(IntToIntTreeNode(number), nullptr) << "the node died after its thread";
     }
+}
+
+// A click's script started and run as a thread, while a finaliser takes
+// away, at each point in turn where Lua may collect, the object, its scene,
+// its level, or the scene widget's scene: the click goes on, and what was
+// taken away goes once the click is done.
+TEST_F(ScriptRemovesItsNode, WhatAFinaliserTakesAwayAtAnyStepOfAClickGoesOnceTheClickIsDone)
+{
+    const char* const takings[] = {
+        "the_scene.RemoveObject(the_key) the_scene.UpdateTotalChildList()",
+        "the_level.RemoveScene(the_scene)",
+        "the_quest.RemoveLevel(the_level)",
+        "the_widget.SetScene(nil)",
+    };
+    m_State.Run("function Remember(q, l, s, k, w) the_quest, the_level, the_scene, the_key, the_widget = q, l, s, k, w "
+                "end");
+    for (const char* taking : takings)
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE(std::string(taking) + " at step " + std::to_string(step));
+            ASSERT_LT(step, 5000) << "the click never ends";
+            const boost::intrusive_ptr<CQuest> quest(new CQuest());
+            const boost::intrusive_ptr<CSceneWidget> widget(new CSceneWidget());
+            ProbeObject* key = nullptr;
+            {
+                const boost::intrusive_ptr<CLevel> level(new CLevel());
+                quest->InsertLevel(level, nullptr);
+                m_Scene = new CScene();
+                m_Scene->SetId("room");
+                m_Scene->SetParentLevel(level.get());
+                level->InsertScene(m_Scene, nullptr);
+                key = AddKey("record('clicked', self, self.GetParentScene())");
+                widget->SetScene(m_Scene.get());
+                mluabind::i::CallLuaFunction<void, CQuest*, CLevel*, CScene*, CBaseSceneObject*, CSceneWidget*>::Do(
+                    &m_State.Lua(), "Remember", 5, quest.get(), level.get(), m_Scene.get(), key, widget.get());
+                m_Scene.reset();
+            }
+            const size_t before = m_State.Boxes().Boxes().size();
+            const zu::test::StepRun run = zu::test::CollectorSteps(m_State.Lua(), m_State.Boxes())
+                                              .FromEngine(
+                                                  [&] {
+                                                      widget->RunMouseCickScript(key, zu::misc::Vector<float>(0, 0));
+                                                      g_LuaThreadManager::Instance().ResumeLuaThreads();
+                                                  },
+                                                  taking, step);
+            const Strings calls = m_State.TakeCalls();
+            EXPECT_FALSE(calls.empty());
+            zu::test::ExpectEndedObjectsFreed(m_State.Boxes(), before);
+            m_State.Run("the_quest, the_level, the_scene, the_key, the_widget = nil threads = {} collectgarbage()");
+            if (!run.ended)
+                break;
+        }
 }
 
 TEST_F(ScriptRemovesItsNode, InventoryClickScriptTakesItsItemOutOfTheBox)

@@ -42,6 +42,8 @@ public:
     std::vector<std::string> Reports() const;
     // Each report so far is a test failure.
     void ExpectNoReports() const;
+    // What records the reports.
+    zu::test::MessageRecorder& Boxes() { return *m_Boxes; }
 
 private:
     // Held apart: its header does not mix with the GL test headers.

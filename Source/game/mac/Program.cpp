@@ -13,6 +13,7 @@
 #include "zu/graphics/ParticlesLoader.h"
 #include "zu/misc/GamePack.h"
 #include "zu/misc/ParseNumber.h"
+#include "zu/misc/ReleaseGate.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/animation/ClipsLoader.h"
 #include "zu/sound/SoundDeclarationsLoader.h"
@@ -102,11 +103,16 @@ void ShowOnScreenToo(const std::string& caption, const std::string& text)
 void RunNormally(CApp& app)
 {
     const boost::intrusive_ptr<CLoadWindow> window(new CLoadWindow(app.GetState() != CApp::StateNormal));
-    const zu::core::CSettings& settings = app.GetSettings();
-    const zu::core::CSettingsGroup& templates = settings.GetChild("GUITemplates");
-    const zu::core::CSettingsGroup& node = settings.GetChildByAttribute("window", "id", "loading", true);
-    window->Load(node, templates);
-    app.SetMainWindow(window);
+    {
+        // The load calls the script widgets' handlers and goes on with the
+        // widgets, as a turn of the loop does.
+        const zu::misc::CReleaseHold loading;
+        const zu::core::CSettings& settings = app.GetSettings();
+        const zu::core::CSettingsGroup& templates = settings.GetChild("GUITemplates");
+        const zu::core::CSettingsGroup& node = settings.GetChildByAttribute("window", "id", "loading", true);
+        window->Load(node, templates);
+        app.SetMainWindow(window);
+    }
     app.Run();
 }
 

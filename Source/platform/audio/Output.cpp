@@ -8,6 +8,8 @@ namespace {
 
 // Frames per device callback: about 23 ms at 44.1 kHz.
 constexpr Uint16 kDeviceFrames = 1024;
+// SDL's driver that consumes the mix in time and plays it nowhere.
+constexpr const char* kSilentDriver = "dummy";
 
 } // namespace
 
@@ -45,6 +47,8 @@ bool COutput::TryOpen(uint32_t rate)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    const char* const driver = SDL_GetCurrentAudioDriver();
+    m_Silent = driver == nullptr || SDL_strcmp(driver, kSilentDriver) == 0;
     SDL_PauseAudioDevice(m_Device, 0);
     return true;
 }

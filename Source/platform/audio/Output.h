@@ -18,12 +18,16 @@ public:
     // Waits for the device's thread to leave the mix function: the caller must
     // not hold anything that function takes.
     void Close();
+    // Whether the open output reaches a sound device: false on SDL's dummy
+    // driver, which takes the mix into silence, and while closed.
+    bool HasSoundDevice() const { return m_Device != 0 && !m_Silent; }
 
 private:
     bool TryOpen(uint32_t rate);
     static void FillDevice(void* output, uint8_t* stream, int bytes);
 
     uint32_t m_Device = 0;
+    bool m_Silent = false;
     MixFunction m_Mix = nullptr;
 };
 

@@ -122,6 +122,12 @@ int32_t ZA_Free(void)
 
 int32_t ZA_ErrorGetCode(void) { return t_LastError; }
 
+int32_t ZA_HasSoundDevice(void)
+{
+    std::lock_guard<std::mutex> life(g_LifeLock);
+    return g_Output.HasSoundDevice() ? 1 : 0;
+}
+
 int32_t ZA_MixFrames(float* out, uint32_t frames)
 {
     return Report(WithMixer([&](CMixer& mixer) -> int32_t {

@@ -16,8 +16,9 @@
  *
  * Everything is mixed in float to stereo at the rate given to ZA_Init and sent
  * to an SDL2 audio device; when none opens, SDL's "dummy" driver takes the
- * mix. Opened with ZA_DEVICE_NONE, no device is used and the caller pulls the
- * mix itself with ZA_MixFrames (tests do, to get exact frames without timing).
+ * mix, in time and into silence (ZA_HasSoundDevice tells). Opened with
+ * ZA_DEVICE_NONE, no device is used and the caller pulls the mix itself with
+ * ZA_MixFrames (tests do, to get exact frames without timing).
  *
  * Threads: every call may come from any thread; the library locks its state
  * against the device's mixing thread. Errors: each call records its outcome,
@@ -117,6 +118,10 @@ ZA_API int32_t ZA_Init(int32_t device, uint32_t frequency); /* 1 on success; fre
 ZA_API int32_t ZA_Stop(void);  /* stops every channel (as ZA_ChannelStop); the output stays open */
 ZA_API int32_t ZA_Free(void);  /* closes the output and frees every handle */
 ZA_API int32_t ZA_ErrorGetCode(void);
+/* 1 when the mix reaches a sound device; 0 when SDL's dummy driver takes it
+ * (no sound device: it plays into silence), with ZA_DEVICE_NONE, and before
+ * ZA_Init or after ZA_Free. Records no error. */
+ZA_API int32_t ZA_HasSoundDevice(void);
 /* Mixes the next `frames` stereo frames (interleaved left, right) into `out`, overwriting it. */
 ZA_API int32_t ZA_MixFrames(float* out, uint32_t frames);
 

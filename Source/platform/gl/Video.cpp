@@ -14,6 +14,12 @@ bool StartVideo()
 {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
         return true;
+    // The close box is the player's: the game answers it as it answers Quit,
+    // with its saves and the boxes that tell of them. SDL would follow the
+    // closing of the last window with its quit event, which stands for a
+    // request from outside the game (a termination signal) and takes every
+    // box down.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetLastError("cannot start the SDL video subsystem", true);
         return false;

@@ -40,8 +40,8 @@ struct ShellEvent
         Input,
         // The window's close box.
         CloseRequested,
-        // The system asks the program to end (the last window closed, or a
-        // termination signal).
+        // The system asks the program to end (a termination signal); the
+        // close box of the last window is CloseRequested alone.
         Quit,
         // The program got or lost the keyboard focus.
         BecameActive,

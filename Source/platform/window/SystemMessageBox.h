@@ -11,8 +11,10 @@
 // fork, as the address sanitizer's allocator does. So the program shows its
 // boxes from a copy of itself that runs nothing else. The copy lives no
 // longer than the program: a program killed outright takes its box with it,
-// and a request to quit that comes while the box is up takes the box down
-// and ends the game as it would have ended without it.
+// and a request to quit from outside the game (a termination signal) that
+// comes while the box is up takes the box down and ends the game as it would
+// have ended without it. The game's own close box is no such request
+// (gl/Video.cpp): a game closed by it shows its boxes as Quit does.
 //
 // The box is part of the game: the window system takes the focus from the
 // game's window while it is up and gives it back when it closes, and that is

@@ -158,7 +158,8 @@ void CApplication::CreateDataFolder()
     while (folder.size() > 1 && folder.back() == L'/')
         folder.pop_back();
 
-    if (!zu::ZUPathFileExists(folder.c_str()) && !zu::ZUPathCreateDirectory(folder.c_str())) {
+    // Made when missing; a file in its place is no folder either.
+    if (!zu::ZUPathCreateDirectory(folder.c_str())) {
         // Nothing the game writes could be kept: the player must know.
         zu::diag::message::ShowFormatA("Error", "The folder for the game's log and saves cannot be made: %s",
                                        zu::misc::WStringToUTF8(folder).c_str());

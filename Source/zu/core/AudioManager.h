@@ -43,6 +43,8 @@ public:
     CAudioManager(const CAudioManager&) = delete;
     CAudioManager& operator=(const CAudioManager&) = delete;
 
+    // Whether the sounds are heard: false without the audio library or a
+    // sound device (InitBASS), where every sound plays into silence.
     bool IsAudioAvailable() const { return m_AudioAvailable != 0; }
     // Sample types then load their file at their first play.
     void SetAllOnDemand(bool onDemand) { m_AllOnDemand = onDemand; }
@@ -67,6 +69,8 @@ public:
     // declarations, or its file missing or not loading) is logged once per
     // id, naming the asker: who asked for the sound, as the game maker knows
     // it ("a script of the state \"main\"", "a clip's sound point").
+    // Without a sound device a sound plays into silence: it has its id all
+    // the same.
     uint32_t Play(const char* type, float balance, float volume, int priority, int repeat, float speed,
                   const char* asker = kEngineAsker);
     // The same with the sound placed in `group`.

@@ -5,6 +5,7 @@
 #include "zu/misc/unicode.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace zu::core {
@@ -40,13 +41,22 @@ namespace {
 
 // "#%hi %hi %hi %hi" as sscanf reads it into alpha, red, green and blue
 // over a colour preset to 255: up to four C integer literals, stopping at the
-// first place where none can be read.
+// first place where none can be read. A component outside 0..255 is read as
+// the nearest value in it, with a warning: kept as written, it would be
+// saved as another colour.
 bool ReadHashColor(std::string_view text, zu::graphics::Color& out)
 {
     int16_t components[4] = {255, 255, 255, 255};
     bool clean = false;
     misc::ScanCIntegers(text.substr(1), components, 4, &clean);
-    out = zu::graphics::Color(components[1], components[2], components[3], components[0]);
+    bool inRange = true;
+    out = zu::graphics::Color::FromDataComponents(components[1], components[2], components[3], components[0],
+                                                  inRange);
+    if (!inRange)
+        diag::g_Log::Instance().LogA("core", diag::LogWarning,
+                                     "Colour \"%s\" has a component outside 0..255; it is read as the nearest "
+                                     "value in that range",
+                                     std::string(text).c_str());
     return clean;
 }
 

@@ -88,7 +88,8 @@ struct CSettingsConverter<zu::String<char, 88>>
 // - '#' and up to four integers read as sscanf("#%hi %hi %hi %hi") reads
 //   them (decimal, 0x hexadecimal or 0 octal, blanks before each skipped):
 //   alpha, red, green and blue in that order; reading stops where no number
-//   can be read, and components not read stay 255;
+//   can be read, and components not read stay 255; a component outside
+//   0..255 is read as the nearest value in it (logged as a warning);
 // - any other text: the leading decimal number as atoi reads it (0 when
 //   there is none), taken as the 32-bit word 0xAARRGGBB, so an opaque colour
 //   is a negative number; its unsigned form gives the same word.

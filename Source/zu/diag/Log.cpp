@@ -209,10 +209,10 @@ void CLog::WriteLine(const char* channel, LogLevel level, const char* text, size
     Write(line, level);
 }
 
-void CLog::LogRepeatable(const char* channel, LogLevel level, const std::string& text, size_t placeLength)
+bool CLog::LogRepeatable(const char* channel, LogLevel level, const std::string& text, size_t placeLength)
 {
     if (!WritesLevel(level))
-        return;
+        return true;
     const uint32_t now = GetTicksCount();
     // Kept without its line ends: the count goes after it on the same line.
     std::string line(text, 0, WithoutTrailingLineEnds(text.data(), text.size()));
@@ -224,7 +224,7 @@ void CLog::LogRepeatable(const char* channel, LogLevel level, const std::string&
             DropQuietestPlace();
         LogA(channel, level, "%s", line.c_str());
         m_Repeats.emplace(std::move(place), Repeats{std::move(line), now, 0, m_RepeatComings});
-        return;
+        return true;
     }
     Repeats& repeats = found->second;
     repeats.text = std::move(line);
@@ -233,6 +233,7 @@ void CLog::LogRepeatable(const char* channel, LogLevel level, const std::string&
     // Unsigned, so the age stays right across the tick counter's wrap.
     if (now - repeats.lastWritten >= kRepeatPeriodMs)
         LogRepeatCount(found->first, repeats);
+    return false;
 }
 
 void CLog::LogRepeatCounts()

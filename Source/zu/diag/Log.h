@@ -93,12 +93,19 @@ public:
     // and once kRepeatPeriodMs has passed since the place's line was last
     // written the place's last text is written again with the count of the
     // comings since then: "<text> (12 times more since its last line)".
-    void LogRepeatable(const char* channel, LogLevel level, const std::string& text,
+    // False when the coming was counted (its place came before), its count
+    // line written or not; true when its text went as a line of its own
+    // wherever the log writes (nowhere while it writes nothing).
+    bool LogRepeatable(const char* channel, LogLevel level, const std::string& text,
                        size_t placeLength = std::string::npos);
     // Writes the counts of the repeated lines still waiting for their line; the
     // application does at its close, so the log's end says how often each
     // fault came.
     void LogRepeatCounts();
+    // Forgets the places LogRepeatable counts, their waiting counts unwritten:
+    // each place's next coming is a first one again (tests that meet the same
+    // fault again).
+    void ForgetRepeats() { m_Repeats.clear(); }
 
     void Flush();
     // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;

@@ -166,19 +166,20 @@ void ForgetShownOnce()
 {
     ShownOnce() = OnceBoxes();
     KeptBackOnce() = OnceBoxes();
+    g_Log::Instance().ForgetRepeats();
 }
 
-void LogScriptError(const char* text)
+bool LogScriptError(const char* text)
 {
     const std::string line = OrEmpty(text);
-    g_Log::Instance().LogRepeatable("lua", LogError, line, ScriptErrorPlaceLength(line));
+    return g_Log::Instance().LogRepeatable("lua", LogError, line, ScriptErrorPlaceLength(line));
 }
 
 void ShowScriptError(const char* text, const char* boxBefore)
 {
     text = OrEmpty(text);
-    LogScriptError(text);
-    if (!GetsScriptErrorBox(text))
+    // A counted error's text is not in the log: a box would show the player what the log never holds.
+    if (!LogScriptError(text) || !GetsScriptErrorBox(text))
         return;
     if (boxBefore != nullptr && *boxBefore != '\0')
         ShowOnceA("Message", boxBefore);

@@ -24,8 +24,10 @@ void ShowW(const wchar_t* text);
 // counts as not shown: the first time it is kept back it is logged as ShowA
 // logs it, and it shows the first time it comes with boxes shown again.
 void ShowOnceA(const char* caption, const char* text);
-// Forgets which boxes ShowOnceA has shown, so each shows again once, and
-// how many script errors have had boxes (tests that meet the same fault again).
+// Forgets which boxes ShowOnceA has shown, so each shows again once, how
+// many script errors have had boxes, and the places of the errors the log
+// counts, so a script error's next coming is written and boxed again (tests
+// that meet the same fault again).
 void ForgetShownOnce();
 
 // Every script error, whoever meets it (the script runtime, the script
@@ -37,10 +39,14 @@ void ForgetShownOnce();
 // even when their texts differ (CLog::LogRepeatable). Then ShowScriptError
 // shows it in a "Lua Error" box as ShowOnceA does, after boxBefore (a
 // "Message" box, also once a run) when one is given: the load failure of a
-// file that did not compile. Only the first three script errors of a run
-// get boxes (shown, or kept back while boxes are suppressed); the log says
-// once that the ones after them are in the log only.
-void LogScriptError(const char* text);
+// file that did not compile. A box comes only after its error's own line: an
+// error that was counted rather than written gets none, so no box shows a
+// text the log does not hold, and a fault of every frame whose text changes
+// shows one box. Only the first three script errors of a run get boxes
+// (shown, or kept back while boxes are suppressed); the log says once that
+// the ones after them are in the log only. LogScriptError answers false
+// when the error was counted, true when its line was written.
+bool LogScriptError(const char* text);
 void ShowScriptError(const char* text, const char* boxBefore = nullptr);
 
 // Formats into 2,048 bytes (longer texts are cut to 2,047) and shows the result.

@@ -24,6 +24,21 @@ struct Color
                      int16_t(bits >> 24));
     }
 
+    // A colour from components as data gives them, each held to the
+    // nearest value in 0..255: a component beyond the range would not
+    // survive the colour's packing into one word (a saved state). inRange
+    // tells whether all four were in the range already.
+    static Color FromDataComponents(int red, int green, int blue, int alpha, bool& inRange)
+    {
+        const auto nearest = [&inRange](int value) {
+            const int held = value < 0 ? 0 : (value > 255 ? 255 : value);
+            inRange = inRange && held == value;
+            return int16_t(held);
+        };
+        inRange = true;
+        return Color(nearest(red), nearest(green), nearest(blue), nearest(alpha));
+    }
+
     // A component result cut to 16 bits, then held in 0..255.
     static int16_t ClampComponent(int value)
     {

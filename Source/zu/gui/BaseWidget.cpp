@@ -82,13 +82,18 @@ CBaseWidget::CBaseWidget(const IdString& id)
 CBaseWidget::~CBaseWidget()
 {
     m_Effects.clear();
+    EndLinks();
+    m_Children.clear();
+}
+
+void CBaseWidget::EndLinks()
+{
     // Boxes are shared with the enclosing widget's box tree, which may
-    // outlive this node: it must not reach a destroyed widget through them.
+    // outlive this node: it must not reach an ended widget through them.
     ReplaceLayoutBox(LayoutBoxPtr());
     for (const WidgetPtr& child : m_Children)
         if (child->m_Parent == this)
             child->m_Parent = nullptr;
-    m_Children.clear();
 }
 
 void CBaseWidget::SetOffset(float x, float y)
@@ -382,7 +387,9 @@ void CBaseWidget::Update()
             if (pass.IsListed(child.get()) && !child->IsRemoved())
                 child->Update();
     }
-    if (!(m_Flags & FlagDisabled))
+    // A handler below may have ended the node (its memory waits for the
+    // pass): it has no frame of its own any more.
+    if (!(m_Flags & FlagDisabled) && !HasEnded())
         DoUpdate();
     SortChildByLayer(false);
 }

@@ -266,6 +266,11 @@ public:
     virtual void DoUpdate();
 
 protected:
+    // Ended with its memory waiting (see RefCountedObj.h): leaves the
+    // enclosing box tree, and the children are left without parent, as at
+    // the destructor; the children stay listed until then.
+    void EndLinks() override;
+
     // Drops the children marked dead now rather than at the next Update:
     // composite kinds that rebuild their parts while loading use it, so the
     // old parts are neither drawn nor offered input meanwhile.

@@ -39,6 +39,7 @@ void CScriptHandlers::ClearCache()
 {
     std::memset(m_Cache, Unknown, sizeof(m_Cache));
     m_TableState = TableUnchecked;
+    ++m_Generation;
 }
 
 bool CScriptHandlers::CheckTable() const
@@ -46,7 +47,14 @@ bool CScriptHandlers::CheckTable() const
     if (!IsActive())
         return false;
     if (m_TableState == TableUnchecked) {
-        m_TableState = IsTable() ? TableThere : TableMissing;
+        const uint32_t generation = m_Generation;
+        const bool there = IsTable(*GetLua(), m_Table.c_str());
+        // The look-up may run a finaliser that sets another table or state,
+        // or lets the state go: the answer then holds for nothing set now,
+        // and the next handler asks again.
+        if (generation != m_Generation || !GetLua())
+            return false;
+        m_TableState = there ? TableThere : TableMissing;
         if (m_TableState == TableMissing)
             GetLua()->Error("Handler table \"%s\" is missing or not a table.", m_Table.c_str());
     }
@@ -57,12 +65,20 @@ bool CScriptHandlers::Find(Handler handler, Name& name) const
 {
     if (!IsActive() || m_Cache[handler] == Absent)
         return false;
+    // Asking Lua may run a finaliser that sets another table or state: what
+    // was asked then is not remembered for them.
+    const uint32_t generation = m_Generation;
     if (!CheckTable() || !Compose(kHandlerNames[handler], name)) {
-        m_Cache[handler] = Absent;
+        if (generation == m_Generation)
+            m_Cache[handler] = Absent;
         return false;
     }
-    if (m_Cache[handler] == Unknown)
-        m_Cache[handler] = GetLua()->IsLuaFunctionExist(name) ? Present : Absent;
+    if (m_Cache[handler] == Unknown) {
+        const bool present = GetLua()->IsLuaFunctionExist(name);
+        if (generation != m_Generation)
+            return false;
+        m_Cache[handler] = present ? Present : Absent;
+    }
     return m_Cache[handler] == Present;
 }
 
@@ -78,25 +94,26 @@ bool CScriptHandlers::Compose(ScriptName function, Name& name) const
     return false;
 }
 
-bool CScriptHandlers::IsTable() const
+bool CScriptHandlers::IsTable(zu::lua::CLua& lua, const char* table)
 {
-    zu::lua::CLua* const lua = GetLua();
-    mluabind::CHost::LuaCallScope scope(lua);
+    mluabind::CHost::LuaCallScope scope(&lua);
     // Too deep in nested calls to ask: the handlers' own lookups will tell.
     if (!scope.Entered())
         return true;
+    // A finaliser run by the look-up may give the handlers another table.
+    const mluabind::i::NameCopy name(table);
     struct Lookup
     {
         const char* name;
         int type;
-    } lookup{m_Table.c_str(), LUA_TNIL};
+    } lookup{name.c_str(), LUA_TNIL};
     const auto find = [](lua_State* L, void* context) {
         auto* wanted = static_cast<Lookup*>(context);
         if (mluabind::i::FindLuaFunction(L, wanted->name))
             wanted->type = lua_type(L, -1);
     };
-    if (lua->RunProtected(find, &lookup) != 0) {
-        mluabind::i::ReportErrorValue(lua, lua->GetLuaState());
+    if (lua.RunProtected(find, &lookup) != 0) {
+        mluabind::i::ReportErrorValue(&lua, lua.GetLuaState());
         return false;
     }
     return lookup.type == LUA_TTABLE || lookup.type == LUA_TUSERDATA;

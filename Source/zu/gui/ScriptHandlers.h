@@ -73,7 +73,7 @@ public:
     // arguments (ScriptHandlersCall.h); errors are reported by the state.
     // Without a state, R's default.
     template <class R, class... A>
-    R Call(const char* name, const A&... arguments) const;
+    R Call(const Name& name, const A&... arguments) const;
 
 private:
     enum CacheEntry : uint8_t
@@ -83,9 +83,9 @@ private:
         Absent = 255,
     };
 
-    // The table's name leads to a table (or an engine object, which can hold
-    // functions too) in the state.
-    bool IsTable() const;
+    // The name leads to a table (or an engine object, which can hold
+    // functions too) in the state. The name is copied before Lua runs.
+    static bool IsTable(zu::lua::CLua& lua, const char* table);
 
     enum TableState : uint8_t
     {
@@ -98,6 +98,9 @@ private:
     std::string m_Table;
     mutable TableState m_TableState = TableUnchecked;
     mutable uint8_t m_Cache[HandlerCount] = {};
+    // Counts the cache's clearings: a look-up knows whether the table or
+    // the state was set again while Lua ran.
+    uint32_t m_Generation = 0;
 };
 
 } // namespace zu::gui

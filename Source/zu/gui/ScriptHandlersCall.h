@@ -7,9 +7,10 @@
 namespace zu::gui {
 
 template <class R, class... A>
-R CScriptHandlers::Call(const char* name, const A&... arguments) const
+R CScriptHandlers::Call(const Name& name, const A&... arguments) const
 {
-    return zu::lua::CallGivenScript<R>(GetLua(), zu::lua::NamedBy("lua_overload_table"), name, arguments...);
+    return zu::lua::CallGivenScript<R>(GetLua(), zu::lua::NamedBy("lua_overload_table"), zu::lua::ComposedName(name),
+                                       arguments...);
 }
 
 } // namespace zu::gui

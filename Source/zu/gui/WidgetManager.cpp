@@ -1,6 +1,7 @@
 #include "zu/gui/WidgetManager.h"
 
 #include "zu/gui/BaseWindow.h"
+#include "zu/misc/ReleaseGate.h"
 
 namespace zu::gui {
 
@@ -26,6 +27,7 @@ void CWidgetManager::OnShutdown()
 
 void CWidgetManager::Update()
 {
+    const zu::misc::CReleaseHold pass;
     if (m_PendingMainWindow) {
         WindowPtr next;
         next.swap(m_PendingMainWindow);
@@ -48,6 +50,7 @@ void CWidgetManager::Update()
 
 void CWidgetManager::Draw(zu::graphics::CRenderer* renderer) const
 {
+    const zu::misc::CReleaseHold pass;
     if (m_MainWindow && m_MainWindow->TakesInput())
         m_MainWindow->Draw(renderer);
 }
@@ -90,6 +93,7 @@ void CWidgetManager::DispatchMouse(Call call)
 {
     // A handler of the first pass may run a modal loop that switches or
     // kills the main window: the second pass asks again.
+    const zu::misc::CReleaseHold pass;
     if (const WindowPtr window = GetInputWindow())
         call(*window, false);
     if (const WindowPtr window = GetInputWindow())
@@ -133,18 +137,21 @@ void CWidgetManager::OnMouseWheel(const zu::misc::Vector<int>& position, int del
 
 void CWidgetManager::OnKeyDown(int key, int keyboardState, int platformWord)
 {
+    const zu::misc::CReleaseHold pass;
     if (const WindowPtr window = GetInputWindow())
         window->OnKeyDown(key, keyboardState, platformWord, false);
 }
 
 void CWidgetManager::OnKeyUp(int key, int keyboardState, int platformWord)
 {
+    const zu::misc::CReleaseHold pass;
     if (const WindowPtr window = GetInputWindow())
         window->OnKeyUp(key, keyboardState, platformWord, false);
 }
 
 void CWidgetManager::OnChar(wchar_t character, int keyboardState, int platformWord)
 {
+    const zu::misc::CReleaseHold pass;
     if (const WindowPtr window = GetInputWindow())
         window->OnChar(character, keyboardState, platformWord, false);
 }

@@ -10,6 +10,10 @@
 // through the view rectangle and scale the renderer reports whenever it
 // recomputes its letterboxing: the manager is the renderer's view hook.
 //
+// Every pass over the widget tree starts here, and holds releases for its
+// length (zu/misc/ReleaseGate.h): what a handler's script ends stays in
+// memory until the pass is done with the widgets it goes on with.
+//
 // The application owns the one manager. Main thread only.
 #include "zu/graphics/ViewHook.h"
 #include "zu/gui/BaseWindow.h"

@@ -5,6 +5,7 @@
 #include "zu/diag/Message.h"
 #include "zu/lua/ScriptResources.h"
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
+#include "zu/misc/ReleaseGate.h"
 #include "zu/misc/sys/FileWatcher.h"
 #include "zu/misc/unicode.h"
 
@@ -30,44 +31,6 @@ constexpr uint32_t kCollectorPeriodMs = 1000;
 constexpr unsigned int kWatchIntervalMs = 1000;
 
 uint32_t g_LastCollectorPass = 0;
-
-// States a script let go while calls into them were in progress, waiting
-// for the last call to return.
-std::vector<CLua*>& Doomed()
-{
-    // Never destroyed: calls may still end during static destruction.
-    static auto* const states = new std::vector<CLua*>();
-    return *states;
-}
-bool g_DestroyingDoomed = false;
-
-// Code of the host runs: some call into it is in progress.
-bool IsServingCalls(const mluabind::CHost* host)
-{
-    const mluabind::CHost::LuaCallStack& calls = mluabind::CHost::m_LuaCalls;
-    for (int i = 0; i < calls.Depth(); ++i)
-        if (calls.m_Hosts[i] == host)
-            return true;
-    return false;
-}
-
-// Run when the last call in progress has returned.
-void DestroyDoomed()
-{
-    // A dying state's finalisers may call into other states and end their
-    // calls here again: the states they let go join the list and die in the
-    // next round of this loop.
-    if (g_DestroyingDoomed)
-        return;
-    g_DestroyingDoomed = true;
-    while (!Doomed().empty()) {
-        std::vector<CLua*> dying;
-        dying.swap(Doomed());
-        for (CLua* lua : dying)
-            delete lua;
-    }
-    g_DestroyingDoomed = false;
-}
 
 // Opens LuaFileSystem and makes require 'lfs' find this copy.
 void OpenFileSystem(lua_State* L)
@@ -131,15 +94,11 @@ void CLua::DestroyOwnedByScript(CLua* lua)
 {
     if (!lua)
         return;
-    if (!IsServingCalls(lua)) {
-        delete lua;
-        return;
-    }
-    // Its code is on the stack and goes on after the collection that let it
-    // go: it is destroyed when that code, and every call around it, returns.
+    // Its code may be on the stack and go on after the collection that let
+    // it go, and the engine may go on with what its calls held: it goes now
+    // from the registry and its links, and its memory when the gate opens.
     lua->Unlink();
-    Doomed().push_back(lua);
-    mluabind::CHost::m_OnAllCallsEnded = &DestroyDoomed;
+    zu::misc::CReleaseGate::DestroyWhenOpen(lua, [](void* state) { delete static_cast<CLua*>(state); });
 }
 
 CLua* CLua::GetLua(const std::string& id)
@@ -168,8 +127,15 @@ bool CLua::RunChunk(const char* code, size_t size, const char* chunkName)
         ReportNestingLimit("Run");
         return false;
     }
+    // Lua reads the code (and makes the chunk's name) while it compiles and
+    // collects, and a finaliser may change the text the caller holds (an
+    // object's script built in a buffer every object script shares): it
+    // compiles a copy.
+    const std::string text(code, size);
+    const std::string name(chunkName == code ? std::string() : std::string(chunkName));
+    const char* const chunk = chunkName == code ? text.c_str() : name.c_str();
     const int base = lua_gettop(m_State);
-    if (luaL_loadbuffer(m_State, code, size, chunkName) != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
+    if (luaL_loadbuffer(m_State, text.data(), text.size(), chunk) != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
         HandleError();
         lua_settop(m_State, base);
         return false;
@@ -197,17 +163,20 @@ void CLua::LoadScript(const std::string& path)
         ReportNestingLimit("LoadScript");
         return;
     }
+    // The chunk's name is made while Lua compiles and collects, and the
+    // caller's path may lie where a finaliser changes it.
+    const std::string chunk(path);
     auto* resources = ScriptResources();
     unsigned long size = 0;
-    if (const void* bytes = resources->ReadOnlyMemMap(path.c_str(), &size)) {
+    if (const void* bytes = resources->ReadOnlyMemMap(chunk.c_str(), &size)) {
         const int base = lua_gettop(m_State);
-        const int status = luaL_loadbuffer(m_State, static_cast<const char*>(bytes), size, path.c_str());
+        const int status = luaL_loadbuffer(m_State, static_cast<const char*>(bytes), size, chunk.c_str());
         if (status == 0) {
             if (lua_pcall(m_State, 0, 0, 0) != 0)
                 HandleError();
         } else {
             // Its box comes with the compiler's message, once that is in the file.
-            m_BoxBeforeError = LoadFailureText(path, status);
+            m_BoxBeforeError = LoadFailureText(chunk, status);
             HandleError();
             m_BoxBeforeError.clear();
         }
@@ -215,7 +184,7 @@ void CLua::LoadScript(const std::string& path)
         resources->ReadOnlyMemUnmap(bytes);
     }
     if (m_Watcher)
-        m_Watcher->WatchFile(zu::misc::UTF8ToWString(path), false);
+        m_Watcher->WatchFile(zu::misc::UTF8ToWString(chunk), false);
 }
 
 void CLua::LoadLuaScripts(const std::string& prefix)

@@ -10,7 +10,7 @@
 // A state a script created dies when the script's object of it is collected,
 // which may happen while the state's own code is still running (its code has
 // the owner drop it). The state then leaves the registry and its links at
-// once, and is destroyed only when no call into it is in progress any more.
+// once, and is destroyed once the release gate opens (zu/misc/ReleaseGate.h).
 // A state a script got by id (GetLua) and kept tells the script's value when
 // it has been destroyed.
 #include "zu/lua/LuaLink.h"
@@ -36,10 +36,10 @@ public:
     CLua(const std::string& id, bool watch);
     ~CLua() override;
 
-    // How the binding runtime destroys a state a script owns: at once when no
-    // call into it is in progress; otherwise the state leaves the registry
-    // and its links now and is destroyed when the last call in progress, of
-    // any state, has returned.
+    // How the binding runtime destroys a state a script owns: the state
+    // leaves the registry and its links now, and is destroyed at once when
+    // no call into any script runs and no engine pass holds releases,
+    // otherwise once they are all done.
     static void DestroyOwnedByScript(CLua* lua);
 
     static CLua* GetLua(const std::string& id);
@@ -69,10 +69,11 @@ public:
     static void SetGCStep(int step) { m_GCStep = step; }
 
     // Reports the text as every script error is reported
-    // (zu::diag::message::ShowScriptError: an error line, then a "Lua
-    // Error" box once a run, for the run's first three errors, after the
-    // load-failure box of a file that does not compile), and returns. Texts
-    // are cut to 65,534 characters.
+    // (zu::diag::message::ShowScriptError: an error line, then, when that
+    // line was written rather than counted, a "Lua Error" box once a run,
+    // for the run's first three errors, after the load-failure box of a
+    // file that does not compile), and returns. Texts are cut to 65,534
+    // characters.
     void Error(const char* format, ...) override __attribute__((format(printf, 2, 3)));
     // Reports the error value on the stack top (a string or number) and pops it.
     virtual void HandleError();

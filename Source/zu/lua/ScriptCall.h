@@ -9,7 +9,10 @@
 //       call, or a ScriptName made of one;
 //   CallGivenScript<void>(lua, NamedBy("on_action_script"), name, this, action, widget);
 //       a function whose name the game gives; NamedBy says where (the
-//       gui.xml attribute or the script method that sets it).
+//       gui.xml attribute or the script method that sets it). The name is
+//       copied first: it lies in an engine object, where a script the call
+//       runs may set another; one composed in the caller's own buffer
+//       comes as a ComposedName, which needs no copy.
 //
 // The other names of script functions in the engine's code (those it
 // defines, writes into script text it runs, or looks for in a handler
@@ -59,7 +62,29 @@ R CallScript(CLua* state, char (&function)[N], const A&... arguments) = delete;
 template <class R = void, class... A>
 R CallGivenScript(CLua* state, NamedBy, const char* name, const A&... arguments)
 {
-    return script_call::Call<R>(state, name, arguments...);
+    const mluabind::i::NameCopy copy(name);
+    return script_call::Call<R>(state, copy.c_str(), arguments...);
+}
+
+// A name composed in a buffer of the caller's own frame (a handler's
+// "table.OnMouseDown"), where no script reaches it.
+class ComposedName
+{
+public:
+    template <size_t N>
+    explicit ComposedName(const char (&buffer)[N]) : m_Name(buffer)
+    {
+    }
+    const char* c_str() const { return m_Name; }
+
+private:
+    const char* m_Name;
+};
+
+template <class R = void, class... A>
+R CallGivenScript(CLua* state, NamedBy, ComposedName name, const A&... arguments)
+{
+    return script_call::Call<R>(state, name.c_str(), arguments...);
 }
 
 } // namespace zu::lua

@@ -2,8 +2,11 @@
 // Base of the objects held through boost::intrusive_ptr: widgets, windows,
 // effects and quest-engine nodes. The count lives in the object and is not
 // atomic, since these objects belong to the main thread. Scripts hold many of
-// them without counting them, so each can tell links when it has ended.
+// them without counting them, so each can tell links when it has ended. The
+// last release deletes the object, or, while a call into a script runs, ends
+// it and leaves its memory to the release gate (ReleaseGate.h).
 #include "zu/misc/LifeToken.h"
+#include "zu/misc/ReleaseGate.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -14,7 +17,8 @@ namespace zu::misc {
 class CRefCountedObj;
 
 void intrusive_ptr_add_ref(const CRefCountedObj* object);
-// Deletes the object through its virtual destructor when the last holder lets go.
+// The last holder's release deletes the object through its virtual
+// destructor, now or once the release gate opens.
 void intrusive_ptr_release(const CRefCountedObj* object);
 
 class CRefCountedObj : public CLifeTracked
@@ -31,9 +35,17 @@ public:
     // since its last release would delete the object under its owner.
     bool IsCounted() const { return m_RefCount != 0; }
 
+protected:
+    // The object has ended while its memory waits for the release gate:
+    // objects that live on must no longer reach it through the links its
+    // destructor will undo (a child's link to its parent, say), so it
+    // undoes them now. Nothing here by default.
+    virtual void EndLinks() {}
+
 private:
     friend void intrusive_ptr_add_ref(const CRefCountedObj* object);
     friend void intrusive_ptr_release(const CRefCountedObj* object);
+    friend class CReleaseGate;
 
     // 32 bits: a widget or node can have more than 255 holders (children,
     // script references, lists), and a narrower count would wrap and delete a
@@ -49,7 +61,7 @@ inline void intrusive_ptr_add_ref(const CRefCountedObj* object)
 inline void intrusive_ptr_release(const CRefCountedObj* object)
 {
     if (--object->m_RefCount == 0)
-        delete object;
+        CReleaseGate::LastReleased(object);
 }
 
 } // namespace zu::misc

@@ -57,7 +57,17 @@ bool InitBASS()
         return false;
     }
     g_BassDLL = library;
-    return g_BassDLL.Init(settings.device, kOutputFrequency) == 1;
+    if (g_BassDLL.Init(settings.device, kOutputFrequency) != 1) {
+        diag::g_Log::Instance().LogA("sound", diag::LogWarning,
+                                     "The sound output cannot be opened (error %d), the game plays without sound",
+                                     static_cast<int>(g_BassDLL.ErrorGetCode()));
+        return false;
+    }
+    if (settings.device == ZA_DEVICE_DEFAULT && g_BassDLL.HasSoundDevice() != 1) {
+        diag::g_Log::Instance().LogA("sound", diag::LogWarning, "No sound device, the game plays without sound");
+        return false;
+    }
+    return true;
 }
 
 void FreeBASS()

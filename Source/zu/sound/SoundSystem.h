@@ -32,7 +32,10 @@ constexpr uint32_t kOutputFrequency = 44100;
 
 // Loads the library and opens its output. False, doing nothing, when it is
 // already loaded; false, with one log line and silence from then on, when it
-// cannot be loaded; otherwise whether the output opened.
+// cannot be loaded or its output does not open. Asked for the default
+// device, also false, with one log line, when no sound device takes the mix:
+// the library then plays everything into silence, in time, so sounds start,
+// run their length and end as with a device. True otherwise.
 bool InitBASS();
 // Stops and closes the output and unloads the library; nothing when it is not loaded.
 void FreeBASS();

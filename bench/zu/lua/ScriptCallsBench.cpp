@@ -1,7 +1,8 @@
 // Calls across the script boundary, each against the plain Lua C API in the
 // same run: a bound C++ function called from Lua (10^6 calls per iteration)
 // against the same function registered with lua_pushcfunction, and a Lua
-// function called from C++ through CallLuaFunction against a plain lua_pcall.
+// function called from C++ through CallLuaFunction against a plain lua_pcall,
+// with numbers and with an engine object.
 //
 // The *PerPlain benchmarks time the runtime and its yardstick back to back
 // and print the ratio of their fastest pieces of 10^4 calls (and of their
@@ -14,7 +15,9 @@
 // bound_per_plain (each check is one more call of the Lua API).
 #include "zu/lua/Lua.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/lua/mluabind/impl/Class.h"
 #include "zu/lua/mluabind/impl/Declarator.h"
+#include "zu/misc/RefCountedObj.h"
 
 #include "support/LuaLoop.h"
 #include "support/PairTimer.h"
@@ -60,13 +63,21 @@ int CheckedClosureCall(lua_State* L)
     return 1;
 }
 
+// An engine object a handler is called with, as a widget's handler gets its
+// widget; counted, and telling when it ends, as widgets are.
+struct Target : zu::misc::CRefCountedObj
+{
+    int Number() const { return 7; }
+};
+
 // One script state with the forms of Add and a Lua add, built once.
 zu::lua::CLua& State()
 {
     static zu::lua::CLua* lua = [] {
         auto* state = new zu::lua::CLua("", false);
         state->StartBinding();
-        state->Insert(*mluabind::Declare("") + mluabind::Function("bound_add", &Add));
+        state->Insert(*mluabind::Declare("") + mluabind::Function("bound_add", &Add) +
+                      mluabind::Class<Target>("Target").Method("Number", &Target::Number));
         mluabind::CHost::FinishBinding();
         lua_register(state->GetLuaState(), "plain_add", PlainAdd);
         lua_register(state->GetLuaState(), "checked_add", CheckedAdd);
@@ -74,6 +85,7 @@ zu::lua::CLua& State()
         lua_pushcclosure(state->GetLuaState(), CheckedClosureCall, 1);
         lua_setglobal(state->GetLuaState(), "closure_add");
         state->Run("function lua_add(a, b) return a + b end\n"
+                   "function lua_take(target, n) return n end\n"
                    "function loop_bound(n) local f = bound_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n"
                    "function loop_plain(n) local f = plain_add local s = 0 for i = 1, n do s = f(i, 2) end return s end\n"
                    "function loop_checked(n) local f = checked_add local s = 0 for i = 1, n do s = f(i, 2) end "
@@ -173,6 +185,54 @@ void BM_EngineCallsLuaPerPlainPcall(benchmark::State& state)
     timer.ReportFastest(state, "runtime_per_pcall");
 }
 BENCHMARK(BM_EngineCallsLuaPerPlainPcall);
+
+int CallWithObjectThroughRuntime(zu::lua::CLua& lua, Target& target, int n)
+{
+    int sum = 0;
+    for (int i = 0; i < n; ++i)
+        sum += mluabind::i::CallLuaFunction<int, Target*, int>::Do(&lua, "lua_take", 2, &target, i);
+    return sum;
+}
+
+// The same calls made plainly: the object as a light userdata.
+bool CallWithObjectThroughPlainPcall(lua_State* L, Target& target, int n, int& sum)
+{
+    for (int i = 0; i < n; ++i) {
+        lua_getglobal(L, "lua_take");
+        lua_pushlightuserdata(L, &target);
+        lua_pushinteger(L, i);
+        if (lua_pcall(L, 2, 1, 0) != 0)
+            return false;
+        sum += static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    return true;
+}
+
+// The engine calls a script with an engine object, as it calls a widget's
+// handlers, against the plainest such call.
+void BM_EngineCallsLuaWithAnObjectPerPlainPcall(benchmark::State& state)
+{
+    zu::lua::CLua& lua = State();
+    lua_State* L = lua.GetLuaState();
+    const boost::intrusive_ptr<Target> target(new Target());
+    zu::bench::CPairTimer timer;
+    for (auto _ : state) {
+        int sum = 0;
+        bool ran = true;
+        timer.TimeFirst([&] { sum += CallWithObjectThroughRuntime(lua, *target, kCallsPerPiece); });
+        timer.TimeSecond([&] { ran = CallWithObjectThroughPlainPcall(L, *target, kCallsPerPiece, sum); });
+        benchmark::DoNotOptimize(sum);
+        if (!ran) {
+            state.SkipWithError(lua_tostring(L, -1));
+            lua_pop(L, 1);
+            break;
+        }
+    }
+    timer.Report(state, "runtime_us", "pcall_us", "runtime_per_pcall_mean");
+    timer.ReportFastest(state, "runtime_per_pcall");
+}
+BENCHMARK(BM_EngineCallsLuaWithAnObjectPerPlainPcall);
 
 void BM_EngineCallsLuaThroughRuntime(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 #include "zu/gui/LabelWidget.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/lua/Lua.h"
+#include "zu/misc/ReplaceFile.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/unicode.h"
 
@@ -385,16 +386,22 @@ TEST_F(DemoGameTest, AFailedSaveIsToldToThePlayer)
     Click(kNewPlayerOkX, kNewPlayerOkY);
     ASSERT_TRUE(RunUntil("demo: new player Bob", 5)) << Log();
     EXPECT_NE(Log().find("demo: players not saved (new player)"), std::string::npos) << Log();
-    const std::wstring notice = zu::misc::g_StringTable::Instance().GetString(50);
+    EXPECT_NE(Log().find("demo: options not saved (new player)"), std::string::npos) << Log();
+    const std::wstring notice = Text(56);
     EXPECT_EQ(MainWindowLabel(*app, "notice"), notice);
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 
-    // A folder again: the next save that works takes the notice away.
+    // A folder again: each file's next save that works takes it out of the
+    // notice (choosing a player writes the players' file alone).
     std::filesystem::remove(saves);
     std::filesystem::create_directory(saves);
     Click(kChoosePlayerX, kChoosePlayerY);
     Click(kChooseOkX, kChooseOkY);
     ASSERT_TRUE(RunUntil("demo: selected player Bob", 5)) << Log();
+    EXPECT_EQ(MainWindowLabel(*app, "notice"), Text(55));
+    Click(kOptionsX, kOptionsY);
+    Click(kOptionsOkX, kOptionsOkY);
+    ASSERT_TRUE(RunUntil("demo: options saved", 5)) << Log();
     EXPECT_EQ(MainWindowLabel(*app, "notice"), L"");
 
     std::filesystem::remove_all(saves);
@@ -405,6 +412,68 @@ TEST_F(DemoGameTest, AFailedSaveIsToldToThePlayer)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Texts().front().find(zu::misc::WStringToUTF8(notice)), std::string::npos)
         << boxes.Texts().front();
+}
+
+// Takes the full disk of a test row away, also from a row that stopped early.
+struct DiskFreedAtEnd
+{
+    ~DiskFreedAtEnd() { zu::misc::SetReplaceFileFault(nullptr); }
+};
+
+// A full disk for one of the two files (the players' or the options'): the
+// menu tells which was not saved, the options dialog does not say its save
+// went through when it did not, and the game's close tells it in a box.
+TEST_F(DemoGameTest, AFileThatAloneCannotBeSavedIsToldToThePlayer)
+{
+    const struct
+    {
+        const char* what;
+        const char* refusedFile; // files whose name begins with it fail as on a full disk
+        const char* problem;     // the name the log gives the file
+        int notice;
+    } rows[] = {
+        {"the options' file", "options.xml", "options", 55},
+        {"the players' files", "saves.xml", "players", 50},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        MessageRecorder rowBoxes;
+        ASSERT_NO_FATAL_FAILURE(Start(ZU_DEMO_FOLDER));
+        ASSERT_TRUE(RunUntil("demo: menu shown", kFramesToTheMenu)) << Log();
+        const std::string refused = row.refusedFile;
+        const DiskFreedAtEnd freed;
+        zu::misc::SetReplaceFileFault([&refused](zu::misc::ReplaceFileStep, const std::string& target) {
+            return std::filesystem::path(target).filename().string().compare(0, refused.size(), refused) != 0;
+        });
+        const std::string problem = std::string("demo: ") + row.problem + " not saved ";
+
+        Click(kNewPlayerX, kNewPlayerY);
+        Type(std::u16string(u"Ann") + kEnter);
+        ASSERT_TRUE(RunUntil("demo: new player Ann", 5)) << Log();
+        EXPECT_NE(Log().find(problem + "(new player)"), std::string::npos) << Log();
+        EXPECT_EQ(MainWindowLabel(*app, "notice"), Text(row.notice));
+
+        const size_t beforeOptions = Log().size();
+        Click(kOptionsX, kOptionsY);
+        Click(kOptionsOkX, kOptionsOkY);
+        Run(2);
+        const bool optionsRefused = refused == "options.xml";
+        EXPECT_EQ(Log().find("demo: options saved", beforeOptions) == std::string::npos, optionsRefused) << Log();
+        EXPECT_EQ(Log().find("demo: options not saved (options)", beforeOptions) != std::string::npos, optionsRefused)
+            << Log();
+        EXPECT_EQ(MainWindowLabel(*app, "notice"), Text(row.notice));
+        EXPECT_TRUE(rowBoxes.Texts().empty()) << ::testing::PrintToString(rowBoxes.Texts());
+
+        Click(kQuitX, kQuitY);
+        ASSERT_TRUE(RunUntil(problem + "on close", 5)) << Log();
+        EXPECT_EQ(Log().find("demo: saved on close"), std::string::npos) << Log();
+        EXPECT_EQ(rowBoxes.Texts(), std::vector<std::string>{"Zu Demo: " + zu::misc::WStringToUTF8(Text(row.notice))});
+        zu::misc::SetReplaceFileFault(nullptr);
+        // The next row starts without players.
+        Stop();
+        std::filesystem::remove_all(userData.File("Zu/Demo/saves"));
+        game::g_ProfileManager::Instance().Clear();
+    }
 }
 
 // A players' file whose checksum file is missing, empty or garbled, the

@@ -1,6 +1,7 @@
 // The library as a whole: start and end, the output device, and the error
 // codes that every entry point leaves for bad handles and arguments.
 #include "AudioTestSupport.h"
+#include "support/TempDir.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -57,17 +58,29 @@ TEST_F(ZuAudioTest, InitRefusesUnknownDevicesAndRates)
     EXPECT_EQ(1, za.Init(ZA_DEVICE_NONE, 8000));
 }
 
-TEST_F(ZuAudioTest, DefaultDeviceOpensEvenWhereNoDriverWorks)
+// Tests run on SDL's dummy driver; a driver that cannot open stands for a
+// machine without a sound card, where the library falls back to the dummy
+// one. Either way the mix plays into silence, which the library tells; SDL's
+// disk driver stands for a sound device (it writes the mix to a file).
+TEST_F(ZuAudioTest, DefaultDeviceOpensEvenWhereNoDriverWorksAndTellsWhetherItIsHeard)
 {
+    EXPECT_EQ(0, za.HasSoundDevice()) << "the caller pulls the mix";
     ASSERT_EQ(1, za.Free());
-    // Tests run on SDL's dummy driver; a driver that cannot open stands for a
-    // machine without a sound card, where the library falls back to the dummy one.
+    EXPECT_EQ(0, za.HasSoundDevice()) << "not initialised";
+    const zu::test::TempDir folder;
+    const struct
+    {
+        const char* driver;
+        int32_t soundDevice;
+    } rows[] = {{"dummy", 0}, {"no-such-driver", 0}, {"disk", 1}};
     const char* configured = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = configured ? configured : "";
-    for (const char* driver : {"dummy", "no-such-driver"}) {
-        SCOPED_TRACE(driver);
-        setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", folder.File("mix.raw").c_str(), 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.driver);
+        setenv("SDL_AUDIODRIVER", row.driver, 1);
         ASSERT_EQ(1, za.Init(ZA_DEVICE_DEFAULT, kRate)) << za.ErrorGetCode();
+        EXPECT_EQ(row.soundDevice, za.HasSoundDevice());
         // The device's thread mixes meanwhile; calls from here must not race it.
         const ZA_Handle sample = LoadSample(MakeWav(1, kRate, 16, Sine(441, kRate, 4410, 0.5f)), 4, ZA_FLAG_LOOP);
         for (int i = 0; i < 200; ++i) {
@@ -76,7 +89,9 @@ TEST_F(ZuAudioTest, DefaultDeviceOpensEvenWhereNoDriverWorks)
             za.ChannelGetPosition(channel, ZA_POSITION_BYTE);
         }
         ASSERT_EQ(1, za.Free());
+        EXPECT_EQ(0, za.HasSoundDevice()) << "closed";
     }
+    unsetenv("SDL_DISKAUDIOFILE");
     if (configured)
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else

@@ -179,6 +179,37 @@ TEST_F(ApplicationFixture, AGameThatCannotStartSaysWhyOnceAndWritesNothing)
     }
 }
 
+// A regular file where the data folder would be, or above it: the data
+// folder cannot be made. The start says so in a box, the log goes to the
+// standard error stream, and the application has no data folder; the file
+// stays as it was.
+TEST_F(ApplicationFixture, AFileInTheDataFoldersPlaceLeavesTheGameWithoutOne)
+{
+    const std::string file = userData.Write("home", "not a folder");
+    const struct
+    {
+        const char* name;
+        const char* settings;
+        std::string folder;
+    } rows[] = {
+        {"the per-user folder itself, for a game without names", "", file},
+        {"a folder below it", "company='Acme' product='Gem Hunt'", file + "/Acme/Gem Hunt"},
+    };
+    environment.Set("XDG_DATA_HOME", file);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageRecorder boxes;
+        WriteSettings(row.settings);
+        TestApplication& app = Make();
+        EXPECT_EQ(DataFolder(app), "");
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>{
+                                     "Error: The folder for the game's log and saves cannot be made: " + row.folder});
+        EXPECT_TRUE(zu::diag::g_Log::Instance().WritesToStandardError());
+        application.reset();
+        EXPECT_EQ(ReadFile(file), "not a folder");
+    }
+}
+
 TEST_F(ApplicationFixture, InitSwitchesOnDemandLoadingFromTheSetting)
 {
     const struct

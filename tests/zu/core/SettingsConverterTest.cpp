@@ -26,6 +26,7 @@ TEST(SettingsConverterTest, ColourTexts)
         std::string text;
         std::string argb; // alpha red green blue
         bool wellFormed;
+        bool heldToRange = false; // a component outside 0..255 was read as the nearest value in it
     };
     const std::vector<Row> rows = {
         {"", "0 0 0 0", true},
@@ -54,16 +55,30 @@ TEST(SettingsConverterTest, ColourTexts)
         {"red", "0 0 0 0", false},
         {"0xFF000000", "0 0 0 0", false},
         {"12abc", "0 0 0 12", false},
-        // Beyond the range: saturated.
-        {"#70000", "32767 255 255 255", false},
+        // Beyond the range: saturated, then held to a colour's range.
+        {"#70000", "255 255 255 255", false, true},
         {"4294967296", "255 255 255 255", false},
         {"-2147483649", "128 0 0 0", false},
+        // A component outside 0..255 is the nearest value in it: a colour
+        // keeps that range, which its packed form (a saved state) holds.
+        {"#511", "255 255 255 255", true, true},
+        {"#-1 300 0 7", "0 255 0 7", true, true},
+        {"#128 256", "128 255 255 255", true, true},
+        {"#0 0 0 -32768", "0 0 0 0", true, true},
     };
     for (const Row& row : rows) {
+        const zu::test::LogCapture log;
         Color color(1, 2, 3, 4);
         EXPECT_EQ(CSettingsConverter<Color>::ConvertFrom(row.text, color), row.wellFormed) << row.text;
         EXPECT_EQ(Describe(color), row.argb) << row.text;
         EXPECT_EQ(Describe(CSettingsConverter<Color>::ConvertFrom(row.text)), row.argb) << row.text;
+        // Each reading of a component held to the range says so once.
+        EXPECT_EQ(log.Count("[core][2]: Colour \"" + row.text +
+                            "\" has a component outside 0..255; it is read as the nearest value in that range\n"),
+                  row.heldToRange ? 2u : 0u)
+            << row.text << "\n"
+            << log.Text();
+        EXPECT_EQ(log.Count("[core][2]: "), row.heldToRange ? 2u : 0u) << log.Text();
     }
 }
 

@@ -313,7 +313,8 @@ TEST_F(LogTest, ALineThatKeepsComingIsCountedAndWrittenAgainAtMostOnceAMinute)
 
 // The comings from one place (the first placeLength bytes of the text) are
 // counted as one line's, whatever their texts, and the count line carries
-// the last text. A text given no place is its own place.
+// the last text. A text given no place is its own place. LogRepeatable
+// answers true only for a coming written as a line of its own.
 TEST_F(LogTest, TheComingsFromOnePlaceAreCountedWithTheLastText)
 {
     constexpr size_t kWhole = std::string::npos;
@@ -323,18 +324,19 @@ TEST_F(LogTest, TheComingsFromOnePlaceAreCountedWithTheLastText)
         uint32_t after;     // ms since the row before
         const char* text;   // null: LogRepeatCounts instead
         size_t placeLength;
+        bool own;           // LogRepeatable wrote the text as a line of its own
         std::vector<std::string> written;
     } rows[] = {
-        {"the first time", 0, "level.lua:3: frame 1", 12, {"[lua][3]: level.lua:3: frame 1"}},
-        {"another text from the place", 16, "level.lua:3: frame 2", 12, {}},
-        {"another place", 16, "level.lua:4: frame 2", 12, {"[lua][3]: level.lua:4: frame 2"}},
-        {"a third text from the first place", 16, "level.lua:3: frame 3", 12, {}},
-        {"a text of its own", 16, "frame 3", kWhole, {"[lua][3]: frame 3"}},
-        {"another text of its own", 16, "frame 4", kWhole, {"[lua][3]: frame 4"}},
-        {"when the minute is up", zu::diag::CLog::kRepeatPeriodMs, "level.lua:3: frame 5", 12,
+        {"the first time", 0, "level.lua:3: frame 1", 12, true, {"[lua][3]: level.lua:3: frame 1"}},
+        {"another text from the place", 16, "level.lua:3: frame 2", 12, false, {}},
+        {"another place", 16, "level.lua:4: frame 2", 12, true, {"[lua][3]: level.lua:4: frame 2"}},
+        {"a third text from the first place", 16, "level.lua:3: frame 3", 12, false, {}},
+        {"a text of its own", 16, "frame 3", kWhole, true, {"[lua][3]: frame 3"}},
+        {"another text of its own", 16, "frame 4", kWhole, true, {"[lua][3]: frame 4"}},
+        {"when the minute is up", zu::diag::CLog::kRepeatPeriodMs, "level.lua:3: frame 5", 12, false,
          {"[lua][3]: level.lua:3: frame 5 (3 times more since its last line)"}},
-        {"the place once more", 16, "level.lua:3: frame 6", 12, {}},
-        {"the close", 0, nullptr, 0, {"[lua][3]: level.lua:3: frame 6 (1 time more since its last line)"}},
+        {"the place once more", 16, "level.lua:3: frame 6", 12, false, {}},
+        {"the close", 0, nullptr, 0, false, {"[lua][3]: level.lua:3: frame 6 (1 time more since its last line)"}},
     };
     zu::diag::CLog log;
     log.Init(Wide(m_Path).c_str());
@@ -344,7 +346,7 @@ TEST_F(LogTest, TheComingsFromOnePlaceAreCountedWithTheLastText)
         SCOPED_TRACE(row.what);
         m_Clock.Advance(row.after);
         if (row.text)
-            log.LogRepeatable("lua", zu::diag::LogError, row.text, row.placeLength);
+            EXPECT_EQ(log.LogRepeatable("lua", zu::diag::LogError, row.text, row.placeLength), row.own);
         else
             log.LogRepeatCounts();
         log.Flush();

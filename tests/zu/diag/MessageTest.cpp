@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,22 @@ protected:
 
     // Boxes are logged and flushed at once, so the file shows them without a Flush.
     std::string Logged() const { return zu::test::ReadFile(m_Dir.File("log.zulog")); }
+
+    // Runs the body with boxes shown, then with boxes suppressed, each time
+    // on a log of its own and a clock the body steps, no box shown before.
+    using BoxModeBody =
+        std::function<void(bool suppressed, zu::test::ManualClock& clock, const zu::test::LogCapture& log)>;
+    static void InBothBoxModes(const BoxModeBody& body)
+    {
+        for (const bool suppressed : {false, true}) {
+            SCOPED_TRACE(suppressed ? "boxes suppressed" : "boxes shown");
+            zu::test::ManualClock clock(1000);
+            const zu::test::LogCapture log;
+            zu::diag::message::ForgetShownOnce();
+            zu::diag::message::Supress(suppressed);
+            body(suppressed, clock, log);
+        }
+    }
 
     zu::test::TempDir m_Dir;
     zu::test::MessageRecorder m_Boxes{zu::test::MessageRecorder::Repeats::AsInTheGame};
@@ -130,12 +147,7 @@ TEST_F(MessageTest, AScriptErrorThatComesAgainIsCountedNotWrittenEachTime)
     constexpr int kFrames = 3600 * 1000 / kFrameMs;
     constexpr int kFramesAMinute = 60 * 1000 / kFrameMs;
     const std::string error = "[lua][3]: attempt to call global 'nosuch_fn' (a nil value)";
-    for (const bool suppressed : {false, true}) {
-        SCOPED_TRACE(suppressed ? "boxes suppressed" : "boxes shown");
-        zu::test::ManualClock clock(1000);
-        const zu::test::LogCapture log;
-        zu::diag::message::ForgetShownOnce();
-        zu::diag::message::Supress(suppressed);
+    InBothBoxModes([&](bool suppressed, zu::test::ManualClock& clock, const zu::test::LogCapture& log) {
         std::vector<std::string> loggedAtTheBoxes;
         const auto previous = ::platform::sys::SetMessageBoxSink(
             [&](const std::string&, const std::string&) { loggedAtTheBoxes.push_back(zu::test::ReadFile(log.Path())); });
@@ -163,7 +175,7 @@ TEST_F(MessageTest, AScriptErrorThatComesAgainIsCountedNotWrittenEachTime)
                   1u)
             << "at the close";
         EXPECT_LT(text.size(), 10000u);
-    }
+    });
 }
 
 // A run gives boxes to its first three script errors only: a fault of every
@@ -208,6 +220,51 @@ TEST_F(MessageTest, OnlyTheFirstThreeScriptErrorsOfARunHaveBoxes)
         EXPECT_LT(text.find("fourth"), text.find(full)) << "said with the first error past them";
         EXPECT_LT(text.find(full), text.find("fifth"));
     }
+}
+
+// A box comes only after its error's own line: an error from a place
+// already written is counted, not written, and shows no box, even with a
+// text the log has not held (a fault whose text names the frame), and also
+// when its count line is written. So one faulty place takes one box of the
+// run, and the box of another fault still comes. Boxes kept back while
+// suppressed go alike.
+TEST_F(MessageTest, AScriptErrorThatIsCountedHasNoBox)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t after; // ms since the row before
+        const char* text;
+        const char* line; // the line it writes after "[lua][3]: ", or null
+        bool box;
+    } rows[] = {
+        {"the first time", 0, "level.lua:12: frame 1: the tile is missing",
+         "level.lua:12: frame 1: the tile is missing", true},
+        {"the next frame, another text", 16, "level.lua:12: frame 2: the tile is missing", nullptr, false},
+        {"a minute on: its count line", zu::diag::CLog::kRepeatPeriodMs, "level.lua:12: frame 3: the tile is missing",
+         "level.lua:12: frame 3: the tile is missing (2 times more since its last line)", false},
+        {"another place", 16, "level.lua:40: the key is missing", "level.lua:40: the key is missing", true},
+        {"the first text again", 16, "level.lua:12: frame 1: the tile is missing", nullptr, false},
+    };
+    InBothBoxModes([&](bool suppressed, zu::test::ManualClock& clock, const zu::test::LogCapture& log) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.what);
+            clock.Advance(row.after);
+            const size_t shown = m_Boxes.Boxes().size();
+            const size_t boxLines = log.Count("[message][1]: caption: Lua Error\n");
+            const size_t errorLines = log.Count("[lua][3]: ");
+            zu::diag::message::ShowScriptError(row.text);
+            EXPECT_EQ(log.Count("[lua][3]: "), errorLines + (row.line ? 1 : 0)) << log.Text();
+            if (row.line) {
+                EXPECT_EQ(log.Count(std::string("[lua][3]: ") + row.line + "\n"), 1u) << log.Text();
+            }
+            EXPECT_EQ(m_Boxes.Boxes().size() - shown, !suppressed && row.box ? 1u : 0u);
+            EXPECT_EQ(log.Count("[message][1]: caption: Lua Error\n") - boxLines, row.box ? 1u : 0u) << log.Text();
+            if (row.box) {
+                EXPECT_EQ(log.Count(std::string("[message][1]: caption: Lua Error\nmessage: ") + row.text + "\n"), 1u);
+            }
+        }
+    });
 }
 
 // Whether two script errors come from one place: the chunk and line a Lua

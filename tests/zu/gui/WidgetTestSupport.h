@@ -161,4 +161,19 @@ inline ProbePtr MakeProbe(const char* id, float x, float y, float width, float h
     return probe;
 }
 
+// A widget that, pressed, tells its parent of a choice ("chosen"), as a
+// button does, and goes on with the press.
+class ChooserWidget : public ProbeWidget
+{
+public:
+    explicit ChooserWidget(const char* id) : ProbeWidget(id)
+    {
+        SetSize(100, 100);
+        onMouseDown = [](ProbeWidget& self) {
+            if (zu::gui::CBaseWidget* const parent = self.GetParentWidget())
+                parent->OnChildAction("chosen", &self);
+        };
+    }
+};
+
 } // namespace zu::test

@@ -568,6 +568,13 @@ TEST(ScriptCalls, TheReadmeRowsSayWhatAGameMakerMeets)
         // A script closes a scene through the scene widget that holds it.
         {"`quest._OnCloseScene(widget, flag)`", WhenColumn, "a script's `CloseChildSceneById(id, flag)`"},
         {"`quest._OnCloseScene(widget, flag)`", WhenColumn, "`CloseChildScenes()` (all of them, flag false)"},
+        // Closing leaves the widget where it is: the game removes it.
+        {"`quest._OnCloseScene(widget, flag)`", WhenColumn,
+         "the widget stays on its parent, drawn and taking clicks, until the game removes it"},
+        // An item's script runs only when the game asks for it.
+        {"`__object_script(self)`", DefinedFromColumn, "`s4` (the game's call of a scene widget's "
+                                                       "`RunIventoryClickScript(item)`, which a click in the "
+                                                       "inventory does not make by itself"},
         // The attributes of an object's four scripts.
         {"`__object_script(self)`", DefinedFromColumn, "`s2` (the mouse entering it)"},
         {"`__object_script(self)`", DefinedFromColumn, "`s3` (the mouse leaving it)"},
@@ -804,13 +811,19 @@ std::map<std::string, std::vector<PlayedKey>> KeysOfTheRows()
     return rows;
 }
 
+// Whether the key is a modifier's own key.
+bool IsModifierKey(const PlayedKey& key)
+{
+    return key.sym == SDLK_LSHIFT || key.sym == SDLK_LCTRL || key.sym == SDLK_LALT || key.sym == SDLK_CAPSLOCK ||
+           key.sym == SDLK_LGUI;
+}
+
 // The events of one key: the modifier's own key around it (Shift, Control),
 // then the key, the text it types, and its release.
 void AppendKeyEvents(const PlayedKey& key, std::vector<SDL_Event>& events)
 {
     using zu::test::KeyEvent;
-    const bool modifier = key.sym == SDLK_LSHIFT || key.sym == SDLK_LCTRL || key.sym == SDLK_LALT ||
-                          key.sym == SDLK_CAPSLOCK || key.sym == SDLK_LGUI;
+    const bool modifier = IsModifierKey(key);
     const bool shift = !modifier && (key.modifiers & KMOD_LSHIFT);
     const bool control = !modifier && (key.modifiers & KMOD_LCTRL);
     if (shift)
@@ -827,6 +840,16 @@ void AppendKeyEvents(const PlayedKey& key, std::vector<SDL_Event>& events)
         events.push_back(KeyEvent(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_NONE));
 }
 
+// The `keys` the README gives for a key played with its modifiers: Shift
+// 1, Control 2, Alt 4 (a modifier's own key is held by none).
+int HeldKeys(const PlayedKey& key)
+{
+    if (IsModifierKey(key))
+        return 0;
+    return ((key.modifiers & KMOD_SHIFT) ? 1 : 0) + ((key.modifiers & KMOD_CTRL) ? 2 : 0) +
+           ((key.modifiers & KMOD_ALT) ? 4 : 0);
+}
+
 const char* const kKeysState = "readme_keys";
 
 // Each handler writes what it got into `calls`; each takes the event.
@@ -834,9 +857,15 @@ const char* const kRecordingHandlers = R"(
 calls = {}
 local function note(text) calls[#calls + 1] = text return true end
 handlers = {
-    OnKeyDown = function(w, key, keys, word, broadcast) return note('down ' .. key .. ' ' .. tostring(broadcast)) end,
-    OnKeyUp = function(w, key, keys, word, broadcast) return note('up ' .. key .. ' ' .. tostring(broadcast)) end,
-    OnChar = function(w, code, keys, word, broadcast) return note('char ' .. code .. ' ' .. tostring(broadcast)) end,
+    OnKeyDown = function(w, key, keys, word, broadcast)
+        return note('down ' .. key .. ' keys ' .. keys .. ' ' .. tostring(broadcast))
+    end,
+    OnKeyUp = function(w, key, keys, word, broadcast)
+        return note('up ' .. key .. ' keys ' .. keys .. ' ' .. tostring(broadcast))
+    end,
+    OnChar = function(w, code, keys, word, broadcast)
+        return note('char ' .. code .. ' keys ' .. keys .. ' ' .. tostring(broadcast))
+    end,
     OnMouseDown = function(w, pos, button, keys, broadcast) return note('press ' .. tostring(broadcast)) end,
     OnMouseUp = function(w, pos, button, keys, broadcast) return note('release ' .. tostring(broadcast)) end,
     OnDoubleClick = function() return note('double click') end,
@@ -936,19 +965,38 @@ TEST_F(ScriptCallsInput, EachKeyReachesTheHandlersTheReadmeTableSays)
         for (size_t i = 0; i < count; ++i) {
             std::vector<SDL_Event> events;
             AppendKeyEvents(keys->second[i], events);
+            // The modifier keys held, the same for the key's press, character and release.
+            const std::string held = " keys " + std::to_string(HeldKeys(keys->second[i])) + " false";
             std::vector<std::string> expected;
             if (i < codes.size())
-                expected.push_back("down " + std::to_string(codes[i]) + " false");
+                expected.push_back("down " + std::to_string(codes[i]) + held);
             if (i < characters.size())
-                expected.push_back("char " + std::to_string(characters[i]) + " false");
+                expected.push_back("char " + std::to_string(characters[i]) + held);
             if (i < codes.size())
-                expected.push_back("up " + std::to_string(codes[i]) + " false");
+                expected.push_back("up " + std::to_string(codes[i]) + held);
             EXPECT_EQ(Play(events), expected) << row[0] << ", key " << i + 1;
         }
         played.erase(keys);
     }
     for (const auto& [key, unused] : played)
         ADD_FAILURE() << "the README's table has no row \"" << key << "\"";
+    EXPECT_EQ(m_Lua.Errors(), std::vector<std::string>{});
+}
+
+// OnKeyUp gets the modifier keys held as the key comes up: Shift let go
+// before the letter leaves it out, as the README says.
+TEST_F(ScriptCallsInput, AKeyReleasedAfterItsModifierComesUpWithoutIt)
+{
+    using zu::test::KeyEvent;
+    const std::vector<SDL_Event> events = {
+        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
+        KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT),
+        zu::test::TextEvent("A"),
+        KeyEvent(SDL_KEYUP, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_NONE),
+        KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a, KMOD_NONE),
+    };
+    EXPECT_EQ(Play(events), (std::vector<std::string>{"down 65 keys 1 false", "char 65 keys 1 false",
+                                                      "up 65 keys 0 false"}));
     EXPECT_EQ(m_Lua.Errors(), std::vector<std::string>{});
 }
 

@@ -1,14 +1,17 @@
 // Playing sounds through the real audio library: the test pulls the mix.
 #include "zu/sound/Sound.h"
 
+#include "support/LogCapture.h"
 #include "support/SoundFixture.h"
 #include "zu/diag/Log.h"
+#include "zu/sound/SoundDeclarationsLoader.h"
 #include "zu/sound/SoundSystem.h"
 #include "zu/sound/SoundType.h"
 #include "zu/sound/UserStream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -325,6 +328,66 @@ TEST_F(SoundTest, MissingLibraryLeavesTheGameSilent)
     EXPECT_NE(std::string::npos, text.find("cannot be loaded, sound is off"));
 
     zu::sound::GetAudioLibrarySettings().path = ZU_AUDIO_LIBRARY_PATH;
+    EXPECT_TRUE(zu::sound::InitBASS());
+}
+
+// Without a sound device the game plays into silence: a sound starts and
+// Play gives its number, the audio manager says no audio is available, and
+// the log says so once, however many sounds play. SDL's disk driver stands
+// for a sound device; a device the library does not know, for an output
+// that does not open, where nothing plays.
+TEST_F(SoundTest, WithoutASoundDeviceSoundsPlayIntoSilenceAndTheLogSaysSoOnce)
+{
+    const char* const kSilent = "[sound][2]: No sound device, the game plays without sound\n";
+    const char* const kNoOutput = "[sound][2]: The sound output cannot be opened (error 8), the game plays without "
+                                  "sound\n";
+    const struct
+    {
+        const char* driver;
+        int32_t device;
+        bool available;
+        bool plays;
+        const char* line; // the one "[sound][2]" line, or null
+    } rows[] = {
+        {"no-such-driver", ZA_DEVICE_DEFAULT, false, true, kSilent},
+        {"dummy", ZA_DEVICE_DEFAULT, false, true, kSilent},
+        {"disk", ZA_DEVICE_DEFAULT, true, true, nullptr},
+        {"dummy", ZA_DEVICE_NONE, true, true, nullptr},
+        {"dummy", ZA_DEVICE_DEFAULT + 1, false, false, kNoOutput},
+    };
+    AddSine("tone.wav", 441.0, kRate / 10);
+    AddFile("properties/sounds.xml", R"(<?xml version="1.0"?><sounds><sound id="tone" file="tone.wav"/></sounds>)");
+    const char* configured = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = configured ? configured : "";
+    setenv("SDL_DISKAUDIOFILE", m_Dir.File("mix.raw").c_str(), 1);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.driver) + ", device " + std::to_string(row.device));
+        zu::sound::FreeBASS();
+        setenv("SDL_AUDIODRIVER", row.driver, 1);
+        zu::sound::GetAudioLibrarySettings().device = row.device;
+        const zu::test::LogCapture log;
+        {
+            zu::core::CAudioManager audio;
+            EXPECT_EQ(audio.IsAudioAvailable(), row.available);
+            zu::sound::CSoundDeclarationsLoader loader;
+            ASSERT_TRUE(loader.LoadData());
+            audio.CreateSounds(loader);
+            for (int play = 0; play < 3; ++play)
+                EXPECT_EQ(audio.Play("tone", kKeep, kKeep, -2, -2, kKeep) != 0, row.plays) << "play " << play;
+            audio.StopAll(0);
+            audio.Update();
+        }
+        EXPECT_EQ(log.Count("[sound][2]: "), row.line ? 1u : 0u) << log.Text();
+        if (row.line) {
+            EXPECT_EQ(log.Count(row.line), 1u) << log.Text();
+        }
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    if (configured)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    zu::test::UseAudioLibraryWithoutDevice();
     EXPECT_TRUE(zu::sound::InitBASS());
 }
 

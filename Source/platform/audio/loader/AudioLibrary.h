@@ -11,7 +11,7 @@ constexpr const char* kAudioLibraryName = "libzuaudio.so";
 
 // Every entry point, by the name after "ZA_".
 #define ZU_AUDIO_ENTRY_POINTS(X)                                                                                  \
-    X(Init) X(Stop) X(Free) X(ErrorGetCode) X(MixFrames)                                                          \
+    X(Init) X(Stop) X(Free) X(ErrorGetCode) X(HasSoundDevice) X(MixFrames)                                        \
     X(SampleLoad) X(SampleFree) X(SampleGetInfo) X(SampleGetChannel)                                              \
     X(StreamCreate) X(StreamPutData) X(StreamCreateMemory) X(StreamFree)                                          \
     X(ChannelGetInfo) X(ChannelBytesToSeconds) X(ChannelSecondsToBytes) X(ChannelGetLength) X(ChannelStop)        \

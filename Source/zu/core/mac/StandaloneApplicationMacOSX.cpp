@@ -10,6 +10,7 @@
 #include "zu/diag/Log.h"
 #include "zu/graphics/RenderDevice.h"
 #include "zu/graphics/Renderer.h"
+#include "zu/misc/ReleaseGate.h"
 
 namespace zu::core {
 
@@ -93,6 +94,8 @@ void CStandaloneApplicationMacOSX::MessageLoop()
     }
     ++m_LoopDepth;
     for (;;) {
+        // What a turn's scripts end stays until the turn is done with it.
+        const zu::misc::CReleaseHold turn;
         zu::platform::window::ShellEvent event;
         while (!m_Stop && m_Pump.Next(event)) {
             if (m_Application)

@@ -13,13 +13,16 @@
 // Finding the function, pushing the arguments and converting the result may
 // allocate in Lua, and so run a finaliser that raises: all of it runs
 // protected. A finaliser (or a metamethod met on the way to the function)
-// may also end what the engine passes: so the name and the texts are
-// copied, and the engine objects held (GenericClass::HoldObject), before
-// anything runs in Lua; an object that ended before its push reaches the
-// function as nil, reported. A call whose arguments and result are numbers
-// and booleans, by a name learnt on an earlier call, through plain tables,
-// allocates nothing before the function runs: it is made with one protected
-// call of the function itself, as a plain lua_pcall would.
+// may also end what the engine passes: so the texts are copied, and the
+// engine objects held (GenericClass::HoldObject), before anything runs in
+// Lua; an object that ended before its push reaches the function as nil,
+// reported. The name is read while Lua runs: it must stay as it is for the
+// whole call. The engine's names are literals, a buffer of the caller's
+// own, or a copy of a name the game gave (zu/lua/ScriptCall.h, NameCopy).
+// A call whose arguments and result are numbers and booleans, by a name
+// learnt on an earlier call, through plain tables, allocates nothing before
+// the function runs: it is made with one protected call of the function
+// itself, as a plain lua_pcall would.
 #include "zu/lua/mluabind/impl/GenericClass.h"
 #include "zu/lua/mluabind/impl/Host.h"
 #include "zu/lua/mluabind/impl/Parameters.h"
@@ -35,10 +38,45 @@ namespace mluabind::i {
 // Name components longer than this are not looked up (nothing is found).
 constexpr size_t kMaxNameComponent = 255;
 
+// A copy of a name that lies where a script can change it (a member of an
+// engine object: a finaliser may set another name while Lua reads this
+// one), made before anything runs in Lua, outside protected mode (it
+// allocates for a name of 128 bytes or more).
+class NameCopy
+{
+public:
+    explicit NameCopy(const char* name) : m_Text(Copy(name)) {}
+    NameCopy(const NameCopy&) = delete;
+    NameCopy& operator=(const NameCopy&) = delete;
+
+    // Null for a null name.
+    const char* c_str() const { return m_Text; }
+
+private:
+    static constexpr size_t kShort = 128;
+
+    // Inline, a byte at a time: the names are short.
+    const char* Copy(const char* name)
+    {
+        if (!name)
+            return nullptr;
+        for (size_t at = 0; at < kShort; ++at)
+            if ((m_Local[at] = name[at]) == '\0')
+                return m_Local;
+        m_Longer = name;
+        return m_Longer.c_str();
+    }
+
+    char m_Local[kShort];
+    std::string m_Longer;
+    const char* m_Text;
+};
+
 // Resolves the dotted name from the globals. True: the (non-nil) value is
 // pushed. False: the stack is as before. Tables and engine objects along the
 // way are indexed with their metamethods; an index metamethod that raises an
-// error counts as "not found" instead of escaping the caller.
+// error counts as "not found" instead of escaping the caller. The name is
+// read between allocations: it must stay as it is until the look-up ends.
 bool FindLuaFunction(lua_State* L, const char* name);
 
 // Converting the one result of a call. Class types use the parameter rules
@@ -127,21 +165,6 @@ protected:
     // Calls the function pushed below its nargs arguments in protected mode,
     // with `results` results; false after reporting its error.
     static bool CallPushed(CHost* host, lua_State* L, int nargs, int results);
-
-    // A copy of the name (see above): in `local` when it fits, else in
-    // `longer`. Inline, a byte at a time: the names are short, and a call
-    // to strlen and memcpy would cost the numeric calls a third of their time.
-    static constexpr size_t kShortName = 128;
-    static const char* CopyName(const char* name, char (&local)[kShortName], std::string& longer)
-    {
-        if (!name)
-            return nullptr;
-        for (size_t at = 0; at < kShortName; ++at)
-            if ((local[at] = name[at]) == '\0')
-                return local;
-        longer = name;
-        return longer.c_str();
-    }
 
     static void ReportNotFound(CHost* host, const char* name);
     // Names the function: a handler that forgets its answer fails on every
@@ -265,13 +288,12 @@ struct CallLuaFunction : private CallLuaFunctionBase
     static_assert(sizeof...(A) <= 10, "calls into Lua take at most ten arguments");
 
     // nargs: how many of the leading arguments are passed (0 to the count given).
-    static R Do(CHost* host, const char* calledName, int nargs, const A&... arguments)
+    static R Do(CHost* host, const char* name, int nargs, const A&... arguments)
     {
-        char shortName[kShortName];
-        std::string longName;
-        const char* const name = CopyName(calledName, shortName, longName);
-        Arguments packed{HeldArgument<A>(host, arguments)...};
         nargs = nargs < 0 ? 0 : (nargs > static_cast<int>(sizeof...(A)) ? static_cast<int>(sizeof...(A)) : nargs);
+        // Entered first: what the call holds is given back before the call
+        // leaves the host, which may be the last thing that kept it (a
+        // script can let its own state go).
         CHost::LuaCallScope scope(host);
         if (!scope.Entered()) {
             host->ReportNestingLimit("CallLuaFunction");
@@ -281,18 +303,20 @@ struct CallLuaFunction : private CallLuaFunctionBase
             lua_State* L = host->GetLuaState();
             switch (PushLearntFunction(host, L, name, nargs)) {
             case Lookup::kFound:
-                PushLeading(host, L, nargs, std::index_sequence_for<A...>(), packed);
+                PushPlain(host, L, nargs, arguments...);
                 return CallAndConvert(host, L, name, nargs);
             case Lookup::kMissing: ReportNotFound(host, name); return R();
             case Lookup::kUnsure: break;
             }
         }
+        Arguments packed{HeldArgument<A>(host, arguments)...};
+        Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
         if constexpr (std::is_void_v<R>) {
-            Call call{host, name, nargs, &Push, &packed, nullptr, nullptr, false, false, kWithoutAllocating};
             PerformProtected(call);
         } else {
             R result{};
-            Call call{host, name, nargs, &Push, &packed, &Convert, &result, false, false, kWithoutAllocating};
+            call.convert = &Convert;
+            call.result = &result;
             if (!PerformProtected(call))
                 return R{};
             return result;
@@ -311,10 +335,12 @@ private:
     // The function and its arguments are pushed; the call itself is protected.
     static R CallAndConvert(CHost* host, lua_State* L, const char* name, int nargs)
     {
-        if (!CallPushed(host, L, nargs, std::is_void_v<R> ? 0 : 1))
-            return R();
-        if constexpr (!std::is_void_v<R>) {
+        if constexpr (std::is_void_v<R>) {
+            CallPushed(host, L, nargs, 0);
+        } else {
             R result{};
+            if (!CallPushed(host, L, nargs, 1))
+                return R();
             const bool converted = HackVoid<R>::Convert(host, L, lua_gettop(L), result);
             lua_pop(L, 1);
             if (!converted) {
@@ -323,6 +349,14 @@ private:
             }
             return result;
         }
+    }
+
+    // Numbers and booleans, pushed as they are.
+    static void PushPlain([[maybe_unused]] CHost* host, [[maybe_unused]] lua_State* L, [[maybe_unused]] int nargs,
+                          const A&... arguments)
+    {
+        [[maybe_unused]] int index = 0;
+        ((index++ < nargs ? static_cast<void>(Pusher<A>::Push(host, L, arguments)) : static_cast<void>(0)), ...);
     }
 
     static void Push(const Call& call, lua_State* L)

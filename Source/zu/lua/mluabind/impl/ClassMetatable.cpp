@@ -78,7 +78,12 @@ LuaCustomVariable* GenericClass::ConstructLuaUserdataObject(lua_State* L)
     return record;
 }
 
-GenericClass::ObjectHold GenericClass::HoldObject(void* object, zu::misc::CLifeToken* storage, bool counted) const
+// HoldObject, NewRecord and PushHeld are inlined into PushObject, where
+// most pushes of the runtime come: a view costs what it did before it held.
+#define ZU_PUSH_INLINE __attribute__((always_inline)) inline
+
+ZU_PUSH_INLINE GenericClass::ObjectHold GenericClass::TakeHold(void* object, zu::misc::CLifeToken* storage,
+                                                               bool counted) const
 {
     ObjectHold hold;
     if (!object)
@@ -99,6 +104,11 @@ GenericClass::ObjectHold GenericClass::HoldObject(void* object, zu::misc::CLifeT
     return hold;
 }
 
+GenericClass::ObjectHold GenericClass::HoldObject(void* object, zu::misc::CLifeToken* storage, bool counted) const
+{
+    return TakeHold(object, storage, counted);
+}
+
 void GenericClass::DropHold(ObjectHold& hold) const
 {
     if (hold.life)
@@ -110,12 +120,13 @@ void GenericClass::DropHold(ObjectHold& hold) const
     hold = ObjectHold();
 }
 
-LuaCustomVariable* GenericClass::NewRecord(lua_State* L, ObjectHold& hold, bool owned, bool isConst)
+ZU_PUSH_INLINE LuaCustomVariable* GenericClass::NewRecord(lua_State* L, ObjectHold& hold, bool owned, bool isConst)
 {
     // Everything that allocates comes before the record takes the hold, so
     // that a raise there leaves the hold with its taker; from the record on,
     // its __gc gives the hold back.
-    PrepareMetatable(L);
+    if (m_MetatableRef == LUA_NOREF)
+        PrepareMetatable(L);
     LuaCustomVariable* record = NewCustomVariable(L, hold.object, this, owned, isConst);
     record->life = hold.life;
     record->counted = hold.counted ? 1 : 0;
@@ -125,15 +136,23 @@ LuaCustomVariable* GenericClass::NewRecord(lua_State* L, ObjectHold& hold, bool 
     return record;
 }
 
-LuaCustomVariable* GenericClass::PushHeld(lua_State* L, ObjectHold& hold, bool isConst)
+ZU_PUSH_INLINE LuaCustomVariable* GenericClass::PushHold(lua_State* L, ObjectHold& hold, bool isConst)
 {
     if (!hold.object) {
         lua_pushnil(L);
         return nullptr;
     }
     LuaCustomVariable* record = NewRecord(L, hold, false, isConst);
-    if (LiveObject(record))
-        return record;
+    return LiveObject(record) ? record : RefuseEndedInPush(L, record);
+}
+
+LuaCustomVariable* GenericClass::PushHeld(lua_State* L, ObjectHold& hold, bool isConst)
+{
+    return PushHold(L, hold, isConst);
+}
+
+LuaCustomVariable* GenericClass::RefuseEndedInPush(lua_State* L, LuaCustomVariable* record)
+{
     // The object ended during its own push: refused as any ended object is.
     ObjectHold ended{record->value, record->life, record->counted != 0};
     record->value = nullptr;
@@ -151,8 +170,8 @@ LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool own
                                             zu::misc::CLifeToken* storage, bool counted)
 {
     if (!owned) {
-        ObjectHold hold = HoldObject(object, storage, counted);
-        return PushHeld(L, hold, isConst);
+        ObjectHold hold = TakeHold(object, storage, counted);
+        return PushHold(L, hold, isConst);
     }
     // The script's own object: nothing else can end it.
     ObjectHold own;
@@ -162,6 +181,8 @@ LuaCustomVariable* GenericClass::PushObject(lua_State* L, void* object, bool own
         own.life->AddLink();
     return NewRecord(L, own, true, isConst);
 }
+
+#undef ZU_PUSH_INLINE
 
 const GenericClass::MethodRun* GenericClass::FindMethodRun(const char* name) const
 {

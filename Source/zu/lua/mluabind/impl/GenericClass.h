@@ -257,6 +257,12 @@ private:
     void PrepareMetatable(lua_State* L);
     // Pushes a record of hold.object with the metatable, taking over the hold.
     LuaCustomVariable* NewRecord(lua_State* L, ObjectHold& hold, bool owned, bool isConst);
+    // HoldObject and PushHeld themselves, for this class's own pushes.
+    ObjectHold TakeHold(void* object, zu::misc::CLifeToken* storage, bool counted) const;
+    LuaCustomVariable* PushHold(lua_State* L, ObjectHold& hold, bool isConst);
+    // The record on the stack top holds an object that ended during its
+    // push: emptied and replaced by nil, reported.
+    LuaCustomVariable* RefuseEndedInPush(lua_State* L, LuaCustomVariable* record);
     // obj.Name, found in the class graph; `cached`: the method value is
     // stored in the cache that is upvalue 1 of the running __index.
     static int Index(CHost* host, lua_State* L, bool cached);

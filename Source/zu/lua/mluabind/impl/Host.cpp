@@ -9,6 +9,7 @@
 #include "zu/lua/mluabind/impl/GlobalFunctions.h"
 #include "zu/lua/mluabind/impl/MyAlloc.h"
 #include "zu/misc/ChunkBuffer.h"
+#include "zu/misc/ReleaseGate.h"
 
 #include <algorithm>
 #include <cassert>
@@ -24,7 +25,6 @@ const char* const g_LuaNamespaceDescriptionTag = "__MLUABIND_LUANAMESPACEDESCRIP
 
 CHost::LuaCallStack CHost::m_LuaCalls;
 CHost* CHost::m_CurrentBindingHost = nullptr;
-void (*CHost::m_OnAllCallsEnded)() = nullptr;
 
 namespace {
 
@@ -53,33 +53,6 @@ struct ProtectedBody
 };
 ProtectedBody* g_PendingBody = nullptr;
 
-// Release holds opened and not yet closed.
-int g_ReleaseHolders = 0;
-bool g_ReleasingDeferred = false;
-
-std::vector<boost::intrusive_ptr<const zu::misc::CRefCountedObj>>& Deferred()
-{
-    // Never destroyed: calls may still end during static destruction.
-    static auto* const objects = new std::vector<boost::intrusive_ptr<const zu::misc::CRefCountedObj>>();
-    return *objects;
-}
-
-// Lets the deferred objects go once no call is in progress and no scope
-// holds them. Their destructors may let go of further objects (and call
-// into scripts): those join the list and die in a later round of this loop.
-void ReleaseDeferredWhenIdle()
-{
-    if (g_ReleasingDeferred || g_ReleaseHolders > 0 || CHost::m_LuaCalls.Depth() > 0)
-        return;
-    g_ReleasingDeferred = true;
-    while (!Deferred().empty()) {
-        std::vector<boost::intrusive_ptr<const zu::misc::CRefCountedObj>> dying;
-        dying.swap(Deferred());
-        dying.clear();
-    }
-    g_ReleasingDeferred = false;
-}
-
 int RunPendingBody(lua_State* L)
 {
     auto* pending = static_cast<ProtectedBody*>(lua_touserdata(L, 1));
@@ -98,6 +71,7 @@ bool CHost::LuaCallStack::Push(CHost* host)
     if (m_Top + 1 >= kCapacity)
         return false;
     m_Hosts[++m_Top] = host;
+    zu::misc::CReleaseGate::EnterCall();
     return true;
 }
 
@@ -106,30 +80,8 @@ void CHost::LuaCallStack::Pop()
     assert(m_Top >= 0);
     if (m_Top < 0)
         return;
-    if (--m_Top >= 0)
-        return;
-    ReleaseDeferredWhenIdle();
-    if (m_OnAllCallsEnded)
-        m_OnAllCallsEnded();
-}
-
-void CHost::ReleaseAfterCalls(boost::intrusive_ptr<const zu::misc::CRefCountedObj> object)
-{
-    if (object && (m_LuaCalls.Depth() > 0 || g_ReleaseHolders > 0 || g_ReleasingDeferred))
-        Deferred().push_back(std::move(object));
-}
-
-void CHost::OpenReleaseHold()
-{
-    ++g_ReleaseHolders;
-}
-
-void CHost::CloseReleaseHold()
-{
-    assert(g_ReleaseHolders > 0);
-    if (g_ReleaseHolders > 0)
-        --g_ReleaseHolders;
-    ReleaseDeferredWhenIdle();
+    --m_Top;
+    zu::misc::CReleaseGate::LeaveCall();
 }
 
 void* l_alloc(void*, void* ptr, size_t, size_t nsize)

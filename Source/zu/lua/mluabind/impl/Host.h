@@ -10,13 +10,12 @@
 // process-wide stack m_LuaCalls: whoever calls into Lua pushes its host first
 // (binding phases, script runs, calls from the engine into Lua). The stack has
 // a fixed depth; a call that would go deeper is refused with a script error.
+// While any call is on it, the release gate (zu/misc/ReleaseGate.h) keeps
+// the memory of what the scripts end until the engine is done with it.
 #include "zu/lua/mluabind/impl/CalledNameCache.h"
 #include "zu/lua/mluabind/impl/MethodValueCache.h"
 #include "zu/lua/mluabind/impl/SimpleString.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
-#include "zu/misc/RefCountedObj.h"
-
-#include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -66,25 +65,6 @@ public:
     };
     static LuaCallStack m_LuaCalls;
     static CHost* m_CurrentBindingHost;
-    // Run each time the last call in progress has returned (m_LuaCalls is
-    // empty again); null for nothing. The state wrapper destroys there the
-    // states that were let go while their own code was running.
-    static void (*m_OnAllCallsEnded)();
-
-    // A script goes on using what its own code removed until its call
-    // returns: an object the engine lets go of while a call into any state
-    // is in progress (or an engine scope holds releases, see below) is kept
-    // until the last call has returned and no such scope is open; otherwise
-    // nothing is kept and the caller's release is the last. Every entry into
-    // a script (a run, a function call, a handler, a resumed thread) comes
-    // through m_LuaCalls, so every one defers.
-    static void ReleaseAfterCalls(boost::intrusive_ptr<const zu::misc::CRefCountedObj> object);
-    // Extend the deferral over engine code that runs around and between
-    // calls into scripts (the steps of a click) and still uses the node the
-    // scripts run for: from each Open to its Close (they nest).
-    static void OpenReleaseHold();
-    static void CloseReleaseHold();
-
     // Keeps a host on m_LuaCalls for the length of a scope, also when a script
     // error unwinds it. Entered() is false when the stack was full: the caller
     // must then not call into Lua (ReportNestingLimit says why).
@@ -139,7 +119,8 @@ public:
     i::GenericClass* FindLuaGenericClass(const char* fullName) const;
 
     // True when the dotted path leads from the globals to a non-nil value; the
-    // stack is left as it was.
+    // stack is left as it was. The path must stay as it is until the answer
+    // (see FindLuaFunction).
     bool IsLuaFunctionExist(const char* path) const;
     bool IsLuaFunctionExist(const std::string& path) const { return IsLuaFunctionExist(path.c_str()); }
 
