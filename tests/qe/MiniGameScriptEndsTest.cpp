@@ -67,6 +67,25 @@ function build()
   kept = m
   heard, acts, end_on_press = {}, {}, false
 end
+
+-- A state of the script's own, "s", whose mini-game functions end it: they
+-- let its only value go from this state and go on with the mini-game.
+function own_state()
+  owner = zu.lua.CLua(std.string('s'), false)
+  zu.lua.BindZU(owner)
+end
+)";
+
+// The mini-game's functions in the state "s".
+const char* const kStateFunctions = R"(
+local function ends_state(w)
+  zu.lua.CLua.GetLua('ends').Run(std.string('owner = nil collectgarbage() collectgarbage()'))
+  if w then w.SetSize(60, 60) end
+  return false
+end
+mg = { Update = ends_state, Down = ends_state, Action = ends_state }
+Loaded = ends_state
+function Stays() end
 )";
 
 // The engine's calls into M's scripts, and into G's handler when the game ends.
@@ -145,6 +164,45 @@ TEST_F(MiniGameScriptEndsTest, WhatAMiniGamesScriptEndsIsFreedOnceTheEngineIsDon
 TEST_F(MiniGameScriptEndsTest, WhatEndsAtAnyStepOfAMiniGamesCallIsFreedOnceTheEngineIsDoneWithIt)
 {
     EndAtEveryStep();
+}
+
+// Each of the mini-game's calls into a state that its function lets go of
+// before it goes on with the mini-game, made straight to the mini-game (no
+// pass holds what ends): the state goes once the call is done.
+TEST_F(MiniGameScriptEndsTest, AStateAMiniGamesFunctionEndsGoesOnceTheCallIsDone)
+{
+    const auto game = [this] { return dynamic_cast<sminigames::CMiniGameWidget*>(m_Root->GetWidget("M", true).get()); };
+    const zu::misc::Vector<int> point(5, 5);
+    const struct
+    {
+        const char* function;
+        std::function<void()> run;
+    } rows[] = {
+        {"its update", [&] { game()->Update(); }},
+        {"its press", [&] { game()->OnMouseDown(point, zu::gui::CBaseWidget::LeftButton, 0, false); }},
+        {"its child's action",
+         [&] { m_Root->GetWidget("C", true)->OnMouseDown(point, zu::gui::CBaseWidget::LeftButton, 0, false); }},
+        {"its on-load function", [&] { game()->SetOnLoadScriptName("Loaded", "s"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.function);
+        Build();
+        ASSERT_TRUE(m_Lua.Run("own_state()"));
+        zu::lua::CLua* const state = zu::lua::CLua::GetLua("s");
+        ASSERT_NE(state, nullptr);
+        qe::LuaBind(*state);
+        sminigames::LuaBindMiniGames(*state);
+        ASSERT_TRUE(state->Run(kStateFunctions));
+        ASSERT_TRUE(m_Lua.Run("kept.SetOnLoadScriptName('Stays', 's')"));
+        const size_t before = m_Boxes.Boxes().size();
+        row.run();
+        EXPECT_EQ(zu::lua::CLua::GetLua("s"), nullptr) << "the state went";
+        const zu::gui::CBaseWidget::WidgetPtr game = m_Root->GetWidget("M", true);
+        ASSERT_TRUE(game);
+        EXPECT_EQ(game->GetSize().x, 60) << "the function went on with the mini-game";
+        zu::test::ExpectEndedObjectsFreed(m_Boxes, before);
+        EXPECT_EQ(m_Boxes.Texts().size(), before);
+    }
 }
 
 // The name of the function a mini-game calls lies in the mini-game, and a
