@@ -7,7 +7,10 @@
 # own lock, so tests started side by side never share one. (xvfb-run -a
 # picks the number before its server holds it: two runs that start together
 # can both take it, and one of them runs its command on a display it cannot
-# open.) Only the command, through a cookie of this run, may connect.
+# open.) Only the command, through a cookie of this run, may connect. The
+# server does not reset when its last client leaves (-noreset): a client
+# that comes during a reset (a window manager started between two runs of
+# a program) would find no display.
 # Exits 77 when Xvfb or xauth is missing, 1 when the server did not start.
 set -u
 screen=$1
@@ -36,7 +39,7 @@ cookie=$(mcookie)
 # the server has started.
 touch "$auth"
 xauth -q -f "$auth" add :0 . "$cookie"
-coproc XVFB { exec Xvfb -displayfd 1 -nolisten tcp -auth "$auth" -screen 0 "$screen" 2>"$scratch/server.txt"; }
+coproc XVFB { exec Xvfb -displayfd 1 -nolisten tcp -noreset -auth "$auth" -screen 0 "$screen" 2>"$scratch/server.txt"; }
 server=$XVFB_PID
 number=""
 # Xvfb writes the number once it accepts connections; it ends when it cannot.
