@@ -319,6 +319,28 @@ TEST_F(QuestFile, AColourOutsideItsRangeSurvivesASave)
     EXPECT_EQ(log.Count("[core][2]: Colour \"#511\" has a component outside 0..255"), 1u) << log.Text();
 }
 
+TEST_F(QuestFile, AColourAScriptGaveOutsideItsRangeIsSavedAsItIsDrawn)
+{
+    WriteQuestXml("<Quest><level id='l'><scene id='s'><objects>"
+                  "<object id=\"star\" type=\"image\"/>"
+                  "</objects></scene></level></Quest>");
+    CQuest quest;
+    quest.Load();
+    ASSERT_EQ(quest.EnumLevels(), 1u);
+    CLevel& level = *quest.GetLevels().Get();
+    // A script's colour keeps any 16-bit component; a draw holds each to 0..255.
+    level.GetSceneList().front()->GetObjectList().front()->SetColor(zu::graphics::Color(511, -3, 40, 300));
+
+    const std::string state = StateSave(level);
+    zu::core::CSettings parsed;
+    ASSERT_TRUE(parsed.LoadXmlString(state)) << state;
+    CLevel restored;
+    restored.Load(parsed.GetFirstChild().GetFirstChildRef(), true);
+    const zu::graphics::Color read = FirstObject(restored).GetColor();
+    EXPECT_EQ(std::vector<int>({read.r, read.g, read.b, read.a}), std::vector<int>({255, 0, 40, 255})) << state;
+    EXPECT_EQ(StateSave(restored), state);
+}
+
 TEST(Quest, LevelList)
 {
     CQuest quest;

@@ -88,10 +88,13 @@ const char* ToString(const Poly<4>& value)
 
 const char* ToString(const zu::graphics::Color& value)
 {
-    // Each component is taken as the full 32-bit value it is shifted from,
-    // as the packed form always was; components in 0..255 do not overlap.
-    const uint32_t packed = (static_cast<uint32_t>(value.a) << 24) | (static_cast<uint32_t>(value.r) << 16) |
-                            (static_cast<uint32_t>(value.g) << 8) | static_cast<uint32_t>(value.b);
+    // Each component is held to 0..255 first, as a draw holds it: a script's
+    // colour beyond the range would otherwise spill into its neighbours and
+    // be saved as another colour (alpha 511 as opaque white).
+    const auto byte = [](int16_t component) {
+        return static_cast<uint32_t>(component < 0 ? 0 : (component > 255 ? 255 : component));
+    };
+    const uint32_t packed = (byte(value.a) << 24) | (byte(value.r) << 16) | (byte(value.g) << 8) | byte(value.b);
     return ToString(static_cast<int>(packed));
 }
 

@@ -83,6 +83,10 @@ TEST(ToStringTest, ColorIsThePackedArgbValue)
         {Color(255, 255, 255, 255), "-1"},
         {Color(10, 20, 30, 255), "-16116706"},
         {Color(0, 0, 0, 0), "0"},
+        // Held to 0..255 as a draw holds them, none spilling into another.
+        {Color(511, -3, 40, 300), "-65496"},
+        {Color(0, 0, 256, 0), "255"},
+        {Color(-1, -1, -1, -1), "0"},
     };
     for (const Row& row : rows)
         EXPECT_STREQ(ToString(row.color), row.text) << row.text;
