@@ -31,6 +31,16 @@ Strings LevelIds(const CQuest& quest)
 
 class QuestFile : public qe::test::QuestFileTest
 {
+protected:
+    // A quest of one level, one scene and one image object "star", whose
+    // further attributes are given; the loaded level.
+    static CLevel& LoadOneObjectQuest(CQuest& quest, const std::string& attributes)
+    {
+        WriteQuestXml("<Quest><level id='l'><scene id='s'><objects><object id=\"star\" type=\"image\" " +
+                      attributes + "/></objects></scene></level></Quest>");
+        quest.Load();
+        return *quest.GetLevels().Get();
+    }
 };
 
 TEST_F(QuestFile, LoadSaveLoadIsAFixedPoint)
@@ -285,6 +295,21 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"WholeLatin1File", "ISO-8859-1", kHostileQuest, nullptr, "", true}),
     PrintRow);
 
+// The level's state saved and read back into `restored`; the saved text.
+std::string SaveAndReadBack(CLevel& level, CLevel& restored)
+{
+    const std::string state = StateSave(level);
+    zu::core::CSettings parsed;
+    EXPECT_TRUE(parsed.LoadXmlString(state)) << state;
+    restored.Load(parsed.GetFirstChild().GetFirstChildRef(), true);
+    return state;
+}
+
+std::vector<int> Components(const zu::graphics::Color& colour)
+{
+    return {colour.r, colour.g, colour.b, colour.a};
+}
+
 // A colour component outside 0..255 in the quest file is read as the
 // nearest value in it, with one warning: the level's state saved, read back
 // and saved again is the same, and so is the quest file. (Kept as written,
@@ -293,21 +318,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(QuestFile, AColourOutsideItsRangeSurvivesASave)
 {
     const zu::test::LogCapture log;
-    WriteQuestXml("<Quest><level id='l'><scene id='s'><objects>"
-                  "<object id=\"star\" type=\"image\" color=\"#511\"/>"
-                  "</objects></scene></level></Quest>");
     CQuest quest;
-    quest.Load();
-    ASSERT_EQ(quest.EnumLevels(), 1u);
-    CLevel& level = *quest.GetLevels().Get();
-    const zu::graphics::Color read = FirstObject(level).GetColor();
-    EXPECT_EQ(std::vector<int>({read.r, read.g, read.b, read.a}), std::vector<int>({255, 255, 255, 255}));
+    CLevel& level = LoadOneObjectQuest(quest, "color=\"#511\"");
+    EXPECT_EQ(Components(FirstObject(level).GetColor()), std::vector<int>({255, 255, 255, 255}));
 
-    const std::string state = StateSave(level);
-    zu::core::CSettings parsed;
-    ASSERT_TRUE(parsed.LoadXmlString(state)) << state;
     CLevel restored;
-    restored.Load(parsed.GetFirstChild().GetFirstChildRef(), true);
+    const std::string state = SaveAndReadBack(level, restored);
     EXPECT_EQ(StateSave(restored), state);
 
     quest.Save(L"properties/quest.xml");
@@ -319,25 +335,17 @@ TEST_F(QuestFile, AColourOutsideItsRangeSurvivesASave)
     EXPECT_EQ(log.Count("[core][2]: Colour \"#511\" has a component outside 0..255"), 1u) << log.Text();
 }
 
+// A script's colour keeps any 16-bit component, and a draw holds each to
+// 0..255: the state saves the colour drawn.
 TEST_F(QuestFile, AColourAScriptGaveOutsideItsRangeIsSavedAsItIsDrawn)
 {
-    WriteQuestXml("<Quest><level id='l'><scene id='s'><objects>"
-                  "<object id=\"star\" type=\"image\"/>"
-                  "</objects></scene></level></Quest>");
     CQuest quest;
-    quest.Load();
-    ASSERT_EQ(quest.EnumLevels(), 1u);
-    CLevel& level = *quest.GetLevels().Get();
-    // A script's colour keeps any 16-bit component; a draw holds each to 0..255.
+    CLevel& level = LoadOneObjectQuest(quest, "");
     level.GetSceneList().front()->GetObjectList().front()->SetColor(zu::graphics::Color(511, -3, 40, 300));
 
-    const std::string state = StateSave(level);
-    zu::core::CSettings parsed;
-    ASSERT_TRUE(parsed.LoadXmlString(state)) << state;
     CLevel restored;
-    restored.Load(parsed.GetFirstChild().GetFirstChildRef(), true);
-    const zu::graphics::Color read = FirstObject(restored).GetColor();
-    EXPECT_EQ(std::vector<int>({read.r, read.g, read.b, read.a}), std::vector<int>({255, 0, 40, 255})) << state;
+    const std::string state = SaveAndReadBack(level, restored);
+    EXPECT_EQ(Components(FirstObject(restored).GetColor()), std::vector<int>({255, 0, 40, 255})) << state;
     EXPECT_EQ(StateSave(restored), state);
 }
 
