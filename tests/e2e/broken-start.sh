@@ -50,11 +50,22 @@ awk 'BEGIN { srand(7); for (i = 0; i < 4096; i++) printf "%c", int(rand() * 95) 
     >"$out/games/random-pack/game.pack"
 
 failures=0
+# A display number no X server holds.
+unused_display() {
+    local number=200
+    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+        number=$((number + 1))
+    done
+    echo "$number"
+}
+
 # start NAME FOLDER TEXT WINDOW WRITES [DISPLAY]: TEXT follows "The game cannot
 # start: "; WINDOW is "no" when the start must not come to a screen-mode
 # change; WRITES is "no" when nothing at all may be written below the data
 # folder; DISPLAY "none" starts the program with no display to show it on
-# (neither DISPLAY nor WAYLAND_DISPLAY, and no SDL_VIDEODRIVER).
+# (neither DISPLAY nor WAYLAND_DISPLAY, and no SDL_VIDEODRIVER), "gone" with
+# a DISPLAY whose server is not there (SDL would go on to its offscreen
+# driver, and the game would run unseen).
 start() {
     local name=$1 folder=$2 text=$3 window=$4 writes=$5 display=${6:-x11}
     local data="$out/$name/data" status count log pid box boxes=0 expected_boxes=1
@@ -62,6 +73,10 @@ start() {
     if [ "$display" = none ]; then
         unset=(-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
         driver=()
+        expected_boxes=0
+    elif [ "$display" = gone ]; then
+        unset=(-u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+        driver=(DISPLAY=":$(unused_display)")
         expected_boxes=0
     fi
     mkdir -p "$data"
@@ -121,4 +136,6 @@ start no-init "$g/no-init" "scripts/main.lua in \"$g/no-init\" defines no functi
 start half-pack "$g/half-pack" "game.pack in \"$g/half-pack\" is damaged" no no
 start random-pack "$g/random-pack" "game.pack in \"$g/random-pack\" is damaged" no no
 start no-display "$road" "no display was found (neither DISPLAY nor WAYLAND_DISPLAY is set)" no no none
+start display-gone "$road" "no display answers (the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened)" \
+    no yes gone
 [ "$failures" -eq 0 ]

@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 namespace zu::platform::gl {
 
 namespace {
 
 std::string g_LastError;
+
+bool ShowsAScreen(const char* driver)
+{
+    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 } // namespace
 
@@ -22,6 +29,17 @@ bool StartVideo()
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         SetLastError("cannot start the SDL video subsystem", true);
+        return false;
+    }
+    // When no display it knows answers (a DISPLAY whose server is gone or
+    // refuses us), SDL goes on to a driver that shows nothing: a game would
+    // run unseen, and a system box would be laid out for a screen that is
+    // not there. Such a driver is kept only when it was asked for by name.
+    const char* const asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((asked == nullptr || asked[0] == '\0') && !ShowsAScreen(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SetLastError("no display answers (the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened)",
+                     false);
         return false;
     }
     return true;
