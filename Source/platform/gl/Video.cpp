@@ -10,11 +10,6 @@ namespace {
 
 std::string g_LastError;
 
-bool ShowsAScreen(const char* driver)
-{
-    return driver != nullptr && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
-}
-
 } // namespace
 
 bool StartVideo()
@@ -36,13 +31,18 @@ bool StartVideo()
     // run unseen, and a system box would be laid out for a screen that is
     // not there. Such a driver is kept only when it was asked for by name.
     const char* const asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if ((asked == nullptr || asked[0] == '\0') && !ShowsAScreen(SDL_GetCurrentVideoDriver())) {
+    if ((asked == nullptr || asked[0] == '\0') && IsScreenlessDriver(SDL_GetCurrentVideoDriver())) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SetLastError("no display answers (the display named in DISPLAY or WAYLAND_DISPLAY cannot be opened)",
                      false);
         return false;
     }
     return true;
+}
+
+bool IsScreenlessDriver(const char* driver)
+{
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
 }
 
 bool LoadGLLibrary()

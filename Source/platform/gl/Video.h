@@ -9,7 +9,12 @@ namespace zu::platform::gl {
 
 // Starts SDL's video subsystem on first use; later calls only report whether
 // it is up. It is never shut down: the window may come and go, the displays stay.
+// A driver without a screen is taken only when SDL_VIDEODRIVER names it: SDL
+// falls back to one when no display answers.
 bool StartVideo();
+
+// SDL's drivers that show nothing ("offscreen", "dummy").
+bool IsScreenlessDriver(const char* driver);
 
 // Loads the OpenGL library once and keeps it for the life of the process, so
 // the entry points taken from it stay valid when a window is made again.

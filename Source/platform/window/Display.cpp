@@ -1,6 +1,6 @@
 #include "platform/window/Display.h"
 
-#include <cstring>
+#include "platform/gl/Video.h"
 
 namespace zu::platform::window {
 
@@ -16,12 +16,8 @@ bool IsSet(const EnvironmentReader& environment, const char* name)
 
 DisplayKind FindDisplay(const EnvironmentReader& environment)
 {
-    if (IsSet(environment, "SDL_VIDEODRIVER")) {
-        const char* const driver = environment("SDL_VIDEODRIVER");
-        if (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
-            return DisplayKind::Offscreen;
-        return DisplayKind::Screen;
-    }
+    if (IsSet(environment, "SDL_VIDEODRIVER"))
+        return gl::IsScreenlessDriver(environment("SDL_VIDEODRIVER")) ? DisplayKind::Offscreen : DisplayKind::Screen;
     return IsSet(environment, "DISPLAY") || IsSet(environment, "WAYLAND_DISPLAY") ? DisplayKind::Screen
                                                                                    : DisplayKind::Missing;
 }

@@ -29,22 +29,22 @@ Waiting& Waits()
 // next round, so that a long chain is freed by a loop, not a recursion.
 bool g_Opening = false;
 
-bool IsShut(int calls, int holds)
-{
-    return calls > 0 || holds > 0 || g_Opening;
-}
-
 } // namespace
+
+bool CReleaseGate::IsShut()
+{
+    return s_Calls > 0 || s_Holds > 0 || g_Opening;
+}
 
 bool CReleaseGate::IsIdle()
 {
     const Waiting& waiting = Waits();
-    return !IsShut(s_Calls, s_Holds) && waiting.counted.empty() && waiting.destroyed.empty();
+    return !IsShut() && waiting.counted.empty() && waiting.destroyed.empty();
 }
 
 void CReleaseGate::KeepWhileBusy(boost::intrusive_ptr<const CRefCountedObj> object)
 {
-    if (object && IsShut(s_Calls, s_Holds)) {
+    if (object && IsShut()) {
         Waits().counted.push_back(object.detach());
         s_Waiting = true;
     }
@@ -54,7 +54,7 @@ void CReleaseGate::DestroyWhenOpen(void* object, void (*destroy)(void* object))
 {
     if (!object)
         return;
-    if (IsShut(s_Calls, s_Holds)) {
+    if (IsShut()) {
         Waits().destroyed.emplace_back(object, destroy);
         s_Waiting = true;
     } else {
@@ -81,7 +81,7 @@ void CReleaseGate::LastReleased(const CRefCountedObj* object)
 void CReleaseGate::OpenIfIdle()
 {
     assert(s_Calls >= 0 && s_Holds >= 0);
-    if (IsShut(s_Calls, s_Holds))
+    if (IsShut())
         return;
     Waiting& waiting = Waits();
     g_Opening = true;

@@ -66,6 +66,8 @@ private:
 
     // The count of a counted object has gone to 0.
     static void LastReleased(const CRefCountedObj* object);
+    // A call runs, a pass holds, or the gate is freeing what waited.
+    static bool IsShut();
     // Frees what waits once nothing runs and nothing holds.
     static void OpenIfIdle();
 

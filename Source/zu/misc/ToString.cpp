@@ -92,7 +92,7 @@ const char* ToString(const zu::graphics::Color& value)
     // colour beyond the range would otherwise spill into its neighbours and
     // be saved as another colour (alpha 511 as opaque white).
     const auto byte = [](int16_t component) {
-        return static_cast<uint32_t>(component < 0 ? 0 : (component > 255 ? 255 : component));
+        return static_cast<uint32_t>(zu::graphics::Color::ClampComponent(component));
     };
     const uint32_t packed = (byte(value.a) << 24) | (byte(value.r) << 16) | (byte(value.g) << 8) | byte(value.b);
     return ToString(static_cast<int>(packed));
