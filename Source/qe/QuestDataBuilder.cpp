@@ -22,11 +22,12 @@ using detail::TextAt;
 
 // A dump of an engine that kept a colour's components as the quest file
 // wrote them may hold one beyond 0..255: it is read as the nearest value.
+// The dump keeps each signed 16-bit component in 16 bits, so 65535 is -1.
 zu::graphics::Color PartColour(const CBaseSceneObject& object, const uint16_t (&colour)[4])
 {
     bool inRange = true;
-    const zu::graphics::Color read =
-        zu::graphics::Color::FromDataComponents(colour[0], colour[1], colour[2], colour[3], inRange);
+    const zu::graphics::Color read = zu::graphics::Color::FromDataComponents(
+        int16_t(colour[0]), int16_t(colour[1]), int16_t(colour[2]), int16_t(colour[3]), inRange);
     if (!inRange)
         zu::diag::g_Log::Instance().LogA("quest", zu::diag::LogWarning,
                                          "Object \"%s\": its colour in the quest dump has a component outside "

@@ -395,7 +395,7 @@ TEST_F(QuestDataTest, ADumpedColourOutsideItsRangeIsReadAsTheNearestValue)
     } rows[] = {
         {"in range", 2, 1, "2 3 4 1", false},
         {"alpha 511", 2, 511, "2 3 4 255", true},
-        {"red 65535", 65535, 1, "255 3 4 1", true},
+        {"red -1, kept as 65535", 65535, 1, "0 3 4 1", true},
         {"red 256", 256, 1, "255 3 4 1", true},
     };
     // The colour of the object "I": red, green, blue, alpha.
