@@ -1,10 +1,10 @@
 // The library as a whole: start and end, the output device, and the error
 // codes that every entry point leaves for bad handles and arguments.
 #include "AudioTestSupport.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TempDir.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -73,29 +73,26 @@ TEST_F(ZuAudioTest, DefaultDeviceOpensEvenWhereNoDriverWorksAndTellsWhetherItIsH
         const char* driver;
         int32_t soundDevice;
     } rows[] = {{"dummy", 0}, {"no-such-driver", 0}, {"disk", 1}};
-    const char* configured = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = configured ? configured : "";
-    setenv("SDL_DISKAUDIOFILE", folder.File("mix.raw").c_str(), 1);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.driver);
-        setenv("SDL_AUDIODRIVER", row.driver, 1);
-        ASSERT_EQ(1, za.Init(ZA_DEVICE_DEFAULT, kRate)) << za.ErrorGetCode();
-        EXPECT_EQ(row.soundDevice, za.HasSoundDevice());
-        // The device's thread mixes meanwhile; calls from here must not race it.
-        const ZA_Handle sample = LoadSample(MakeWav(1, kRate, 16, Sine(441, kRate, 4410, 0.5f)), 4, ZA_FLAG_LOOP);
-        for (int i = 0; i < 200; ++i) {
-            const ZA_Handle channel = Play(sample);
-            za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_FREQUENCY, float(kRate + i));
-            za.ChannelGetPosition(channel, ZA_POSITION_BYTE);
+    {
+        zu::test::ScopedEnvironment environment;
+        environment.Set("SDL_DISKAUDIOFILE", folder.File("mix.raw"));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.driver);
+            environment.Set("SDL_AUDIODRIVER", row.driver);
+            ASSERT_EQ(1, za.Init(ZA_DEVICE_DEFAULT, kRate)) << za.ErrorGetCode();
+            EXPECT_EQ(row.soundDevice, za.HasSoundDevice());
+            // The device's thread mixes meanwhile; calls from here must not race it.
+            const ZA_Handle sample =
+                LoadSample(MakeWav(1, kRate, 16, Sine(441, kRate, 4410, 0.5f)), 4, ZA_FLAG_LOOP);
+            for (int i = 0; i < 200; ++i) {
+                const ZA_Handle channel = Play(sample);
+                za.ChannelSetAttribute(channel, ZA_ATTRIBUTE_FREQUENCY, float(kRate + i));
+                za.ChannelGetPosition(channel, ZA_POSITION_BYTE);
+            }
+            ASSERT_EQ(1, za.Free());
+            EXPECT_EQ(0, za.HasSoundDevice()) << "closed";
         }
-        ASSERT_EQ(1, za.Free());
-        EXPECT_EQ(0, za.HasSoundDevice()) << "closed";
     }
-    unsetenv("SDL_DISKAUDIOFILE");
-    if (configured)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
     ASSERT_EQ(1, za.Init(ZA_DEVICE_NONE, kRate));
 }
 

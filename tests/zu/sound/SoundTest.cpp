@@ -2,6 +2,7 @@
 #include "zu/sound/Sound.h"
 
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/SoundFixture.h"
 #include "zu/diag/Log.h"
 #include "zu/sound/SoundDeclarationsLoader.h"
@@ -11,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -357,36 +357,32 @@ TEST_F(SoundTest, WithoutASoundDeviceSoundsPlayIntoSilenceAndTheLogSaysSoOnce)
     };
     AddSine("tone.wav", 441.0, kRate / 10);
     AddFile("properties/sounds.xml", R"(<?xml version="1.0"?><sounds><sound id="tone" file="tone.wav"/></sounds>)");
-    const char* configured = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = configured ? configured : "";
-    setenv("SDL_DISKAUDIOFILE", m_Dir.File("mix.raw").c_str(), 1);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(std::string(row.driver) + ", device " + std::to_string(row.device));
-        zu::sound::FreeBASS();
-        setenv("SDL_AUDIODRIVER", row.driver, 1);
-        zu::sound::GetAudioLibrarySettings().device = row.device;
-        const zu::test::LogCapture log;
-        {
-            zu::core::CAudioManager audio;
-            EXPECT_EQ(audio.IsAudioAvailable(), row.available);
-            zu::sound::CSoundDeclarationsLoader loader;
-            ASSERT_TRUE(loader.LoadData());
-            audio.CreateSounds(loader);
-            for (int play = 0; play < 3; ++play)
-                EXPECT_EQ(audio.Play("tone", kKeep, kKeep, -2, -2, kKeep) != 0, row.plays) << "play " << play;
-            audio.StopAll(0);
-            audio.Update();
-        }
-        EXPECT_EQ(log.Count("[sound][2]: "), row.line ? 1u : 0u) << log.Text();
-        if (row.line) {
-            EXPECT_EQ(log.Count(row.line), 1u) << log.Text();
+    {
+        zu::test::ScopedEnvironment environment;
+        environment.Set("SDL_DISKAUDIOFILE", m_Dir.File("mix.raw"));
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.driver) + ", device " + std::to_string(row.device));
+            zu::sound::FreeBASS();
+            environment.Set("SDL_AUDIODRIVER", row.driver);
+            zu::sound::GetAudioLibrarySettings().device = row.device;
+            const zu::test::LogCapture log;
+            {
+                zu::core::CAudioManager audio;
+                EXPECT_EQ(audio.IsAudioAvailable(), row.available);
+                zu::sound::CSoundDeclarationsLoader loader;
+                ASSERT_TRUE(loader.LoadData());
+                audio.CreateSounds(loader);
+                for (int play = 0; play < 3; ++play)
+                    EXPECT_EQ(audio.Play("tone", kKeep, kKeep, -2, -2, kKeep) != 0, row.plays) << "play " << play;
+                audio.StopAll(0);
+                audio.Update();
+            }
+            EXPECT_EQ(log.Count("[sound][2]: "), row.line ? 1u : 0u) << log.Text();
+            if (row.line) {
+                EXPECT_EQ(log.Count(row.line), 1u) << log.Text();
+            }
         }
     }
-    unsetenv("SDL_DISKAUDIOFILE");
-    if (configured)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
     zu::test::UseAudioLibraryWithoutDevice();
     EXPECT_TRUE(zu::sound::InitBASS());
 }
