@@ -29,22 +29,14 @@ namespace qe {
 using CScriptRunGuard = zu::misc::CReleaseHold;
 
 // Called by a list just before it lets go of the node: while a call into a
-// script is in progress or a guard is alive, holds one more reference until
-// they have ended; otherwise nothing.
+// script is in progress or a guard is alive (or a modal run newer than the
+// node is), holds one more reference until they have ended; otherwise
+// nothing.
 inline void ReleaseAfterScripts(boost::intrusive_ptr<const zu::misc::CRefCountedObj> node)
 {
     zu::misc::CReleaseGate::KeepWhileBusy(std::move(node));
 }
 
-// A reference that keeps the widget alive through the scripts its handler
-// runs, taken only while some holder counts it (a parent's child list, a
-// script's pointer holder). A widget nobody counts belongs to a script or a
-// member: a reference taken and dropped here would delete it under its
-// owner's feet.
-template <class Widget>
-boost::intrusive_ptr<Widget> KeepWhileCounted(Widget* widget)
-{
-    return boost::intrusive_ptr<Widget>(widget->IsCounted() ? widget : nullptr);
-}
+using zu::misc::KeepWhileCounted;
 
 } // namespace qe

@@ -24,6 +24,7 @@ public:
 
     const zu::core::CSettingsGroup& GetSettings() const override { return settings; }
     zu::core::CSystemIntegration* GetSystemIntegration() const override { return platformLinked ? &platform : nullptr; }
+    boost::intrusive_ptr<zu::gui::CBaseWindow> GetMainWindow() override { return manager.GetMainWindow(); }
     // The end of the chain of child windows from the manager's main window.
     boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow() override;
     const zu::graphics::CRenderer* GetRenderer() const override { return renderer; }

@@ -151,7 +151,7 @@ public:
 
     // The switch happens at the widget manager's next Update.
     void SetMainWindow(boost::intrusive_ptr<zu::gui::CBaseWindow> window);
-    boost::intrusive_ptr<zu::gui::CBaseWindow> GetMainWindow();
+    boost::intrusive_ptr<zu::gui::CBaseWindow> GetMainWindow() override;
     // The innermost child window of the main window's chain; null without a main window.
     boost::intrusive_ptr<zu::gui::CBaseWindow> GetTopWindow() override;
 

@@ -10,6 +10,11 @@ CApplicationLink* g_ApplicationLink = nullptr;
 
 } // namespace
 
+boost::intrusive_ptr<CBaseWindow> CApplicationLink::GetMainWindow()
+{
+    return nullptr;
+}
+
 boost::intrusive_ptr<CBaseWindow> CApplicationLink::GetTopWindow()
 {
     return nullptr;
@@ -33,6 +38,11 @@ void SetApplicationLink(CApplicationLink* link)
 zu::core::CSystemIntegration* GetSystemIntegration()
 {
     return g_ApplicationLink ? g_ApplicationLink->GetSystemIntegration() : nullptr;
+}
+
+boost::intrusive_ptr<CBaseWindow> GetMainWindow()
+{
+    return g_ApplicationLink ? g_ApplicationLink->GetMainWindow() : nullptr;
 }
 
 boost::intrusive_ptr<CBaseWindow> GetTopWindow()

@@ -30,6 +30,9 @@ public:
     // The platform object (modal loops, the client rectangle); null until
     // the program handed one over.
     virtual zu::core::CSystemIntegration* GetSystemIntegration() const = 0;
+    // The main window, the first of the chain of child windows that is on
+    // the screen; null without one (and by default).
+    virtual boost::intrusive_ptr<CBaseWindow> GetMainWindow();
     // The last window of the chain of child windows from the main window;
     // null without a main window (and by default). Tooltips show in it.
     virtual boost::intrusive_ptr<CBaseWindow> GetTopWindow();
@@ -59,6 +62,8 @@ void SetApplicationLink(CApplicationLink* link);
 
 // The linked application's platform object; null without either.
 zu::core::CSystemIntegration* GetSystemIntegration();
+// The linked application's main window; null without either.
+boost::intrusive_ptr<CBaseWindow> GetMainWindow();
 // The linked application's top window; null without either.
 boost::intrusive_ptr<CBaseWindow> GetTopWindow();
 // The linked application's renderer; null without either.

@@ -38,8 +38,9 @@ public:
     ~CBaseWindow() override;
 
     // Shows the window as this window's child window and runs a nested loop
-    // of the platform until the window's run is ended (EndModal, or the
-    // window taken out of this window); returns the window's modal result.
+    // of the platform until the window's run is ended (EndModal, the window
+    // taken out of this window, or this window gone from the screen);
+    // returns the window's modal result.
     // A null window, or no platform to run the loop, is refused with a log
     // line and gives 0.
     int DoModal(WindowPtr window);
@@ -49,6 +50,12 @@ public:
     // the window runs no modal loop.
     void EndModal(int result);
     int GetModalResult() const { return m_ModalResult; }
+    // Ends, after the current turn, each modal run whose host was on the
+    // screen (the main window or in its chain) and is no longer: the
+    // player can no longer see or close its window, and the game would go
+    // on inside the call that showed it. Its DoModal returns the window's
+    // modal result. Once a frame, after the main window's update.
+    static void EndRunsOffScreen();
 
     // Makes the window the child window (a previous one is let go without
     // being told), links it here and tells it OnAddToParentWindow. Null is

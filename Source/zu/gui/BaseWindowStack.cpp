@@ -5,6 +5,7 @@
 #include "zu/core/SystemIntegration.h"
 #include "zu/diag/Log.h"
 #include "zu/gui/ApplicationLink.h"
+#include "zu/misc/ReleaseGate.h"
 
 namespace zu::gui {
 
@@ -24,6 +25,9 @@ struct ModalRun
     ModalRun* m_Outer;
     // The run is to end; runs inside it end first.
     bool m_Ending;
+    // The host has been on the screen (the main window or in its chain)
+    // since the run began: when it leaves, nothing would end the run.
+    bool m_Shown;
 };
 
 ModalRun* g_InnermostRun = nullptr;
@@ -48,6 +52,13 @@ void EndRun(ModalRun& target)
             break;
     }
     g_InnermostRun->m_Platform->StopModal();
+}
+
+// The window is the application's main window or in its chain.
+bool IsOnScreen(const CBaseWindow& window)
+{
+    const boost::intrusive_ptr<CBaseWindow> main = GetMainWindow();
+    return main && window.IsInChainOf(*main);
 }
 
 } // namespace
@@ -75,15 +86,20 @@ int CBaseWindow::DoModal(WindowPtr window)
         return 0;
     }
     // A handler inside the loop may drop the last other reference to this
-    // window (a main-window switch, say); the loop still returns here.
-    const WindowPtr self(this);
-    ModalRun run = {this, window.get(), platform, g_InnermostRun, false};
+    // window (a main-window switch, say); the loop still returns here. A
+    // window nobody counts is its owner's (a script's own value), and stays so.
+    const WindowPtr self = zu::misc::KeepWhileCounted(this);
+    ModalRun run = {this, window.get(), platform, g_InnermostRun, false, IsOnScreen(*this)};
     g_InnermostRun = &run;
     AddChildWindow(window);
-    // Entered even when the run already ended inside AddChildWindow: the
-    // level then ends after one turn, rather than the stop reaching the
-    // level below.
-    platform->DoModal();
+    {
+        // What the loop's turns make and let go is freed as they end.
+        const zu::misc::CReleaseRun releases;
+        // Entered even when the run already ended inside AddChildWindow: the
+        // level then ends after one turn, rather than the stop reaching the
+        // level below.
+        platform->DoModal();
+    }
     g_InnermostRun = run.m_Outer;
     // When the window was taken out during the run, the child window is
     // another one now, or none, and stays.
@@ -92,6 +108,21 @@ int CBaseWindow::DoModal(WindowPtr window)
     if (g_InnermostRun && g_InnermostRun->m_Ending)
         g_InnermostRun->m_Platform->StopModal();
     return window->m_ModalResult;
+}
+
+void CBaseWindow::EndRunsOffScreen()
+{
+    // The outermost run whose host has left the screen ends, and with it
+    // every run inside it.
+    ModalRun* offScreen = nullptr;
+    for (ModalRun* run = g_InnermostRun; run; run = run->m_Outer) {
+        if (IsOnScreen(*run->m_Host))
+            run->m_Shown = true;
+        else if (run->m_Shown && !run->m_Ending)
+            offScreen = run;
+    }
+    if (offScreen)
+        EndRun(*offScreen);
 }
 
 void CBaseWindow::EndModal(int result)

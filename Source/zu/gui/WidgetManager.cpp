@@ -37,15 +37,13 @@ void CWidgetManager::Update()
         next->RecheckMouse();
         next->OnAddToParentWindow();
     }
-    const WindowPtr window = m_MainWindow;
-    if (!window)
-        return;
-    if (window->GetFlags() & CBaseWidget::FlagDead) {
-        m_MainWindow.reset();
-        return;
+    if (const WindowPtr window = m_MainWindow) {
+        if (window->GetFlags() & CBaseWidget::FlagDead)
+            m_MainWindow.reset();
+        else if (!(window->GetFlags() & CBaseWidget::FlagDisabled))
+            window->Update();
     }
-    if (!(window->GetFlags() & CBaseWidget::FlagDisabled))
-        window->Update();
+    CBaseWindow::EndRunsOffScreen();
 }
 
 void CWidgetManager::Draw(zu::graphics::CRenderer* renderer) const

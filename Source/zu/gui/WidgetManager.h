@@ -51,7 +51,8 @@ public:
     // OnRemoveFromParentWindow, its answer ignored; the new one told
     // OnAddToParentWindow, and to recheck what lies under the mouse at this
     // update), releases a dead main window, else updates it unless it is
-    // disabled.
+    // disabled; then ends the modal runs whose windows left the screen
+    // (CBaseWindow::EndRunsOffScreen).
     void Update();
     // Draws the main window unless it is disabled or dead.
     void Draw(zu::graphics::CRenderer* renderer) const;

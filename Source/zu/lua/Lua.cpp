@@ -63,7 +63,7 @@ CLuaLink::CLuaLink(CLua* lua) : m_Slot(lua ? lua->m_Slot : nullptr) {}
 
 CLua::CLua(const std::string& id, bool watch)
     : m_State(GetLuaState()), m_Id(id), m_Watcher(watch ? new zu::misc::CFileWatcher(true, kWatchIntervalMs) : nullptr),
-      m_Slot(std::make_shared<CLua*>(this))
+      m_Slot(std::make_shared<CLua*>(this)), m_Born(zu::misc::CReleaseGate::BirthMark())
 {
     luaL_openlibs(m_State);
     OpenFileSystem(m_State);
@@ -98,7 +98,7 @@ void CLua::DestroyOwnedByScript(CLua* lua)
     // it go, and the engine may go on with what its calls held: it goes now
     // from the registry and its links, and its memory when the gate opens.
     lua->Unlink();
-    zu::misc::CReleaseGate::DestroyWhenOpen(lua, [](void* state) { delete static_cast<CLua*>(state); });
+    zu::misc::CReleaseGate::DestroyWhenOpen(lua, [](void* state) { delete static_cast<CLua*>(state); }, lua->m_Born);
 }
 
 CLua* CLua::GetLua(const std::string& id)

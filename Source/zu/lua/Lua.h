@@ -18,6 +18,7 @@
 #include "zu/misc/LifeToken.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -101,6 +102,8 @@ private:
     std::string m_BoxBeforeError;
     // What links share; holds this state until Unlink.
     std::shared_ptr<CLua*> m_Slot;
+    // When the state was made, for the release gate.
+    const uint32_t m_Born;
 };
 
 } // namespace zu::lua

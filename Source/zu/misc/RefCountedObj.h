@@ -51,7 +51,20 @@ private:
     // script references, lists), and a narrower count would wrap and delete a
     // live object.
     mutable uint32_t m_RefCount = 0;
+    // When the object was made, for the release gate: in which modal run.
+    const uint32_t m_Born = CReleaseGate::BirthMark();
 };
+
+// A reference that keeps the object alive through the scripts a call of
+// its own runs, taken only while some holder counts it (a parent's child
+// list, a script's pointer holder). An object nobody counts belongs to a
+// script or a member: a reference taken and dropped here would delete it
+// under its owner's feet, or end the script's own value.
+template <class Object>
+boost::intrusive_ptr<Object> KeepWhileCounted(Object* object)
+{
+    return boost::intrusive_ptr<Object>(object->IsCounted() ? object : nullptr);
+}
 
 inline void intrusive_ptr_add_ref(const CRefCountedObj* object)
 {

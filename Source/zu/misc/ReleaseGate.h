@@ -18,11 +18,20 @@
 // nodes, script states) are all counted or states; what scripts own besides
 // (points, texts, lists, settings) runs no script, and is freed at once.
 //
+// A window shown modally runs its loop inside the call that showed it, for
+// as long as the player keeps it open (CReleaseRun). The calls suspended
+// below the run took their objects before it began, so what was made after
+// its start and let go by its turns is freed at the end of the turn, as the
+// main loop frees everything; only what is older waits for the run to end.
+// An object knows when it was made by the run count it was made at
+// (BirthMark): runs begun later are newer than it.
+//
 // What waits is given back when the gate opens, so a long game does not
-// grow by it; only a window shown modally, whose loop runs inside the call
-// that showed it, keeps what its own turns let go until it closes.
-// Main thread only.
+// grow by it. Main thread only.
 #include <boost/intrusive_ptr.hpp>
+
+#include <cstddef>
+#include <cstdint>
 
 namespace zu::misc {
 
@@ -48,33 +57,53 @@ public:
             OpenIfIdle();
     }
 
-    // Nothing waits to be freed, no call runs and no pass holds.
-    static bool IsIdle();
+    // A modal run begins inside whatever calls and passes are in progress;
+    // from here until LeaveRun the gate counts the run's own calls and
+    // passes, and frees what was made in the run whenever they are done.
+    // LeaveRun hands what still waits to the level below.
+    static void EnterRun();
+    static void LeaveRun();
 
-    // Keeps one reference to the object until the gate opens, when a call
-    // runs or a pass holds; otherwise nothing. For a list about to let go of
-    // a node that the scripts and the engine's steps of a click still use as
-    // it is (it does not end before its memory goes).
+    // The mark an object made now carries: the number of modal runs begun
+    // so far.
+    static uint32_t BirthMark() { return s_Runs; }
+
+    // Nothing waits to be freed, no call runs, no pass holds and no modal
+    // run is in progress.
+    static bool IsIdle();
+    // How many objects wait to be freed, in every run.
+    static size_t CountWaiting();
+
+    // Keeps one reference to the object until the gate opens for it, when
+    // it would not be freed at once if it ended now; otherwise nothing. For
+    // a list about to let go of a node that the scripts and the engine's
+    // steps of a click still use as it is (it does not end before its
+    // memory goes).
     static void KeepWhileBusy(boost::intrusive_ptr<const CRefCountedObj> object);
 
-    // Destroys the object with `destroy` now when the gate is open, else
-    // when it opens.
-    static void DestroyWhenOpen(void* object, void (*destroy)(void* object));
+    // Destroys the object with `destroy` now when the gate is open for an
+    // object made at `born` (a BirthMark), else when it opens.
+    static void DestroyWhenOpen(void* object, void (*destroy)(void* object), uint32_t born);
 
 private:
     friend void intrusive_ptr_release(const CRefCountedObj* object);
 
     // The count of a counted object has gone to 0.
     static void LastReleased(const CRefCountedObj* object);
-    // A call runs, a pass holds, or the gate is freeing what waited.
+    // A call runs, a pass holds, or the gate is freeing what waited (in the
+    // innermost run, or outside any).
     static bool IsShut();
-    // Frees what waits once nothing runs and nothing holds.
+    // Frees what the innermost run made and let go once nothing of it runs
+    // and nothing holds.
     static void OpenIfIdle();
 
+    // Calls and holds of the innermost run (or of the main loop).
     static inline int s_Calls = 0;
     static inline int s_Holds = 0;
-    // Something waits for the gate.
+    // Something the innermost run made waits for the gate.
     static inline bool s_Waiting = false;
+    // Modal runs begun so far: an object's birth mark.
+    static inline uint32_t s_Runs = 0;
 };
 
 // A pass that holds releases (see above) for the length of a scope.
@@ -85,6 +114,16 @@ public:
     ~CReleaseHold() { CReleaseGate::CloseHold(); }
     CReleaseHold(const CReleaseHold&) = delete;
     CReleaseHold& operator=(const CReleaseHold&) = delete;
+};
+
+// A modal run (see above) for the length of a scope.
+class CReleaseRun
+{
+public:
+    CReleaseRun() { CReleaseGate::EnterRun(); }
+    ~CReleaseRun() { CReleaseGate::LeaveRun(); }
+    CReleaseRun(const CReleaseRun&) = delete;
+    CReleaseRun& operator=(const CReleaseRun&) = delete;
 };
 
 } // namespace zu::misc

@@ -12,6 +12,7 @@
 #include "zu/gui/LabelWidget.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/lua/Lua.h"
+#include "zu/misc/ReleaseGate.h"
 #include "zu/misc/ReplaceFile.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/unicode.h"
@@ -845,6 +846,49 @@ TEST_F(DemoLevelGameTest, TheMenuButtonLeavesTheLevelForTheMenu)
     ASSERT_TRUE(RunUntil("[quest][1]: level started: level1", 5, left)) << Log();
     const std::string log = Log();
     EXPECT_EQ(log.find("][3]: ", log.find("demo: menu shown")), std::string::npos) << log;
+    EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
+}
+
+// A dialog a script shows modally over the level, whose update takes the
+// game back to the menu as the game's own menu button does, without ending
+// the dialog: the dialog's run ends with the level's window gone from the
+// screen, and the levels played afterwards start and go as before, nothing
+// of theirs left waiting once a frame is done.
+TEST_F(DemoLevelGameTest, ADialogWhoseLevelIsLeftEndsAndTheLevelsAfterItGoWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTheLevel());
+    zu::lua::CLua& main = *zu::lua::CLua::GetLua("main");
+    ASSERT_TRUE(main.Run(R"(
+        LeavesTheLevel = {}
+        function LeavesTheLevel.__CreateInstance() return "" end
+        function LeavesTheLevel.DoUpdate(widget)
+            LeaveLevel()
+            return false
+        end
+        local dialog = zu.gui.CWindow()
+        local leaver = zu.gui.CLuaWidget("leaver", 0, 0)
+        dialog.AddWidget(leaver)
+        leaver.SetLua("main")
+        leaver.SetOverloadTable("LeavesTheLevel")
+        modal_result = Demo.levelWindow.get().DoModal(dialog)
+        zu.diag.LogA("demo", 1, "demo: dialog returned " .. modal_result)
+    )"));
+    EXPECT_EQ(platform.runawayLevels, 0) << "the dialog's run went on with its level gone";
+    ASSERT_NE(Log().find("demo: dialog returned 0"), std::string::npos) << Log();
+    ASSERT_NE(Log().find("demo: menu shown", Log().find("demo: level level1 left")), std::string::npos) << Log();
+    Run(1);
+    EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle());
+
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const size_t from = Log().size();
+        Click(kPlayX, kPlayY);
+        ASSERT_TRUE(RunUntil("[quest][1]: level started: level1", 5, from)) << Log();
+        EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle());
+        Click(kLevelMenuX, kLevelMenuY);
+        ASSERT_TRUE(RunUntil("demo: menu shown", 5, from)) << Log();
+        EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle());
+    }
     EXPECT_TRUE(boxes.Texts().empty()) << ::testing::PrintToString(boxes.Texts());
 }
 
