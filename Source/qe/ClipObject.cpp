@@ -111,6 +111,12 @@ bool IsClipContains(const CClip& clip, const Vector& point)
     return false;
 }
 
+void CClipObject::EndLinks()
+{
+    CObject::EndLinks();
+    m_Clip.StopAllSounds();
+}
+
 void CClipObject::SetClipId(const IdString& id)
 {
     m_Clip.Load(id, true);

@@ -9,7 +9,8 @@
 // A freshly placed clip shows the end of its one-shot animations, silently.
 // The clip falls silent while the object or its group is hidden, and keeps
 // playing. Its hit test is its rectangle, or, with use alpha, the visible
-// pixels of its images, nested clips included.
+// pixels of its images, nested clips included. The clip's sounds stop when
+// the object ends, also when its memory waits for the release gate.
 #include "qe/Object.h"
 #include "zu/misc/animation/Clip.h"
 
@@ -53,6 +54,10 @@ public:
     void DisableSounds(bool off);
     void UseAlpha(bool use) { m_UseAlpha = use; }
     bool IsUsingAlpha() const { return m_UseAlpha; }
+
+protected:
+    // The node's links, then the clip's sounds: an ended object is heard no more.
+    void EndLinks() override;
 
 private:
     zu::misc::anim::CClip m_Clip;

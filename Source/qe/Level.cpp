@@ -17,6 +17,8 @@
 #include "zu/lua/ScriptCall.h"
 #include "zu/misc/XmlWriter.h"
 
+#include <unordered_set>
+
 namespace qe {
 
 namespace {
@@ -39,6 +41,16 @@ void RunLevelFunction(zu::lua::ScriptName name, const std::string& script)
         zu::lua::CallScript(level, name);
 }
 
+// The object and, for a group, every state within it.
+void CollectObject(const CBaseSceneObject& object, std::unordered_set<const CBaseSceneObject*>& objects)
+{
+    if (!objects.insert(&object).second)
+        return;
+    if (const CSceneGroup* const group = dynamic_cast<const CSceneGroup*>(&object))
+        for (const boost::intrusive_ptr<CBaseSceneObject>& state : group->GetChildList())
+            CollectObject(*state, objects);
+}
+
 } // namespace
 
 CLevel::CLevel() = default;
@@ -47,9 +59,20 @@ CLevel::CLevel(const CLevel& other) = default;
 
 CLevel::~CLevel()
 {
-    // Fades run on timers below the level's; they end now, at their final
-    // values, before anything of the level goes.
-    g_EffectsList::Instance().Clear();
+    // The fades of the level's objects end now, at their final values,
+    // before anything of the level goes. Other fades run on: a level let go
+    // inside the call that starts the next one goes after that call, when
+    // the next level's fades already run.
+    std::unordered_set<const CBaseSceneObject*> own;
+    for (const ScenePtr& scene : m_Scenes) {
+        const CScene::ObjectList* const lists[] = {&scene->GetObjectList(), &scene->GetAreaList(),
+                                                   &scene->GetChildList()};
+        for (const CScene::ObjectList* const list : lists)
+            for (const CScene::ObjectPtr& object : *list)
+                CollectObject(*object, own);
+    }
+    if (!own.empty())
+        g_EffectsList::Instance().FinishDriving(own);
 }
 
 const std::string& CLevel::GetLuaScript(int index) const

@@ -14,11 +14,12 @@
 // out of its scene while it is hovered, and the next hover still runs its
 // leave script on a live object.
 //
-// Destroying a level ends every running transparency effect of the engine
-// at its final value (a fading object does not freeze half-transparent),
-// before the scenes and their timers go. A scene that outlives its level (a
-// scene widget still shows it, a script keeps it) finds its parent level
-// null. Main thread only.
+// Destroying a level ends the running transparency effects of its own
+// objects (those of its scenes, their groups' states and their areas) at
+// their final values (a fading object does not freeze half-transparent),
+// before the scenes and their timers go; the fades of other objects run on.
+// A scene that outlives its level (a scene widget still shows it, a script
+// keeps it) finds its parent level null. Main thread only.
 #include "qe/Identifier.h"
 #include "qe/TreeNode.h"
 #include "zu/misc/GenericIterator.h"

@@ -70,10 +70,25 @@ void CEffectsList::Update()
 void CEffectsList::Clear()
 {
     // Taken out first: what a finished effect releases may end a level,
-    // which clears the list again.
+    // which changes the list again.
     EffectList cleared;
     cleared.swap(m_Effects);
     for (const boost::intrusive_ptr<CBaseEffect>& effect : cleared)
+        effect->Finish();
+}
+
+void CEffectsList::FinishDriving(const std::unordered_set<const CBaseSceneObject*>& objects)
+{
+    // Taken out first, as in Clear.
+    EffectList finished;
+    for (EffectList::iterator position = m_Effects.begin(); position != m_Effects.end();) {
+        const CBaseSceneObject* const object = (*position)->GetDrivenObject();
+        if (object && objects.count(object) != 0)
+            finished.splice(finished.end(), m_Effects, position++);
+        else
+            ++position;
+    }
+    for (const boost::intrusive_ptr<CBaseEffect>& effect : finished)
         effect->Finish();
 }
 

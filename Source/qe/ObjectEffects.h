@@ -3,9 +3,9 @@
 // The one kind here, CAlphaEffect, fades an object in or out by writing its
 // transparency: scene groups cross-fade their states with it and scripts
 // start it directly. Running effects sit in the engine-wide CEffectsList,
-// which the game's frame update advances and a level's end empties; an
-// effect cut short is finished at its final value, so no object stays
-// half-transparent.
+// which the game's frame update advances; a level's end drops the effects
+// of its own objects. An effect cut short is finished at its final value,
+// so no object stays half-transparent.
 //
 // Order matters when two effects drive one object: the list is updated from
 // the front and new effects go to the front, so the effect added first
@@ -17,6 +17,7 @@
 #include <loki/Singleton.h>
 
 #include <list>
+#include <unordered_set>
 
 namespace qe {
 
@@ -33,6 +34,8 @@ public:
     // Leaves what the effect drives as its last update would: called when
     // the effect is dropped before it has run its course.
     virtual void Finish() {}
+    // The object the effect drives; null for none.
+    virtual const CBaseSceneObject* GetDrivenObject() const { return nullptr; }
 };
 
 class CAlphaEffect : public CBaseEffect
@@ -60,6 +63,7 @@ public:
     bool Update() override;
     // Writes -1, the value the fade ends with.
     void Finish() override;
+    const CBaseSceneObject* GetDrivenObject() const override { return m_Object.get(); }
 
 private:
     boost::intrusive_ptr<CBaseSceneObject> m_Object;
@@ -80,6 +84,9 @@ public:
     void Update();
     // Drops every effect, each finished at its final value.
     void Clear();
+    // Drops every effect that drives one of the objects, each finished at
+    // its final value; the others run on.
+    void FinishDriving(const std::unordered_set<const CBaseSceneObject*>& objects);
 
     const EffectList& GetEffects() const { return m_Effects; }
 

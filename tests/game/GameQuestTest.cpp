@@ -3,12 +3,16 @@
 #include "game/lua/GameLuaBind.h"
 #include "qe/Level.h"
 #include "qe/LuaBind.h"
+#include "qe/ObjectEffects.h"
 #include "qe/Scene.h"
+#include "qe/SceneGroup.h"
 #include "qe/SceneWidget.h"
 #include "qe/ScriptRunGuard.h"
 #include "support/RendererTestContext.h"
 #include "support/LogCapture.h"
+#include "support/CollectorSteps.h"
 #include "support/LuaHarness.h"
+#include "support/ManualTimeClock.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 #include "zu/lua/LuaBindings.h"
@@ -111,6 +115,49 @@ TEST_F(GameQuestTest, ALevelAScriptKeepsAcrossAReloadIsGoneForTheNextScript)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("qe.CLevel is null or was destroyed"), std::string::npos) << errors[0];
     lua.Run("quest = nil catalogue = nil collectgarbage()");
+}
+
+// The main script's Play replays a level: inside the one call that starts
+// the new level it reloads the catalogue, whose old level waits for the end
+// of the call, and the new level's start fades its door open. The old
+// level's end, once the call is over, finishes the fades of its own objects
+// only: the new door goes on fading, and is between its ends three frames on.
+TEST_F(GameQuestTest, AReplayThatStartsAFadeInItsCallKeepsTheFade)
+{
+    WriteQuest("<level id='first'><scene id='hall'><objects><group id='door'>"
+               "<object type='image' id='shut'/><object type='image' id='open' object_flags='2'/>"
+               "</group></objects></scene></level>");
+    zu::test::ManualTimeClock clock;
+    zu::test::TimeClockGuard guard(clock);
+    zu::test::MessageRecorder boxes;
+    zu::test::RecordingLua lua("main");
+    CGameQuest quest;
+    const auto play = [&quest] {
+        qe::CLevel* const level = quest.GetLevelById("first");
+        auto* const door = dynamic_cast<qe::CSceneGroup*>(level->FindObjectById("hall", "door", false, false));
+        door->SetCurrent("open", false, 1000, nullptr);
+        return boost::intrusive_ptr<qe::CBaseSceneObject>(door->GetStateById("open"));
+    };
+    const auto frame = [&clock] {
+        zu::test::RunFrames(clock, 100, 100);
+        qe::g_EffectsList::Instance().Update();
+    };
+    const boost::intrusive_ptr<qe::CBaseSceneObject> first = play();
+    frame();
+    ASSERT_FLOAT_EQ(first->GetTransparency(), 0.1f);
+
+    boost::intrusive_ptr<qe::CBaseSceneObject> again;
+    zu::test::CollectorSteps(lua, boxes).Call([&] {
+        quest.Load();
+        again = play();
+    });
+    ASSERT_NE(again, first);
+    EXPECT_EQ(first->GetTransparency(), qe::CBaseSceneObject::kNoTransparency)
+        << "the old level's own fade ends with it";
+    for (int count = 0; count < 3; ++count)
+        frame();
+    EXPECT_FLOAT_EQ(again->GetTransparency(), 0.3f) << "the new level's fade runs";
+    qe::g_EffectsList::Instance().Clear();
 }
 
 TEST_F(GameQuestTest, WithoutAQuestFileNothingIsFound)

@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 namespace qe {
 namespace {
 
@@ -287,12 +290,16 @@ TEST(LevelXml, LoadingTwiceDoublesTheScenes)
     EXPECT_EQ(level.EnumScenes(), 4u);
 }
 
-TEST(Level, ACloneIsDeepAndItsEndFinishesEveryFade)
+// A level's end finishes the fades of its own objects at their final values
+// (a hidden object halfway through its fade-out is gone, not faint): a
+// top-level object, a group's state, an area. The fades of another level's
+// objects run on: a clone's end leaves the original's alone.
+TEST(Level, ACloneIsDeepAndItsEndFinishesItsOwnFades)
 {
     zu::test::ManualTimeClock clock;
     zu::test::TimeClockGuard guard(clock);
     const ParsedXml xml(kLevelXml);
-    const boost::intrusive_ptr<CLevel> level(new CLevel());
+    boost::intrusive_ptr<CLevel> level(new CLevel());
     level->Load(xml.Element(), false);
     level->SetShowChildSceneAreas(false);
     boost::intrusive_ptr<CLevel> copy(level->Clone());
@@ -304,16 +311,45 @@ TEST(Level, ACloneIsDeepAndItsEndFinishesEveryFade)
     EXPECT_EQ(scene->GetParentLevel(), copy.get());
     EXPECT_EQ(scene->GetObjectList().front()->GetParentScene(), scene);
 
-    // A hidden object halfway through its fade-out.
-    CBaseSceneObject* const fading = level->GetSceneList().front()->GetObjectList().front().get();
-    fading->RaiseObjectFlag(CBaseSceneObject::ObjectFlagHidden);
-    g_EffectsList::Instance().AddEffect(new CAlphaEffect(fading, false, false, 1000, nullptr));
+    struct Case
+    {
+        const char* object;
+        CBaseSceneObject* (*find)(const CLevel& level);
+    };
+    const Case cases[] = {
+        {"a top-level object", [](const CLevel& level) { return level.FindObjectById("one", "a", false, false); }},
+        {"a group's state", [](const CLevel& level) { return level.FindObjectById("one", "g1", true, false); }},
+        {"an area", [](const CLevel& level) { return level.FindObjectById("one", "door", false, false); }},
+    };
+    std::vector<boost::intrusive_ptr<CBaseSceneObject>> originals;
+    for (const Case& row : cases) {
+        for (const CLevel* const owner : {level.get(), copy.get()}) {
+            const boost::intrusive_ptr<CBaseSceneObject> fading(row.find(*owner));
+            ASSERT_TRUE(fading) << row.object;
+            fading->RaiseObjectFlag(CBaseSceneObject::ObjectFlagHidden);
+            g_EffectsList::Instance().AddEffect(new CAlphaEffect(fading, false, false, 1000, nullptr));
+            if (owner == level.get())
+                originals.push_back(fading);
+        }
+    }
+    std::vector<boost::intrusive_ptr<CBaseSceneObject>> copies;
+    for (const Case& row : cases)
+        copies.push_back(row.find(*copy));
     zu::test::RunFrames(clock, 500, 100, zu::core::g_TimeManager::Instance());
     g_EffectsList::Instance().Update();
-    EXPECT_FLOAT_EQ(fading->GetTransparency(), 0.5f);
     copy.reset();
+    g_EffectsList::Instance().Update();
+    for (size_t index = 0; index < std::size(cases); ++index) {
+        SCOPED_TRACE(cases[index].object);
+        EXPECT_EQ(copies[index]->GetTransparency(), CBaseSceneObject::kNoTransparency)
+            << "the clone's object is gone, not faint";
+        EXPECT_FLOAT_EQ(originals[index]->GetTransparency(), 0.5f) << "the original's fade runs on";
+    }
+    EXPECT_EQ(g_EffectsList::Instance().GetEffects().size(), std::size(cases));
+    level.reset();
     EXPECT_TRUE(g_EffectsList::Instance().GetEffects().empty());
-    EXPECT_EQ(fading->GetTransparency(), CBaseSceneObject::kNoTransparency) << "the hidden object is gone, not faint";
+    for (size_t index = 0; index < std::size(cases); ++index)
+        EXPECT_EQ(originals[index]->GetTransparency(), CBaseSceneObject::kNoTransparency) << cases[index].object;
 }
 
 } // namespace

@@ -10,6 +10,12 @@ CClipWidget::CClipWidget(const IdString& id, uint32_t layer, int broadcastMask) 
 {
 }
 
+void CClipWidget::EndLinks()
+{
+    CWidget::EndLinks();
+    m_Clip.StopAllSounds();
+}
+
 zu::misc::Vector<float> CClipWidget::GetPreferredSize() const
 {
     return m_Clip.GetViewSize();

@@ -4,6 +4,8 @@
 // frame and started from the beginning each time the widget joins a parent.
 // Layouts create it with the tag "clip_widget"; owners and scripts reach the
 // clip through GetClip to play, stop or restyle it. It draws no children.
+// The sounds its clip started stop when the widget ends, also when its
+// memory waits for the release gate.
 #include "zu/gui/Widget.h"
 #include "zu/misc/animation/Clip.h"
 
@@ -30,6 +32,11 @@ public:
     void DoUpdate() override;
     // Restarts the clip: every object stops and plays again.
     void OnAdd(CBaseWidget* parent) override;
+
+protected:
+    // The widget's links, then the clip's sounds: an ended widget is
+    // heard no more.
+    void EndLinks() override;
 
 private:
     zu::misc::anim::CClip m_Clip;

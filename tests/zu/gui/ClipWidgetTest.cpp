@@ -7,14 +7,17 @@
 #include "zu/gui/WidgetFactory.h"
 #include "zu/lua/LuaBindings.h"
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
+#include "zu/misc/ReleaseGate.h"
 #include "zu/misc/animation/ClipObject.h"
 
 #include "KindsTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/ClipFolder.h"
+#include "support/CollectorSteps.h"
 #include "support/LuaHarness.h"
 #include "support/ManualTimeClock.h"
 #include "support/MessageRecorder.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/WorkingDirectory.h"
 
 #include <gtest/gtest.h>
@@ -38,11 +41,14 @@ const Rgba kBlack{0, 0, 0, 255};
 // "pic": a 16 × 4 view filled by the toolkit's "states" texture, whose four
 // quarters are green, yellow, magenta and grey. "slide": a 16 × 16 view
 // whose object "o" moves from x 0 to 100 over its key points at 0 and 1000 ms.
+// "ring": a one-shot walk of 100 ms whose last key point rings "bell".
 const char* const kClips =
     "<Clip id=\"pic\" w=\"16\" h=\"4\"><image id=\"i\" i_id=\"states\" vis=\"true\" p=\"8 2\" "
     "py=\"-8 -2 8 -2 8 2 -8 2\"/></Clip>"
     "<Clip id=\"slide\" w=\"16\" h=\"16\"><image id=\"o\" i_id=\"tip\" vis=\"true\">"
-    "<kp t=\"0\" p=\"0 0\" itpl=\"true\"/><kp t=\"1000\" p=\"100 0\"/></image></Clip>";
+    "<kp t=\"0\" p=\"0 0\" itpl=\"true\"/><kp t=\"1000\" p=\"100 0\"/></image></Clip>"
+    "<Clip id=\"ring\" w=\"16\" h=\"16\"><image id=\"o\" i_id=\"tip\" vis=\"true\">"
+    "<kp t=\"0\" p=\"0 0\" itpl=\"true\"/><kp t=\"100\" p=\"10 0\"/><sd k=\"100\" id=\"bell\"/></image></Clip>";
 
 class ClipWidgetTest : public ::testing::Test
 {
@@ -186,6 +192,39 @@ TEST_F(ClipWidgetTest, AttachingAgainRestartsTheClip)
     EXPECT_EQ(object.GetAnimationState(), zu::misc::anim::CClipObject::AnimationStatePlaying);
     Frame(20);
     EXPECT_EQ(object.GetTime(), 20);
+}
+
+// A call into a script ends a clip widget whose bell rings, its memory
+// waiting for the call to end: the bell stops at once, and the bell of a
+// newer widget, started in the same call, rings on when the old memory goes.
+TEST_F(ClipWidgetTest, AnEndedWidgetIsHeardNoMore)
+{
+    zu::test::RecordingSoundPlayer sounds;
+    sounds.Declare("bell", 1000);
+    zu::test::MessageRecorder boxes;
+    zu::test::RecordingLua lua("ends");
+    const auto ring = [&] {
+        sounds.ClearCalls();
+        Load("<w><clip_widget id='c' clip='ring'/></w>");
+        for (int frame = 0; frame < 5; ++frame)
+            Frame(20);
+        const std::vector<zu::test::RecordingSoundPlayer::Call> plays = sounds.Calls("Play");
+        EXPECT_EQ(plays.size(), 1u);
+        return plays.empty() ? 0u : plays.front().sound;
+    };
+    const uint32_t old = ring();
+    ASSERT_TRUE(sounds.IsSound(old));
+    const zu::misc::CLifeTokenLink life(Widget().GetLifeToken());
+    uint32_t newer = 0;
+    zu::test::CollectorSteps(lua, boxes).Call([&] {
+        m_Host->RemoveAllWidgets();
+        EXPECT_FALSE(life.IsAlive()) << "the widget has ended";
+        EXPECT_FALSE(zu::misc::CReleaseGate::IsIdle()) << "its memory waits for the call to end";
+        EXPECT_FALSE(sounds.IsSound(old)) << "the ended widget's bell";
+        newer = ring();
+    });
+    EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle());
+    EXPECT_TRUE(sounds.IsSound(newer)) << "the newer widget's bell";
 }
 
 } // namespace

@@ -2,10 +2,11 @@
 // Clips as the game runs them, for tests: the shared clip folder
 // (support/ClipFolder.h) as the working directory, the global time manager
 // on a hand-stepped clock, a sound player that records what key points
-// start, and a clip object kind that keeps every value it is given.
+// start (support/RecordingSoundPlayer.h), and a clip object kind that keeps every value it is given.
 #include "support/ClipFolder.h"
 #include "support/LogCapture.h"
 #include "support/ManualTimeClock.h"
+#include "support/RecordingSoundPlayer.h"
 #include "support/TempDir.h"
 #include "support/WorkingDirectory.h"
 #include "zu/misc/animation/Clip.h"
@@ -22,6 +23,7 @@
 namespace zu::test::clips {
 
 using zu::test::ClipFolder;
+using zu::test::RecordingSoundPlayer;
 using zu::test::DeclareClips;
 using zu::graphics::Color;
 using zu::misc::Poly;
@@ -29,60 +31,6 @@ using zu::misc::anim::CClip;
 using zu::misc::anim::CClipObject;
 using zu::misc::anim::CPathObject;
 using V = zu::misc::Vector<float>;
-
-// Records the sounds a timeline starts. Types are declared with a length;
-// an undeclared type does not play.
-class RecordingSoundPlayer : public zu::misc::anim::IClipSoundPlayer
-{
-public:
-    struct Call
-    {
-        std::string what; // "Play", "SetPosition", "Stop", "SetVolume", "Pause"
-        std::string type;
-        uint32_t sound;
-        float value; // seconds, volume, or 1/0 for a pause
-    };
-
-    // Installs itself for its life.
-    RecordingSoundPlayer();
-    ~RecordingSoundPlayer() override;
-
-    // A type of that length in ms, played `repeat` times (-1: endlessly).
-    void Declare(const std::string& type, double length, int repeat = 1);
-    // The live sound ends (as when it finished playing).
-    void Finish(uint32_t sound) { m_Live.erase(sound); }
-
-    std::vector<Call> Calls(const std::string& what) const;
-    const std::vector<Call>& Calls() const { return m_Calls; }
-    void ClearCalls() { m_Calls.clear(); }
-
-    int GetRepeatCount(const char* type) const override;
-    double GetLength(const char* type) const override;
-    uint32_t Play(const char* type) override;
-    double GetLength(uint32_t sound) const override;
-    bool Stop(uint32_t sound, float fade) override;
-    bool SetPosition(uint32_t sound, float seconds) override;
-    bool IsSound(uint32_t sound) const override { return m_Live.count(sound) != 0; }
-    bool SetVolume(uint32_t sound, float volume, float time, float delay) override;
-    float GetMaxVolume(uint32_t) const override { return kMaxVolume; }
-    bool Pause(uint32_t sound, bool pause) override;
-
-    static constexpr float kMaxVolume = 80;
-
-private:
-    struct Type
-    {
-        double length;
-        int repeat;
-    };
-    void Record(const char* what, uint32_t sound, float value);
-
-    std::map<std::string, Type> m_Types;
-    std::map<uint32_t, std::string> m_Sounds;
-    std::set<uint32_t> m_Live;
-    uint32_t m_Next = 0;
-    std::vector<Call> m_Calls;
-};
 
 // A clip object kind that keeps every value it is given and lists the x of
 // every position it was given, in order: the key points applied.
