@@ -13,6 +13,13 @@ CBaseWindow::~CBaseWindow()
     ReleaseChildWindow();
 }
 
+void CBaseWindow::EndLinks()
+{
+    CBaseWidget::EndLinks();
+    if (m_ChildWindow && m_ChildWindow->m_ParentWindow == this)
+        m_ChildWindow->m_ParentWindow = nullptr;
+}
+
 zu::misc::Vector<float> CBaseWindow::GetAbsPos(bool throughWindows) const
 {
     if (!throughWindows)

@@ -109,6 +109,12 @@ public:
     // the main window): its top window rechecks the mouse at its next update.
     void RecheckMouse() { m_MouseMissed = true; }
 
+protected:
+    // Ended with its memory waiting: the child window no longer names this
+    // one as its parent (its position, its drags); it stays held until the
+    // destructor lets it go, as the widget base's children do.
+    void EndLinks() override;
+
 private:
     // The widget is a descendant of this window.
     bool Holds(const CWidget& widget) const;

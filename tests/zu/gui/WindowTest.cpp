@@ -2,6 +2,7 @@
 
 #include "WindowTestSupport.h"
 #include "support/LogCapture.h"
+#include "zu/misc/ReleaseGate.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,18 @@ TEST_F(WindowTest, ParentLinksNeverNameAWindowThatLetTheChildGo)
     second.reset();
     EXPECT_EQ(other->GetParentWindow(), nullptr) << "the parent went away";
     EXPECT_EQ(other->GetAbsPos(true), Vector<float>(0, 0));
+
+    // A parent that ends inside a call into a script, its memory kept until
+    // the call has returned: the link goes when it ends.
+    second = MakeWindow("second");
+    second->SetOffset(40, 30);
+    second->AddChildWindow(other);
+    zu::misc::CReleaseGate::EnterCall();
+    second.reset();
+    EXPECT_EQ(other->GetParentWindow(), nullptr) << "the parent ended";
+    EXPECT_EQ(other->GetAbsPos(true), Vector<float>(0, 0));
+    zu::misc::CReleaseGate::LeaveCall();
+    EXPECT_TRUE(zu::misc::CReleaseGate::IsIdle());
 }
 
 TEST_F(WindowTest, AChainThatWouldHoldItselfIsRefused)
