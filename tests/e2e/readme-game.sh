@@ -16,6 +16,10 @@
 #   "When a script fails" readme-game-fails.steps the failed thread reported
 #                                                 in a box and the log; the
 #                                                 game goes on
+#   "The inventory"       readme-game-inventory.steps
+#                                                 an item taken into the row
+#                                                 of cells, and its s4 run by
+#                                                 a click on its cell
 #
 # A step missing from the section, or a subsection with blocks that no steps
 # file plays, fails the run, so the section holds nothing untried.
@@ -46,6 +50,7 @@ STEPS=(
     "A first game" readme-game.steps
     "A text and a sound" readme-game-text.steps
     "When a script fails" readme-game-fails.steps
+    "The inventory" readme-game-inventory.steps
 )
 
 # The section's blocks: "step <subsection>", then "file <path>" or "setup",

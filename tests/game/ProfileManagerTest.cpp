@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -438,6 +439,37 @@ TEST_F(ProfileManagerTest, DeletingUnsetsTheCurrentProfileOnlyWhenItIsTheOneRemo
     manager->DeleteProfile(L"Sam");
     ASSERT_TRUE(manager->Save());
     EXPECT_EQ(Saves(), kEmptySaves);
+}
+
+// A player's own save file is the game's to write, at GetSaveFileName():
+// whatever the manager does with its players, the folder holds only the
+// players' pair.
+TEST_F(ProfileManagerTest, SavingPlayersWritesNoPlayersOwnSaveFile)
+{
+    const auto manager = NewManager();
+    CProfile* const ann = manager->CreateProfile(L"Ann", true);
+    ann->SetSaveGameType(CProfile::SaveGameTypeBonus);
+    CProfile* const bob = manager->CreateProfile(L"Bob", false);
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+    } rows[] = {
+        {"saved", [] {}},
+        {"the save files' checksums recorded",
+         [&] {
+             ann->UpdateSaveFileCRC();
+             bob->UpdateSaveFileCRC();
+         }},
+        {"loaded", [&] { manager->Load(); }},
+        {"the current player switched", [&] { manager->SetCurrentProfile(L"Bob"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.act();
+        ASSERT_TRUE(manager->Save());
+        EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"saves.xml", "saves.xml.crc"}));
+    }
 }
 
 TEST_F(ProfileManagerTest, AGUIDThatIsNoGUIDNeverNamesAFileOutsideTheFolder)

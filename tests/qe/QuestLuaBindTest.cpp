@@ -336,16 +336,19 @@ collectgarbage()
 
 // What the README tells a game maker of the inventory: an item taken leaves
 // its scene and goes into the box; a click in the row of cells tells the
-// row's parent "object_selected" and runs no script by itself; the item's
-// s4 runs when the game's handler calls RunIventoryClickScript with it.
+// row's parent "object_selected" (a move over it "mouse_over") and runs no
+// script by itself; the item's s4 runs when the game's handler calls
+// RunIventoryClickScript with it. The row's parent is a script widget in the
+// level's window, as the README's game makes it: one left without a size
+// takes no click or move, so its row hears none.
 TEST_F(QuestLevelScripts, AnInventoryItemsScriptRunsOnlyWhenTheGameAsks)
 {
-    // The row's place, size and cells, as a layout file holds them.
+    // The row's place, size and cells, as the README's layout file holds them.
     const zu::test::TempDir folder;
     const std::string layout = folder.Write(
         "layout.xml",
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<layout><inventory x=\"0\" y=\"0\" width=\"600\" height=\"76\" visible_cells_count=\"6\"/>"
+        "<layout><inventory x=\"212\" y=\"680\" width=\"600\" height=\"76\" visible_cells_count=\"6\"/>"
         "<templates/></layout>");
     m_Level.Run("layout_path = '" + layout + "'");
     m_Level.Run(R"lua(
@@ -378,15 +381,19 @@ cells.SetObjectsBox(quest.box.get())
 inventory = {}
 function inventory.__CreateInstance() return "" end
 function inventory.OnChildAction(widget, action, child)
-    local item = quest.cells.GetSelectedObject()
+    local item = action == "mouse_over" and quest.cells.GetOverObject() or quest.cells.GetSelectedObject()
     record('action', action, item ~= nil and item.GetId().c_str() or 'none')
     if action == "object_selected" and item ~= nil and run_scripts then
         quest.scene_widget.RunIventoryClickScript(item)
     end
     return true
 end
+local window = zu.gui.CWindow()
+quest.window = zu.gui.CBaseWindowPtrT(window)
+window.SetSize(1024, 768)
 local host = zu.gui.CLuaWidget("inventory_host", 2, 0)
 quest.host = zu.gui.CWidgetPtrT(host)
+window.AddWidget(host)
 host.SetLua("qe_level")
 host.SetOverloadTable("inventory")
 host.AddWidget(cells)
@@ -396,18 +403,49 @@ key.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagRemoved)
 quest.box.InsertObject(qe.CBaseSceneObjectPtrT(key), nil)
 local full_id = key.GetFullId().c_str()
 record('scene', scene.FindObjectById("key", false, false) == nil, quest.box.FindObjectInBox(full_id), full_id)
-for _, run in ipairs({false, true}) do
-    run_scripts = run
-    record('click', run)
-    cells.OnMouseDown(zu.misc.IntVector(50, 30), zu.gui.CBaseWidget.LeftButton, 0, false)
+
+-- The player, in the window: the first cell (212 to 312 across) holds the
+-- key, the second is empty.
+function player(what, x)
+    local at = zu.misc.IntVector(x, 718)
+    if what == "move" then
+        quest.window.OnMouseMove(at, 0, false)
+    else
+        quest.window.OnMouseDown(at, zu.gui.CBaseWidget.LeftButton, 0, false)
+        quest.window.OnMouseUp(at, zu.gui.CBaseWidget.LeftButton, 0, false)
+    end
 end
-record('empty cell')
-cells.OnMouseDown(zu.misc.IntVector(150, 30), zu.gui.CBaseWidget.LeftButton, 0, false)
 )lua");
-    EXPECT_EQ((Strings{"layout true", "scene true true room/key", "click false", "action object_selected key",
-                       "click true", "action object_selected key", "SetScriptObject key",
-                       "CreateScript __object_script", "s4 key", "empty cell", "action object_selected none"}),
-              m_Level.TakeCalls());
+    EXPECT_EQ((Strings{"layout true", "scene true true room/key"}), m_Level.TakeCalls());
+    const struct
+    {
+        const char* what;
+        bool hostSized; // to the window
+        bool runScripts; // the handler asks for the item's s4
+        const char* event;
+        int x;
+        Strings calls;
+    } rows[] = {
+        {"a host without a size hands its row no move", false, true, "move", 262, {}},
+        {"a host without a size hands its row no click", false, true, "click", 262, {}},
+        {"a move over an item", true, true, "move", 262, {"action mouse_over key"}},
+        {"a click on an item, the game not asking", true, false, "click", 262, {"action object_selected key"}},
+        {"a click on an item, the game asking",
+         true,
+         true,
+         "click",
+         262,
+         {"action object_selected key", "SetScriptObject key", "CreateScript __object_script", "s4 key"}},
+        {"a click on an empty cell", true, true, "click", 362, {"action object_selected none"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_Level.Run(std::string("quest.host.SetSize(") + (row.hostSized ? "1024, 768" : "0, 0") +
+                    ") run_scripts = " + (row.runScripts ? "true" : "false"));
+        m_Level.Run(std::string("player('") + row.event + "', " + std::to_string(row.x) + ")");
+        EXPECT_EQ(row.calls, m_Level.TakeCalls());
+    }
+    m_Level.Run("quest.window = nil quest.host = nil collectgarbage()");
     m_Level.ExpectNoReports();
 }
 

@@ -290,3 +290,106 @@ TEST_F(ScriptEndsTest, ATableNamedAgainWhileItIsLookedUpIsReadAsItWasGiven)
             break;
     }
 }
+
+namespace {
+
+// A widget W whose own press handler takes it out of its parent H (both
+// over the whole window), and a probe: a script widget behind them that
+// asks for every press and release, and tells whether the value the script
+// kept of W still serves. A refused use is a script error, which yields nil.
+const char* const kRemovedScript = R"(
+local gui = zu.gui
+heard = {}
+local function probe(when)
+  local id = removed and removed.GetId()
+  table.insert(heard, when .. ' ' .. tostring(id ~= nil))
+end
+Removes = {}
+function Removes.__CreateInstance() return '' end
+function Removes.OnMouseDown(w, pos, button, keys, broadcast)
+  if broadcast or removed then return false end
+  removed = w
+  if held then kept = gui.CWidgetPtrT(w) end
+  if by_all then w.GetParentWidget().RemoveAllWidgets() else w.GetParentWidget().RemoveWidget(w) end
+  collectgarbage() collectgarbage()
+  probe('its own call')
+  return true
+end
+Probe = {}
+function Probe.__CreateInstance() return '' end
+function Probe.OnMouseDown(w, pos, button, keys, broadcast) probe('the press, broadcast') return false end
+function Probe.OnMouseUp(w, pos, button, keys, broadcast) probe('the release, broadcast') return false end
+function after(when) probe(when) end
+
+local function widget(id, layer, mask, table_name)
+  local w = gui.CLuaWidget(id, layer, mask)
+  w.SetSize(100, 100)
+  w.SetLua('ends')
+  if table_name then w.SetOverloadTable(table_name) end
+  return w
+end
+function build(by_all_widgets, held_by_script)
+  root.RemoveAllWidgets()
+  removed, kept, by_all, held = nil, nil, by_all_widgets, held_by_script
+  local probe_widget = widget('probe', 1, gui.CWidget.BroadcastOnMouseDown + gui.CWidget.BroadcastOnMouseUp, 'Probe')
+  probe_widget.SetSize(0, 0)
+  root.AddWidget(probe_widget)
+  local h = widget('H', 2, 0, nil)
+  root.AddWidget(h)
+  h.AddWidget(widget('W', 2, 0, 'Removes'))
+  heard = {}
+end
+)";
+
+class RemovedWidgetTest : public zu::test::ScriptEndsFixture
+{
+protected:
+    RemovedWidgetTest() : ScriptEndsFixture("W") { Start(kRemovedScript); }
+};
+
+} // namespace
+
+// What the README tells of a widget that its own handler takes out of the
+// tree: it serves to the end of that call, as the engine holds it for the
+// pass that handed it the event; then it goes, unless something else holds
+// it. RemoveAllWidgets takes it out at once: it goes before the rest of that
+// press. RemoveWidget only marks it: it stays on its parent, and serves,
+// until the parent's next update, also to a release that comes before it.
+TEST_F(RemovedWidgetTest, AWidgetItsOwnHandlerTakesOutServesToTheEndOfThatCall)
+{
+    const struct
+    {
+        const char* how;
+        bool byAllWidgets;
+        bool heldByScript;
+        Strings heard;
+    } rows[] = {
+        {"its parent's RemoveWidget",
+         false,
+         false,
+         {"its own call true", "the press, broadcast true", "between events true", "the release, broadcast true",
+          "after the parent's update false"}},
+        {"its parent's RemoveAllWidgets",
+         true,
+         false,
+         {"its own call true", "the press, broadcast false", "between events false", "the release, broadcast false",
+          "after the parent's update false"}},
+        {"its parent's RemoveAllWidgets, the script holding it",
+         true,
+         true,
+         {"its own call true", "the press, broadcast true", "between events true", "the release, broadcast true",
+          "after the parent's update true"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        ASSERT_TRUE(m_Lua.Run(std::string("build(") + (row.byAllWidgets ? "true" : "false") + ", " +
+                              (row.heldByScript ? "true" : "false") + ")"));
+        m_Manager.OnMouseDown(Vector<int>(5, 5), CBaseWidget::LeftButton, 0);
+        EXPECT_TRUE(m_Lua.Run("after('between events')"));
+        m_Manager.OnMouseUp(Vector<int>(5, 5), CBaseWidget::LeftButton, 0);
+        m_Manager.Update();
+        EXPECT_TRUE(m_Lua.Run("after(\"after the parent's update\")"));
+        EXPECT_EQ(zu::test::TakeStrings(m_Lua, "heard"), row.heard);
+        ASSERT_TRUE(m_Lua.Run("removed, kept = nil, nil collectgarbage() collectgarbage()"));
+    }
+}

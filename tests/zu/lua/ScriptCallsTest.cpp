@@ -715,7 +715,7 @@ TEST(ScriptCalls, TheGamesResumeTheirThreadsReportTheirFaultsAndGiveThemATimer)
         for (const char* call : {"coroutine.resume(", "qe.g_LuaThreadManager.Instance().Error(", ".SetTimer("})
             EXPECT_NE(script.text.find(call), std::string::npos) << script.where << " has no " << call;
     }
-    EXPECT_EQ(games, 3) << "the demo's quest script and the README's two";
+    EXPECT_EQ(games, 4) << "the demo's quest script and the README's three";
 }
 
 // ---------------------------------------------------------------------------
