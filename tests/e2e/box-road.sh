@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The game's message boxes and its activity as a player meets them, in three
+# The game's message boxes and its activity as a player meets them, in six
 # starts of the engine program (run-road.sh) under a window manager
-# (openbox), on one virtual screen and one data folder:
+# (openbox), on one virtual screen:
 #   1. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
@@ -11,7 +11,11 @@
 #      signal while the second box is up takes the box down and ends the
 #      game as without it (status 0, the players saved);
 #   3. box-kill.steps, the same copy: the program killed outright (kill -9)
-#      while a box is up takes its box with it.
+#      while a box is up takes its box with it;
+#   4. box-signal.steps, the same copy on a data folder whose "saves" is a
+#      regular file, one start per termination signal (SIGTERM, SIGINT,
+#      SIGHUP): the signal while a box is up takes the box down, and the
+#      game ends at once without the box of its failed save (status 74).
 #
 #   box-road.sh <program> <demo folder> <pixel probe> <output folder>
 #
@@ -89,4 +93,10 @@ cp -r "$out/box-focus/data" "$out/box-fault/"
 road "$faulty" box-fault 0 1
 cp -r "$out/box-focus/data" "$out/box-kill/"
 road "$faulty" box-kill 137 1
+for signal in TERM INT HUP; do
+    rm -rf "$out/box-signal"
+    mkdir -p "$out/box-signal/data/Zu/Demo"
+    printf 'not a folder' >"$out/box-signal/data/Zu/Demo/saves"
+    ROAD_SIGNAL=$signal road "$faulty" box-signal 74 1
+done
 exit 0

@@ -104,9 +104,11 @@ log="$data/$(setting company)/$(setting product)/log.zulog"
 # sanitized program's leak report must not count it. Mesa's thread-local
 # storage needs the sanitizer to leave __tls_get_addr alone.
 printf 'leak:libdbus-1.so\n' >"$out/lsan.supp"
+# The termination signals do what they do for a game the desktop started: a
+# background job of this shell would ignore SIGINT.
 ZU_RESOURCES="$game" XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
-    "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+    env --default-signal=HUP,INT,TERM "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 window=""

@@ -3,6 +3,7 @@
 #include "platform/sys/Launch.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/MessageBoxText.h"
+#include "platform/window/QuitRequest.h"
 
 #include <SDL.h>
 
@@ -23,11 +24,13 @@ namespace {
 // enough that a kill ends the game without a wait the user notices.
 constexpr long kQuitPollNanoseconds = 50L * 1000 * 1000;
 
-// Whether a request to quit (a termination signal, which SDL turns into its
-// quit event, or the system's quit) waits in the event queue. Pumping moves
-// a signal that has come into the queue; nothing is taken out of it.
+// Whether the system has asked the program to end: at any time of the run
+// (QuitRequest.h), or by SDL's quit event that waits in the queue (pumping
+// moves what has come into the queue; nothing is taken out of it).
 bool QuitRequested()
 {
+    if (QuitRequestedFromOutside())
+        return true;
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return false;
     SDL_PumpEvents();
