@@ -20,7 +20,10 @@
 // The box is part of the game: the window system takes the focus from the
 // game's window while it is up and gives it back when it closes, and that is
 // no change of the program's activity (the game neither pauses nor tells
-// its scripts).
+// its scripts). Input made on the game's window while the box is up went to
+// a window that could not answer, and is dropped; the keys that close the
+// box (Return, Enter and Escape) close it first: without a window manager
+// the keyboard stays with the game's window, and the box never gets them.
 #include <functional>
 #include <string>
 
@@ -55,7 +58,8 @@ bool FollowParent(pid_t parent);
 // How the wait for a copy ended.
 enum class BoxCopyEnd
 {
-    // The player closed the box.
+    // The player closed the box, or pressed and released one of its keys
+    // (Return, Enter, Escape) on the game's window: the copy was ended.
     Closed,
     // The system has asked the program to end, while the box was up or
     // before: the copy was ended. A request the main loop has not yet taken
@@ -70,9 +74,10 @@ BoxCopyEnd AwaitMessageBoxCopy(pid_t copy);
 
 // Runs show, which puts a box of the program's own on the screen and returns
 // once it has closed, and returns its result. The focus losses the window
-// system reports meanwhile are dropped from the event queue (those reported
-// before stay), so the box changes nothing of the program's activity. Main
-// thread only; without the video system it only runs show.
+// system reports meanwhile are dropped from the event queue, so the box
+// changes nothing of the program's activity, and so is the input made on the
+// game's window meanwhile (keys, text, the mouse); what was reported before
+// stays. Main thread only; without the video system it only runs show.
 bool ShowAsPartOfTheGame(const std::function<bool()>& show);
 
 } // namespace zu::platform::window
