@@ -71,8 +71,9 @@ struct Row
         failed(row.requested ? "the request is not remembered" : "a request is remembered");
     if (row.requested) {
         // The box of a save that failed on the way out: a copy that would
-        // stay up for long and then end as a failure.
-        const pid_t copy = ::platform::sys::SpawnProgram({"sh", "-c", "sleep 30; exit 1"});
+        // stay up for long and then end as a failure (one process, which
+        // leaves nothing behind when it is ended).
+        const pid_t copy = ::platform::sys::SpawnProgram({"perl", "-e", "sleep 30; exit 1"});
         if (copy <= 0)
             failed("no copy started");
         if (AwaitMessageBoxCopy(copy) != BoxCopyEnd::EndedForQuit)

@@ -232,9 +232,11 @@ TEST(SystemMessageBoxTest, TheBoxsKeysOnTheGamesWindowCloseIt)
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         for (SDL_Event event : row.before)
             SDL_PushEvent(&event);
-        // A box the player closes ends the copy; one left alone ends by itself, a failure.
+        // A box the player closes ends the copy; one left alone ends by
+        // itself, a failure. One process, which leaves nothing behind when
+        // it is ended.
         const pid_t copy = ::platform::sys::SpawnProgram(
-            {"sh", "-c", row.end == BoxCopyEnd::Closed ? "sleep 30; exit 1" : "sleep 3; exit 1"});
+            {"perl", "-e", row.end == BoxCopyEnd::Closed ? "sleep 30; exit 1" : "sleep 3; exit 1"});
         ASSERT_GT(copy, 0);
         std::atomic<bool> waited{false};
         std::thread player([&row, &waited] {
