@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
-# The game's message boxes and its activity as a player meets them, in three
-# starts of the engine program (run-road.sh) under a window manager
-# (openbox), on one virtual screen and one data folder:
-#   1. box-focus.steps, the demo: during the level another window takes the
+# The game's message boxes and its activity as a player meets them, in eight
+# starts of the engine program (run-road.sh) on one virtual screen, all but
+# the first under a window manager (openbox):
+#   1. box-keys.steps, a copy of the demo whose level fails on every frame
+#      once the star is found, and with another text once the cabinet is
+#      open; no window manager yet, so the keyboard stays with the game's
+#      window: a click on the game's window while a box is up is dropped,
+#      and Return there closes the box;
+#   2. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
-#   2. box-fault.steps, a copy of the demo whose level fails on every frame
-#      once the star is found, and with another text once the cabinet is
-#      open: one box, closed once, and the game goes on; a termination
-#      signal while the second box is up takes the box down and ends the
-#      game as without it (status 0, the players saved);
-#   3. box-kill.steps, the same copy: the program killed outright (kill -9)
-#      while a box is up takes its box with it.
+#   3. box-fault.steps, the copy of the first start: one box, closed once,
+#      and the game goes on; a termination signal while the second box is
+#      up takes the box down and ends the game as without it (status 0, the
+#      players saved);
+#   4. box-kill.steps, the same copy: the program killed outright (kill -9)
+#      while a box is up takes its box with it;
+#   5. box-signal.steps, the same copy on a data folder whose "saves" is a
+#      regular file, one start per termination signal (SIGTERM, SIGINT,
+#      SIGHUP): the signal while a box is up takes the box down, and the
+#      game ends at once without the box of its failed save (status 74).
 #
 #   box-road.sh <program> <demo folder> <pixel probe> <output folder>
 #
@@ -39,18 +47,7 @@ rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-# A window manager: it gives the focus to the window a player activates and
-# back to the game when a box closes.
-# shellcheck source=../support/window-manager.sh
-source "$here/../support/window-manager.sh"
-manager=""
-finish() {
-    [ -n "$manager" ] && kill "$manager" 2>/dev/null
-}
-trap finish EXIT
-start_window_manager "$out" box-road.sh || exit 3
-
-# The demo with the faults of the second and third starts: its files linked,
+# The demo with the faults of the later starts: its files linked,
 # the level's script a copy with the faults after it.
 faulty="$out/faulty-demo"
 cp -rs "$demo" "$faulty"
@@ -82,11 +79,31 @@ road() {
     fi
 }
 
+# Without a window manager the keyboard stays with the game's window.
+road "$faulty" box-keys 0 0
+
+# A window manager: it gives the focus to the window a player activates and
+# back to the game when a box closes.
+# shellcheck source=../support/window-manager.sh
+source "$here/../support/window-manager.sh"
+manager=""
+finish() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null
+}
+trap finish EXIT
+start_window_manager "$out" box-road.sh || exit 3
+
 road "$demo" box-focus 0 0
-# The player Ann, made by the first start, plays on in the others.
+# The player Ann, made by box-focus, plays on in the next two starts.
 mkdir -p "$out/box-fault" "$out/box-kill"
 cp -r "$out/box-focus/data" "$out/box-fault/"
 road "$faulty" box-fault 0 1
 cp -r "$out/box-focus/data" "$out/box-kill/"
 road "$faulty" box-kill 137 1
+for signal in TERM INT HUP; do
+    rm -rf "$out/box-signal"
+    mkdir -p "$out/box-signal/data/Zu/Demo"
+    printf 'not a folder' >"$out/box-signal/data/Zu/Demo/saves"
+    ROAD_SIGNAL=$signal road "$faulty" box-signal 74 1
+done
 exit 0

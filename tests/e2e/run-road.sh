@@ -46,7 +46,13 @@
 #                            nothing when no line holds it
 #   close_box TITLE [PID]    waits until the program (or the process PID)
 #                            shows a message box titled TITLE, then closes it
-#                            as a player would
+#                            as a player would (await_box_end)
+#   await_box_end TITLE [PID]
+#                            waits until the box titled TITLE has gone and
+#                            the program (or the process PID) has taken its
+#                            end: input the game's window gets before then
+#                            counts as made while the box was up, and the
+#                            program drops it
 # and, when ROAD_PROBE names the pixel probe (pixel-probe.c), what the
 # player sees of the window, polled every 0.1 s at most ROAD_TRIES times:
 #   pixel X Y                prints the colour at (X, Y) as RRGGBB
@@ -104,9 +110,11 @@ log="$data/$(setting company)/$(setting product)/log.zulog"
 # sanitized program's leak report must not count it. Mesa's thread-local
 # storage needs the sanitizer to leave __tls_get_addr alone.
 printf 'leak:libdbus-1.so\n' >"$out/lsan.supp"
+# The termination signals do what they do for a game the desktop started: a
+# background job of this shell would ignore SIGINT.
 ZU_RESOURCES="$game" XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
-    "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+    env --default-signal=HUP,INT,TERM "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
 pid=$!
 
 window=""
@@ -128,6 +136,43 @@ running() {
     kill -0 "$pid" 2>/dev/null
 }
 
+# The copies of the program that show its boxes: children of the process
+# $1 that run its program (their name, which an ended copy keeps until it is
+# waited for), by process id.
+box_copies() {
+    local stat line name parent
+    read -r line 2>/dev/null <"/proc/$1/stat" || return 0
+    # "<id> (<name>) <state> <parent> ...": the name may hold spaces.
+    name=${line#* }
+    name=${name%\) *}
+    for stat in /proc/[0-9]*/stat; do
+        read -r line 2>/dev/null <"$stat" || continue
+        read -r _ parent _ <<<"${line##*) }"
+        [ "$parent" = "$1" ] || continue
+        line=${line#* }
+        [ "${line%\) *}" = "$name" ] && { stat=${stat%/stat}; echo "${stat#/proc/}"; }
+    done
+}
+
+await_box_end() {
+    local shower=${2:-$pid} copies copy
+    copies=$(box_copies "$shower")
+    for _ in $(seq "$tries"); do
+        [ -z "$(message_box "$1")" ] && break
+        sleep 0.1
+    done
+    [ -z "$(message_box "$1")" ] || fail "the box \"$1\" stays on the screen"
+    # The program takes the end of its box when it has waited for the copy
+    # that showed it: until then the copy's process id stays taken.
+    for copy in $copies; do
+        for _ in $(seq "$tries"); do
+            kill -0 "$copy" 2>/dev/null || break
+            sleep 0.1
+        done
+        ! kill -0 "$copy" 2>/dev/null || fail "the program has not waited for the copy that showed the box \"$1\""
+    done
+}
+
 close_box() {
     local box="" shower=${2:-$pid}
     for _ in $(seq "$tries"); do
@@ -138,6 +183,7 @@ close_box() {
     done
     [ -n "$box" ] || fail "no box \"$1\" after $tries tries"
     close_message_box "$box" || fail "the box \"$1\" does not close"
+    await_box_end "$1" "$shower"
 }
 
 [ -z "${ROAD_START_BOX:-}" ] || close_box "$ROAD_START_BOX"

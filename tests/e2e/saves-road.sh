@@ -10,7 +10,10 @@
 #   3. a save that cannot be written ends the program with status 74
 #      (saves-unwritable.steps, "saves" being a regular file), also when
 #      the window's close box closes the game, which then tells the player
-#      as Quit does (saves-close-box.steps, under a window manager);
+#      as Quit does (saves-close-box.steps, under a window manager), and
+#      when a termination signal (SIGTERM, SIGINT, SIGHUP) ends it, which
+#      then ends at once and shows no box (saves-signal.steps, one start
+#      per signal);
 #   4. a data folder that cannot be made (XDG_DATA_HOME a regular file)
 #      fails every save as well, and nothing is written into the game's own
 #      folder instead (saves-no-data-folder.steps, on a copy of the demo).
@@ -70,6 +73,9 @@ rm -rf "$out/data"
 mkdir -p "$(dirname "$saves")"
 printf 'not a folder' >"$saves"
 road saves-unwritable 1 74
+for signal in TERM INT HUP; do
+    ROAD_SIGNAL=$signal road saves-signal 1 74
+done
 
 # The close box is the window manager's.
 # shellcheck source=../support/window-manager.sh

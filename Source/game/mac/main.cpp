@@ -2,6 +2,7 @@
 // folder (ZU_RESOURCES, or the working directory).
 #include "game/App.h"
 #include "game/mac/Program.h"
+#include "platform/window/QuitRequest.h"
 
 #include <cstdlib>
 
@@ -10,6 +11,8 @@ int main(int argc, char** argv)
     const int copy = game::RunMessageBoxCopy(argc, argv);
     if (copy >= 0)
         return copy;
+    // The end of the desktop session ends the game without a box that waits.
+    zu::platform::window::TakeTerminationSignals();
     const int early = game::PrepareProgram(argc, argv, [](const char* name) { return std::getenv(name); });
     if (early != 0)
         return early;

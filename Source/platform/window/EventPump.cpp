@@ -1,6 +1,7 @@
 #include "platform/window/EventPump.h"
 
 #include "platform/gl/Window.h"
+#include "platform/window/QuitRequest.h"
 
 #include <SDL.h>
 
@@ -33,6 +34,14 @@ bool CEventPump::Next(ShellEvent& event)
             window->GetDrawableSize(width, height);
         m_Translator.SetClientHeight(height);
         SDL_Event polled;
+        // A termination signal is SDL's quit event, as SDL makes it of the
+        // signals it takes itself.
+        if (TakeTerminationSignal()) {
+            polled = {};
+            polled.type = SDL_QUIT;
+            m_Translator.Translate(polled, m_Ready);
+            continue;
+        }
         if (SDL_PollEvent(&polled) == 0) {
             m_Translator.Flush(m_Ready);
             // Asked once per batch: a batch that ends in Resized ends without asking again.
@@ -49,6 +58,8 @@ bool CEventPump::Next(ShellEvent& event)
         // Input that follows the change is placed in the new size.
         if (IsSizeChange(polled) && WindowResized())
             m_Ready.push_back(ShellEvent{ShellEvent::Resized, {}});
+        if (polled.type == SDL_QUIT)
+            NoteQuitFromOutside();
         m_Translator.Translate(polled, m_Ready);
     }
     if (m_Ready.empty())

@@ -2,7 +2,8 @@
 // The system's event queue (SDL's) read one event at a time in the Mac's
 // event model, without waiting: the Mac shell drains it once per loop turn.
 // A new size of the window comes as a Resized event, also when SDL never
-// heard of it.
+// heard of it; a termination signal the program took comes as Quit
+// (QuitRequest.h).
 #include "platform/window/EventTranslator.h"
 
 #include <deque>

@@ -3,9 +3,11 @@
 #include "platform/sys/Launch.h"
 #include "platform/window/Desktop.h"
 #include "platform/window/MessageBoxText.h"
+#include "platform/window/QuitRequest.h"
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -19,46 +21,155 @@ namespace zu::platform::window {
 
 namespace {
 
-// How often the wait for a box's copy looks for a request to quit: soon
-// enough that a kill ends the game without a wait the user notices.
+// How often the wait for a box's copy looks for a request to quit and for
+// the keys that close the box: soon enough that a kill ends the game, and
+// a key closes the box, without a wait the user notices.
 constexpr long kQuitPollNanoseconds = 50L * 1000 * 1000;
 
-// Whether a request to quit (a termination signal, which SDL turns into its
-// quit event, or the system's quit) waits in the event queue. Pumping moves
-// a signal that has come into the queue; nothing is taken out of it.
+// Whether the system has asked the program to end: at any time of the run
+// (QuitRequest.h), or by SDL's quit event that waits in the queue (pumping
+// moves what has come into the queue; nothing is taken out of it).
 bool QuitRequested()
 {
+    if (QuitRequestedFromOutside())
+        return true;
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return false;
     SDL_PumpEvents();
     return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
 }
 
-bool IsFocusLoss(const SDL_Event& event)
+// What a box drops of the events reported while it is up.
+enum class Dropped
 {
-    return event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    No,
+    FocusLoss,
+    // Input the translator would hand to the game (EventTranslator.h).
+    Input,
+};
+
+Dropped DroppedKind(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? Dropped::FocusLoss : Dropped::No;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+        return Dropped::Input;
+    default:
+        return Dropped::No;
+    }
 }
 
-// SDL_FilterEvents keeps the events for which the filter returns 1. This one
-// keeps everything and counts the focus losses.
-int CountFocusLosses(void* count, SDL_Event* event)
+// Per kind, the events of the queue: those reported before the box, or
+// those of them still to keep.
+struct DroppedCounts
 {
-    if (IsFocusLoss(*event))
-        ++*static_cast<int*>(count);
+    int focusLosses = 0;
+    int inputs = 0;
+
+    int* Of(Dropped kind)
+    {
+        switch (kind) {
+        case Dropped::FocusLoss:
+            return &focusLosses;
+        case Dropped::Input:
+            return &inputs;
+        case Dropped::No:
+            break;
+        }
+        return nullptr;
+    }
+};
+
+// SDL_FilterEvents keeps the events for which the filter returns 1, and
+// walks the queue from its oldest event. This one keeps everything and
+// counts.
+int CountDroppable(void* counts, SDL_Event* event)
+{
+    if (int* const count = static_cast<DroppedCounts*>(counts)->Of(DroppedKind(*event)))
+        ++*count;
     return 1;
 }
 
-// Keeps the first focus losses, as many as the count says, and drops the
-// others.
-int KeepFirstFocusLosses(void* left, SDL_Event* event)
+// Keeps, of each kind, the first events, as many as counted before the box
+// (SDL never takes them out of the queue meanwhile), and drops the others.
+int KeepFirstDroppable(void* left, SDL_Event* event)
 {
-    if (!IsFocusLoss(*event))
+    int* const kept = static_cast<DroppedCounts*>(left)->Of(DroppedKind(*event));
+    if (kept == nullptr)
         return 1;
-    int& kept = *static_cast<int*>(left);
-    if (kept == 0)
+    if (*kept == 0)
         return 0;
-    --kept;
+    --*kept;
     return 1;
+}
+
+// The keys that close SDL's box, as it takes them: a press and then its
+// release (the key released is the one last pressed).
+bool ClosesTheBox(SDL_Keycode key)
+{
+    return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_ESCAPE;
+}
+
+// The keys the game's window got while the box was up. SDL calls its
+// watches from the thread that reports the event.
+struct BoxKeys
+{
+    std::atomic<SDL_Keycode> pressed{SDLK_UNKNOWN};
+    std::atomic<bool> closed{false};
+};
+
+int WatchBoxKeys(void* keys, SDL_Event* event)
+{
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+        return 1;
+    BoxKeys& box = *static_cast<BoxKeys*>(keys);
+    const SDL_Keycode key = event->key.keysym.sym;
+    if (!ClosesTheBox(key))
+        return 1;
+    if (event->type == SDL_KEYDOWN)
+        box.pressed = key;
+    else if (box.pressed == key)
+        box.closed = true;
+    return 1;
+}
+
+// Ends the copy and waits for it. Its box would not answer a gentler signal
+// while it waits for the player.
+void EndCopy(pid_t copy)
+{
+    int status = 0;
+    kill(copy, SIGKILL);
+    while (waitpid(copy, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+BoxCopyEnd AwaitCopy(pid_t copy, const BoxKeys& keys)
+{
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(copy, &status, WNOHANG);
+        if (ended == copy)
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? BoxCopyEnd::Closed : BoxCopyEnd::Failed;
+        if (ended < 0 && errno != EINTR)
+            return BoxCopyEnd::Failed;
+        if (QuitRequested()) {
+            EndCopy(copy);
+            return BoxCopyEnd::EndedForQuit;
+        }
+        if (keys.closed) {
+            EndCopy(copy);
+            return BoxCopyEnd::Closed;
+        }
+        const timespec pause = {0, kQuitPollNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
 }
 
 // The copy, as its children know it: the process they follow.
@@ -131,23 +242,16 @@ bool FollowParent(pid_t parent)
 
 BoxCopyEnd AwaitMessageBoxCopy(pid_t copy)
 {
-    for (;;) {
-        int status = 0;
-        const pid_t ended = waitpid(copy, &status, WNOHANG);
-        if (ended == copy)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? BoxCopyEnd::Closed : BoxCopyEnd::Failed;
-        if (ended < 0 && errno != EINTR)
-            return BoxCopyEnd::Failed;
-        if (QuitRequested()) {
-            // Its box would not answer a gentler signal while it waits for the player.
-            kill(copy, SIGKILL);
-            while (waitpid(copy, &status, 0) < 0 && errno == EINTR) {
-            }
-            return BoxCopyEnd::EndedForQuit;
-        }
-        const timespec pause = {0, kQuitPollNanoseconds};
-        nanosleep(&pause, nullptr);
-    }
+    // Without a window manager the keyboard stays with the game's window,
+    // and the box's keys come to the game.
+    BoxKeys keys;
+    const bool watched = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    if (watched)
+        SDL_AddEventWatch(&WatchBoxKeys, &keys);
+    const BoxCopyEnd end = AwaitCopy(copy, keys);
+    if (watched)
+        SDL_DelEventWatch(&WatchBoxKeys, &keys);
+    return end;
 }
 
 bool ShowAsPartOfTheGame(const std::function<bool()>& show)
@@ -156,15 +260,16 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
         return show();
     // What the window system said before the box is the player's doing.
     SDL_PumpEvents();
-    int before = 0;
-    SDL_FilterEvents(&CountFocusLosses, &before);
+    DroppedCounts before;
+    SDL_FilterEvents(&CountDroppable, &before);
     const bool shown = show();
     // The loss of the focus the box took is dropped (the wait for the box's
     // copy pumps the events, so it is reported by now). The focus the box
     // gives back changes nothing for a program that counts as active; to one
-    // that did not, the player has come back.
+    // that did not, the player has come back. The input made on the game's
+    // window meanwhile went to a window that could not answer.
     SDL_PumpEvents();
-    SDL_FilterEvents(&KeepFirstFocusLosses, &before);
+    SDL_FilterEvents(&KeepFirstDroppable, &before);
     return shown;
 }
 

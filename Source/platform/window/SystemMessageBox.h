@@ -10,16 +10,20 @@
 // workers) that child can wait forever on a lock one of them held at the
 // fork, as the address sanitizer's allocator does. So the program shows its
 // boxes from a copy of itself that runs nothing else. The copy lives no
-// longer than the program: a program killed outright takes its box with it,
-// and a request to quit from outside the game (a termination signal) that
-// comes while the box is up takes the box down and ends the game as it would
-// have ended without it. The game's own close box is no such request
-// (gl/Video.cpp): a game closed by it shows its boxes as Quit does.
+// longer than the program: a program killed outright takes its box with it.
+// Once the system has asked the program to end (a termination signal,
+// QuitRequest.h), no box shows for the rest of the run, and a box that is up
+// then goes: the game ends as it would have ended without them. The game's
+// own close box is no such request (gl/Video.cpp): a game closed by it shows
+// its boxes as Quit does.
 //
 // The box is part of the game: the window system takes the focus from the
 // game's window while it is up and gives it back when it closes, and that is
 // no change of the program's activity (the game neither pauses nor tells
-// its scripts).
+// its scripts). Input made on the game's window while the box is up went to
+// a window that could not answer, and is dropped; the keys that close the
+// box (Return, Enter and Escape) close it first: without a window manager
+// the keyboard stays with the game's window, and the box never gets them.
 #include <functional>
 #include <string>
 
@@ -41,7 +45,7 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 // arguments after kMessageBoxArgument to FollowParent and
 // ShowSystemMessageBox) and waits until it has closed; in this process when
 // no copy can be started. False when no box could be shown, and at once,
-// showing nothing, while a request to quit waits for the main loop.
+// showing nothing, once the system has asked the program to end.
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text);
 
 // What the copy does first: from here on the system ends the copy when the
@@ -54,10 +58,12 @@ bool FollowParent(pid_t parent);
 // How the wait for a copy ended.
 enum class BoxCopyEnd
 {
-    // The player closed the box.
+    // The player closed the box, or pressed and released one of its keys
+    // (Return, Enter, Escape) on the game's window: the copy was ended.
     Closed,
-    // A request to quit came while the box was up: the copy was ended, and
-    // the request waits in the event queue for the main loop.
+    // The system has asked the program to end, while the box was up or
+    // before: the copy was ended. A request the main loop has not yet taken
+    // waits for it.
     EndedForQuit,
     // The copy failed (it could not show its box) or could not be waited for.
     Failed,
@@ -68,9 +74,10 @@ BoxCopyEnd AwaitMessageBoxCopy(pid_t copy);
 
 // Runs show, which puts a box of the program's own on the screen and returns
 // once it has closed, and returns its result. The focus losses the window
-// system reports meanwhile are dropped from the event queue (those reported
-// before stay), so the box changes nothing of the program's activity. Main
-// thread only; without the video system it only runs show.
+// system reports meanwhile are dropped from the event queue, so the box
+// changes nothing of the program's activity, and so is the input made on the
+// game's window meanwhile (keys, text, the mouse); what was reported before
+// stays. Main thread only; without the video system it only runs show.
 bool ShowAsPartOfTheGame(const std::function<bool()>& show);
 
 } // namespace zu::platform::window

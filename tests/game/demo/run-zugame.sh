@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The program zugame on a game folder, as `make run` starts it but offscreen:
 # it must reach the log line given without a script error, then end cleanly (status 0, "shutdown
-# complete") when asked to close: SIGTERM, which the window layer turns into
-# the close request of the close box (a script's background job ignores SIGINT).
+# complete") when asked to close: SIGTERM, which the program takes as the
+# system's request to quit (a script's background job ignores SIGINT).
 #   run-zugame.sh <zugame> <resources folder> <log line> <scratch folder>
 set -u
 game=$1 resources=$2 line=$3 scratch=$4
@@ -14,9 +14,9 @@ log="$scratch/Zu/Demo/log.zulog"
 "$game" >"$scratch/output.txt" 2>&1 &
 pid=$!
 # A line reaches the log file within half a second. "app init complete"
-# follows the window layer's start, from which on SIGTERM becomes a close
-# request; that request is served by the main loop, so only after the whole
-# Init (the scripts included) has run. The start is given a minute.
+# follows the window layer's start; the request to quit is served by the
+# main loop, so only after the whole Init (the scripts included) has run.
+# The start is given a minute.
 ready="app init complete"
 for _ in $(seq 1 300); do
   grep -qF "$ready" "$log" 2>/dev/null && break

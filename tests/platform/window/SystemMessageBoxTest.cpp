@@ -5,13 +5,16 @@
 #include "platform/window/SystemMessageBox.h"
 
 #include "platform/sys/Launch.h"
+#include "support/SdlEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/prctl.h>
@@ -182,6 +185,71 @@ TEST(SystemMessageBoxTest, ARequestToQuitTakesTheBoxDown)
         EXPECT_EQ(kill(copy, 0), -1) << "the copy has ended and was waited for";
         SDL_PumpEvents();
         EXPECT_EQ(SDL_HasEvent(SDL_QUIT) == SDL_TRUE, row.quit != Quit::None) << "the request waits for the loop";
+    }
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// Without a window manager the keyboard stays with the game's window while
+// its box is up: the keys that close SDL's box (Return, Enter, Escape), a
+// press and then its release, come to the game and close the box. Another
+// key does not, nor the release of a key pressed before the box: such a
+// copy ends by itself, as a failure.
+TEST(SystemMessageBoxTest, TheBoxsKeysOnTheGamesWindowCloseIt)
+{
+    const SDL_Event returnDown = zu::test::KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    const SDL_Event returnUp = zu::test::KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    struct Row
+    {
+        const char* what;
+        // Pressed before the box.
+        std::vector<SDL_Event> before;
+        // Pressed again and again while the box is up.
+        std::vector<SDL_Event> during;
+        BoxCopyEnd end;
+    };
+    const Row rows[] = {
+        {"Return", {}, {returnDown, returnUp}, BoxCopyEnd::Closed},
+        {"Enter",
+         {},
+         {zu::test::KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER),
+          zu::test::KeyEvent(SDL_KEYUP, SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER)},
+         BoxCopyEnd::Closed},
+        {"Escape",
+         {},
+         {zu::test::KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE),
+          zu::test::KeyEvent(SDL_KEYUP, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE)},
+         BoxCopyEnd::Closed},
+        {"another key",
+         {},
+         {zu::test::KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), zu::test::KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
+         BoxCopyEnd::Failed},
+        {"the release of Return pressed before the box", {returnDown}, {returnUp}, BoxCopyEnd::Failed},
+    };
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        for (SDL_Event event : row.before)
+            SDL_PushEvent(&event);
+        // A box the player closes ends the copy; one left alone ends by
+        // itself, a failure. One process, which leaves nothing behind when
+        // it is ended.
+        const pid_t copy = ::platform::sys::SpawnProgram(
+            {"perl", "-e", row.end == BoxCopyEnd::Closed ? "sleep 30; exit 1" : "sleep 3; exit 1"});
+        ASSERT_GT(copy, 0);
+        std::atomic<bool> waited{false};
+        std::thread player([&row, &waited] {
+            while (!waited) {
+                for (SDL_Event event : row.during)
+                    SDL_PushEvent(&event);
+                SleepTenth();
+            }
+        });
+        EXPECT_EQ(AwaitMessageBoxCopy(copy), row.end);
+        waited = true;
+        player.join();
+        EXPECT_EQ(kill(copy, 0), -1) << "the copy has ended and was waited for";
     }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);

@@ -230,6 +230,49 @@ TEST_F(ShellTest, ABoxOfTheGamesOwnIsNoChangeOfActivity)
     }
 }
 
+// Input made on the game's window while a box of its own is up went to a
+// window that could not answer: it is dropped, keys, text and the mouse
+// alike (the keys that close the box too). Input made before the box, or
+// after it, reaches the widgets.
+TEST_F(ShellTest, InputMadeWhileABoxIsUpIsDropped)
+{
+    const SDL_Event down = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
+    const SDL_Event up = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20);
+    const SDL_Event tab = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB);
+    struct Row
+    {
+        const char* what;
+        std::vector<SDL_Event> before, during, after;
+        std::vector<std::string> calls;
+    };
+    const Row rows[] = {
+        {"a click and a key while the box is up", {}, {down, up, tab}, {}, {}},
+        {"text, a move, a drag and the wheel",
+         {},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a), TextEvent("a"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a),
+          MotionEvent(5, 6, 0), MotionEvent(8, 9, SDL_BUTTON_LMASK), WheelEvent(0, 1)},
+         {},
+         {}},
+        {"Return, which closed the box",
+         {},
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN), KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN)},
+         {},
+         {}},
+        {"a click before the box, a key after it", {down, up}, {tab}, {tab}, {"down 0 10,20", "up 0 10,20", "key 10013 s0", "char 9 s0"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (SDL_Event event : row.before)
+            SDL_PushEvent(&event);
+        EXPECT_TRUE(zu::platform::window::ShowAsPartOfTheGame([&row] {
+            for (SDL_Event event : row.during)
+                SDL_PushEvent(&event);
+            return true;
+        }));
+        EXPECT_EQ(Deliver(row.after), row.calls);
+    }
+}
+
 // The close hook runs and the loop ends before the turn's frame: no frame
 // runs, though one was asked to end the loop after it.
 void ExpectStop(TestApplication& application, zu::core::CStandaloneApplicationMacOSX& shell,
