@@ -103,6 +103,19 @@ protected:
         return window->journal;
     }
 
+    // A box of the game's own, with what the window system reported before
+    // it and while it is up.
+    static void ShowABox(const std::vector<SDL_Event>& before, const std::vector<SDL_Event>& during)
+    {
+        for (SDL_Event event : before)
+            SDL_PushEvent(&event);
+        EXPECT_TRUE(zu::platform::window::ShowAsPartOfTheGame([&during] {
+            for (SDL_Event event : during)
+                SDL_PushEvent(&event);
+            return true;
+        }));
+    }
+
     zu::core::CStandaloneApplicationMacOSX shell;
     boost::intrusive_ptr<JournalWindow> window = new JournalWindow();
 };
@@ -217,14 +230,7 @@ TEST_F(ShellTest, ABoxOfTheGamesOwnIsNoChangeOfActivity)
         ASSERT_EQ(application->IsActive(), row.activeBefore);
         application->activations.clear();
 
-        for (SDL_Event event : row.before)
-            SDL_PushEvent(&event);
-        // What the window system reports while the box is up.
-        EXPECT_TRUE(zu::platform::window::ShowAsPartOfTheGame([&row] {
-            for (SDL_Event event : row.during)
-                SDL_PushEvent(&event);
-            return true;
-        }));
+        ShowABox(row.before, row.during);
         Deliver(row.after);
         EXPECT_EQ(application->activations, row.activations);
     }
@@ -262,13 +268,7 @@ TEST_F(ShellTest, InputMadeWhileABoxIsUpIsDropped)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        for (SDL_Event event : row.before)
-            SDL_PushEvent(&event);
-        EXPECT_TRUE(zu::platform::window::ShowAsPartOfTheGame([&row] {
-            for (SDL_Event event : row.during)
-                SDL_PushEvent(&event);
-            return true;
-        }));
+        ShowABox(row.before, row.during);
         EXPECT_EQ(Deliver(row.after), row.calls);
     }
 }
