@@ -8,17 +8,19 @@
 
 namespace zu::misc {
 
-namespace {
-
 // What waits for the gate: counted objects, each with one reference of the
 // gate's, and objects destroyed by a function of their own.
-struct Waiting
+struct CReleaseGate::Waiting
 {
     std::vector<const CRefCountedObj*> counted;
     std::vector<std::pair<void*, void (*)(void*)>> destroyed;
 
     bool empty() const { return counted.empty() && destroyed.empty(); }
 };
+
+namespace {
+
+using Waiting = CReleaseGate::Waiting;
 
 // The main loop (the first level), then each modal run in progress, the
 // innermost last. What an object's release waits for is the level it was
@@ -74,6 +76,18 @@ size_t CReleaseGate::CountWaiting()
     return count;
 }
 
+Waiting* CReleaseGate::WaitingFor(uint32_t born)
+{
+    std::vector<Level>& levels = Levels();
+    const size_t level = LevelOf(born);
+    const bool innermost = level + 1 == levels.size();
+    // Older than the innermost run: a call suspended below the run may still go on with it.
+    if (innermost && !IsShut())
+        return nullptr;
+    s_Waiting = s_Waiting || innermost;
+    return &levels[level].waiting;
+}
+
 void CReleaseGate::EnterRun()
 {
     std::vector<Level>& levels = Levels();
@@ -108,27 +122,18 @@ void CReleaseGate::KeepWhileBusy(boost::intrusive_ptr<const CRefCountedObj> obje
 {
     if (!object)
         return;
-    const size_t level = LevelOf(object->m_Born);
-    std::vector<Level>& levels = Levels();
-    // Older than the innermost run: a call suspended below the run may still go on with it.
-    if (level + 1 == levels.size() && !IsShut())
-        return;
-    levels[level].waiting.counted.push_back(object.detach());
-    s_Waiting = s_Waiting || level + 1 == levels.size();
+    if (Waiting* const waiting = WaitingFor(object->m_Born))
+        waiting->counted.push_back(object.detach());
 }
 
 void CReleaseGate::DestroyWhenOpen(void* object, void (*destroy)(void* object), uint32_t born)
 {
     if (!object)
         return;
-    const size_t level = LevelOf(born);
-    std::vector<Level>& levels = Levels();
-    if (level + 1 == levels.size() && !IsShut()) {
+    if (Waiting* const waiting = WaitingFor(born))
+        waiting->destroyed.emplace_back(object, destroy);
+    else
         destroy(object);
-        return;
-    }
-    levels[level].waiting.destroyed.emplace_back(object, destroy);
-    s_Waiting = s_Waiting || level + 1 == levels.size();
 }
 
 void CReleaseGate::LastReleased(const CRefCountedObj* object)
@@ -138,7 +143,7 @@ void CReleaseGate::LastReleased(const CRefCountedObj* object)
     // What is older than the innermost run may be in the hands of a call
     // suspended below it.
     std::vector<Level>& levels = Levels();
-    const size_t level = levels.size() == 1 ? 0 : LevelOf(object->m_Born);
+    const size_t level = LevelOf(object->m_Born);
     const bool innermost = level + 1 == levels.size();
     if (innermost && s_Calls == 0 && !g_Opening) {
         delete object;

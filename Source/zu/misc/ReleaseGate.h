@@ -85,8 +85,16 @@ public:
     // object made at `born` (a BirthMark), else when it opens.
     static void DestroyWhenOpen(void* object, void (*destroy)(void* object), uint32_t born);
 
+    // A list of what waits; one for each level (the main loop, each run).
+    struct Waiting;
+
 private:
     friend void intrusive_ptr_release(const CRefCountedObj* object);
+
+    // The list an object made at `born` waits in, when it cannot go now: it
+    // is older than the innermost run, or a call or pass of that run is in
+    // progress. Null when it can go now.
+    static Waiting* WaitingFor(uint32_t born);
 
     // The count of a counted object has gone to 0.
     static void LastReleased(const CRefCountedObj* object);

@@ -79,11 +79,11 @@ protected:
     }
 
     void Run(const std::string& code) { EXPECT_TRUE(m_Lua.Run(code)) << code; }
+    // The global as a whole number; -1 when it holds none.
     int Global(const char* name)
     {
-        Run(std::string("number = ") + name);
         lua_State* const L = m_Lua.GetLuaState();
-        lua_getglobal(L, "number");
+        lua_getglobal(L, name);
         const int value = lua_isnumber(L, -1) ? int(lua_tointeger(L, -1)) : -1;
         lua_pop(L, 1);
         return value;
