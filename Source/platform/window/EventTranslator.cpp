@@ -134,6 +134,8 @@ void CEventTranslator::Flush(std::deque<ShellEvent>& out)
 
 void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>& out)
 {
+    const bool chordSent = m_ChordSent;
+    m_ChordSent = false;
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -156,6 +158,7 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         const bool typesNothing = CocoaCharacterOfScancode(scancode) != 0;
         if (typesNothing || (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
             EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, OwnCharacters(keysym), out);
+            m_ChordSent = !typesNothing;
             break;
         }
         m_KeyWaiting = true;
@@ -165,6 +168,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         break;
     }
     case SDL_TEXTINPUT: {
+        if (chordSent)
+            break;
         const std::u16string text = Utf8ToUtf16(event.text.text);
         if (m_KeyWaiting) {
             m_KeyWaiting = false;

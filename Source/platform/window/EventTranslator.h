@@ -84,6 +84,10 @@ private:
     int m_WaitingScancode = 0;
     uint32_t m_WaitingModifiers = 0;
     std::u16string m_WaitingOwnCharacters;
+    // A key held with Command or Control went out at once, with its own
+    // character: the text the system may still type for it (X11 types one
+    // for Command-Q) is that key's, not a key of its own.
+    bool m_ChordSent = false;
     // Per key held down, the characters its key-down record carried.
     std::map<int, std::u16string> m_CharactersDown;
 };

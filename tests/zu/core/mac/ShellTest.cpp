@@ -311,8 +311,9 @@ TEST_F(ShellTest, CommandQStopsTheLoop)
 struct ClosingDialogRow
 {
     const char* what;
-    // What closes the game.
+    // What closes the game, and the text X11 types for it (none: empty).
     SDL_Event event;
+    const char* text;
     // In each frame of the dialog's run the player answers 1, or else the
     // system's quit comes.
     bool quitDuringTheDialog;
@@ -354,6 +355,10 @@ TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsAnswers0AtOnceOnTheSyst
     const int frames = application->updates;
     SDL_Event event = row.event;
     SDL_PushEvent(&event);
+    if (row.text[0] != '\0') {
+        SDL_Event text = TextEvent(row.text);
+        SDL_PushEvent(&text);
+    }
     application->Run();
     EXPECT_EQ(answers, std::vector<int>{row.answer});
     EXPECT_EQ(application->closes, 1) << "the close ran once";
@@ -363,12 +368,12 @@ TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsAnswers0AtOnceOnTheSyst
 
 INSTANTIATE_TEST_SUITE_P(
     Closes, ShellClosingDialogTest,
-    testing::Values(ClosingDialogRow{"the close box", WindowEvent(SDL_WINDOWEVENT_CLOSE), false, 1, true},
-                    ClosingDialogRow{"Command-Q", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI), false, 1,
-                                     true},
-                    ClosingDialogRow{"the close box, then the system's quit", WindowEvent(SDL_WINDOWEVENT_CLOSE),
+    testing::Values(ClosingDialogRow{"the close box", WindowEvent(SDL_WINDOWEVENT_CLOSE), "", false, 1, true},
+                    ClosingDialogRow{"Command-Q", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI), "q",
+                                     false, 1, true},
+                    ClosingDialogRow{"the close box, then the system's quit", WindowEvent(SDL_WINDOWEVENT_CLOSE), "",
                                      true, 0, true},
-                    ClosingDialogRow{"the system's quit", QuitEvent(), false, 0, false}),
+                    ClosingDialogRow{"the system's quit", QuitEvent(), "", false, 0, false}),
     ClosingDialogRowName);
 
 TEST_F(ShellTest, FullScreenAndBackKeepsTheWindowAndItsContext)
