@@ -51,6 +51,7 @@ STEPS=(
     "A text and a sound" readme-game-text.steps
     "When a script fails" readme-game-fails.steps
     "The inventory" readme-game-inventory.steps
+    "A dialog" readme-game-dialog.steps
 )
 
 # The section's blocks: "step <subsection>", then "file <path>" or "setup",
