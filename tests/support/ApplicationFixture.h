@@ -55,7 +55,12 @@ class TestApplication : public zu::core::CApplication
 {
 public:
     void OnActivate(bool active) override { activations.push_back(active); }
-    void OnClose() override { ++closes; }
+    void OnClose() override
+    {
+        ++closes;
+        if (onClose)
+            onClose();
+    }
     void DoUpdate() override
     {
         ++updates;
@@ -82,6 +87,7 @@ public:
     int updates = 0;
     bool vetoes = false;
     std::function<void()> onUpdate;
+    std::function<void()> onClose;
     std::function<void()> onLoad;
     std::function<void(zu::graphics::CRenderer*)> onDraw;
 };

@@ -168,7 +168,11 @@ void CApplication::Run()
 
 void CApplication::Stop()
 {
-    OnClose();
+    if (!m_Closing) {
+        m_Closing = true;
+        OnClose();
+        m_Closing = false;
+    }
     if (m_SystemIntegration != nullptr)
         m_SystemIntegration->Stop();
 }

@@ -117,7 +117,9 @@ public:
 
     // The platform's main loop; returns when it stops.
     void Run();
-    // OnClose, then the platform's Stop.
+    // OnClose, then the platform's Stop. A Stop made while OnClose runs (a
+    // script's own, or a quit from outside while the close asks the player)
+    // only stops the platform: the close that runs goes on to its end once.
     void Stop();
     void Load();
     // One frame, called through CSystemIntegration::AppUpdate.
@@ -239,6 +241,8 @@ private:
     uint32_t m_DebugLevel = DebugNone;
     bool m_IsShutdown = false;
     bool m_ShutdownRequested = false;
+    // OnClose runs (Stop).
+    bool m_Closing = false;
     std::wstring m_DataFolder;
     std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
     std::string m_GameFolder;

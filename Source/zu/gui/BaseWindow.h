@@ -12,7 +12,8 @@
 // - keyboard focus is kept per window: focus requests of descendants bubble
 //   up and stop here, and key events reach the focused widget first;
 // - DoModal shows a window as the child window and runs a nested event loop
-//   of the platform until EndModal, then returns the modal result.
+//   of the platform until EndModal, then returns the modal result (0 for
+//   a run that ended any other way).
 //
 // Links between windows never outlive what they name: a window's parent
 // link is cleared when the parent lets it go, the focused widget is held by
@@ -39,22 +40,23 @@ public:
 
     // Shows the window as this window's child window and runs a nested loop
     // of the platform until the window's run is ended (EndModal, the window
-    // taken out of this window, or this window gone from the screen);
-    // returns the window's modal result.
+    // taken out of this window, this window gone from the screen, or the
+    // shell stopped); returns what EndModal said, or 0 when the run ended
+    // any other way. The window's modal result starts each run at 0.
     // A null window, or no platform to run the loop, is refused with a log
     // line and gives 0.
     int DoModal(WindowPtr window);
     // Stores the result and ends this window's modal run after the current
     // turn of its loop. Runs opened inside it end first, innermost first,
-    // each returning its own window's result. Refused with a log line when
-    // the window runs no modal loop.
+    // each returning 0 unless its own window's EndModal came first. Refused
+    // with a log line when the window runs no modal loop.
     void EndModal(int result);
     int GetModalResult() const { return m_ModalResult; }
     // Ends, after the current turn, each modal run whose host was on the
     // screen (the main window or in its chain) and is no longer: the
     // player can no longer see or close its window, and the game would go
-    // on inside the call that showed it. Its DoModal returns the window's
-    // modal result. Once a frame, after the main window's update.
+    // on inside the call that showed it. Its DoModal returns 0. Once a
+    // frame, after the main window's update.
     static void EndRunsOffScreen();
 
     // Makes the window the child window (a previous one is let go without

@@ -28,6 +28,9 @@ struct ModalRun
     // The host has been on the screen (the main window or in its chain)
     // since the run began: when it leaves, nothing would end the run.
     bool m_Shown;
+    // What EndModal on the window said; a run that ends any other way was
+    // answered by nobody, whatever the window answered in an earlier run.
+    int m_Result;
 };
 
 ModalRun* g_InnermostRun = nullptr;
@@ -89,7 +92,8 @@ int CBaseWindow::DoModal(WindowPtr window)
     // window (a main-window switch, say); the loop still returns here. A
     // window nobody counts is its owner's (a script's own value), and stays so.
     const WindowPtr self = zu::misc::KeepWhileCounted(this);
-    ModalRun run = {this, window.get(), platform, g_InnermostRun, false, IsOnScreen(*this)};
+    ModalRun run = {this, window.get(), platform, g_InnermostRun, false, IsOnScreen(*this), 0};
+    window->m_ModalResult = 0;
     g_InnermostRun = &run;
     AddChildWindow(window);
     {
@@ -107,7 +111,7 @@ int CBaseWindow::DoModal(WindowPtr window)
         RemoveChildWindow();
     if (g_InnermostRun && g_InnermostRun->m_Ending)
         g_InnermostRun->m_Platform->StopModal();
-    return window->m_ModalResult;
+    return run.m_Result;
 }
 
 void CBaseWindow::EndRunsOffScreen()
@@ -137,6 +141,7 @@ void CBaseWindow::EndModal(int result)
         return;
     }
     m_ModalResult = result;
+    run->m_Result = result;
     EndRun(*run);
 }
 

@@ -150,6 +150,54 @@ TEST_F(ModalTest, EndingAnOuterRunEndsTheRunsInsideItFirst)
         << "the inner loop ends first with its own window's result; the outer one after its turn";
 }
 
+// A game keeps one confirm window for its questions: a run of it that the
+// player did not answer must not give back the answer of an earlier run.
+TEST_F(ModalTest, ARunNotEndedByItsOwnEndModalAnswers0WhateverTheWindowAnsweredBefore)
+{
+    const ProbeWindowPtr confirm = MakeDialog("confirm");
+    const ProbeWindowPtr other = MakeWindow("other");
+    const ProbeWindowPtr outer = MakeDialog("outer");
+    const struct
+    {
+        const char* what;
+        // Ends the second run, from the confirm window's ok button.
+        std::function<void()> end;
+        // The second run is shown by an outer dialog, laid over its ok button.
+        bool nested;
+    } cases[] = {
+        {"the window taken out", [&] { m_Main->RemoveChildWindow(); }, false},
+        {"its host off the screen", [&] { m_App.manager.SetMainWindow(other); }, false},
+        {"an outer run ended", [&] { outer->EndModal(4); }, true},
+        // Last: the fake shell stays stopped.
+        {"the shell stopped", [&] { m_App.platform.Stop(); }, false},
+    };
+    for (const auto& c : cases) {
+        m_App.manager.SetMainWindow(m_Main);
+        m_App.Update();
+        confirm->SetOffset(200, 200);
+        Button(*confirm, ".ok").onMouseDown = [&](ProbeWidget&) { confirm->EndModal(1); };
+        ClickOk();
+        ASSERT_EQ(m_Main->DoModal(confirm), 1) << c.what;
+
+        Button(*confirm, ".ok").onMouseDown = [&](ProbeWidget&) { c.end(); };
+        int answer = -1;
+        ClickOk();
+        if (c.nested) {
+            Button(*outer, ".ok").onMouseDown = [&](ProbeWidget&) {
+                confirm->SetOffset(0, 0);
+                answer = outer->DoModal(confirm);
+            };
+            m_App.platform.QueueBreak();
+            ClickOk();
+            EXPECT_EQ(m_Main->DoModal(outer), 4) << c.what << ": the run that was ended answers as told";
+        } else {
+            answer = m_Main->DoModal(confirm);
+        }
+        EXPECT_EQ(answer, 0) << c.what;
+        EXPECT_EQ(confirm->GetModalResult(), 0) << c.what;
+    }
+}
+
 TEST_F(ModalTest, EndModalOnAWindowThatIsNotModalIsRefused)
 {
     zu::test::LogCapture log;

@@ -55,6 +55,12 @@ void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event
             view->windowShouldClose();
         break;
     case ShellEvent::Quit:
+        // The system asks, and nobody is there to answer what the closing
+        // game asks: stopped first, the shell's loops run no further turn,
+        // so a dialog shown on the way out, or one that is up, answers 0
+        // at once and the game ends and saves.
+        if (CStandaloneApplicationMacOSX* const shell = CStandaloneApplicationMacOSX::GetMe())
+            shell->Stop();
         terminate();
         break;
     case ShellEvent::BecameActive:

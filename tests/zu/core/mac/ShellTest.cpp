@@ -303,6 +303,74 @@ TEST_F(ShellTest, CommandQStopsTheLoop)
     ExpectStop(*application, shell, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI));
 }
 
+// The closing game asks a question in a dialog ("save first?"). The player
+// who closed the window or chose Quit answers it; the system's quit (a
+// termination signal) has nobody to answer, and the dialog answers 0 at
+// once, without a turn, whether it came up after the quit or before it.
+// One start of the shell per row: a stopped shell stays stopped.
+struct ClosingDialogRow
+{
+    const char* what;
+    // What closes the game.
+    SDL_Event event;
+    // In each frame of the dialog's run the player answers 1, or else the
+    // system's quit comes.
+    bool quitDuringTheDialog;
+    int answer;
+    bool framesRan;
+};
+
+class ShellClosingDialogTest : public ShellTest, public testing::WithParamInterface<ClosingDialogRow>
+{
+};
+
+SDL_Event QuitEvent()
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    return quit;
+}
+
+std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>& info)
+{
+    static const char* const names[] = {"CloseBox", "CommandQ", "CloseBoxThenQuit", "SystemsQuit"};
+    return names[info.index];
+}
+
+TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsAnswers0AtOnceOnTheSystemsQuit)
+{
+    const ClosingDialogRow& row = GetParam();
+    const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = new zu::gui::CBaseWindow("dialog");
+    std::vector<int> answers;
+    application->onClose = [&] { answers.push_back(window->DoModal(dialog)); };
+    application->onUpdate = [&] {
+        if (row.quitDuringTheDialog) {
+            SDL_Event quit = QuitEvent();
+            SDL_PushEvent(&quit);
+        } else {
+            dialog->EndModal(1);
+        }
+    };
+    const int frames = application->updates;
+    SDL_Event event = row.event;
+    SDL_PushEvent(&event);
+    application->Run();
+    EXPECT_EQ(answers, std::vector<int>{row.answer});
+    EXPECT_EQ(application->closes, 1) << "the close ran once";
+    EXPECT_EQ(application->updates > frames, row.framesRan);
+    EXPECT_EQ(window->GetChildWindow(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, ShellClosingDialogTest,
+    testing::Values(ClosingDialogRow{"the close box", WindowEvent(SDL_WINDOWEVENT_CLOSE), false, 1, true},
+                    ClosingDialogRow{"Command-Q", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI), false, 1,
+                                     true},
+                    ClosingDialogRow{"the close box, then the system's quit", WindowEvent(SDL_WINDOWEVENT_CLOSE),
+                                     true, 0, true},
+                    ClosingDialogRow{"the system's quit", QuitEvent(), false, 0, false}),
+    ClosingDialogRowName);
+
 TEST_F(ShellTest, FullScreenAndBackKeepsTheWindowAndItsContext)
 {
     zu::core::MainController& controller = *shell.GetController();
