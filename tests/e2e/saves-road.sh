@@ -14,7 +14,10 @@
 #      when a termination signal (SIGTERM, SIGINT, SIGHUP) ends it, which
 #      then ends at once and shows no box (saves-signal.steps, one start
 #      per signal);
-#   4. a data folder that cannot be made (XDG_DATA_HOME a regular file)
+#   4. a close that asks the player in a dialog before it saves, on a copy
+#      of the demo, ended by SIGTERM: the dialog answers 0 at once and the
+#      game saves and ends (saves-signal-dialog.steps);
+#   5. a data folder that cannot be made (XDG_DATA_HOME a regular file)
 #      fails every save as well, and nothing is written into the game's own
 #      folder instead (saves-no-data-folder.steps, on a copy of the demo).
 #
@@ -85,6 +88,23 @@ road saves-close-box 1 74
 kill "$manager"
 wait "$manager" 2>/dev/null
 manager=""
+
+# The demo's close asks first: its scripts/main.lua a file of the copy's own.
+rm -rf "$out/data" "$out/demo-ask"
+cp -rs "$game" "$out/demo-ask"
+rm "$out/demo-ask/scripts/main.lua"
+cat "$game/scripts/main.lua" - >"$out/demo-ask/scripts/main.lua" <<'LUA'
+
+-- The close asks the player before it saves.
+local closeAndSave = quest.OnClose
+function quest.OnClose()
+    local ask = zu.gui.CWindow()
+    local answer = App().GetMainWindow().get().DoModal(zu.gui.CBaseWindowPtrT(ask))
+    Log("asked before saving: " .. answer)
+    return closeAndSave()
+end
+LUA
+road saves-signal-dialog 0 0 "$out/demo-ask"
 
 # The demo's files linked into folders of the copy's own.
 rm -rf "$out/data" "$out/demo-copy"

@@ -145,7 +145,7 @@ TEST_F(ModalScriptTest, ARunWhoseHostLeavesTheScreenEndsAfterThatTurn)
         Run("result = nil");
         const int madeBefore = Global("made");
         Run(std::string("show(") + row.host + ")");
-        EXPECT_EQ(Global("result"), 0) << "DoModal returned the window's modal result";
+        EXPECT_EQ(Global("result"), 0) << "nobody answered the dialog";
         EXPECT_EQ(frames, 3) << "the run ends after the turn that saw its host gone";
         EXPECT_EQ(waiting, std::vector<size_t>(3, 0)) << "what the run's turns made went at their ends";
         EXPECT_EQ(m_Dialog->GetParentWindow(), nullptr);
