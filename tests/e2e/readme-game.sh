@@ -20,6 +20,11 @@
 #                                                 an item taken into the row
 #                                                 of cells, and its s4 run by
 #                                                 a click on its cell
+#   "A dialog"            readme-game-dialog.steps
+#                                                 a dialog shown over the
+#                                                 level: its No answers 2 and
+#                                                 the game goes on, its Yes
+#                                                 answers 1 and ends it
 #
 # A step missing from the section, or a subsection with blocks that no steps
 # file plays, fails the run, so the section holds nothing untried.
@@ -51,6 +56,7 @@ STEPS=(
     "A text and a sound" readme-game-text.steps
     "When a script fails" readme-game-fails.steps
     "The inventory" readme-game-inventory.steps
+    "A dialog" readme-game-dialog.steps
 )
 
 # The section's blocks: "step <subsection>", then "file <path>" or "setup",
