@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The game's message boxes and its activity as a player meets them, in eight
+# The game's message boxes and its activity as a player meets them, in nine
 # starts of the engine program (run-road.sh) on one virtual screen, all but
-# the first under a window manager (openbox):
+# the first two under a window manager (openbox):
 #   1. box-keys.steps, a copy of the demo whose level fails on every frame
 #      once the star is found, and with another text once the cabinet is
 #      open; no window manager yet, so the keyboard stays with the game's
 #      window: a click on the game's window while a box is up is dropped,
 #      and Return there closes the box;
+#   box-drag.steps, the same copy, whose options' sound slider also fails
+#      below a quarter: a drag of the slider across its fault's box, the
+#      button released while the box is up, ends when the box closes; once
+#      without a window manager (the release reaches the game's window),
+#      once with one, after the second start (the release goes to the box);
 #   2. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
@@ -47,12 +52,13 @@ rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-# The demo with the faults of the later starts: its files linked,
-# the level's script a copy with the faults after it.
+# The demo with the faults of the later starts: its files linked, the
+# level's and the main script copies with the faults after them.
 faulty="$out/faulty-demo"
 cp -rs "$demo" "$faulty"
 level=scripts/level1/level.lua
-rm "$faulty/$level"
+main=scripts/main.lua
+rm "$faulty/$level" "$faulty/$main"
 cat "$demo/$level" - >"$faulty/$level" <<'LUA'
 
 -- The faults of the box road (tests/e2e/box-road.sh): once the star is
@@ -68,19 +74,34 @@ function ManageThreads()
     end
 end
 LUA
+cat "$demo/$main" - >"$faulty/$main" <<'LUA'
 
+-- The options' fault of the box road (tests/e2e/box-road.sh): the sound
+-- slider fails on every change to a value below a quarter.
+local options_action = OptionsDialog.OnChildAction
+function OptionsDialog.OnChildAction(window, action, widget)
+    if action == "value_changed" and WidgetId(widget) == "sound_slider" and
+        __cast(widget, zu.gui.CSliderWidget).GetValue() < 0.25 then
+        error("box road: the sound slider fails below a quarter", 0)
+    end
+    return options_action(window, action, widget)
+end
+LUA
+
+# road <game folder> <steps name> <expected status> <keep data> [<output name>, the steps name by default]
 road() {
-    local game=$1 name=$2 expected=$3 status
-    ROAD_KEEP_DATA=$4 ROAD_SOURCES="$demo" "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out/$name"
+    local game=$1 name=$2 expected=$3 run=${5:-$2} status
+    ROAD_KEEP_DATA=$4 ROAD_SOURCES="$demo" "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out/$run"
     status=$?
     if [ "$status" -ne "$expected" ]; then
-        echo "box-road.sh: $name failed ($status); log: $out/$name/data/Zu/Demo/log.zulog" >&2
+        echo "box-road.sh: $run failed ($status); log: $out/$run/data/Zu/Demo/log.zulog" >&2
         exit $(( status == 0 ? 1 : status ))
     fi
 }
 
 # Without a window manager the keyboard stays with the game's window.
 road "$faulty" box-keys 0 0
+road "$faulty" box-drag 0 0 box-drag-alone
 
 # A window manager: it gives the focus to the window a player activates and
 # back to the game when a box closes.
@@ -94,6 +115,7 @@ trap finish EXIT
 start_window_manager "$out" box-road.sh || exit 3
 
 road "$demo" box-focus 0 0
+road "$faulty" box-drag 0 0 box-drag-managed
 # The player Ann, made by box-focus, plays on in the next two starts.
 mkdir -p "$out/box-fault" "$out/box-kill"
 cp -r "$out/box-focus/data" "$out/box-fault/"

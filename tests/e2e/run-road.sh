@@ -30,6 +30,9 @@
 #                            (letterboxed); without it, points are the window's
 #   click X Y                a left click at (X, Y)
 #   move X Y                 the mouse pointer moved to (X, Y)
+#   press X Y                the left button pressed at (X, Y) and held: a
+#                            move then drags
+#   release                  the left button released where the pointer is
 #   key KEY...               keys pressed (xdotool key names); they reach the
 #                            window under the mouse pointer
 #   type_text TEXT           TEXT typed, key by key
@@ -226,6 +229,16 @@ click() {
     local x y
     read -r x y < <(at "$1" "$2")
     xdotool mousemove --window "$window" "$x" "$y" click 1 2>/dev/null
+}
+
+press() {
+    local x y
+    read -r x y < <(at "$1" "$2")
+    xdotool mousemove --window "$window" "$x" "$y" mousedown 1 2>/dev/null
+}
+
+release() {
+    xdotool mouseup 1 2>/dev/null
 }
 
 key() {

@@ -79,4 +79,63 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect)
     return false;
 }
 
+void AskPointer(SDL_Window* window, int& x, int& y, uint32_t& buttons)
+{
+    buttons = SDL_GetMouseState(&x, &y);
+#ifdef ZU_HAVE_X11
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!GetX11Window(window, display, xwindow))
+        return;
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned int mask = 0;
+    // The buttons come also when the pointer is on another screen, its place only on the window's.
+    const bool onScreen = XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
+    if (onScreen) {
+        x = windowX;
+        y = windowY;
+    }
+    buttons &= SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK;
+    if (mask & Button1Mask)
+        buttons |= SDL_BUTTON_LMASK;
+    if (mask & Button2Mask)
+        buttons |= SDL_BUTTON_MMASK;
+    if (mask & Button3Mask)
+        buttons |= SDL_BUTTON_RMASK;
+#else
+    (void)window;
+#endif
+}
+
+bool ReportButtonRelease(SDL_Window* window, uint8_t button)
+{
+#ifdef ZU_HAVE_X11
+    // The event goes into SDL's own queue of what the server sent; the
+    // server numbers the side buttons after the wheel's four.
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (button >= SDL_BUTTON_LEFT && button <= SDL_BUTTON_X2 && GetX11Window(window, display, xwindow)) {
+        XEvent release = {};
+        release.xbutton.type = ButtonRelease;
+        release.xbutton.display = display;
+        release.xbutton.window = xwindow;
+        release.xbutton.root = DefaultRootWindow(display);
+        release.xbutton.time = CurrentTime;
+        release.xbutton.button = button <= SDL_BUTTON_RIGHT ? button : button - SDL_BUTTON_X1 + 8;
+        release.xbutton.same_screen = True;
+        XPutBackEvent(display, &release);
+        return true;
+    }
+#else
+    (void)window;
+    (void)button;
+#endif
+    return false;
+}
+
 } // namespace zu::platform::gl

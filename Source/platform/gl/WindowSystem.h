@@ -5,6 +5,8 @@
 // full screen, which only a window manager carries out. SDL answers with
 // what it asked for, so the window system itself is asked (on X11, the
 // server). Elsewhere SDL's answer is all there is.
+#include <cstdint>
+
 struct SDL_Window;
 struct SDL_Rect;
 
@@ -21,5 +23,19 @@ bool HasWindowManager(SDL_Window* window);
 // Gives the window this place and size at once, as a window manager would
 // have: only for a screen without one. False where it cannot be done.
 bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect);
+
+// Where the pointer is now, in the window (y from the top), and which of its
+// buttons are down (SDL_BUTTON masks), as the window system has it. SDL
+// knows what was reported to its windows: a release made while another
+// client held the pointer (a box, under a window manager) it never hears
+// of. On X11 the server is asked (the side buttons, which it does not
+// report, as SDL has them); elsewhere SDL's answer is all there is.
+void AskPointer(SDL_Window* window, int& x, int& y, uint32_t& buttons);
+
+// Has SDL hear the release of a button on the window as the window system
+// would have reported it: SDL counts the button as up from then on (it
+// drops the press of a button it counts as down) and reports the release
+// as any other, at its next pump. False where that cannot be done.
+bool ReportButtonRelease(SDL_Window* window, uint8_t button);
 
 } // namespace zu::platform::gl

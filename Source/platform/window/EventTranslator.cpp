@@ -63,6 +63,19 @@ uint32_t MotionEventType(uint32_t buttons)
     return zu::core::EventMouseMoved;
 }
 
+// Of SDL's own range of event types, so no event of the system's is taken for it.
+uint32_t PointerAfterBoxType()
+{
+    static const uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+// SDL's masks hold 32 buttons; a button past them is not followed.
+uint32_t ButtonMask(uint8_t button)
+{
+    return button >= 1 && button <= 32 ? uint32_t(1) << (button - 1) : 0;
+}
+
 // Half a step more than the notches: the view takes movements above 1 and
 // truncates them, so n notches arrive as n.
 float WheelDelta(int notches)
@@ -75,6 +88,16 @@ float WheelDelta(int notches)
 }
 
 } // namespace
+
+SDL_Event PointerAfterBoxEvent(int x, int y, uint32_t buttons)
+{
+    SDL_Event event = {};
+    event.motion.type = PointerAfterBoxType();
+    event.motion.x = x;
+    event.motion.y = y;
+    event.motion.state = buttons;
+    return event;
+}
 
 std::u16string Utf8ToUtf16(const char* text)
 {
@@ -122,6 +145,17 @@ void CEventTranslator::EmitMouse(uint32_t type, int x, int y, std::deque<ShellEv
     event.record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(m_ClientHeight - y));
     event.record.m_Event.m_ModifierFlags = m_Modifiers;
     out.push_back(event);
+}
+
+void CEventTranslator::ReleaseButtonsUp(int x, int y, uint32_t buttons, std::deque<ShellEvent>& out)
+{
+    for (int button = 1; button <= 32; ++button) {
+        const uint32_t mask = ButtonMask(uint8_t(button));
+        if ((m_ButtonsDown & mask) == 0 || (buttons & mask) != 0)
+            continue;
+        m_ButtonsDown &= ~mask;
+        EmitMouse(ButtonEventType(uint8_t(button), false), x, y, out);
+    }
 }
 
 void CEventTranslator::Flush(std::deque<ShellEvent>& out)
@@ -187,6 +221,10 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+        if (event.type == SDL_MOUSEBUTTONDOWN)
+            m_ButtonsDown |= ButtonMask(event.button.button);
+        else
+            m_ButtonsDown &= ~ButtonMask(event.button.button);
         EmitMouse(ButtonEventType(event.button.button, event.type == SDL_MOUSEBUTTONDOWN), event.button.x,
                   event.button.y, out);
         break;
@@ -224,6 +262,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         Emit(ShellEvent::Quit, out);
         break;
     default:
+        if (event.type == PointerAfterBoxType())
+            ReleaseButtonsUp(event.motion.x, event.motion.y, event.motion.state, out);
         break;
     }
 }

@@ -21,6 +21,11 @@
 //   goes out as 1.5 so that it arrives as one step.
 // - Drags: held buttons turn moves into Cocoa's drag types (left, right,
 //   other), which the widget manager then filters as on the Mac.
+// - Presses across a box: a box of the game's own drops the input made
+//   while it is up (SystemMessageBox.h), the release of a press begun
+//   before it too, and leaves word of the pointer as it closes; each button
+//   the game got the press of and not the release, and that is no longer
+//   down, is released where the pointer is then.
 #include "zu/core/SystemIntegration.h"
 
 #include <cstdint>
@@ -75,6 +80,7 @@ private:
     void EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
                  std::deque<ShellEvent>& out);
     void EmitMouse(uint32_t type, int x, int y, std::deque<ShellEvent>& out);
+    void ReleaseButtonsUp(int x, int y, uint32_t buttons, std::deque<ShellEvent>& out);
 
     int m_ClientHeight = 0;
     // The modifier flags of the last key event, carried by mouse records.
@@ -90,7 +96,15 @@ private:
     bool m_ChordSent = false;
     // Per key held down, the characters its key-down record carried.
     std::map<int, std::u16string> m_CharactersDown;
+    // The buttons whose press went out and whose release did not (SDL_BUTTON masks).
+    uint32_t m_ButtonsDown = 0;
 };
+
+// The event a box of the game's own puts in the queue as it closes, after
+// the input made while it was up has been dropped: where the pointer is
+// then, in the window (y from the top, as SDL counts), and which buttons
+// are down (SDL_BUTTON masks).
+SDL_Event PointerAfterBoxEvent(int x, int y, uint32_t buttons);
 
 // UTF-8 as UTF-16 units; empty when the text cannot be converted.
 std::u16string Utf8ToUtf16(const char* text);

@@ -1,7 +1,10 @@
 #include "platform/window/SystemMessageBox.h"
 
+#include "platform/gl/Window.h"
+#include "platform/gl/WindowSystem.h"
 #include "platform/sys/Launch.h"
 #include "platform/window/Desktop.h"
+#include "platform/window/EventTranslator.h"
 #include "platform/window/MessageBoxText.h"
 #include "platform/window/QuitRequest.h"
 
@@ -108,6 +111,32 @@ int KeepFirstDroppable(void* left, SDL_Event* event)
         return 0;
     --*kept;
     return 1;
+}
+
+// The pointer as the box leaves it, for the presses begun before the box
+// (EventTranslator.h); false without a window. A release SDL did not hear
+// (the window manager gave the pointer to the box) it is told of first, or
+// it would drop the button's next press; the release it then reports is
+// input of the box's time, and goes with the rest.
+bool PointerAfterBox(SDL_Event& pointer)
+{
+    gl::CWindow* const window = gl::CWindow::Current();
+    if (window == nullptr)
+        return false;
+    int x = 0;
+    int y = 0;
+    uint32_t buttons = 0;
+    gl::AskPointer(window->GetSDLWindow(), x, y, buttons);
+    const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~buttons;
+    if (missed != 0) {
+        for (uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
+            if ((missed & SDL_BUTTON(button)) != 0)
+                gl::ReportButtonRelease(window->GetSDLWindow(), button);
+        }
+        SDL_PumpEvents();
+    }
+    pointer = PointerAfterBoxEvent(x, y, buttons);
+    return true;
 }
 
 // The keys that close SDL's box, as it takes them: a press and then its
@@ -267,9 +296,14 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     // copy pumps the events, so it is reported by now). The focus the box
     // gives back changes nothing for a program that counts as active; to one
     // that did not, the player has come back. The input made on the game's
-    // window meanwhile went to a window that could not answer.
+    // window meanwhile went to a window that could not answer; a press
+    // begun before the box ends with it when its button is up by now.
     SDL_PumpEvents();
+    SDL_Event pointer;
+    const bool pointed = PointerAfterBox(pointer);
     SDL_FilterEvents(&KeepFirstDroppable, &before);
+    if (pointed)
+        SDL_PushEvent(&pointer);
     return shown;
 }
 

@@ -4,7 +4,9 @@
 // ever shown here.
 #include "platform/window/SystemMessageBox.h"
 
+#include "platform/gl/Window.h"
 #include "platform/sys/Launch.h"
+#include "platform/window/EventPump.h"
 #include "support/SdlEvents.h"
 
 #include <SDL.h>
@@ -253,6 +255,82 @@ TEST(SystemMessageBoxTest, TheBoxsKeysOnTheGamesWindowCloseIt)
     }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// A press of the mouse the game got before a box of its own, whose release
+// came while the box was up (dropped with the rest of the input made then),
+// ends when the box closes: the game gets one release of its button, where
+// the pointer is then, and nothing else of that input. A click made before
+// the box is the game's as it was.
+TEST(SystemMessageBoxTest, APressBegunBeforeABoxEndsWhenItCloses)
+{
+    using zu::test::ButtonEvent;
+    constexpr int kHeight = 48;
+    // A mouse record as "type x,y", y from the window's top.
+    const auto mouse = [](uint32_t type, int x, int y) {
+        return std::to_string(type) + " " + std::to_string(x) + "," + std::to_string(y);
+    };
+    struct Row
+    {
+        const char* what;
+        std::vector<SDL_Event> before;
+        // The game takes what came before the box before it comes.
+        bool taken;
+        std::vector<std::string> records;
+    };
+    const SDL_Event leftDown = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6);
+    const Row rows[] = {
+        {"a left press the game has taken", {leftDown}, true, {mouse(zu::core::EventLeftMouseUp, 30, 10)}},
+        {"a left press still in the queue",
+         {leftDown},
+         false,
+         {mouse(zu::core::EventLeftMouseDown, 5, 6), mouse(zu::core::EventLeftMouseUp, 30, 10)}},
+        {"a right press", {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6)}, true,
+         {mouse(zu::core::EventRightMouseUp, 30, 10)}},
+        {"a click", {leftDown, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6)}, true, {}},
+    };
+    // Made while the box is up: the release, a move, a click, a key.
+    const std::vector<SDL_Event> during = {
+        ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 9, 9),
+        ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 9, 9),
+        zu::test::MotionEvent(20, 20, 0),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20),
+        ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 20, 20),
+        zu::test::KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_TAB, SDLK_TAB),
+    };
+    gl::CWindow* const window = gl::CWindow::Open("box", 64, kHeight, false);
+    ASSERT_NE(window, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        CEventPump pump;
+        std::vector<std::string> records;
+        const auto take = [&pump, &records, &mouse] {
+            ShellEvent event;
+            while (pump.Next(event)) {
+                if (event.kind == ShellEvent::Input)
+                    records.push_back(mouse(event.record.m_Type, int(event.record.m_Event.m_LocationInWindow.x),
+                                            kHeight - int(event.record.m_Event.m_LocationInWindow.y)));
+            }
+        };
+        for (SDL_Event event : row.before)
+            SDL_PushEvent(&event);
+        if (row.taken) {
+            take();
+            records.clear();
+        }
+        EXPECT_TRUE(ShowAsPartOfTheGame([&during, window] {
+            for (SDL_Event event : during)
+                SDL_PushEvent(&event);
+            // The player moves the pointer on, buttons up.
+            SDL_WarpMouseInWindow(window->GetSDLWindow(), 30, 10);
+            return true;
+        }));
+        take();
+        EXPECT_EQ(records, row.records);
+    }
+    gl::CWindow::Close();
 }
 
 } // namespace
