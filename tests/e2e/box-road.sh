@@ -52,41 +52,11 @@ rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 
-# The demo with the faults of the later starts: its files linked, the
-# level's and the main script copies with the faults after them.
+# The demo with the faults of the later starts.
+# shellcheck source=box-faulty-demo.sh
+source "$here/box-faulty-demo.sh"
 faulty="$out/faulty-demo"
-cp -rs "$demo" "$faulty"
-level=scripts/level1/level.lua
-main=scripts/main.lua
-rm "$faulty/$level" "$faulty/$main"
-cat "$demo/$level" - >"$faulty/$level" <<'LUA'
-
--- The faults of the box road (tests/e2e/box-road.sh): once the star is
--- found the frame's work fails on every frame, and with another text while
--- the cabinet is open.
-local manage_threads = ManageThreads
-function ManageThreads()
-    manage_threads()
-    if quest.is_scene_open("l1_cabinet") then
-        error("box road: the cabinet fails on every frame", 0)
-    elseif level1.found.star then
-        error("box road: the level fails on every frame", 0)
-    end
-end
-LUA
-cat "$demo/$main" - >"$faulty/$main" <<'LUA'
-
--- The options' fault of the box road (tests/e2e/box-road.sh): the sound
--- slider fails on every change to a value below a quarter.
-local options_action = OptionsDialog.OnChildAction
-function OptionsDialog.OnChildAction(window, action, widget)
-    if action == "value_changed" and WidgetId(widget) == "sound_slider" and
-        __cast(widget, zu.gui.CSliderWidget).GetValue() < 0.25 then
-        error("box road: the sound slider fails below a quarter", 0)
-    end
-    return options_action(window, action, widget)
-end
-LUA
+faulty_demo "$demo" "$faulty"
 
 # road <game folder> <steps name> <expected status> <keep data> [<output name>, the steps name by default]
 road() {

@@ -4,6 +4,7 @@
 #include "game/GameOptions.h"
 #include "game/LoadWindow.h"
 #include "game/ProfileManager.h"
+#include "platform/sys/Launch.h"
 #include "platform/sys/MessageBox.h"
 #include "platform/window/SystemMessageBox.h"
 #include "qe/QuestData.h"
@@ -171,6 +172,10 @@ int RunMessageBoxCopy(int argc, const char* const* argv)
     if (argv[2] == nullptr || !zu::misc::ParseExactNumber(argv[2], parent) || parent <= 0 || argv[3] == nullptr ||
         argv[4] == nullptr)
         return -1;
+    // The copy runs the program's image, which the system lists as "exe"
+    // (SpawnThisProgram): it takes the program's name.
+    if (argv[0] != nullptr)
+        ::platform::sys::NameThisProcess(argv[0]);
     if (!zu::platform::window::FollowParent(parent))
         return kExitFailure;
     return zu::platform::window::ShowSystemMessageBox(argv[3], argv[4]) ? 0 : kExitFailure;

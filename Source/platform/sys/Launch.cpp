@@ -3,6 +3,7 @@
 #include "platform/sys/Replaceable.h"
 
 #include <spawn.h>
+#include <sys/prctl.h>
 
 #include <utility>
 
@@ -21,20 +22,55 @@ CReplaceable<AddressOpener>& CurrentOpener()
     return opener;
 }
 
+// The image that runs in the process that opens it: the system hands out the
+// file it runs, not a path to look up, so a file replaced or removed since
+// the start is no obstacle. The starting child opens it before its own exec,
+// while it still runs our image. (A descriptor of the program opened at the
+// start and run with fexecve reaches the same file, at the cost of a
+// descriptor kept for the whole run; the file of its name in the program's
+// folder may be another program by now.)
+constexpr const char* kThisProgram = "/proc/self/exe";
+
+std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> vector;
+    for (const std::string& argument : arguments)
+        vector.push_back(const_cast<char*>(argument.c_str()));
+    vector.push_back(nullptr);
+    return vector;
+}
+
 } // namespace
 
 pid_t SpawnProgram(const std::vector<std::string>& arguments)
 {
     if (arguments.empty())
         return -1;
-    std::vector<char*> vector;
-    for (const std::string& argument : arguments)
-        vector.push_back(const_cast<char*>(argument.c_str()));
-    vector.push_back(nullptr);
+    std::vector<char*> vector = ArgumentVector(arguments);
     pid_t child = -1;
     if (posix_spawnp(&child, vector[0], nullptr, nullptr, vector.data(), environ) != 0)
         return -1;
     return child;
+}
+
+pid_t SpawnThisProgram(const std::vector<std::string>& arguments)
+{
+    if (arguments.empty())
+        return -1;
+    std::vector<char*> vector = ArgumentVector(arguments);
+    pid_t child = -1;
+    if (posix_spawn(&child, kThisProgram, nullptr, nullptr, vector.data(), environ) != 0)
+        return -1;
+    return child;
+}
+
+void NameThisProcess(const std::string& program)
+{
+    const std::string::size_type slash = program.rfind('/');
+    const std::string name = slash == std::string::npos ? program : program.substr(slash + 1);
+    // The system keeps the first 15 bytes.
+    if (!name.empty())
+        prctl(PR_SET_NAME, name.c_str());
 }
 
 AddressOpener SetAddressOpener(AddressOpener opener)

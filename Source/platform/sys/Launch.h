@@ -15,6 +15,18 @@ namespace platform::sys {
 // for it. The child's process id, or -1 when it could not be started.
 pid_t SpawnProgram(const std::vector<std::string>& arguments);
 
+// Starts the program that runs in this process, the arguments after its name
+// (arguments[0], the name it is told it was started as); does not wait for
+// it. It is the image that runs here, also when the program's file has since
+// been replaced (an update while the program runs) or removed. The child's
+// process id, or -1 when it could not be started.
+pid_t SpawnThisProgram(const std::vector<std::string>& arguments);
+
+// Gives this process the name of the program file (the last part of
+// program) in the system's lists of processes. A program started by
+// SpawnThisProgram is listed as "exe" until it calls this.
+void NameThisProcess(const std::string& program);
+
 // True when the address was handed on.
 using AddressOpener = std::function<bool(const std::string& address)>;
 

@@ -1,5 +1,7 @@
 #include "platform/window/QuitRequest.h"
 
+#include "platform/window/SystemMessageBox.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -23,6 +25,8 @@ extern "C" void NoteTerminationSignal(int)
 {
     g_Requested.store(true);
     g_SignalWaiting.store(true);
+    // A box shown in the program's own process waits for no pump.
+    EndForkedBox();
 }
 
 } // namespace

@@ -14,8 +14,10 @@
 // SDL turns SIGTERM and SIGINT into its quit event by itself and leaves
 // SIGHUP to kill the program outright. The program's start takes the three
 // in its place, each with a handler that only notes the request (the one
-// thing a signal handler may safely do here); the pump turns the note into
-// the quit at its next turn.
+// thing a signal handler may safely do here) and ends the process of a box
+// shown in the program's own process, which no pump could end
+// (SystemMessageBox.h); the pump turns the note into the quit at its next
+// turn.
 namespace zu::platform::window {
 
 // From here on SIGTERM, SIGINT and SIGHUP are a request to quit. A signal the

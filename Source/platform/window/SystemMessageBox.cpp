@@ -12,10 +12,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <ctime>
+#include <new>
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +218,66 @@ void FollowTheCopy()
         _exit(1);
 }
 
+// The box ShowForkedBox shows, as the processes forked while it is up and
+// the termination signals' handler know it: a page the program shares with
+// those processes (the rest of their memory is a copy of the program's as
+// it was at the fork), made with the first such box and kept for the run.
+struct ForkedBox
+{
+    // The process the box's thread forked last while the box is up: the
+    // one that shows the box. 0 when there is none.
+    std::atomic<pid_t> process{0};
+    // The system has asked the program to end.
+    std::atomic<bool> ending{false};
+};
+
+static_assert(std::atomic<pid_t>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<ForkedBox*>::is_always_lock_free,
+              "the signal handler and the forked processes need lock-free atomics");
+
+std::atomic<ForkedBox*> g_ForkedBox{nullptr};
+
+// While a box of ShowForkedBox is up: the program's process and the thread
+// that shows the box, as a child finds them in its copy of the memory.
+std::atomic<bool> g_ForkedBoxUp{false};
+pid_t g_BoxProgram = 0;
+pthread_t g_BoxThread{};
+
+// Run in each child of the program. One that the box's thread forks while
+// the box is up ends with the program, and at once when the program has
+// ended before this or has been asked to end.
+void FollowTheProgram()
+{
+    ForkedBox* const box = g_ForkedBox.load();
+    if (box == nullptr || !g_ForkedBoxUp.load() || pthread_equal(pthread_self(), g_BoxThread) == 0)
+        return;
+    // What the child forks in turn is its own.
+    g_ForkedBoxUp.store(false);
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != g_BoxProgram)
+        _exit(1);
+    box->process.store(getpid());
+    // Asked after the process is known: a request that comes meanwhile
+    // either finds the process or is seen here.
+    if (box->ending.load())
+        _exit(1);
+}
+
+// The shared page, with the fork's handler that fills it; null when it
+// cannot be had.
+ForkedBox* MakeForkedBox()
+{
+    void* const page = mmap(nullptr, sizeof(ForkedBox), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return nullptr;
+    ForkedBox* const box = new (page) ForkedBox;
+    if (pthread_atfork(nullptr, nullptr, &FollowTheProgram) != 0) {
+        munmap(page, sizeof(ForkedBox));
+        return nullptr;
+    }
+    g_ForkedBox.store(box);
+    return box;
+}
+
 } // namespace
 
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text)
@@ -247,17 +308,46 @@ bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& te
     if (QuitRequested())
         return false;
     return ShowAsPartOfTheGame([&caption, &text] {
-        char program[PATH_MAX];
-        const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
-        if (length <= 0)
-            return ShowSystemMessageBox(caption, text);
-        program[length] = '\0';
-        const pid_t copy = ::platform::sys::SpawnProgram(
-            {program, kMessageBoxArgument, std::to_string(getpid()), caption, text});
+        // The copy goes by the name the program was started as.
+        const pid_t copy = ::platform::sys::SpawnThisProgram(
+            {program_invocation_name, kMessageBoxArgument, std::to_string(getpid()), caption, text});
         if (copy < 0)
-            return ShowSystemMessageBox(caption, text);
+            return ShowForkedBox([&caption, &text] { return ShowSystemMessageBox(caption, text); });
         return AwaitMessageBoxCopy(copy) != BoxCopyEnd::Failed;
     });
+}
+
+bool ShowForkedBox(const std::function<bool()>& show)
+{
+    static ForkedBox* const box = MakeForkedBox();
+    // A box that nothing could end would hold the end of the game.
+    if (box == nullptr)
+        return false;
+    g_BoxProgram = getpid();
+    g_BoxThread = pthread_self();
+    box->process.store(0);
+    g_ForkedBoxUp.store(true);
+    // A request made before the box was up is seen here; one made later
+    // ends the box's process (EndForkedBox), or that process sees it.
+    const bool shown = !QuitRequestedFromOutside() && show();
+    g_ForkedBoxUp.store(false);
+    box->process.store(0);
+    return shown;
+}
+
+void EndForkedBox()
+{
+    ForkedBox* const box = g_ForkedBox.load();
+    if (box == nullptr)
+        return;
+    box->ending.store(true);
+    const pid_t process = box->process.load();
+    if (process <= 0)
+        return;
+    // The code the signal interrupted may be about to read errno.
+    const int error = errno;
+    kill(process, SIGKILL);
+    errno = error;
 }
 
 bool FollowParent(pid_t parent)

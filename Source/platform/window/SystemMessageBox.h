@@ -9,7 +9,10 @@
 // process where other threads run (the frame limiter, the sound, the video
 // workers) that child can wait forever on a lock one of them held at the
 // fork, as the address sanitizer's allocator does. So the program shows its
-// boxes from a copy of itself that runs nothing else. The copy lives no
+// boxes from a copy of itself that runs nothing else: of the image that runs,
+// also when the program's file has since been replaced or removed. Where no
+// copy can start, the box shows in the program's own process, from SDL's
+// child, which is made to end as a copy does. The box's processes live no
 // longer than the program: a program killed outright takes its box with it.
 // Once the system has asked the program to end (a termination signal,
 // QuitRequest.h), no box shows for the rest of the run, and a box that is up
@@ -46,10 +49,26 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 
 // Shows the box from a copy of the running program (its main hands the
 // arguments after kMessageBoxArgument to FollowParent and
-// ShowSystemMessageBox) and waits until it has closed; in this process when
-// no copy can be started. False when no box could be shown, and at once,
-// showing nothing, once the system has asked the program to end.
+// ShowSystemMessageBox) and waits until it has closed; in this process
+// (ShowForkedBox) when no copy can be started. False when no box could be
+// shown, and at once, showing nothing, once the system has asked the program
+// to end.
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text);
+
+// Runs show, which shows a box of this process as SDL does on X11 (from a
+// process it forks, and waits for) and returns once the box has closed, and
+// returns its result. Each process this thread forks meanwhile ends when the
+// program ends, however that ends; the last one, which shows the box, ends
+// at once when the system asks the program to end (EndForkedBox): show then
+// returns, and the game ends as it would without the box. False at once,
+// showing nothing, once the system has asked the program to end.
+bool ShowForkedBox(const std::function<bool()>& show);
+
+// Ends the process that shows the box of ShowForkedBox, if one is up; one
+// that the box's thread forks later ends at once. Called by the handler of
+// the termination signals (QuitRequest.h): it only touches lock-free atomics
+// and calls kill.
+void EndForkedBox();
 
 // What the copy does first: from here on the system ends the copy when the
 // process parent (the program that started it) ends, however that ends, and

@@ -1,12 +1,14 @@
-// The copy of the program that shows a message box: it lives no longer than
-// the program, and a request to quit while its box is up takes the box down.
-// Stand-ins play the copy (programs that end at once or wait), so no box is
-// ever shown here.
+// The copy of the program that shows a message box, and the box shown in
+// the program's own process where no copy starts: each lives no longer than
+// the program, and a request to quit while the box is up takes the box down.
+// Stand-ins play the copy and the box (programs and children that end at
+// once or wait), so no box is ever shown here.
 #include "platform/window/SystemMessageBox.h"
 
 #include "platform/gl/Window.h"
 #include "platform/sys/Launch.h"
 #include "platform/window/EventPump.h"
+#include "platform/window/QuitRequest.h"
 #include "support/SdlEvents.h"
 
 #include <SDL.h>
@@ -137,6 +139,94 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
                 << "the box ends with the copy: " << boxStatus;
         }
         close(channel[0]);
+    }
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// A box shown in the program's own process, as SDL shows it on X11: from a
+// child the program forks and waits for (played by a child that sleeps,
+// while the program plays the game, with the termination signals taken as
+// the game's start takes them). The system asks the program to end while the
+// box is up, and the box goes and the wait returns; or before, and nothing
+// shows; or the program is killed outright, and the box goes with it.
+TEST(SystemMessageBoxTest, TheBoxOfTheProgramsOwnProcessEndsWithTheProgram)
+{
+    enum class End
+    {
+        SignalWhileUp,
+        SignalBefore,
+        Kill,
+    };
+    struct Row
+    {
+        const char* what;
+        End end;
+    };
+    const Row rows[] = {
+        {"a termination signal while the box is up", End::SignalWhileUp},
+        {"a termination signal before the box", End::SignalBefore},
+        {"the program is killed while the box is up", End::Kill},
+    };
+    // A box whose program has ended becomes a child of this process, which can then wait for it.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        int channel[2];
+        ASSERT_EQ(pipe(channel), 0);
+        const pid_t program = fork();
+        ASSERT_GE(program, 0);
+        if (program == 0) {
+            close(channel[0]);
+            TakeTerminationSignals();
+            if (row.end == End::SignalBefore)
+                raise(SIGTERM);
+            const pid_t self = getpid();
+            bool asked = false;
+            int boxStatus = 0;
+            const bool shown = ShowForkedBox([&] {
+                asked = true;
+                const pid_t box = fork();
+                if (box == 0) {
+                    const pid_t shower = getpid();
+                    if (row.end == End::SignalWhileUp)
+                        kill(self, SIGTERM);
+                    else if (write(channel[1], &shower, sizeof shower) != ssize_t(sizeof shower))
+                        _exit(2);
+                    // Up until the player closes it, who does not come; it
+                    // ends by itself once its program has gone, so that a
+                    // failing case leaves nothing behind.
+                    for (int tenth = 0; tenth < 2 * kWaitTenths && getppid() == self; ++tenth)
+                        SleepTenth();
+                    _exit(0);
+                }
+                // As SDL waits for its box.
+                while (waitpid(box, &boxStatus, 0) < 0 && errno == EINTR) {
+                }
+                return WIFEXITED(boxStatus) && WEXITSTATUS(boxStatus) == 0;
+            });
+            if (row.end == End::SignalBefore)
+                _exit(!asked && !shown ? 0 : 1);
+            _exit(!shown && WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL ? 0 : 1);
+        }
+        close(channel[1]);
+        if (row.end == End::Kill) {
+            pid_t box = -1;
+            const bool shown = ReadProcessId(channel[0], box);
+            kill(program, SIGKILL);
+            EXPECT_TRUE(WIFSIGNALED(AwaitEnd(program)));
+            ASSERT_TRUE(shown) << "the box did not show";
+            const int boxStatus = AwaitEnd(box);
+            EXPECT_TRUE(boxStatus != -1 && WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL)
+                << "the box ends with the program: " << boxStatus;
+        } else {
+            const int status = AwaitEnd(program);
+            EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << (row.end == End::SignalBefore ? "a box showed after the request: " : "the box stays: ") << status;
+        }
+        close(channel[0]);
+        // The box of a failed case, which ends by itself once its program has gone.
+        for (int tenth = 0; tenth < kWaitTenths && waitpid(-1, nullptr, WNOHANG) >= 0; ++tenth)
+            SleepTenth();
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }

@@ -1,0 +1,46 @@
+# Sourced by the box roads (box-road.sh, box-program.sh): the demo with the
+# faults their starts meet.
+#
+#   faulty_demo DEMO FOLDER    makes FOLDER a copy of the demo folder DEMO
+#                              (its files linked; the level's and the main
+#                              script copies with the faults after them)
+#                              whose level fails on every frame once the
+#                              star is found, and with another text while
+#                              the cabinet is open, and whose options' sound
+#                              slider fails on every change to a value below
+#                              a quarter
+
+faulty_demo() {
+    local demo=$1 faulty=$2 level=scripts/level1/level.lua main=scripts/main.lua
+    rm -rf "$faulty"
+    cp -rs "$demo" "$faulty"
+    rm "$faulty/$level" "$faulty/$main"
+    cat "$demo/$level" - >"$faulty/$level" <<'LUA'
+
+-- The faults of the box roads (tests/e2e/box-faulty-demo.sh): once the
+-- star is found the frame's work fails on every frame, and with another
+-- text while the cabinet is open.
+local manage_threads = ManageThreads
+function ManageThreads()
+    manage_threads()
+    if quest.is_scene_open("l1_cabinet") then
+        error("box road: the cabinet fails on every frame", 0)
+    elseif level1.found.star then
+        error("box road: the level fails on every frame", 0)
+    end
+end
+LUA
+    cat "$demo/$main" - >"$faulty/$main" <<'LUA'
+
+-- The options' fault of the box roads (tests/e2e/box-faulty-demo.sh): the
+-- sound slider fails on every change to a value below a quarter.
+local options_action = OptionsDialog.OnChildAction
+function OptionsDialog.OnChildAction(window, action, widget)
+    if action == "value_changed" and WidgetId(widget) == "sound_slider" and
+        __cast(widget, zu.gui.CSliderWidget).GetValue() < 0.25 then
+        error("box road: the sound slider fails below a quarter", 0)
+    end
+    return options_action(window, action, widget)
+end
+LUA
+}
