@@ -7,22 +7,23 @@
 #      open; no window manager yet, so the keyboard stays with the game's
 #      window: a click on the game's window while a box is up is dropped,
 #      and Return there closes the box;
-#   box-drag.steps, the same copy, whose options' sound slider also fails
-#      below a quarter: a drag of the slider across its fault's box, the
-#      button released while the box is up, ends when the box closes; once
-#      without a window manager (the release reaches the game's window),
-#      once with one, after the second start (the release goes to the box);
-#   2. box-focus.steps, the demo: during the level another window takes the
+#   2. box-drag.steps, the same copy, whose options' sound slider also
+#      fails below a quarter: a drag of the slider across its fault's box,
+#      the button released while the box is up, ends when the box closes;
+#      without a window manager the release reaches the game's window;
+#   3. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
-#   3. box-fault.steps, the copy of the first start: one box, closed once,
+#   4. box-drag.steps again, under the window manager: the release goes to
+#      the box, and the drag ends all the same;
+#   5. box-fault.steps, the copy of the first start: one box, closed once,
 #      and the game goes on; a termination signal while the second box is
 #      up takes the box down and ends the game as without it (status 0, the
 #      players saved);
-#   4. box-kill.steps, the same copy: the program killed outright (kill -9)
+#   6. box-kill.steps, the same copy: the program killed outright (kill -9)
 #      while a box is up takes its box with it;
-#   5. box-signal.steps, the same copy on a data folder whose "saves" is a
-#      regular file, one start per termination signal (SIGTERM, SIGINT,
+#   7.-9. box-signal.steps, the same copy on a data folder whose "saves" is
+#      a regular file, one start per termination signal (SIGTERM, SIGINT,
 #      SIGHUP): the signal while a box is up takes the box down, and the
 #      game ends at once without the box of its failed save (status 74).
 #
