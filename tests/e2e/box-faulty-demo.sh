@@ -9,6 +9,24 @@
 #                              the cabinet is open, and whose options' sound
 #                              slider fails on every change to a value below
 #                              a quarter
+#   box_road_setup PROGRAM DEMO PROBE OUT
+#                              reads a box road's four arguments into
+#                              $program, $demo and $out (emptied, then
+#                              absolute), exports the road settings
+#                              (run-road.sh) and makes the faulty copy of
+#                              the demo, $faulty, in $out
+
+box_road_setup() {
+    program=$1
+    demo=$(cd "$2" && pwd)
+    out=$4
+    export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
+    rm -rf "$out"
+    mkdir -p "$out"
+    out=$(cd "$out" && pwd)
+    faulty="$out/faulty-demo"
+    faulty_demo "$demo" "$faulty"
+}
 
 faulty_demo() {
     local demo=$1 faulty=$2 level=scripts/level1/level.lua main=scripts/main.lua

@@ -33,18 +33,9 @@ done
 source "$(dirname "$0")/virtual-screen.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1
-demo=$(cd "$2" && pwd)
-out=$4
-export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
-rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
 # shellcheck source=box-faulty-demo.sh
 source "$here/box-faulty-demo.sh"
-faulty="$out/faulty-demo"
-faulty_demo "$demo" "$faulty"
+box_road_setup "$@"
 
 # start NAME FILE SIGNAL EXPECTED: FILE is what becomes of the program's
 # file (box-program.steps), SIGNAL the signal's name.

@@ -45,19 +45,10 @@ done
 source "$(dirname "$0")/virtual-screen.sh"
 
 here=$(cd "$(dirname "$0")" && pwd)
-program=$1
-demo=$(cd "$2" && pwd)
-out=$4
-export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
-rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-
 # The demo with the faults of the later starts.
 # shellcheck source=box-faulty-demo.sh
 source "$here/box-faulty-demo.sh"
-faulty="$out/faulty-demo"
-faulty_demo "$demo" "$faulty"
+box_road_setup "$@"
 
 # road <game folder> <steps name> <expected status> <keep data> [<output name>, the steps name by default]
 road() {
