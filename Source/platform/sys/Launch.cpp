@@ -31,37 +31,32 @@ CReplaceable<AddressOpener>& CurrentOpener()
 // folder may be another program by now.)
 constexpr const char* kThisProgram = "/proc/self/exe";
 
-std::vector<char*> ArgumentVector(const std::vector<std::string>& arguments)
+// Starts file (found on the PATH when search says so) with the arguments,
+// arguments[0] being the name it is told; the child's id, or -1.
+pid_t Spawn(const char* file, bool search, const std::vector<std::string>& arguments)
 {
+    if (arguments.empty())
+        return -1;
     std::vector<char*> vector;
     for (const std::string& argument : arguments)
         vector.push_back(const_cast<char*>(argument.c_str()));
     vector.push_back(nullptr);
-    return vector;
+    pid_t child = -1;
+    const int failed = search ? posix_spawnp(&child, file, nullptr, nullptr, vector.data(), environ)
+                              : posix_spawn(&child, file, nullptr, nullptr, vector.data(), environ);
+    return failed != 0 ? -1 : child;
 }
 
 } // namespace
 
 pid_t SpawnProgram(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty())
-        return -1;
-    std::vector<char*> vector = ArgumentVector(arguments);
-    pid_t child = -1;
-    if (posix_spawnp(&child, vector[0], nullptr, nullptr, vector.data(), environ) != 0)
-        return -1;
-    return child;
+    return arguments.empty() ? -1 : Spawn(arguments[0].c_str(), true, arguments);
 }
 
 pid_t SpawnThisProgram(const std::vector<std::string>& arguments)
 {
-    if (arguments.empty())
-        return -1;
-    std::vector<char*> vector = ArgumentVector(arguments);
-    pid_t child = -1;
-    if (posix_spawn(&child, kThisProgram, nullptr, nullptr, vector.data(), environ) != 0)
-        return -1;
-    return child;
+    return Spawn(kThisProgram, false, arguments);
 }
 
 void NameThisProcess(const std::string& program)
