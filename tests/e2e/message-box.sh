@@ -7,6 +7,11 @@
 #                              shown now, or nothing
 #   close_message_box WINDOW   presses Return on the box until it has gone
 #                              (at most 30 s); fails when it stays
+#   click_message_box WINDOW   clicks the box's OK button, which lies in the
+#                              middle of its lower part: tries there from the
+#                              bottom up until the box has gone (a click
+#                              beside the button does nothing); fails when
+#                              it stays. The pointer stays where it clicked.
 
 message_box() {
     xwininfo -root -tree 2>/dev/null |
@@ -18,6 +23,19 @@ close_message_box() {
     for _ in $(seq 30); do
         xdotool key --window "$box" Return 2>/dev/null
         for _ in $(seq 10); do
+            xwininfo -id "$box" >/dev/null 2>&1 || return 0
+            sleep 0.1
+        done
+    done
+    return 1
+}
+
+click_message_box() {
+    local box=$1 WIDTH=0 HEIGHT=0 y
+    eval "$(xdotool getwindowgeometry --shell "$box" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
+    for (( y = HEIGHT - 3; y > HEIGHT / 2; y -= 3 )); do
+        xdotool mousemove --window "$box" $(( WIDTH / 2 )) "$y" click 1 2>/dev/null
+        for _ in $(seq 5); do
             xwininfo -id "$box" >/dev/null 2>&1 || return 0
             sleep 0.1
         done

@@ -79,14 +79,14 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect)
     return false;
 }
 
-void AskPointer(SDL_Window* window, int& x, int& y, uint32_t& buttons)
+uint32_t AskButtons(SDL_Window* window)
 {
-    buttons = SDL_GetMouseState(&x, &y);
+    uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
 #ifdef ZU_HAVE_X11
     Display* display = nullptr;
     Window xwindow = 0;
     if (!GetX11Window(window, display, xwindow))
-        return;
+        return buttons;
     Window root = 0;
     Window child = 0;
     int rootX = 0;
@@ -94,12 +94,8 @@ void AskPointer(SDL_Window* window, int& x, int& y, uint32_t& buttons)
     int windowX = 0;
     int windowY = 0;
     unsigned int mask = 0;
-    // The buttons come also when the pointer is on another screen, its place only on the window's.
-    const bool onScreen = XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-    if (onScreen) {
-        x = windowX;
-        y = windowY;
-    }
+    // The buttons come also when the pointer is on another screen.
+    XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
     buttons &= SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK;
     if (mask & Button1Mask)
         buttons |= SDL_BUTTON_LMASK;
@@ -110,6 +106,7 @@ void AskPointer(SDL_Window* window, int& x, int& y, uint32_t& buttons)
 #else
     (void)window;
 #endif
+    return buttons;
 }
 
 bool ReportButtonRelease(SDL_Window* window, uint8_t button)

@@ -24,13 +24,13 @@ bool HasWindowManager(SDL_Window* window);
 // have: only for a screen without one. False where it cannot be done.
 bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect);
 
-// Where the pointer is now, in the window (y from the top), and which of its
-// buttons are down (SDL_BUTTON masks), as the window system has it. SDL
-// knows what was reported to its windows: a release made while another
-// client held the pointer (a box, under a window manager) it never hears
-// of. On X11 the server is asked (the side buttons, which it does not
-// report, as SDL has them); elsewhere SDL's answer is all there is.
-void AskPointer(SDL_Window* window, int& x, int& y, uint32_t& buttons);
+// Which of the pointer's buttons are down now (SDL_BUTTON masks), as the
+// window system has it. SDL knows what was reported to its windows: a
+// release made while another client held the pointer (a box, under a window
+// manager) it never hears of. On X11 the server is asked (the side buttons,
+// which it does not report, as SDL has them); elsewhere SDL's answer is all
+// there is.
+uint32_t AskButtons(SDL_Window* window);
 
 // Has SDL hear the release of a button on the window as the window system
 // would have reported it: SDL counts the button as up from then on (it

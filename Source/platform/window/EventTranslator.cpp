@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 namespace zu::platform::window {
 
 namespace {
@@ -64,7 +66,7 @@ uint32_t MotionEventType(uint32_t buttons)
 }
 
 // Of SDL's own range of event types, so no event of the system's is taken for it.
-uint32_t PointerAfterBoxType()
+uint32_t ButtonsAfterBoxType()
 {
     static const uint32_t type = SDL_RegisterEvents(1);
     return type;
@@ -74,6 +76,15 @@ uint32_t PointerAfterBoxType()
 uint32_t ButtonMask(uint8_t button)
 {
     return button >= 1 && button <= 32 ? uint32_t(1) << (button - 1) : 0;
+}
+
+// The same text but for the case of ASCII letters: what X11 types for a
+// chord's key, with or without Shift, against the key's own characters.
+bool SameLetters(const std::u16string& a, const std::u16string& b)
+{
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&lower](char16_t x, char16_t y) { return lower(x) == lower(y); });
 }
 
 // Half a step more than the notches: the view takes movements above 1 and
@@ -89,12 +100,10 @@ float WheelDelta(int notches)
 
 } // namespace
 
-SDL_Event PointerAfterBoxEvent(int x, int y, uint32_t buttons)
+SDL_Event ButtonsAfterBoxEvent(uint32_t buttons)
 {
     SDL_Event event = {};
-    event.motion.type = PointerAfterBoxType();
-    event.motion.x = x;
-    event.motion.y = y;
+    event.motion.type = ButtonsAfterBoxType();
     event.motion.state = buttons;
     return event;
 }
@@ -147,15 +156,13 @@ void CEventTranslator::EmitMouse(uint32_t type, int x, int y, std::deque<ShellEv
     out.push_back(event);
 }
 
-void CEventTranslator::ReleaseButtonsUp(int x, int y, uint32_t buttons, std::deque<ShellEvent>& out)
+void CEventTranslator::CancelPresses(uint32_t buttonsDown, std::deque<ShellEvent>& out)
 {
-    for (int button = 1; button <= 32; ++button) {
-        const uint32_t mask = ButtonMask(uint8_t(button));
-        if ((m_ButtonsDown & mask) == 0 || (buttons & mask) != 0)
-            continue;
-        m_ButtonsDown &= ~mask;
-        EmitMouse(ButtonEventType(uint8_t(button), false), x, y, out);
-    }
+    if (m_ButtonsDown == 0)
+        return;
+    m_ButtonsCut |= m_ButtonsDown & buttonsDown;
+    m_ButtonsDown = 0;
+    Emit(ShellEvent::PressCancelled, out);
 }
 
 void CEventTranslator::Flush(std::deque<ShellEvent>& out)
@@ -191,7 +198,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         }
         const bool typesNothing = CocoaCharacterOfScancode(scancode) != 0;
         if (typesNothing || (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
-            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, OwnCharacters(keysym), out);
+            m_ChordCharacters = OwnCharacters(keysym);
+            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, m_ChordCharacters, out);
             m_ChordSent = !typesNothing;
             break;
         }
@@ -202,9 +210,9 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         break;
     }
     case SDL_TEXTINPUT: {
-        if (chordSent)
-            break;
         const std::u16string text = Utf8ToUtf16(event.text.text);
+        if (chordSent && SameLetters(text, m_ChordCharacters))
+            break;
         if (m_KeyWaiting) {
             m_KeyWaiting = false;
             EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, text, out);
@@ -220,14 +228,21 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         break;
     }
     case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEBUTTONUP: {
+        const uint32_t mask = ButtonMask(event.button.button);
+        if (event.type == SDL_MOUSEBUTTONUP && (m_ButtonsCut & mask) != 0) {
+            m_ButtonsCut &= ~mask;
+            break;
+        }
+        m_ButtonsCut &= ~mask;
         if (event.type == SDL_MOUSEBUTTONDOWN)
-            m_ButtonsDown |= ButtonMask(event.button.button);
+            m_ButtonsDown |= mask;
         else
-            m_ButtonsDown &= ~ButtonMask(event.button.button);
+            m_ButtonsDown &= ~mask;
         EmitMouse(ButtonEventType(event.button.button, event.type == SDL_MOUSEBUTTONDOWN), event.button.x,
                   event.button.y, out);
         break;
+    }
     case SDL_MOUSEMOTION:
         EmitMouse(MotionEventType(event.motion.state), event.motion.x, event.motion.y, out);
         break;
@@ -262,8 +277,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         Emit(ShellEvent::Quit, out);
         break;
     default:
-        if (event.type == PointerAfterBoxType())
-            ReleaseButtonsUp(event.motion.x, event.motion.y, event.motion.state, out);
+        if (event.type == ButtonsAfterBoxType())
+            CancelPresses(event.motion.state, out);
         break;
     }
 }

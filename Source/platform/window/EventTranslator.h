@@ -23,9 +23,11 @@
 //   other), which the widget manager then filters as on the Mac.
 // - Presses across a box: a box of the game's own drops the input made
 //   while it is up (SystemMessageBox.h), the release of a press begun
-//   before it too, and leaves word of the pointer as it closes; each button
-//   the game got the press of and not the release, and that is no longer
-//   down, is released where the pointer is then.
+//   before it too, and leaves word of the buttons as it closes. The presses
+//   the game got and not the releases of were cut off by the box: they end
+//   without acting (PressCancelled), and the later release of a button that
+//   is still down then is not passed on, so each release the game gets
+//   follows its press.
 #include "zu/core/SystemIntegration.h"
 
 #include <cstdint>
@@ -56,6 +58,9 @@ struct ShellEvent
         Restored,
         // The window system gave the window's drawing area another size.
         Resized,
+        // The presses of the mouse the game follows end without acting: a
+        // box cut them off.
+        PressCancelled,
     };
 
     Kind kind = Input;
@@ -80,7 +85,7 @@ private:
     void EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
                  std::deque<ShellEvent>& out);
     void EmitMouse(uint32_t type, int x, int y, std::deque<ShellEvent>& out);
-    void ReleaseButtonsUp(int x, int y, uint32_t buttons, std::deque<ShellEvent>& out);
+    void CancelPresses(uint32_t buttonsDown, std::deque<ShellEvent>& out);
 
     int m_ClientHeight = 0;
     // The modifier flags of the last key event, carried by mouse records.
@@ -91,20 +96,25 @@ private:
     uint32_t m_WaitingModifiers = 0;
     std::u16string m_WaitingOwnCharacters;
     // A key held with Command or Control went out at once, with its own
-    // character: the text the system may still type for it (X11 types one
-    // for Command-Q) is that key's, not a key of its own.
+    // characters: the text the system may still type for that key (X11
+    // types "q" for Command-Q) is the chord's, not a key of its own. Other
+    // text that comes then (an input method committing its word on the
+    // chord) is the player's.
     bool m_ChordSent = false;
+    std::u16string m_ChordCharacters;
     // Per key held down, the characters its key-down record carried.
     std::map<int, std::u16string> m_CharactersDown;
     // The buttons whose press went out and whose release did not (SDL_BUTTON masks).
     uint32_t m_ButtonsDown = 0;
+    // The buttons whose press a box cut off while they were down: their
+    // release is not the game's.
+    uint32_t m_ButtonsCut = 0;
 };
 
 // The event a box of the game's own puts in the queue as it closes, after
-// the input made while it was up has been dropped: where the pointer is
-// then, in the window (y from the top, as SDL counts), and which buttons
-// are down (SDL_BUTTON masks).
-SDL_Event PointerAfterBoxEvent(int x, int y, uint32_t buttons);
+// the input made while it was up has been dropped: which buttons are down
+// then (SDL_BUTTON masks).
+SDL_Event ButtonsAfterBoxEvent(uint32_t buttons);
 
 // UTF-8 as UTF-16 units; empty when the text cannot be converted.
 std::u16string Utf8ToUtf16(const char* text);

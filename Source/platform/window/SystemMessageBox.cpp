@@ -114,20 +114,17 @@ int KeepFirstDroppable(void* left, SDL_Event* event)
     return 1;
 }
 
-// The pointer as the box leaves it, for the presses begun before the box
+// The buttons as the box leaves them, for the presses begun before the box
 // (EventTranslator.h); false without a window. A release SDL did not hear
 // (the window manager gave the pointer to the box) it is told of first, or
 // it would drop the button's next press; the release it then reports is
 // input of the box's time, and goes with the rest.
-bool PointerAfterBox(SDL_Event& pointer)
+bool ButtonsAfterBox(SDL_Event& buttonsEvent)
 {
     gl::CWindow* const window = gl::CWindow::Current();
     if (window == nullptr)
         return false;
-    int x = 0;
-    int y = 0;
-    uint32_t buttons = 0;
-    gl::AskPointer(window->GetSDLWindow(), x, y, buttons);
+    const uint32_t buttons = gl::AskButtons(window->GetSDLWindow());
     const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~buttons;
     if (missed != 0) {
         for (uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
@@ -136,7 +133,7 @@ bool PointerAfterBox(SDL_Event& pointer)
         }
         SDL_PumpEvents();
     }
-    pointer = PointerAfterBoxEvent(x, y, buttons);
+    buttonsEvent = ButtonsAfterBoxEvent(buttons);
     return true;
 }
 
@@ -387,13 +384,13 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     // gives back changes nothing for a program that counts as active; to one
     // that did not, the player has come back. The input made on the game's
     // window meanwhile went to a window that could not answer; a press
-    // begun before the box ends with it when its button is up by now.
+    // begun before the box ends with it, without acting.
     SDL_PumpEvents();
-    SDL_Event pointer;
-    const bool pointed = PointerAfterBox(pointer);
+    SDL_Event buttons;
+    const bool asked = ButtonsAfterBox(buttons);
     SDL_FilterEvents(&KeepFirstDroppable, &before);
-    if (pointed)
-        SDL_PushEvent(&pointer);
+    if (asked)
+        SDL_PushEvent(&buttons);
     return shown;
 }
 

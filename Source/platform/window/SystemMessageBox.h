@@ -27,9 +27,9 @@
 // a window that could not answer, and is dropped; the keys that close the
 // box (Return, Enter and Escape) close it first: without a window manager
 // the keyboard stays with the game's window, and the box never gets them.
-// A press of the mouse begun before the box (a drag) ends when the box
-// closes if its button is up by then, however the release went (to the
-// game's window, or to the box under a window manager).
+// A press of the mouse begun before the box (a drag, a button held down)
+// ends when the box closes, without acting: the player's release went to
+// the box, or to a window that could not answer, or is yet to come.
 #include <functional>
 #include <string>
 
@@ -99,10 +99,10 @@ BoxCopyEnd AwaitMessageBoxCopy(pid_t copy);
 // system reports meanwhile are dropped from the event queue, so the box
 // changes nothing of the program's activity, and so is the input made on the
 // game's window meanwhile (keys, text, the mouse); what was reported before
-// stays. Then the queue gets where the pointer is and which buttons are down
-// (EventTranslator.h): each mouse button the game holds that is up by now
-// is released there. Main thread only; without the video system it only
-// runs show.
+// stays. Then the queue gets which buttons are down (EventTranslator.h):
+// each press the game follows ends without acting, and the release of a
+// button still down is not the game's. Main thread only; without the video
+// system it only runs show.
 bool ShowAsPartOfTheGame(const std::function<bool()>& show);
 
 } // namespace zu::platform::window

@@ -145,6 +145,10 @@ public:
                            bool broadcast);
     virtual bool OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast);
     virtual bool OnMouseWheel(const zu::misc::Vector<int>& position, int delta, int keyboardState, bool broadcast);
+    // The press of the mouse the node and the nodes below it follow (a drag,
+    // a button held down) ends without acting: a box of the system's took
+    // its release. Runs no script.
+    virtual void CancelPress();
 
     // Reads the common widget keys and builds the layout box with the child
     // widgets from the node (BaseWidgetLoad.cpp).

@@ -116,6 +116,12 @@ bool CBaseWidget::OnMouseWheel(const zu::misc::Vector<int>& position, int delta,
     return ChildsMouseWheel(position, delta, keyboardState, broadcast);
 }
 
+void CBaseWidget::CancelPress()
+{
+    for (const WidgetPtr& child : m_Children)
+        child->CancelPress();
+}
+
 bool CBaseWidget::ChildsMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
     return DispatchMouseMessage(*this, &CBaseWidget::OnMouseMove, &CBaseWidget::ChildsMouseMove,

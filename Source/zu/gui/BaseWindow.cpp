@@ -161,6 +161,13 @@ bool CBaseWindow::OnMouseWheel(const zu::misc::Vector<int>& position, int delta,
         broadcast);
 }
 
+void CBaseWindow::CancelPress()
+{
+    CBaseWidget::CancelPress();
+    if (m_ChildWindow)
+        m_ChildWindow->CancelPress();
+}
+
 void CBaseWindow::DoDraw(zu::graphics::CRenderer* renderer) const
 {
     if (!(GetFlags() & FlagHidden))

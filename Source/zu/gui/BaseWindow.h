@@ -97,6 +97,8 @@ public:
                    bool broadcast) override;
     bool OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast) override;
     bool OnMouseWheel(const zu::misc::Vector<int>& position, int delta, int keyboardState, bool broadcast) override;
+    // The window's widgets and the child window's.
+    void CancelPress() override;
 
     // The window's own content unless hidden, then the child window over it.
     void DoDraw(zu::graphics::CRenderer* renderer) const override;

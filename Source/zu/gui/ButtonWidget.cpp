@@ -229,6 +229,15 @@ bool CButtonWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButton
     return !broadcast;
 }
 
+void CButtonWidget::CancelPress()
+{
+    if (m_State == StatePressed) {
+        FadeImages(StateNormal, StateOver);
+        m_State = StateNormal;
+    }
+    CWidget::CancelPress();
+}
+
 bool CButtonWidget::OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
     return OnMouseDown(position, LeftButton, keyboardState, broadcast);

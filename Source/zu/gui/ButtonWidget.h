@@ -82,6 +82,8 @@ public:
     bool OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                    bool broadcast) override;
     bool OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast) override;
+    // A press ends as a release outside the button does: no action.
+    void CancelPress() override;
     // The look from the "button_template", the text and "disabled" from the node.
     void Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates) override;
     // One step of the fade.

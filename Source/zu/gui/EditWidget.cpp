@@ -538,6 +538,12 @@ bool CEditWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons 
     return false;
 }
 
+void CEditWidget::CancelPress()
+{
+    m_Selecting = false;
+    CWidget::CancelPress();
+}
+
 void CEditWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
 {
     CWidget::Load(node, templates);

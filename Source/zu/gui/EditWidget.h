@@ -111,6 +111,8 @@ public:
                      bool broadcast) override;
     bool OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                    bool broadcast) override;
+    // A selection under way keeps what it has come to.
+    void CancelPress() override;
     // The look from the "edit_template", text, limit and kind from the node.
     void Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates) override;
     // Nothing without a font; else the parts, then the text and selection.

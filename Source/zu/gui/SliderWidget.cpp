@@ -126,6 +126,12 @@ bool CSliderWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButton
     return true;
 }
 
+void CSliderWidget::CancelPress()
+{
+    m_Dragging = false;
+    CWidget::CancelPress();
+}
+
 void CSliderWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
 {
     // The pair of construction or of an earlier Load gives way to the new one.

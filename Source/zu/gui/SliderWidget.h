@@ -46,6 +46,8 @@ public:
                      bool broadcast) override;
     bool OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                    bool broadcast) override;
+    // A drag ends at the value it has come to.
+    void CancelPress() override;
     // The look from the "slider_template", the value from the node.
     void Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates) override;
 

@@ -52,6 +52,12 @@ bool CToolbarWidget::OnMouseUp(const zu::misc::Vector<int>& position, MouseButto
     return CWidget::OnMouseUp(position, button, keyboardState, broadcast);
 }
 
+void CToolbarWidget::CancelPress()
+{
+    m_Dragging = false;
+    CWidget::CancelPress();
+}
+
 void CToolbarWidget::Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates)
 {
     if (m_Back)

@@ -28,6 +28,8 @@ public:
                      bool broadcast) override;
     bool OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons button, int keyboardState,
                    bool broadcast) override;
+    // A drag ends where the toolbar is.
+    void CancelPress() override;
     void Load(const zu::core::CSettingsGroup& node, const zu::core::CSettingsGroup& templates) override;
 
 private:

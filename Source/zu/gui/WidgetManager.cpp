@@ -154,4 +154,10 @@ void CWidgetManager::OnChar(wchar_t character, int keyboardState, int platformWo
         window->OnChar(character, keyboardState, platformWord, false);
 }
 
+void CWidgetManager::CancelPress()
+{
+    if (const WindowPtr window = m_MainWindow)
+        window->CancelPress();
+}
+
 } // namespace zu::gui

@@ -89,6 +89,10 @@ public:
     void OnKeyDown(int key, int keyboardState, int platformWord);
     void OnKeyUp(int key, int keyboardState, int platformWord);
     void OnChar(wchar_t character, int keyboardState, int platformWord);
+    // The presses of the mouse that the main window's widgets follow end
+    // without acting (a box of the system's cut them off), whatever the
+    // window's flags: a widget that follows one would act on later input.
+    void CancelPress();
 
 private:
     // The main window when it takes input, else null.

@@ -79,6 +79,8 @@ public:
                    bool broadcast) override;
     bool OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast) override;
     bool OnMouseWheel(const zu::misc::Vector<int>& position, int delta, int keyboardState, bool broadcast) override;
+    // A drag ends where the window is.
+    void CancelPress() override;
 
     // The DoDraw handler, the window stack's drawing, then the tooltip over everything.
     void DoDraw(zu::graphics::CRenderer* renderer) const override;

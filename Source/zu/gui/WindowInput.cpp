@@ -91,6 +91,12 @@ bool CWindow::OnMouseUp(const zu::misc::Vector<int>& position, MouseButtons butt
     return CBaseWindow::OnMouseUp(position, button, keyboardState, broadcast);
 }
 
+void CWindow::CancelPress()
+{
+    m_Dragging = false;
+    CBaseWindow::CancelPress();
+}
+
 bool CWindow::OnDoubleClick(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)
 {
     CScriptHandlers::Name name;

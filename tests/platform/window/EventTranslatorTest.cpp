@@ -88,6 +88,14 @@ TEST(EventTranslatorTest, KeysBecomeCocoaKeyRecords)
          {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI), TextEvent("q"),
           KeyEvent(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI)},
          {"10 12 16 113", "11 12 16 113"}},
+        {"with Shift too, X11's capital is the chord's",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI | KMOD_LSHIFT), TextEvent("Q")},
+         {"10 12 18 81"}},
+        {"an input method's word committed on a Control chord is the player's text",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL, KMOD_LCTRL),
+          KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL), TextEvent("\xED\x95\x9C"),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_S, SDLK_s, KMOD_LCTRL)},
+         {"12 59 4", "10 1 4 115", "10 65535 4 54620", "11 1 4 115"}},
         {"Command-M is the GUI key with M",
          {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_M, SDLK_m, KMOD_LGUI)},
          {"10 46 16 109"}},
@@ -131,6 +139,47 @@ TEST(EventTranslatorTest, MouseRecordsHaveCocoaTypesAndBottomUpLocations)
         EXPECT_EQ(out[0].record.m_Type, entry.type) << entry.what;
         EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.x, 5) << entry.what;
         EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.y, kClientHeight - 20) << entry.what;
+    }
+}
+
+// The word a box leaves as it closes: the presses the game got and not the
+// releases of are cancelled, once; the later release of a button still down
+// then is not the game's, a new press and its release are.
+TEST(EventTranslatorTest, PressesABoxCutOffAreCancelledAndTheirLateReleasesDropped)
+{
+    using zu::test::ButtonEvent;
+    const SDL_Event leftDown = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 20);
+    const SDL_Event leftUp = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 20);
+    const SDL_Event rightDown = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 20);
+    const SDL_Event rightUp = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20);
+    const std::string left = std::to_string(zu::core::EventLeftMouseDown);
+    const std::string leftRelease = std::to_string(zu::core::EventLeftMouseUp);
+    const std::string rightRelease = std::to_string(zu::core::EventRightMouseUp);
+    const struct
+    {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"no press: nothing", {ButtonsAfterBoxEvent(0)}, {}},
+        {"a press whose button is up by then", {leftDown, ButtonsAfterBoxEvent(0)}, {left, "cancelled"}},
+        {"a press whose button is still down: its release is dropped",
+         {leftDown, ButtonsAfterBoxEvent(SDL_BUTTON_LMASK), leftUp, leftDown, leftUp},
+         {left, "cancelled", left, leftRelease}},
+        {"two presses, one cancel; only the held button's release is dropped",
+         {leftDown, rightDown, ButtonsAfterBoxEvent(SDL_BUTTON_RMASK), rightUp, leftUp},
+         {left, std::to_string(zu::core::EventRightMouseDown), "cancelled", leftRelease}},
+        {"a second box with nothing pressed since: nothing more",
+         {leftDown, ButtonsAfterBoxEvent(0), ButtonsAfterBoxEvent(0)},
+         {left, "cancelled"}},
+        {"a release without its press still goes out", {rightUp}, {rightRelease}},
+    };
+    for (const auto& entry : cases) {
+        std::vector<std::string> records;
+        for (const ShellEvent& event : Translate(entry.events))
+            records.push_back(event.kind == ShellEvent::PressCancelled ? "cancelled"
+                                                                       : std::to_string(event.record.m_Type));
+        EXPECT_EQ(records, entry.records) << entry.what;
     }
 }
 

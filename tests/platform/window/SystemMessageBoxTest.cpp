@@ -79,12 +79,17 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        int channel[2];
-        ASSERT_EQ(pipe(channel), 0);
+        // The program tells the copy's id, the copy its box's: one channel
+        // each, as the two write in either order.
+        int copyChannel[2];
+        int boxChannel[2];
+        ASSERT_EQ(pipe(copyChannel), 0);
+        ASSERT_EQ(pipe(boxChannel), 0);
         const pid_t program = fork();
         ASSERT_GE(program, 0);
         if (program == 0) {
-            close(channel[0]);
+            close(copyChannel[0]);
+            close(boxChannel[0]);
             const pid_t self = getpid();
             const pid_t copy = fork();
             if (copy == 0) {
@@ -96,27 +101,27 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
                 if (!FollowParent(self))
                     _exit(2);
                 // The box, shown from a child of the copy as SDL shows it,
-                // up until the player closes it.
+                // up until the player closes it, who does not come.
                 const pid_t box = fork();
                 if (box == 0) {
-                    pause();
-                    _exit(0);
+                    for (;;)
+                        pause();
                 }
-                if (box < 0 || write(channel[1], &box, sizeof box) != ssize_t(sizeof box))
+                if (box < 0 || write(boxChannel[1], &box, sizeof box) != ssize_t(sizeof box))
                     _exit(2);
                 waitpid(box, nullptr, 0);
                 _exit(0);
             }
-            const bool told = write(channel[1], &copy, sizeof copy) == ssize_t(sizeof copy);
-            close(channel[1]);
+            const bool told = write(copyChannel[1], &copy, sizeof copy) == ssize_t(sizeof copy);
             if (!told || row.programEndsFirst)
                 _exit(0);
-            pause();
-            _exit(0);
+            for (;;)
+                pause();
         }
-        close(channel[1]);
+        close(copyChannel[1]);
+        close(boxChannel[1]);
         pid_t copy = -1;
-        const bool known = ReadProcessId(channel[0], copy);
+        const bool known = ReadProcessId(copyChannel[0], copy);
         if (row.programEndsFirst) {
             EXPECT_TRUE(WIFEXITED(AwaitEnd(program)));
             ASSERT_TRUE(known);
@@ -126,7 +131,7 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
         } else {
             // Once the copy shows its box (or has failed to), the program is killed.
             pid_t box = -1;
-            const bool shown = known && ReadProcessId(channel[0], box);
+            const bool shown = known && ReadProcessId(boxChannel[0], box);
             kill(program, SIGKILL);
             EXPECT_TRUE(WIFSIGNALED(AwaitEnd(program)));
             ASSERT_TRUE(known);
@@ -134,11 +139,17 @@ TEST(SystemMessageBoxTest, TheCopyEndsWithTheProgramThatStartedIt)
             ASSERT_TRUE(shown) << "the copy could not follow its program: " << status;
             EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
                 << "the copy ends with its program: " << status;
+            // The box never ends by itself: it ends by the signal its copy's
+            // end sends it, or, when the copy had gone before the box could
+            // ask for that signal, by its own check that it has no copy to
+            // show to (exit 1).
             const int boxStatus = AwaitEnd(box);
-            EXPECT_TRUE(boxStatus != -1 && WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL)
+            EXPECT_TRUE(boxStatus != -1 && ((WIFSIGNALED(boxStatus) && WTERMSIG(boxStatus) == SIGKILL) ||
+                                            (WIFEXITED(boxStatus) && WEXITSTATUS(boxStatus) == 1)))
                 << "the box ends with the copy: " << boxStatus;
         }
-        close(channel[0]);
+        close(copyChannel[0]);
+        close(boxChannel[0]);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
@@ -349,17 +360,13 @@ TEST(SystemMessageBoxTest, TheBoxsKeysOnTheGamesWindowCloseIt)
 
 // A press of the mouse the game got before a box of its own, whose release
 // came while the box was up (dropped with the rest of the input made then),
-// ends when the box closes: the game gets one release of its button, where
-// the pointer is then, and nothing else of that input. A click made before
-// the box is the game's as it was.
-TEST(SystemMessageBoxTest, APressBegunBeforeABoxEndsWhenItCloses)
+// ends without acting when the box closes: the game is told once that its
+// presses are cancelled, and gets nothing else of that input. A click made
+// before the box is the game's as it was.
+TEST(SystemMessageBoxTest, APressBegunBeforeABoxIsCancelledWhenItCloses)
 {
     using zu::test::ButtonEvent;
     constexpr int kHeight = 48;
-    // A mouse record as "type x,y", y from the window's top.
-    const auto mouse = [](uint32_t type, int x, int y) {
-        return std::to_string(type) + " " + std::to_string(x) + "," + std::to_string(y);
-    };
     struct Row
     {
         const char* what;
@@ -369,14 +376,11 @@ TEST(SystemMessageBoxTest, APressBegunBeforeABoxEndsWhenItCloses)
         std::vector<std::string> records;
     };
     const SDL_Event leftDown = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6);
+    const std::string down = std::to_string(zu::core::EventLeftMouseDown) + " 5,6";
     const Row rows[] = {
-        {"a left press the game has taken", {leftDown}, true, {mouse(zu::core::EventLeftMouseUp, 30, 10)}},
-        {"a left press still in the queue",
-         {leftDown},
-         false,
-         {mouse(zu::core::EventLeftMouseDown, 5, 6), mouse(zu::core::EventLeftMouseUp, 30, 10)}},
-        {"a right press", {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6)}, true,
-         {mouse(zu::core::EventRightMouseUp, 30, 10)}},
+        {"a left press the game has taken", {leftDown}, true, {"cancelled"}},
+        {"a left press still in the queue", {leftDown}, false, {down, "cancelled"}},
+        {"a right press", {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6)}, true, {"cancelled"}},
         {"a click", {leftDown, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6)}, true, {}},
     };
     // Made while the box is up: the release, a move, a click, a key.
@@ -396,12 +400,16 @@ TEST(SystemMessageBoxTest, APressBegunBeforeABoxEndsWhenItCloses)
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         CEventPump pump;
         std::vector<std::string> records;
-        const auto take = [&pump, &records, &mouse] {
+        // Input records as "type x,y" (y from the window's top), and the cancel.
+        const auto take = [&pump, &records] {
             ShellEvent event;
             while (pump.Next(event)) {
-                if (event.kind == ShellEvent::Input)
-                    records.push_back(mouse(event.record.m_Type, int(event.record.m_Event.m_LocationInWindow.x),
-                                            kHeight - int(event.record.m_Event.m_LocationInWindow.y)));
+                if (event.kind == ShellEvent::PressCancelled)
+                    records.push_back("cancelled");
+                else if (event.kind == ShellEvent::Input)
+                    records.push_back(std::to_string(event.record.m_Type) + " " +
+                                      std::to_string(int(event.record.m_Event.m_LocationInWindow.x)) + "," +
+                                      std::to_string(kHeight - int(event.record.m_Event.m_LocationInWindow.y)));
             }
         };
         for (SDL_Event event : row.before)

@@ -4,6 +4,7 @@
 #include "zu/core/SystemIntegration.h"
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
+#include "zu/gui/WidgetManager.h"
 
 namespace zu::core {
 
@@ -58,7 +59,8 @@ void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event
         // The system asks, and nobody is there to answer what the closing
         // game asks: stopped first, the shell's loops run no further turn,
         // so a dialog shown on the way out, or one that is up, answers 0
-        // at once and the game ends and saves.
+        // at once and the game ends and saves (a close that already runs
+        // goes on to its end).
         if (CStandaloneApplicationMacOSX* const shell = CStandaloneApplicationMacOSX::GetMe())
             shell->Stop();
         terminate();
@@ -81,6 +83,10 @@ void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event
         if (view != nullptr)
             view->reshape();
         break;
+    case ShellEvent::PressCancelled:
+        if (g_Application != nullptr)
+            g_Application->GetWidgetManager().CancelPress();
+        break;
     }
 }
 
@@ -93,7 +99,7 @@ void MyCocoaApplication::handleEventNotify(ApplicationNotification notification)
 
 void MyCocoaApplication::terminate()
 {
-    if (g_Application != nullptr)
+    if (g_Application != nullptr && !g_Application->IsClosing())
         g_Application->Stop();
 }
 
