@@ -14,9 +14,13 @@
 #      when a termination signal (SIGTERM, SIGINT, SIGHUP) ends it, which
 #      then ends at once and shows no box (saves-signal.steps, one start
 #      per signal);
-#   4. a close that asks the player in a dialog before it saves, on a copy
-#      of the demo, ended by SIGTERM: the dialog answers 0 at once and the
-#      game saves and ends (saves-signal-dialog.steps);
+#   4. a close that asks the player in a dialog before it saves ("Save
+#      before leaving?", over the dialog that is up), on a copy of the demo:
+#      under the window manager the player presses the close box, and again
+#      while the question is up, and Command-Q, which leave it waiting; the
+#      player's answer comes back and the close runs once
+#      (saves-close-twice.steps); ended by SIGTERM, the dialog answers 0 at
+#      once and the game saves and ends (saves-signal-dialog.steps);
 #   5. a data folder that cannot be made (XDG_DATA_HOME a regular file)
 #      fails every save as well, and nothing is written into the game's own
 #      folder instead (saves-no-data-folder.steps, on a copy of the demo).
@@ -80,30 +84,68 @@ for signal in TERM INT HUP; do
     ROAD_SIGNAL=$signal road saves-signal 1 74
 done
 
+# The demo's close asks first, over the window on top: its
+# scripts/main.lua and properties/gui.xml files of the copy's own.
+rm -rf "$out/demo-ask"
+cp -rs "$game" "$out/demo-ask"
+rm "$out/demo-ask/scripts/main.lua" "$out/demo-ask/properties/gui.xml"
+cat "$game/scripts/main.lua" - >"$out/demo-ask/scripts/main.lua" <<'LUA'
+
+-- The close asks the player before it saves, over what is on the screen.
+local function TopWindow()
+    local top = App().GetMainWindow().get()
+    while top.GetChildWindow().get() do
+        top = top.GetChildWindow().get()
+    end
+    return top
+end
+
+local closeAndSave = quest.OnClose
+function quest.OnClose()
+    local _, question = LoadWindow("ask")
+    Log("asking before saving")
+    local answer = TopWindow().DoModal(question)
+    Log("asked before saving: " .. answer)
+    return closeAndSave()
+end
+
+AskDialog = {}
+function AskDialog.OnChildAction(window, action, widget)
+    if action == "pressed" then
+        window.EndModal(WidgetId(widget) == "yes" and 1 or 2)
+    end
+end
+
+function AskDialog.OnChar(window, character, keys, platformWord, broadcast)
+    Log("the question heard " .. string.char(character))
+    return true
+end
+LUA
+sed 's|^</gui>$||' "$game/properties/gui.xml" - >"$out/demo-ask/properties/gui.xml" <<'XML'
+  <!-- Over the dialog that shows it, which stands at (256, 176): Yes centre
+       (392, 528), No centre (632, 528). -->
+  <window id="ask" window_template="dialog" lua="main" lua_overload_table="AskDialog"
+          x="0" y="0" width="512" height="416">
+    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
+                  x="0" y="22" width="512" height="28" justification="center"/>
+    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
+    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
+  </window>
+</gui>
+XML
+
 # The close box is the window manager's.
 # shellcheck source=../support/window-manager.sh
 source "$here/../support/window-manager.sh"
 start_window_manager "$out" saves-road.sh || exit 3
 road saves-close-box 1 74
+rm -rf "$out/data"
+road saves-close-twice 0 0 "$out/demo-ask"
 kill "$manager"
 wait "$manager" 2>/dev/null
 manager=""
 
-# The demo's close asks first: its scripts/main.lua a file of the copy's own.
-rm -rf "$out/data" "$out/demo-ask"
-cp -rs "$game" "$out/demo-ask"
-rm "$out/demo-ask/scripts/main.lua"
-cat "$game/scripts/main.lua" - >"$out/demo-ask/scripts/main.lua" <<'LUA'
-
--- The close asks the player before it saves.
-local closeAndSave = quest.OnClose
-function quest.OnClose()
-    local ask = zu.gui.CWindow()
-    local answer = App().GetMainWindow().get().DoModal(zu.gui.CBaseWindowPtrT(ask))
-    Log("asked before saving: " .. answer)
-    return closeAndSave()
-end
-LUA
+rm -rf "$out/data"
 road saves-signal-dialog 0 0 "$out/demo-ask"
 
 # The demo's files linked into folders of the copy's own.

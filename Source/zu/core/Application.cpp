@@ -168,10 +168,10 @@ void CApplication::Run()
 
 void CApplication::Stop()
 {
-    if (!m_Closing) {
-        m_Closing = true;
+    if (m_Close == CloseNotRun) {
+        m_Close = CloseRunning;
         OnClose();
-        m_Closing = false;
+        m_Close = CloseDone;
     }
     if (m_SystemIntegration != nullptr)
         m_SystemIntegration->Stop();

@@ -117,10 +117,13 @@ public:
 
     // The platform's main loop; returns when it stops.
     void Run();
-    // OnClose, then the platform's Stop. A Stop made while OnClose runs (a
-    // script's own, or a quit from outside while the close asks the player)
-    // only stops the platform: the close that runs goes on to its end once.
+    // OnClose, then the platform's Stop. The close runs once for the game's
+    // end: a Stop made while it runs (a script's own, or a quit from outside
+    // while the close asks the player) or after it only stops the platform.
     void Stop();
+    // OnClose runs: what the player asks of the window meanwhile (the close
+    // box, Quit) waits for the questions the close asks.
+    bool IsClosing() const { return m_Close == CloseRunning; }
     void Load();
     // One frame, called through CSystemIntegration::AppUpdate.
     void Update() override;
@@ -241,8 +244,14 @@ private:
     uint32_t m_DebugLevel = DebugNone;
     bool m_IsShutdown = false;
     bool m_ShutdownRequested = false;
-    // OnClose runs (Stop).
-    bool m_Closing = false;
+    // Where Stop's close is: it runs once.
+    enum CloseState
+    {
+        CloseNotRun,
+        CloseRunning,
+        CloseDone,
+    };
+    CloseState m_Close = CloseNotRun;
     std::wstring m_DataFolder;
     std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
     std::string m_GameFolder;

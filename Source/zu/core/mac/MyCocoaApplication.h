@@ -48,7 +48,8 @@ public:
     // To the shell's HandleSystemNotify, once launched.
     void handleEventNotify(ApplicationNotification notification);
     // Quit does not end the process: the application stops, its close hook
-    // runs and the loop ends; the program then shuts down.
+    // runs and the loop ends; the program then shuts down. While the close
+    // hook runs, Quit does nothing: its questions wait for the player.
     void terminate();
 
     void CreateGameMenu();

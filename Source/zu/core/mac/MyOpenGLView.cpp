@@ -47,8 +47,12 @@ void MyOpenGLView::windowDidDeminiaturize()
 
 bool MyOpenGLView::windowShouldClose()
 {
-    if (g_Application != nullptr)
-        g_Application->Stop();
+    if (g_Application == nullptr)
+        return true;
+    // Pressed again while the game closes: the close's questions wait for the player.
+    if (g_Application->IsClosing())
+        return false;
+    g_Application->Stop();
     return true;
 }
 

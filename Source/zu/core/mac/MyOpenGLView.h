@@ -32,7 +32,8 @@ public:
     void windowDidMiniaturize();
     void windowDidDeminiaturize();
     // The close box: the application stops (its close hook runs and the
-    // loop ends). True: the window may close.
+    // loop ends). True: the window may close. While the close hook runs,
+    // the box does nothing and answers false.
     bool windowShouldClose();
 
     // Over the view the system cursor is hidden or shown; the state holds

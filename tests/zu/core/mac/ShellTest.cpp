@@ -238,8 +238,9 @@ TEST_F(ShellTest, ABoxOfTheGamesOwnIsNoChangeOfActivity)
 
 // Input made on the game's window while a box of its own is up went to a
 // window that could not answer: it is dropped, keys, text and the mouse
-// alike (the keys that close the box too). Input made before the box, or
-// after it, reaches the widgets.
+// alike (the keys that close the box too), and a press begun before the
+// box ends without a release. Input made before the box, or after it,
+// reaches the widgets.
 TEST_F(ShellTest, InputMadeWhileABoxIsUpIsDropped)
 {
     const SDL_Event down = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20);
@@ -265,6 +266,7 @@ TEST_F(ShellTest, InputMadeWhileABoxIsUpIsDropped)
          {},
          {}},
         {"a click before the box, a key after it", {down, up}, {tab}, {tab}, {"down 0 10,20", "up 0 10,20", "key 10013 s0", "char 9 s0"}},
+        {"a press before the box, let go while it is up: the handlers hear no release", {down}, {up}, {}, {"down 0 10,20"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -304,19 +306,20 @@ TEST_F(ShellTest, CommandQStopsTheLoop)
 }
 
 // The closing game asks a question in a dialog ("save first?"). The player
-// who closed the window or chose Quit answers it; the system's quit (a
-// termination signal) has nobody to answer, and the dialog answers 0 at
-// once, without a turn, whether it came up after the quit or before it.
-// One start of the shell per row: a stopped shell stays stopped.
+// who closed the window or chose Quit answers it, also after pressing the
+// close box or Command-Q again while it is up (those do nothing then); the
+// system's quit (a termination signal) has nobody to answer, and the dialog
+// answers 0 at once, without a turn, whether it came up after the quit or
+// before it. Either way the close runs once. One start of the shell per
+// row: a stopped shell stays stopped.
 struct ClosingDialogRow
 {
     const char* what;
     // What closes the game, and the text X11 types for it (none: empty).
     SDL_Event event;
     const char* text;
-    // In each frame of the dialog's run the player answers 1, or else the
-    // system's quit comes.
-    bool quitDuringTheDialog;
+    // What comes in the dialog's first frame; the player answers 1 in its third.
+    std::vector<SDL_Event> duringTheDialog;
     int answer;
     bool framesRan;
 };
@@ -332,23 +335,31 @@ SDL_Event QuitEvent()
     return quit;
 }
 
+const SDL_Event kCloseBox = WindowEvent(SDL_WINDOWEVENT_CLOSE);
+const SDL_Event kCommandQ = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI);
+
 std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>& info)
 {
-    static const char* const names[] = {"CloseBox", "CommandQ", "CloseBoxThenQuit", "SystemsQuit"};
+    static const char* const names[] = {"CloseBox",         "CommandQ",        "CloseBoxTwice",
+                                        "CloseBoxThenCommandQ", "CloseBoxThenQuit", "SystemsQuit"};
     return names[info.index];
 }
 
-TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsAnswers0AtOnceOnTheSystemsQuit)
+TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsWaitsForThePlayerButNotForTheSystemsQuit)
 {
     const ClosingDialogRow& row = GetParam();
     const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = new zu::gui::CBaseWindow("dialog");
     std::vector<int> answers;
+    int dialogFrames = 0;
     application->onClose = [&] { answers.push_back(window->DoModal(dialog)); };
     application->onUpdate = [&] {
-        if (row.quitDuringTheDialog) {
-            SDL_Event quit = QuitEvent();
-            SDL_PushEvent(&quit);
-        } else {
+        if (answers.size() == 1 || application->closes == 0)
+            return;
+        ++dialogFrames;
+        if (dialogFrames == 1) {
+            for (SDL_Event event : row.duringTheDialog)
+                SDL_PushEvent(&event);
+        } else if (dialogFrames == 3) {
             dialog->EndModal(1);
         }
     };
@@ -368,13 +379,28 @@ TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsAnswers0AtOnceOnTheSyst
 
 INSTANTIATE_TEST_SUITE_P(
     Closes, ShellClosingDialogTest,
-    testing::Values(ClosingDialogRow{"the close box", WindowEvent(SDL_WINDOWEVENT_CLOSE), "", false, 1, true},
-                    ClosingDialogRow{"Command-Q", KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI), "q",
-                                     false, 1, true},
-                    ClosingDialogRow{"the close box, then the system's quit", WindowEvent(SDL_WINDOWEVENT_CLOSE), "",
-                                     true, 0, true},
-                    ClosingDialogRow{"the system's quit", QuitEvent(), "", false, 0, false}),
+    testing::Values(ClosingDialogRow{"the close box", kCloseBox, "", {}, 1, true},
+                    ClosingDialogRow{"Command-Q", kCommandQ, "q", {}, 1, true},
+                    ClosingDialogRow{"the close box, pressed again twice", kCloseBox, "", {kCloseBox, kCloseBox}, 1,
+                                     true},
+                    ClosingDialogRow{"the close box, then Command-Q", kCloseBox, "", {kCommandQ, TextEvent("q")}, 1, true},
+                    ClosingDialogRow{"the close box, then the system's quit", kCloseBox, "", {QuitEvent()}, 0, true},
+                    ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, 0, false}),
     ClosingDialogRowName);
+
+// A script that stops the game twice in one step: the close runs once, and
+// the loop ends.
+TEST_F(ShellTest, TwoStopsInOneStepCloseOnce)
+{
+    application->onUpdate = [&] {
+        application->Stop();
+        application->Stop();
+    };
+    application->Run();
+    EXPECT_EQ(application->closes, 1);
+    application->Stop();
+    EXPECT_EQ(application->closes, 1) << "a later Stop only stops";
+}
 
 TEST_F(ShellTest, FullScreenAndBackKeepsTheWindowAndItsContext)
 {
