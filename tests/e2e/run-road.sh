@@ -44,6 +44,7 @@
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
 #                            flushed: errors at once, the rest within half a
 #                            second)
+#   await_lines TEXT N       waits until N lines of the log hold TEXT
 #   log_time TEXT            prints the time of the first log line holding
 #                            TEXT, in milliseconds since the log opened;
 #                            nothing when no line holds it
@@ -338,6 +339,15 @@ await_log() {
         sleep 0.1
     done
     fail "the log never held '$1'"
+}
+
+await_lines() {
+    for _ in $(seq "$tries"); do
+        [ "$(grep -cF -- "$1" "$log" 2>/dev/null)" -ge "$2" ] && return 0
+        running || fail "the program ended before the log held '$1' $2 times"
+        sleep 0.1
+    done
+    fail "the log holds '$1' $(grep -cF -- "$1" "$log") times, not $2"
 }
 
 log_time() {
