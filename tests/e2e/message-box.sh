@@ -18,14 +18,20 @@ message_box() {
         awk -v want="\"$1\": ()" 'index($0, want) { print $1; exit }'
 }
 
+# Whether the box has gone within $2 tenths of a second.
+box_gone_within() {
+    for _ in $(seq "$2"); do
+        xwininfo -id "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 close_message_box() {
     local box=$1
     for _ in $(seq 30); do
         xdotool key --window "$box" Return 2>/dev/null
-        for _ in $(seq 10); do
-            xwininfo -id "$box" >/dev/null 2>&1 || return 0
-            sleep 0.1
-        done
+        box_gone_within "$box" 10 && return 0
     done
     return 1
 }
@@ -35,10 +41,7 @@ click_message_box() {
     eval "$(xdotool getwindowgeometry --shell "$box" 2>/dev/null | grep -E '^(WIDTH|HEIGHT)=[0-9]+$')"
     for (( y = HEIGHT - 3; y > HEIGHT / 2; y -= 3 )); do
         xdotool mousemove --window "$box" $(( WIDTH / 2 )) "$y" click 1 2>/dev/null
-        for _ in $(seq 5); do
-            xwininfo -id "$box" >/dev/null 2>&1 || return 0
-            sleep 0.1
-        done
+        box_gone_within "$box" 20 && return 0
     done
     return 1
 }

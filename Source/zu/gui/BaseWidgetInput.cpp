@@ -118,8 +118,10 @@ bool CBaseWidget::OnMouseWheel(const zu::misc::Vector<int>& position, int delta,
 
 void CBaseWidget::CancelPress()
 {
-    for (const WidgetPtr& child : m_Children)
-        child->CancelPress();
+    const ChildPass pass(*this);
+    for (const WidgetPtr& child : pass.m_Children)
+        if (pass.IsListed(child.get()))
+            child->CancelPress();
 }
 
 bool CBaseWidget::ChildsMouseMove(const zu::misc::Vector<int>& position, int keyboardState, bool broadcast)

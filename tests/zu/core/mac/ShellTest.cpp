@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,11 @@ struct ClosingDialogRow
     int answer;
     bool framesRan;
 };
+
+void PrintTo(const ClosingDialogRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
 
 class ShellClosingDialogTest : public ShellTest, public testing::WithParamInterface<ClosingDialogRow>
 {
