@@ -85,7 +85,12 @@ protected:
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         window->journal.clear();
     }
-    void TearDown() override { application.reset(); }
+    // What a failed test left in the queue is not the next test's.
+    void TearDown() override
+    {
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        application.reset();
+    }
 
     // One loop turn: the pushed events, a frame and a redraw; StopModal
     // asked before the turn ends the loop after it.
