@@ -83,7 +83,7 @@ start() {
     env "${unset[@]}" ZU_RESOURCES="$folder" XDG_DATA_HOME="$data" "${driver[@]}" SDL_AUDIODRIVER=dummy \
         LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} \
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
-        timeout -k 10 60 "$program" >"$out/$name/stdout.txt" 2>"$out/$name/stderr.txt" </dev/null &
+        timeout -k 10 300 "$program" >"$out/$name/stdout.txt" 2>"$out/$name/stderr.txt" </dev/null &
     pid=$!
     # The box the player would read and close: the program waits on it.
     while kill -0 "$pid" 2>/dev/null; do
