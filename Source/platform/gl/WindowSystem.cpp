@@ -94,9 +94,13 @@ uint32_t AskButtons(SDL_Window* window)
     int windowX = 0;
     int windowY = 0;
     unsigned int mask = 0;
-    // The buttons come also when the pointer is on another screen.
+    // The buttons come also when the pointer is on another screen. The
+    // side buttons the server does not report: they count as up, since a
+    // side button SDL takes for down when it is up loses its next press,
+    // and one it takes for up when it is down only loses a release it no
+    // longer follows.
     XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-    buttons &= SDL_BUTTON_X1MASK | SDL_BUTTON_X2MASK;
+    buttons = 0;
     if (mask & Button1Mask)
         buttons |= SDL_BUTTON_LMASK;
     if (mask & Button2Mask)

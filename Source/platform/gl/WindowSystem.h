@@ -27,9 +27,9 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect);
 // Which of the pointer's buttons are down now (SDL_BUTTON masks), as the
 // window system has it. SDL knows what was reported to its windows: a
 // release made while another client held the pointer (a box, under a window
-// manager) it never hears of. On X11 the server is asked (the side buttons,
-// which it does not report, as SDL has them); elsewhere SDL's answer is all
-// there is.
+// manager) it never hears of. On X11 the server is asked, and the side
+// buttons, which it does not report, count as up; elsewhere SDL's answer is
+// all there is.
 uint32_t AskButtons(SDL_Window* window);
 
 // Has SDL hear the release of a button on the window as the window system

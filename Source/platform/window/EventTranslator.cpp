@@ -66,7 +66,7 @@ uint32_t MotionEventType(uint32_t buttons)
 }
 
 // Of SDL's own range of event types, so no event of the system's is taken for it.
-uint32_t ButtonsAfterBoxType()
+uint32_t AfterBoxType()
 {
     static const uint32_t type = SDL_RegisterEvents(1);
     return type;
@@ -100,11 +100,10 @@ float WheelDelta(int notches)
 
 } // namespace
 
-SDL_Event ButtonsAfterBoxEvent(uint32_t buttons)
+SDL_Event AfterBoxEvent()
 {
     SDL_Event event = {};
-    event.motion.type = ButtonsAfterBoxType();
-    event.motion.state = buttons;
+    event.type = AfterBoxType();
     return event;
 }
 
@@ -156,11 +155,10 @@ void CEventTranslator::EmitMouse(uint32_t type, int x, int y, std::deque<ShellEv
     out.push_back(event);
 }
 
-void CEventTranslator::CancelPresses(uint32_t buttonsDown, std::deque<ShellEvent>& out)
+void CEventTranslator::CancelPresses(std::deque<ShellEvent>& out)
 {
     if (m_ButtonsDown == 0)
         return;
-    m_ButtonsCut |= m_ButtonsDown & buttonsDown;
     m_ButtonsDown = 0;
     Emit(ShellEvent::PressCancelled, out);
 }
@@ -229,12 +227,12 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
+        // SDL reports no release without its press, so a lone one is the
+        // end of a press the game never got: cancelled, or made while a box
+        // was up.
         const uint32_t mask = ButtonMask(event.button.button);
-        if (event.type == SDL_MOUSEBUTTONUP && (m_ButtonsCut & mask) != 0) {
-            m_ButtonsCut &= ~mask;
+        if (event.type == SDL_MOUSEBUTTONUP && (m_ButtonsDown & mask) == 0)
             break;
-        }
-        m_ButtonsCut &= ~mask;
         if (event.type == SDL_MOUSEBUTTONDOWN)
             m_ButtonsDown |= mask;
         else
@@ -277,8 +275,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         Emit(ShellEvent::Quit, out);
         break;
     default:
-        if (event.type == ButtonsAfterBoxType())
-            CancelPresses(event.motion.state, out);
+        if (event.type == AfterBoxType())
+            CancelPresses(out);
         break;
     }
 }

@@ -23,11 +23,11 @@
 //   other), which the widget manager then filters as on the Mac.
 // - Presses across a box: a box of the game's own drops the input made
 //   while it is up (SystemMessageBox.h), the release of a press begun
-//   before it too, and leaves word of the buttons as it closes. The presses
-//   the game got and not the releases of were cut off by the box: they end
-//   without acting (PressCancelled), and the later release of a button that
-//   is still down then is not passed on, so each release the game gets
-//   follows its press.
+//   before it too, and leaves word as it closes. The presses the game got
+//   and not the releases of were cut off by the box: they end without
+//   acting (PressCancelled). Each release the game gets follows its press:
+//   the later release of a button cut off, or of one pressed while the box
+//   was up, is not passed on.
 #include "zu/core/SystemIntegration.h"
 
 #include <cstdint>
@@ -85,7 +85,7 @@ private:
     void EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
                  std::deque<ShellEvent>& out);
     void EmitMouse(uint32_t type, int x, int y, std::deque<ShellEvent>& out);
-    void CancelPresses(uint32_t buttonsDown, std::deque<ShellEvent>& out);
+    void CancelPresses(std::deque<ShellEvent>& out);
 
     int m_ClientHeight = 0;
     // The modifier flags of the last key event, carried by mouse records.
@@ -106,15 +106,11 @@ private:
     std::map<int, std::u16string> m_CharactersDown;
     // The buttons whose press went out and whose release did not (SDL_BUTTON masks).
     uint32_t m_ButtonsDown = 0;
-    // The buttons whose press a box cut off while they were down: their
-    // release is not the game's.
-    uint32_t m_ButtonsCut = 0;
 };
 
 // The event a box of the game's own puts in the queue as it closes, after
-// the input made while it was up has been dropped: which buttons are down
-// then (SDL_BUTTON masks).
-SDL_Event ButtonsAfterBoxEvent(uint32_t buttons);
+// the input made while it was up has been dropped.
+SDL_Event AfterBoxEvent();
 
 // UTF-8 as UTF-16 units; empty when the text cannot be converted.
 std::u16string Utf8ToUtf16(const char* text);

@@ -114,18 +114,17 @@ int KeepFirstDroppable(void* left, SDL_Event* event)
     return 1;
 }
 
-// The buttons as the box leaves them, for the presses begun before the box
-// (EventTranslator.h); false without a window. A release SDL did not hear
-// (the window manager gave the pointer to the box) it is told of first, or
-// it would drop the button's next press; the release it then reports is
-// input of the box's time, and goes with the rest.
-bool ButtonsAfterBox(SDL_Event& buttonsEvent)
+// SDL counts a button as down until it hears its release, and drops a
+// press of a button it counts as down: a release it did not hear (the
+// window manager gave the pointer to the box) it is told of, or the
+// player's next click would be lost. The release it then reports is input
+// of the box's time, and goes with the rest. False without a window.
+bool ReportReleasesSDLMissed()
 {
     gl::CWindow* const window = gl::CWindow::Current();
     if (window == nullptr)
         return false;
-    const uint32_t buttons = gl::AskButtons(window->GetSDLWindow());
-    const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~buttons;
+    const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~gl::AskButtons(window->GetSDLWindow());
     if (missed != 0) {
         for (uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
             if ((missed & SDL_BUTTON(button)) != 0)
@@ -133,7 +132,6 @@ bool ButtonsAfterBox(SDL_Event& buttonsEvent)
         }
         SDL_PumpEvents();
     }
-    buttonsEvent = ButtonsAfterBoxEvent(buttons);
     return true;
 }
 
@@ -386,11 +384,12 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     // window meanwhile went to a window that could not answer; a press
     // begun before the box ends with it, without acting.
     SDL_PumpEvents();
-    SDL_Event buttons;
-    const bool asked = ButtonsAfterBox(buttons);
+    const bool windowed = ReportReleasesSDLMissed();
     SDL_FilterEvents(&KeepFirstDroppable, &before);
-    if (asked)
-        SDL_PushEvent(&buttons);
+    if (windowed) {
+        SDL_Event closed = AfterBoxEvent();
+        SDL_PushEvent(&closed);
+    }
     return shown;
 }
 

@@ -99,10 +99,11 @@ BoxCopyEnd AwaitMessageBoxCopy(pid_t copy);
 // system reports meanwhile are dropped from the event queue, so the box
 // changes nothing of the program's activity, and so is the input made on the
 // game's window meanwhile (keys, text, the mouse); what was reported before
-// stays. Then the queue gets which buttons are down (EventTranslator.h):
-// each press the game follows ends without acting, and the release of a
-// button still down is not the game's. Main thread only; without the video
-// system it only runs show.
+// stays. Then the queue gets word that the box has closed
+// (EventTranslator.h): each press the game follows ends without acting, and
+// the release of a button still down, or pressed while the box was up, is
+// not the game's. Main thread only; without the video system it only runs
+// show.
 bool ShowAsPartOfTheGame(const std::function<bool()>& show);
 
 } // namespace zu::platform::window

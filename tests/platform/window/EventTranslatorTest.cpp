@@ -130,22 +130,28 @@ TEST(EventTranslatorTest, MouseRecordsHaveCocoaTypesAndBottomUpLocations)
          zu::core::EventRightMouseDragged},
         {"middle drag", zu::test::MotionEvent(5, 20, SDL_BUTTON_MMASK), zu::core::EventOtherMouseDragged},
         {"left down", zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 20), zu::core::EventLeftMouseDown},
-        {"right up", zu::test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20), zu::core::EventRightMouseUp},
+        {"right up (after its press)", zu::test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20),
+         zu::core::EventRightMouseUp},
         {"middle down", zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 5, 20), zu::core::EventOtherMouseDown},
     };
     for (const auto& entry : cases) {
-        const std::vector<ShellEvent> out = Translate({entry.event});
-        ASSERT_EQ(out.size(), 1u) << entry.what;
-        EXPECT_EQ(out[0].record.m_Type, entry.type) << entry.what;
-        EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.x, 5) << entry.what;
-        EXPECT_EQ(out[0].record.m_Event.m_LocationInWindow.y, kClientHeight - 20) << entry.what;
+        std::vector<SDL_Event> events;
+        if (entry.event.type == SDL_MOUSEBUTTONUP)
+            events.push_back(zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, entry.event.button.button, 1, 1));
+        events.push_back(entry.event);
+        const std::vector<ShellEvent> out = Translate(events);
+        ASSERT_EQ(out.size(), events.size()) << entry.what;
+        EXPECT_EQ(out.back().record.m_Type, entry.type) << entry.what;
+        EXPECT_EQ(out.back().record.m_Event.m_LocationInWindow.x, 5) << entry.what;
+        EXPECT_EQ(out.back().record.m_Event.m_LocationInWindow.y, kClientHeight - 20) << entry.what;
     }
 }
 
 // The word a box leaves as it closes: the presses the game got and not the
-// releases of are cancelled, once; the later release of a button still down
-// then is not the game's, a new press and its release are.
-TEST(EventTranslatorTest, PressesABoxCutOffAreCancelledAndTheirLateReleasesDropped)
+// releases of are cancelled, once. Each release the game gets follows its
+// press: the later release of a button cut off, or of one pressed while the
+// box was up, is not the game's; a new press and its release are.
+TEST(EventTranslatorTest, PressesABoxCutOffAreCancelledAndLoneReleasesDropped)
 {
     using zu::test::ButtonEvent;
     const SDL_Event leftDown = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 20);
@@ -154,6 +160,7 @@ TEST(EventTranslatorTest, PressesABoxCutOffAreCancelledAndTheirLateReleasesDropp
     const SDL_Event rightUp = ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 5, 20);
     const std::string left = std::to_string(zu::core::EventLeftMouseDown);
     const std::string leftRelease = std::to_string(zu::core::EventLeftMouseUp);
+    const std::string right = std::to_string(zu::core::EventRightMouseDown);
     const std::string rightRelease = std::to_string(zu::core::EventRightMouseUp);
     const struct
     {
@@ -161,18 +168,18 @@ TEST(EventTranslatorTest, PressesABoxCutOffAreCancelledAndTheirLateReleasesDropp
         std::vector<SDL_Event> events;
         std::vector<std::string> records;
     } cases[] = {
-        {"no press: nothing", {ButtonsAfterBoxEvent(0)}, {}},
-        {"a press whose button is up by then", {leftDown, ButtonsAfterBoxEvent(0)}, {left, "cancelled"}},
-        {"a press whose button is still down: its release is dropped",
-         {leftDown, ButtonsAfterBoxEvent(SDL_BUTTON_LMASK), leftUp, leftDown, leftUp},
+        {"no press: nothing", {AfterBoxEvent()}, {}},
+        {"a press: cancelled, its late release dropped, the next click whole",
+         {leftDown, AfterBoxEvent(), leftUp, leftDown, leftUp},
          {left, "cancelled", left, leftRelease}},
-        {"two presses, one cancel; only the held button's release is dropped",
-         {leftDown, rightDown, ButtonsAfterBoxEvent(SDL_BUTTON_RMASK), rightUp, leftUp},
-         {left, std::to_string(zu::core::EventRightMouseDown), "cancelled", leftRelease}},
+        {"two presses, one cancel; both late releases dropped",
+         {leftDown, rightDown, AfterBoxEvent(), rightUp, leftUp, rightDown, rightUp},
+         {left, right, "cancelled", right, rightRelease}},
         {"a second box with nothing pressed since: nothing more",
-         {leftDown, ButtonsAfterBoxEvent(0), ButtonsAfterBoxEvent(0)},
+         {leftDown, AfterBoxEvent(), AfterBoxEvent()},
          {left, "cancelled"}},
-        {"a release without its press still goes out", {rightUp}, {rightRelease}},
+        {"the release of a press made while the box was up (dropped there)", {AfterBoxEvent(), rightUp}, {}},
+        {"a click, then a lone release", {leftDown, leftUp, leftUp}, {left, leftRelease}},
     };
     for (const auto& entry : cases) {
         std::vector<std::string> records;

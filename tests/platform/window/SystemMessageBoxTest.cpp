@@ -362,7 +362,8 @@ TEST(SystemMessageBoxTest, TheBoxsKeysOnTheGamesWindowCloseIt)
 // came while the box was up (dropped with the rest of the input made then),
 // ends without acting when the box closes: the game is told once that its
 // presses are cancelled, and gets nothing else of that input. A click made
-// before the box is the game's as it was.
+// before the box is the game's as it was. A press made while the box was up
+// is not the game's, nor is its release after the box.
 TEST(SystemMessageBoxTest, APressBegunBeforeABoxIsCancelledWhenItCloses)
 {
     using zu::test::ButtonEvent;
@@ -373,15 +374,24 @@ TEST(SystemMessageBoxTest, APressBegunBeforeABoxIsCancelledWhenItCloses)
         std::vector<SDL_Event> before;
         // The game takes what came before the box before it comes.
         bool taken;
+        // Made while the box is up, after the rest, and after it closes.
+        std::vector<SDL_Event> alsoDuring;
+        std::vector<SDL_Event> after;
         std::vector<std::string> records;
     };
     const SDL_Event leftDown = ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 6);
     const std::string down = std::to_string(zu::core::EventLeftMouseDown) + " 5,6";
     const Row rows[] = {
-        {"a left press the game has taken", {leftDown}, true, {"cancelled"}},
-        {"a left press still in the queue", {leftDown}, false, {down, "cancelled"}},
-        {"a right press", {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6)}, true, {"cancelled"}},
-        {"a click", {leftDown, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6)}, true, {}},
+        {"a left press the game has taken", {leftDown}, true, {}, {}, {"cancelled"}},
+        {"a left press still in the queue", {leftDown}, false, {}, {}, {down, "cancelled"}},
+        {"a right press", {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 5, 6)}, true, {}, {}, {"cancelled"}},
+        {"a click", {leftDown, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 6)}, true, {}, {}, {}},
+        {"a press made while the box is up, released after it",
+         {},
+         true,
+         {ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 20, 20)},
+         {ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 30, 10)},
+         {}},
     };
     // Made while the box is up: the release, a move, a click, a key.
     const std::vector<SDL_Event> during = {
@@ -418,13 +428,16 @@ TEST(SystemMessageBoxTest, APressBegunBeforeABoxIsCancelledWhenItCloses)
             take();
             records.clear();
         }
-        EXPECT_TRUE(ShowAsPartOfTheGame([&during, window] {
-            for (SDL_Event event : during)
-                SDL_PushEvent(&event);
+        EXPECT_TRUE(ShowAsPartOfTheGame([&during, &row, window] {
+            for (const std::vector<SDL_Event>& made : {during, row.alsoDuring})
+                for (SDL_Event event : made)
+                    SDL_PushEvent(&event);
             // The player moves the pointer on, buttons up.
             SDL_WarpMouseInWindow(window->GetSDLWindow(), 30, 10);
             return true;
         }));
+        for (SDL_Event event : row.after)
+            SDL_PushEvent(&event);
         take();
         EXPECT_EQ(records, row.records);
     }
