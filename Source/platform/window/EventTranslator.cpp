@@ -79,12 +79,23 @@ uint32_t ButtonMask(uint8_t button)
 }
 
 // The same text but for the case of ASCII letters: what X11 types for a
-// chord's key, with or without Shift, against the key's own characters.
+// chord's letter, with or without Shift or Caps Lock, against the letter.
 bool SameLetters(const std::u16string& a, const std::u16string& b)
 {
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c; };
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [&lower](char16_t x, char16_t y) { return lower(x) == lower(y); });
+}
+
+bool IsAsciiLetter(const std::u16string& text)
+{
+    return text.size() == 1 && ((text[0] >= u'a' && text[0] <= u'z') || (text[0] >= u'A' && text[0] <= u'Z'));
+}
+
+// One character, of one or two UTF-16 units: what X11 types for a key.
+bool IsOneCharacter(const std::u16string& text)
+{
+    return text.size() == 1 || (text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00);
 }
 
 // Half a step more than the notches: the view takes movements above 1 and
@@ -173,8 +184,8 @@ void CEventTranslator::Flush(std::deque<ShellEvent>& out)
 
 void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>& out)
 {
-    const bool chordSent = m_ChordSent;
-    m_ChordSent = false;
+    const bool afterChordLetter = m_ChordLetterSent;
+    m_ChordLetterSent = false;
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -195,34 +206,42 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
             break;
         }
         const bool typesNothing = CocoaCharacterOfScancode(scancode) != 0;
-        if (typesNothing || (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0) {
-            m_ChordCharacters = OwnCharacters(keysym);
-            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, m_ChordCharacters, out);
-            m_ChordSent = !typesNothing;
+        const bool chord = (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
+        std::u16string own = OwnCharacters(keysym);
+        if (typesNothing || (chord && IsAsciiLetter(own))) {
+            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, own, out);
+            if (!typesNothing && (keysym.mod & KMOD_CTRL) == 0) {
+                m_ChordLetter = std::move(own);
+                m_ChordLetterSent = true;
+            }
             break;
         }
         m_KeyWaiting = true;
+        m_WaitingChord = chord;
         m_WaitingScancode = scancode;
         m_WaitingModifiers = m_Modifiers;
-        m_WaitingOwnCharacters = OwnCharacters(keysym);
+        m_WaitingOwnCharacters = std::move(own);
         break;
     }
     case SDL_TEXTINPUT: {
         const std::u16string text = Utf8ToUtf16(event.text.text);
-        if (chordSent && SameLetters(text, m_ChordCharacters))
+        if (afterChordLetter && SameLetters(text, m_ChordLetter))
             break;
-        if (m_KeyWaiting) {
+        if (m_KeyWaiting && (!m_WaitingChord || IsOneCharacter(text))) {
             m_KeyWaiting = false;
             EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, text, out);
-        } else {
-            // Text with no key of its own: an input method's whole word.
-            ShellEvent typed;
-            typed.record.m_Type = zu::core::EventKeyDown;
-            typed.record.m_Event.m_KeyCode = kNoMacKeyCode;
-            typed.record.m_Event.m_ModifierFlags = m_Modifiers;
-            typed.record.m_Event.m_CharactersIgnoringModifiers = text;
-            out.push_back(typed);
+            break;
         }
+        Flush(out);
+        // Text with no key of its own: an input method's whole word. A
+        // chord may have committed it, but it is text, not the chord: it
+        // carries neither Control nor Command, which fields refuse.
+        ShellEvent typed;
+        typed.record.m_Type = zu::core::EventKeyDown;
+        typed.record.m_Event.m_KeyCode = kNoMacKeyCode;
+        typed.record.m_Event.m_ModifierFlags = m_Modifiers & ~(zu::core::ModifierControl | zu::core::ModifierCommand);
+        typed.record.m_Event.m_CharactersIgnoringModifiers = text;
+        out.push_back(typed);
         break;
     }
     case SDL_MOUSEBUTTONDOWN:

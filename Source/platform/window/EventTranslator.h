@@ -4,13 +4,13 @@
 // notifications and view calls the Mac shell reacts to.
 //
 // What differs between the two, and how it is bridged:
-// - Text: SDL types characters in text-input events after the key event,
-//   and none at all while Control (or Command) is held; Cocoa gives a key
-//   event with its characters. A key that types text is held back until its
-//   text arrives and then goes out as one key-down record with that text; with
-//   Control or Command held, or when no text comes, the characters are the
-//   key's own (upper case with Shift), as Cocoa's characters without
-//   modifiers are. A key-up carries the characters its key-down had.
+// - Text: SDL types characters in text-input events after the key event;
+//   Cocoa gives a key event with its characters. A key that types text is
+//   held back until its text arrives and then goes out as one key-down
+//   record with that text. A letter with Control or Command, or a key whose
+//   text does not come, has the key's own characters (upper case with
+//   Shift), as Cocoa's characters without modifiers are. A key-up carries
+//   the characters its key-down had.
 // - Keys that type nothing carry Cocoa's characters (KeyTable.h): Backspace
 //   127, forward delete 0xF728, the arrows and function keys from 0xF700.
 // - Modifier keys give flags-changed records, as on the Mac.
@@ -90,18 +90,22 @@ private:
     int m_ClientHeight = 0;
     // The modifier flags of the last key event, carried by mouse records.
     uint32_t m_Modifiers = 0;
-    // The key waiting for its text.
+    // The key waiting for its text. A chord (Command or Control) waits too
+    // for a key that X11 types the character of at the level its modifiers
+    // give (Shift and 1 type "!"): one character is then the key's, other
+    // text an input method's word, which the chord committed.
     bool m_KeyWaiting = false;
+    bool m_WaitingChord = false;
     int m_WaitingScancode = 0;
     uint32_t m_WaitingModifiers = 0;
     std::u16string m_WaitingOwnCharacters;
-    // A key held with Command or Control went out at once, with its own
-    // characters: the text the system may still type for that key (X11
-    // types "q" for Command-Q) is the chord's, not a key of its own. Other
-    // text that comes then (an input method committing its word on the
-    // chord) is the player's.
-    bool m_ChordSent = false;
-    std::u16string m_ChordCharacters;
+    // A chord of a letter goes out at once, with the letter: X11 types
+    // nothing for it with Control, and the letter with Command alone ("q"
+    // for Command-Q), which is then the chord's, not a key of its own.
+    // Other text that comes right after it (an input method committing its
+    // word on the chord) is the player's.
+    bool m_ChordLetterSent = false;
+    std::u16string m_ChordLetter;
     // Per key held down, the characters its key-down record carried.
     std::map<int, std::u16string> m_CharactersDown;
     // The buttons whose press went out and whose release did not (SDL_BUTTON masks).
