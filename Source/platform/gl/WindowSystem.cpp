@@ -81,12 +81,11 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect)
 
 uint32_t AskButtons(SDL_Window* window)
 {
-    uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
 #ifdef ZU_HAVE_X11
     Display* display = nullptr;
     Window xwindow = 0;
     if (!GetX11Window(window, display, xwindow))
-        return buttons;
+        return SDL_GetMouseState(nullptr, nullptr);
     Window root = 0;
     Window child = 0;
     int rootX = 0;
@@ -100,17 +99,18 @@ uint32_t AskButtons(SDL_Window* window)
     // and one it takes for up when it is down only loses a release it no
     // longer follows.
     XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-    buttons = 0;
+    uint32_t buttons = 0;
     if (mask & Button1Mask)
         buttons |= SDL_BUTTON_LMASK;
     if (mask & Button2Mask)
         buttons |= SDL_BUTTON_MMASK;
     if (mask & Button3Mask)
         buttons |= SDL_BUTTON_RMASK;
+    return buttons;
 #else
     (void)window;
+    return SDL_GetMouseState(nullptr, nullptr);
 #endif
-    return buttons;
 }
 
 bool ReportButtonRelease(SDL_Window* window, uint8_t button)
