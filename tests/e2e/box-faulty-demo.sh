@@ -6,9 +6,10 @@
 #                              script copies with the faults after them)
 #                              whose level fails on every frame once the
 #                              star is found, and with another text while
-#                              the cabinet is open, and whose options' sound
+#                              the cabinet is open, whose options' sound
 #                              slider fails on every change to a value below
-#                              a quarter
+#                              a quarter, and whose menu fails once, on the
+#                              frame after the first press on Records
 #   box_road_setup PROGRAM DEMO PROBE OUT
 #                              reads a box road's four arguments into
 #                              $program, $demo and $out (emptied, then
@@ -59,6 +60,31 @@ function OptionsDialog.OnChildAction(window, action, widget)
         error("box road: the sound slider fails below a quarter", 0)
     end
     return options_action(window, action, widget)
+end
+
+-- The menu's fault of the box roads: the first press on Records (at 384,
+-- 556 and 256 x 48) fails on the next frame, while the button is held.
+local records_fault = "not yet"
+local menu_mouse_down = MainMenu.OnMouseDown
+function MainMenu.OnMouseDown(window, position, button, keys, broadcast)
+    if not broadcast and records_fault == "not yet" and position.X >= 384 and position.X < 640 and
+        position.Y >= 556 and position.Y < 604 then
+        records_fault = "armed"
+    end
+    if menu_mouse_down then
+        return menu_mouse_down(window, position, button, keys, broadcast)
+    end
+    return window.SuperOnMouseDown(position, button, keys, broadcast)
+end
+local menu_update = MainMenu.DoUpdate
+function MainMenu.DoUpdate(window)
+    if records_fault == "armed" then
+        records_fault = "raised"
+        error("box road: the menu fails while Records is held", 0)
+    end
+    if menu_update then
+        return menu_update(window)
+    end
 end
 LUA
 }

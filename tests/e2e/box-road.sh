@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's message boxes and its activity as a player meets them, in
-# eleven starts of the engine program (run-road.sh) on one virtual screen,
-# all but the first three under a window manager (openbox):
+# thirteen starts of the engine program (run-road.sh) on one virtual screen,
+# all but the first four under a window manager (openbox):
 #   1. box-keys.steps, a copy of the demo whose level fails on every frame
 #      once the star is found, and with another text once the cabinet is
 #      open; no window manager yet, so the keyboard stays with the game's
@@ -12,18 +12,22 @@
 #      the button released while the box is up, ends without acting when
 #      the box closes, by Return and then by its OK button; without a
 #      window manager the release reaches the game's window;
-#   4. box-focus.steps, the demo: during the level another window takes the
+#   4. box-click.steps, the same copy, whose menu fails while Records is
+#      first held: the button released on the box, the pointer back on
+#      Records, the box closed; a click there with no move acts;
+#   5. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
-#   5.-6. box-drag.steps again, both ways, under the window manager: the
-#      release goes to the box, and the drag ends all the same;
-#   7. box-fault.steps, the copy of the first start: one box, closed once,
+#   6.-8. box-drag.steps again, both ways, and box-click.steps, under the
+#      window manager: the release goes to the box, and the drag ends all
+#      the same;
+#   9. box-fault.steps, the copy of the first start: one box, closed once,
 #      and the game goes on; a termination signal while the second box is
 #      up takes the box down and ends the game as without it (status 0, the
 #      players saved);
-#   8. box-kill.steps, the same copy: the program killed outright (kill -9)
+#   10. box-kill.steps, the same copy: the program killed outright (kill -9)
 #      while a box is up takes its box with it;
-#   9.-11. box-signal.steps, the same copy on a data folder whose "saves" is
+#   11.-13. box-signal.steps, the same copy on a data folder whose "saves" is
 #      a regular file, one start per termination signal (SIGTERM, SIGINT,
 #      SIGHUP): the signal while a box is up takes the box down, and the
 #      game ends at once without the box of its failed save (status 74).
@@ -66,6 +70,7 @@ road() {
 road "$faulty" box-keys 0 0
 road "$faulty" box-drag 0 0 box-drag-alone
 BOX_CLOSE=ok road "$faulty" box-drag 0 0 box-drag-alone-ok
+road "$faulty" box-click 0 0 box-click-alone
 
 # A window manager: it gives the focus to the window a player activates and
 # back to the game when a box closes.
@@ -81,6 +86,7 @@ start_window_manager "$out" box-road.sh || exit 3
 road "$demo" box-focus 0 0
 road "$faulty" box-drag 0 0 box-drag-managed
 BOX_CLOSE=ok road "$faulty" box-drag 0 0 box-drag-managed-ok
+road "$faulty" box-click 0 0 box-click-managed
 # The player Ann, made by box-focus, plays on in the next two starts.
 mkdir -p "$out/box-fault" "$out/box-kill"
 cp -r "$out/box-focus/data" "$out/box-fault/"

@@ -39,6 +39,9 @@
 #   close_window             a click on the window's close box, which the
 #                            window manager draws at the right end of the
 #                            title bar (tests/support/window-manager.sh)
+#   close_box_place          prints where the close box is on the screen,
+#                            "X Y": a click there also once the window has
+#                            gone (the game ending meanwhile) fails nothing
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
@@ -256,7 +259,7 @@ type_text() {
     xdotool type --delay 50 -- "$1" 2>/dev/null
 }
 
-close_window() {
+close_box_place() {
     local info left top width extents right title_bar
     info=$(xwininfo -id "$window" 2>/dev/null) || fail "the window's place cannot be read"
     left=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
@@ -267,7 +270,13 @@ close_window() {
     read -r _ right title_bar _ <<<"$extents"
     [ -n "${title_bar:-}" ] && [ "$title_bar" -gt 0 ] || fail "the window has no title bar (no window manager?)"
     # The close box is a square as high as the bar, its last button.
-    xdotool mousemove "$((left + width + right - title_bar / 2))" "$((top - title_bar / 2))" click 1 2>/dev/null
+    echo "$((left + width + right - title_bar / 2)) $((top - title_bar / 2))"
+}
+
+close_window() {
+    local place
+    place=$(close_box_place) || exit 3
+    xdotool mousemove $place click 1 2>/dev/null
 }
 
 need_probe() {

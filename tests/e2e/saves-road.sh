@@ -20,7 +20,10 @@
 #      while the question is up, and Command-Q, which leave it waiting; the
 #      player's answer comes back and the close runs once
 #      (saves-close-twice.steps); ended by SIGTERM, the dialog answers 0 at
-#      once and the game saves and ends (saves-signal-dialog.steps);
+#      once and the game saves and ends (saves-signal-dialog.steps); a
+#      question nobody can answer (no button, failing buttons, a window
+#      gui.xml does not hold) lets the player out who presses the close box
+#      again and again, and the game saves and ends (saves-way-out.steps);
 #   5. a data folder that cannot be made (XDG_DATA_HOME a regular file)
 #      fails every save as well, and nothing is written into the game's own
 #      folder instead (saves-no-data-folder.steps, on a copy of the demo).
@@ -84,12 +87,17 @@ for signal in TERM INT HUP; do
     ROAD_SIGNAL=$signal road saves-signal 1 74
 done
 
-# The demo's close asks first, over the window on top: its
-# scripts/main.lua and properties/gui.xml files of the copy's own.
-rm -rf "$out/demo-ask"
-cp -rs "$game" "$out/demo-ask"
-rm "$out/demo-ask/scripts/main.lua" "$out/demo-ask/properties/gui.xml"
-cat "$game/scripts/main.lua" - >"$out/demo-ask/scripts/main.lua" <<'LUA'
+# The demo's close asks first, over the window on top: copies of the demo
+# with scripts/main.lua and properties/gui.xml files of their own, the
+# close's question made by the Lua and the windows given.
+# asking_copy NAME QUESTION-LUA WINDOWS-XML
+asking_copy() {
+    local copy="$out/$1"
+    rm -rf "$copy"
+    cp -rs "$game" "$copy"
+    rm "$copy/scripts/main.lua" "$copy/properties/gui.xml"
+    {
+        cat "$game/scripts/main.lua" - <<'LUA'
 
 -- The close asks the player before it saves, over what is on the screen.
 local function TopWindow()
@@ -102,11 +110,22 @@ end
 
 local closeAndSave = quest.OnClose
 function quest.OnClose()
-    local _, question = LoadWindow("ask")
     Log("asking before saving")
-    local answer = TopWindow().DoModal(question)
+    local answer = TopWindow().DoModal(Question())
     Log("asked before saving: " .. answer)
     return closeAndSave()
+end
+LUA
+        printf '%s\n' "$2"
+    } >"$copy/scripts/main.lua"
+    { sed 's|^</gui>$||' "$game/properties/gui.xml"; printf '%s\n</gui>\n' "$3"; } >"$copy/properties/gui.xml"
+}
+
+# A question the player answers: Yes or No, and the keys it hears.
+asking_copy demo-ask '
+function Question()
+    local _, question = LoadWindow("ask")
+    return question
 end
 
 AskDialog = {}
@@ -119,10 +138,7 @@ end
 function AskDialog.OnChar(window, character, keys, platformWord, broadcast)
     Log("the question heard " .. string.char(character))
     return true
-end
-LUA
-sed 's|^</gui>$||' "$game/properties/gui.xml" - >"$out/demo-ask/properties/gui.xml" <<'XML'
-  <!-- Over the dialog that shows it, which stands at (256, 176): Yes centre
+end' '  <!-- Over the dialog that shows it, which stands at (256, 176): Yes centre
        (392, 528), No centre (632, 528). -->
   <window id="ask" window_template="dialog" lua="main" lua_overload_table="AskDialog"
           x="0" y="0" width="512" height="416">
@@ -130,9 +146,41 @@ sed 's|^</gui>$||' "$game/properties/gui.xml" - >"$out/demo-ask/properties/gui.x
                   x="0" y="22" width="512" height="28" justification="center"/>
     <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
     <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
-  </window>
-</gui>
-XML
+  </window>'
+
+# Questions nobody can answer: a dialog without a button, one whose buttons
+# fail, a window gui.xml does not hold (an empty one, which shows nothing).
+asking_copy demo-mute '
+function Question()
+    local _, question = LoadWindow("mute")
+    return question
+end' '  <window id="mute" window_template="dialog" x="0" y="0" width="512" height="416">
+    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
+                  x="0" y="22" width="512" height="28" justification="center"/>
+  </window>'
+asking_copy demo-faulty-question '
+function Question()
+    local _, question = LoadWindow("faulty")
+    return question
+end
+
+FaultyQuestion = {}
+function FaultyQuestion.OnChildAction(window, action, widget)
+    if action == "pressed" then
+        error("the question fails")
+    end
+end' '  <window id="faulty" window_template="dialog" lua="main" lua_overload_table="FaultyQuestion"
+          x="0" y="0" width="512" height="416">
+    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
+                  x="0" y="22" width="512" height="28" justification="center"/>
+    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
+    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
+  </window>'
+asking_copy demo-no-question '
+function Question()
+    local _, question = LoadWindow("not_in_gui_xml")
+    return question
+end' ''
 
 # The close box is the window manager's.
 # shellcheck source=../support/window-manager.sh
@@ -141,6 +189,10 @@ start_window_manager "$out" saves-road.sh || exit 3
 road saves-close-box 1 74
 rm -rf "$out/data"
 road saves-close-twice 0 0 "$out/demo-ask"
+for copy in demo-mute demo-faulty-question demo-no-question; do
+    rm -rf "$out/data"
+    QUESTION=$copy road saves-way-out 0 0 "$out/$copy"
+done
 kill "$manager"
 wait "$manager" 2>/dev/null
 manager=""

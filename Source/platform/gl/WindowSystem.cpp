@@ -79,37 +79,67 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect)
     return false;
 }
 
-uint32_t AskButtons(SDL_Window* window)
+Pointer AskPointer(SDL_Window* window)
 {
+    Pointer pointer;
+    int width = 0;
+    int height = 0;
+    AskWindowSystemSize(window, width, height);
 #ifdef ZU_HAVE_X11
     Display* display = nullptr;
     Window xwindow = 0;
-    if (!GetX11Window(window, display, xwindow))
-        return SDL_GetMouseState(nullptr, nullptr);
-    Window root = 0;
-    Window child = 0;
-    int rootX = 0;
-    int rootY = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned int mask = 0;
-    // The buttons come also when the pointer is on another screen. The
-    // side buttons the server does not report: they count as up, since a
-    // side button SDL takes for down when it is up loses its next press,
-    // and one it takes for up when it is down only loses a release it no
-    // longer follows.
-    XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &windowX, &windowY, &mask);
-    uint32_t buttons = 0;
-    if (mask & Button1Mask)
-        buttons |= SDL_BUTTON_LMASK;
-    if (mask & Button2Mask)
-        buttons |= SDL_BUTTON_MMASK;
-    if (mask & Button3Mask)
-        buttons |= SDL_BUTTON_RMASK;
-    return buttons;
-#else
-    (void)window;
-    return SDL_GetMouseState(nullptr, nullptr);
+    if (GetX11Window(window, display, xwindow)) {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int mask = 0;
+        // The buttons come also when the pointer is on another screen, its
+        // place only on the window's. The side buttons the server does not
+        // report: they count as up, since a side button SDL takes for down
+        // when it is up loses its next press, and one it takes for up when
+        // it is down only loses a release it no longer follows.
+        const bool sameScreen =
+            XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &pointer.x, &pointer.y, &mask) != 0;
+        if (mask & Button1Mask)
+            pointer.buttons |= SDL_BUTTON_LMASK;
+        if (mask & Button2Mask)
+            pointer.buttons |= SDL_BUTTON_MMASK;
+        if (mask & Button3Mask)
+            pointer.buttons |= SDL_BUTTON_RMASK;
+        pointer.overWindow =
+            sameScreen && pointer.x >= 0 && pointer.y >= 0 && pointer.x < width && pointer.y < height;
+        return pointer;
+    }
+#endif
+    pointer.buttons = SDL_GetMouseState(&pointer.x, &pointer.y);
+    pointer.overWindow = SDL_GetMouseFocus() == window && pointer.x >= 0 && pointer.y >= 0 && pointer.x < width &&
+                         pointer.y < height;
+    return pointer;
+}
+
+void ReportPointerPlace(SDL_Window* window, int x, int y)
+{
+    // SDL forgets the place it had, and takes the next move whatever its
+    // place. Without a window system of its own SDL reports the move itself.
+    SDL_WarpMouseInWindow(window, x, y);
+#ifdef ZU_HAVE_X11
+    // The server reports no move for a pointer that does not move: the move
+    // goes into SDL's own queue of what the server sent.
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (GetX11Window(window, display, xwindow)) {
+        XEvent motion = {};
+        motion.xmotion.type = MotionNotify;
+        motion.xmotion.display = display;
+        motion.xmotion.window = xwindow;
+        motion.xmotion.root = DefaultRootWindow(display);
+        motion.xmotion.time = CurrentTime;
+        motion.xmotion.x = x;
+        motion.xmotion.y = y;
+        motion.xmotion.same_screen = True;
+        XPutBackEvent(display, &motion);
+    }
 #endif
 }
 

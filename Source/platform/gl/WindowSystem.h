@@ -24,13 +24,33 @@ bool HasWindowManager(SDL_Window* window);
 // have: only for a screen without one. False where it cannot be done.
 bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect);
 
-// Which of the pointer's buttons are down now (SDL_BUTTON masks), as the
-// window system has it. SDL knows what was reported to its windows: a
-// release made while another client held the pointer (a box, under a window
-// manager) it never hears of. On X11 the server is asked, and the side
-// buttons, which it does not report, count as up; elsewhere SDL's answer is
-// all there is.
-uint32_t AskButtons(SDL_Window* window);
+// The pointer as the window system has it now.
+struct Pointer
+{
+    // Which of its buttons are down (SDL_BUTTON masks).
+    uint32_t buttons = 0;
+    // Whether it stands over the window's drawing area, and where there
+    // (from the area's top left corner, in pixels).
+    bool overWindow = false;
+    int x = 0;
+    int y = 0;
+};
+
+// SDL knows what was reported to its windows: a release made while another
+// client held the pointer (a box, under a window manager) it never hears
+// of, nor the moves made over another window. On X11 the server is asked,
+// and the side buttons, which it does not report, count as up; elsewhere
+// SDL's answer is all there is.
+Pointer AskPointer(SDL_Window* window);
+
+// Has SDL take this place of the window's drawing area (from its top left
+// corner) for the pointer's, and report it as a move at its next pump. SDL
+// gives its clicks the place of the last move it took, and takes no move to
+// the place it last heard the pointer enter at: on X11, a pointer that was
+// let go over another window (a box's) and came back with no further move
+// would leave the next clicks where it was let go. The pointer stays where
+// it is: call this with the place the window system has (AskPointer).
+void ReportPointerPlace(SDL_Window* window, int x, int y);
 
 // Has SDL hear the release of a button on the window as the window system
 // would have reported it: SDL counts the button as up from then on (it

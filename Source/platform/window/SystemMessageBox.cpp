@@ -114,17 +114,19 @@ int KeepFirstDroppable(void* left, SDL_Event* event)
     return 1;
 }
 
-// SDL counts a button as down until it hears its release, and drops a
-// press of a button it counts as down: a release it did not hear (the
-// window manager gave the pointer to the box) it is told of, or the
-// player's next click would be lost. The release it then reports is input
-// of the box's time, and goes with the rest. False without a window.
-bool ReportReleasesSDLMissed()
+// The pointer as the box leaves it; false without a window. SDL counts a
+// button as down until it hears its release, and drops a press of a button
+// it counts as down: a release it did not hear (the window manager gave the
+// pointer to the box) it is told of, or the player's next click would be
+// lost. The release it then reports is input of the box's time, and goes
+// with the rest.
+bool PointerAfterBox(gl::Pointer& pointer)
 {
     gl::CWindow* const window = gl::CWindow::Current();
     if (window == nullptr)
         return false;
-    const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~gl::AskButtons(window->GetSDLWindow());
+    pointer = gl::AskPointer(window->GetSDLWindow());
+    const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~pointer.buttons;
     if (missed != 0) {
         for (uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
             if ((missed & SDL_BUTTON(button)) != 0)
@@ -383,12 +385,18 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     // that did not, the player has come back. The input made on the game's
     // window meanwhile went to a window that could not answer; a press
     // begun before the box ends with it, without acting.
+    // The moves made meanwhile went with the rest: the game learns where
+    // the pointer stands now, with no button held, so that what it draws
+    // and the next click are where the player sees the pointer.
     SDL_PumpEvents();
-    const bool windowed = ReportReleasesSDLMissed();
+    gl::Pointer pointer;
+    const bool windowed = PointerAfterBox(pointer);
     SDL_FilterEvents(&KeepFirstDroppable, &before);
     if (windowed) {
         SDL_Event closed = AfterBoxEvent();
         SDL_PushEvent(&closed);
+        if (pointer.overWindow)
+            gl::ReportPointerPlace(gl::CWindow::Current()->GetSDLWindow(), pointer.x, pointer.y);
     }
     return shown;
 }

@@ -29,7 +29,9 @@
 // the keyboard stays with the game's window, and the box never gets them.
 // A press of the mouse begun before the box (a drag, a button held down)
 // ends when the box closes, without acting: the player's release went to
-// the box, or to a window that could not answer, or is yet to come.
+// the box, or to a window that could not answer, or is yet to come. Then
+// the game learns where the pointer stands, as a move with no button held:
+// the moves made while the box was up went with the rest of its input.
 #include <functional>
 #include <string>
 

@@ -177,6 +177,25 @@ void CApplication::Stop()
         m_SystemIntegration->Stop();
 }
 
+bool CApplication::PlayerQuits()
+{
+    const uint32_t now = zu::GetTicksCount();
+    const bool sameAsk = m_QuitAsked && now - m_LastQuitAsk < kQuitBurstMilliseconds;
+    m_QuitAsked = true;
+    m_LastQuitAsk = now;
+    if (m_Close == CloseRunning) {
+        if (sameAsk)
+            return false;
+        if (!m_QuitAskWaited) {
+            m_QuitAskWaited = true;
+            return false;
+        }
+        Log(zu::diag::LogInfo, "the player insists on leaving: the close goes on without its questions");
+    }
+    Stop();
+    return true;
+}
+
 void CApplication::Load()
 {
     Log(zu::diag::LogInfo, "loading...");

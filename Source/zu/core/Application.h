@@ -122,8 +122,19 @@ public:
     // while the close asks the player) or after it only stops the platform.
     void Stop();
     // OnClose runs: what the player asks of the window meanwhile (the close
-    // box, Quit) waits for the questions the close asks.
+    // box, Quit) waits for the questions the close asks (PlayerQuits).
     bool IsClosing() const { return m_Close == CloseRunning; }
+    // The player asks the game to end: the window's close box, or Quit.
+    // Before the close this is Stop. While the close runs its questions wait
+    // for the player: the first further ask does nothing, nor does one less
+    // than kQuitBurstMilliseconds after the ask before it (a double click on
+    // the close box is one ask, the one that began the close counted). The
+    // next ask ends the game as a quit from outside does: the platform
+    // stops, the close's questions answer 0 at once and the close goes on to
+    // its end, so a question nobody can answer never shuts the player in.
+    // True when the game is on its way out.
+    bool PlayerQuits();
+    static constexpr uint32_t kQuitBurstMilliseconds = 500;
     void Load();
     // One frame, called through CSystemIntegration::AppUpdate.
     void Update() override;
@@ -252,6 +263,11 @@ private:
         CloseDone,
     };
     CloseState m_Close = CloseNotRun;
+    // The player's asks to end (PlayerQuits): when the last one came, and
+    // whether one made while the close runs has been let wait.
+    bool m_QuitAsked = false;
+    uint32_t m_LastQuitAsk = 0;
+    bool m_QuitAskWaited = false;
     std::wstring m_DataFolder;
     std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
     std::string m_GameFolder;

@@ -49,7 +49,8 @@ public:
     void handleEventNotify(ApplicationNotification notification);
     // Quit does not end the process: the application stops, its close hook
     // runs and the loop ends; the program then shuts down. While the close
-    // hook runs, Quit does nothing: its questions wait for the player.
+    // hook runs its questions wait for the player, and Quit counts with the
+    // close box (CApplication::PlayerQuits).
     void terminate();
 
     void CreateGameMenu();

@@ -47,13 +47,7 @@ void MyOpenGLView::windowDidDeminiaturize()
 
 bool MyOpenGLView::windowShouldClose()
 {
-    if (g_Application == nullptr)
-        return true;
-    // Pressed again while the game closes: the close's questions wait for the player.
-    if (g_Application->IsClosing())
-        return false;
-    g_Application->Stop();
-    return true;
+    return g_Application == nullptr || g_Application->PlayerQuits();
 }
 
 void MyOpenGLView::HideCursor()

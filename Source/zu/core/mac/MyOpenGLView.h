@@ -33,7 +33,8 @@ public:
     void windowDidDeminiaturize();
     // The close box: the application stops (its close hook runs and the
     // loop ends). True: the window may close. While the close hook runs,
-    // the box does nothing and answers false.
+    // its questions wait for the player, and the box answers false until
+    // the player insists (CApplication::PlayerQuits).
     bool windowShouldClose();
 
     // Over the view the system cursor is hidden or shown; the state holds

@@ -4,6 +4,7 @@
 // focus drive the application.
 #include "support/ApplicationFixture.h"
 #include "platform/window/SystemMessageBox.h"
+#include "support/ManualClock.h"
 #include "support/SdlEvents.h"
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
@@ -306,26 +307,90 @@ TEST_F(ShellTest, TheSystemsQuitStopsTheLoop)
     ExpectStop(*application, shell, quit);
 }
 
-TEST_F(ShellTest, CommandQStopsTheLoop)
+// Command-Q on each kind of layout, as X11 reports its key and types its
+// text: a layout of Latin letters has its own Q; where the key types no
+// Latin letter, the key in Q's place is Command-Q, as on the Mac.
+struct CommandQRow
 {
-    ExpectStop(*application, shell, KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI));
+    const char* what;
+    SDL_Scancode place;
+    SDL_Keycode key;
+    // What X11 types for the chord; none: empty.
+    const char* text;
+    bool quits;
+};
+
+void PrintTo(const CommandQRow& row, std::ostream* out)
+{
+    *out << row.what;
 }
+
+class ShellCommandQTest : public ShellTest, public testing::WithParamInterface<CommandQRow>
+{
+};
+
+std::string CommandQRowName(const testing::TestParamInfo<CommandQRow>& info)
+{
+    static const char* const names[] = {"US", "USNoText", "Russian", "RussianNoText",
+                                        "Greek", "AzertyQ", "AzertyA", "RussianA"};
+    return names[info.index];
+}
+
+TEST_P(ShellCommandQTest, CommandQStopsTheLoopOnEveryLayout)
+{
+    const CommandQRow& row = GetParam();
+    std::vector<SDL_Event> events = {KeyEvent(SDL_KEYDOWN, row.place, row.key, KMOD_LGUI)};
+    if (row.text[0] != '\0')
+        events.push_back(TextEvent(row.text));
+    for (SDL_Event event : events)
+        SDL_PushEvent(&event);
+    shell.StopModal();
+    const int frames = application->updates;
+    application->Run();
+    EXPECT_EQ(application->closes, row.quits ? 1 : 0);
+    EXPECT_EQ(application->updates, row.quits ? frames : frames + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, ShellCommandQTest,
+    testing::Values(CommandQRow{"US", SDL_SCANCODE_Q, SDLK_q, "q", true},
+                    CommandQRow{"US, no text", SDL_SCANCODE_Q, SDLK_q, "", true},
+                    CommandQRow{"Russian: the key in Q's place types \"й\"", SDL_SCANCODE_Q, 0x439, "\xD0\xB9", true},
+                    CommandQRow{"Russian, no text", SDL_SCANCODE_Q, 0x439, "", true},
+                    CommandQRow{"Greek: the key in Q's place types \";\"", SDL_SCANCODE_Q, SDLK_SEMICOLON, ";", true},
+                    CommandQRow{"AZERTY: Q is where A is on US keys", SDL_SCANCODE_A, SDLK_q, "q", true},
+                    CommandQRow{"AZERTY: the key in US Q's place is A", SDL_SCANCODE_Q, SDLK_a, "a", false},
+                    CommandQRow{"Russian: the key in A's place types \"ф\"", SDL_SCANCODE_A, 0x444, "\xD1\x84", false}),
+    CommandQRowName);
 
 // The closing game asks a question in a dialog ("save first?"). The player
 // who closed the window or chose Quit answers it, also after pressing the
-// close box or Command-Q again while it is up (those do nothing then); the
-// system's quit (a termination signal) has nobody to answer, and the dialog
-// answers 0 at once, without a turn, whether it came up after the quit or
-// before it. Either way the close runs once. One start of the shell per
-// row: a stopped shell stays stopped.
+// close box or Command-Q once more, or in a quick burst (those do nothing
+// then); a player who presses again a moment later insists on leaving,
+// and the system's quit (a termination signal) has nobody to answer: the
+// dialog then answers 0 at once, without a further turn, whether it came up
+// after the quit or before it, and the game ends, also when nothing could
+// ever answer its question. Either way the close runs once. One start of
+// the shell per row: a stopped shell stays stopped.
+struct ClosingPress
+{
+    // Milliseconds after the press before it (the first: after the one
+    // that closed the game), and what the player pressed then.
+    uint32_t after;
+    std::vector<SDL_Event> events;
+};
+
 struct ClosingDialogRow
 {
     const char* what;
     // What closes the game, and the text X11 types for it (none: empty).
     SDL_Event event;
     const char* text;
-    // What comes in the dialog's first frame; the player answers 1 in its third.
-    std::vector<SDL_Event> duringTheDialog;
+    // What comes in the dialog's frames, one press a frame.
+    std::vector<ClosingPress> presses;
+    // The player answers 1 two frames after the last press; a question
+    // nobody can answer waits.
+    bool answerable;
     int answer;
     bool framesRan;
 };
@@ -337,6 +402,8 @@ void PrintTo(const ClosingDialogRow& row, std::ostream* out)
 
 class ShellClosingDialogTest : public ShellTest, public testing::WithParamInterface<ClosingDialogRow>
 {
+protected:
+    ManualClock ticks{100000};
 };
 
 SDL_Event QuitEvent()
@@ -348,30 +415,49 @@ SDL_Event QuitEvent()
 
 const SDL_Event kCloseBox = WindowEvent(SDL_WINDOWEVENT_CLOSE);
 const SDL_Event kCommandQ = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI);
+const ClosingPress kCloseBoxAgain = {1000, {kCloseBox}};
+const ClosingPress kCommandQAgain = {1000, {kCommandQ, TextEvent("q")}};
+// The close box pressed again right after the press before.
+const ClosingPress kQuickly = {150, {kCloseBox}};
 
 std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>& info)
 {
-    static const char* const names[] = {"CloseBox",         "CommandQ",        "CloseBoxTwice",
-                                        "CloseBoxThenCommandQ", "CloseBoxThenQuit", "SystemsQuit"};
+    static const char* const names[] = {"CloseBox",
+                                        "CommandQ",
+                                        "CloseBoxAgain",
+                                        "CloseBoxTwiceAtOnce",
+                                        "CloseBoxThenCommandQ",
+                                        "DoubleClickedThenAgain",
+                                        "BurstOfFour",
+                                        "ThreePressesASecondApart",
+                                        "CommandQMixedIn",
+                                        "CommandQThreeTimes",
+                                        "InsistedAfterABurst",
+                                        "CloseBoxThenQuit",
+                                        "SystemsQuit"};
     return names[info.index];
 }
 
-TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsWaitsForThePlayerButNotForTheSystemsQuit)
+TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsWaitsForThePlayerButNotForAnInsistingPlayerOrTheSystem)
 {
     const ClosingDialogRow& row = GetParam();
     const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = new zu::gui::CBaseWindow("dialog");
     std::vector<int> answers;
-    int dialogFrames = 0;
+    size_t dialogFrames = 0;
     application->onClose = [&] { answers.push_back(window->DoModal(dialog)); };
+    // A bound for the question nobody answers: a test that fails ends.
+    const size_t lastFrame = row.presses.size() + 100;
     application->onUpdate = [&] {
         if (answers.size() == 1 || application->closes == 0)
             return;
         ++dialogFrames;
-        if (dialogFrames == 1) {
-            for (SDL_Event event : row.duringTheDialog)
+        if (dialogFrames <= row.presses.size()) {
+            const ClosingPress& press = row.presses[dialogFrames - 1];
+            ticks.Advance(press.after);
+            for (SDL_Event event : press.events)
                 SDL_PushEvent(&event);
-        } else if (dialogFrames == 3) {
-            dialog->EndModal(1);
+        } else if ((row.answerable && dialogFrames == row.presses.size() + 2) || dialogFrames == lastFrame) {
+            dialog->EndModal(row.answerable ? 1 : -1);
         }
     };
     const int frames = application->updates;
@@ -390,13 +476,27 @@ TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsWaitsForThePlayerButNot
 
 INSTANTIATE_TEST_SUITE_P(
     Closes, ShellClosingDialogTest,
-    testing::Values(ClosingDialogRow{"the close box", kCloseBox, "", {}, 1, true},
-                    ClosingDialogRow{"Command-Q", kCommandQ, "q", {}, 1, true},
-                    ClosingDialogRow{"the close box, pressed again twice", kCloseBox, "", {kCloseBox, kCloseBox}, 1,
-                                     true},
-                    ClosingDialogRow{"the close box, then Command-Q", kCloseBox, "", {kCommandQ, TextEvent("q")}, 1, true},
-                    ClosingDialogRow{"the close box, then the system's quit", kCloseBox, "", {QuitEvent()}, 0, true},
-                    ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, 0, false}),
+    testing::Values(
+        ClosingDialogRow{"the close box", kCloseBox, "", {}, true, 1, true},
+        ClosingDialogRow{"Command-Q", kCommandQ, "q", {}, true, 1, true},
+        ClosingDialogRow{"the close box, pressed again a second later", kCloseBox, "", {kCloseBoxAgain}, true, 1, true},
+        ClosingDialogRow{"the close box, pressed again twice at once", kCloseBox, "", {{1000, {kCloseBox, kCloseBox}}},
+                         true, 1, true},
+        ClosingDialogRow{"the close box, then Command-Q", kCloseBox, "", {kCommandQAgain}, true, 1, true},
+        ClosingDialogRow{"the close box double-clicked, then pressed again a second later", kCloseBox, "",
+                         {kQuickly, kCloseBoxAgain}, true, 1, true},
+        ClosingDialogRow{"the close box, then a burst of four presses", kCloseBox, "",
+                         {kCloseBoxAgain, kQuickly, kQuickly, kQuickly}, true, 1, true},
+        ClosingDialogRow{"a question nobody can answer, the close box pressed three times a second apart", kCloseBox, "",
+                         {kCloseBoxAgain, kCloseBoxAgain}, false, 0, true},
+        ClosingDialogRow{"a question nobody can answer, the close box, Command-Q, the close box", kCloseBox, "",
+                         {kCommandQAgain, kCloseBoxAgain}, false, 0, true},
+        ClosingDialogRow{"a question nobody can answer, Command-Q three times a second apart", kCommandQ, "q",
+                         {kCommandQAgain, kCommandQAgain}, false, 0, true},
+        ClosingDialogRow{"a question nobody can answer, a burst, then the close box a second later", kCloseBox, "",
+                         {kCloseBoxAgain, kQuickly, kQuickly, kCloseBoxAgain}, false, 0, true},
+        ClosingDialogRow{"the close box, then the system's quit", kCloseBox, "", {{0, {QuitEvent()}}}, true, 0, true},
+        ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, true, 0, false}),
     ClosingDialogRowName);
 
 // A script that stops the game twice in one step: the close runs once, and
