@@ -88,9 +88,10 @@ for signal in TERM INT HUP; do
 done
 
 # The demo's close asks first, over the window on top: copies of the demo
-# with scripts/main.lua and properties/gui.xml files of their own, the
-# close's question made by the Lua and the windows given.
-# asking_copy NAME QUESTION-LUA WINDOWS-XML
+# with scripts/main.lua and properties/gui.xml files of their own, whose
+# question is the window of gui.xml WINDOW, with the Lua and the windows
+# given.
+# asking_copy NAME WINDOW LUA WINDOWS-XML
 asking_copy() {
     local copy="$out/$1"
     rm -rf "$copy"
@@ -111,23 +112,34 @@ end
 local closeAndSave = quest.OnClose
 function quest.OnClose()
     Log("asking before saving")
-    local answer = TopWindow().DoModal(Question())
+    local _, question = LoadWindow(QuestionWindow)
+    local answer = TopWindow().DoModal(question)
     Log("asked before saving: " .. answer)
     return closeAndSave()
 end
 LUA
-        printf '%s\n' "$2"
+        printf 'QuestionWindow = "%s"\n%s\n' "$2" "$3"
     } >"$copy/scripts/main.lua"
-    { sed 's|^</gui>$||' "$game/properties/gui.xml"; printf '%s\n</gui>\n' "$3"; } >"$copy/properties/gui.xml"
+    { sed 's|^</gui>$||' "$game/properties/gui.xml"; printf '%s\n</gui>\n' "$4"; } >"$copy/properties/gui.xml"
+}
+
+# question_window ID TABLE: "Save before leaving?" with Yes and No, over the
+# dialog that shows it, which stands at (256, 176): Yes centre (392, 528),
+# No centre (632, 528).
+question_window() {
+    cat <<XML
+  <window id="$1" window_template="dialog" lua="main" lua_overload_table="$2"
+          x="0" y="0" width="512" height="416">
+    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
+                  x="0" y="22" width="512" height="28" justification="center"/>
+    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
+    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
+  </window>
+XML
 }
 
 # A question the player answers: Yes or No, and the keys it hears.
-asking_copy demo-ask '
-function Question()
-    local _, question = LoadWindow("ask")
-    return question
-end
-
+asking_copy demo-ask ask '
 AskDialog = {}
 function AskDialog.OnChildAction(window, action, widget)
     if action == "pressed" then
@@ -138,49 +150,22 @@ end
 function AskDialog.OnChar(window, character, keys, platformWord, broadcast)
     Log("the question heard " .. string.char(character))
     return true
-end' '  <!-- Over the dialog that shows it, which stands at (256, 176): Yes centre
-       (392, 528), No centre (632, 528). -->
-  <window id="ask" window_template="dialog" lua="main" lua_overload_table="AskDialog"
-          x="0" y="0" width="512" height="416">
-    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
-                  x="0" y="22" width="512" height="28" justification="center"/>
-    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
-    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
-  </window>'
+end' "$(question_window ask AskDialog)"
 
 # Questions nobody can answer: a dialog without a button, one whose buttons
 # fail, a window gui.xml does not hold (an empty one, which shows nothing).
-asking_copy demo-mute '
-function Question()
-    local _, question = LoadWindow("mute")
-    return question
-end' '  <window id="mute" window_template="dialog" x="0" y="0" width="512" height="416">
+asking_copy demo-mute mute '' '  <window id="mute" window_template="dialog" x="0" y="0" width="512" height="416">
     <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
                   x="0" y="22" width="512" height="28" justification="center"/>
   </window>'
-asking_copy demo-faulty-question '
-function Question()
-    local _, question = LoadWindow("faulty")
-    return question
-end
-
+asking_copy demo-faulty-question faulty '
 FaultyQuestion = {}
 function FaultyQuestion.OnChildAction(window, action, widget)
     if action == "pressed" then
         error("the question fails")
     end
-end' '  <window id="faulty" window_template="dialog" lua="main" lua_overload_table="FaultyQuestion"
-          x="0" y="0" width="512" height="416">
-    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
-                  x="0" y="22" width="512" height="28" justification="center"/>
-    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
-    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
-  </window>'
-asking_copy demo-no-question '
-function Question()
-    local _, question = LoadWindow("not_in_gui_xml")
-    return question
-end' ''
+end' "$(question_window faulty FaultyQuestion)"
+asking_copy demo-no-question not_in_gui_xml '' ''
 
 # The close box is the window manager's.
 # shellcheck source=../support/window-manager.sh

@@ -184,10 +184,13 @@ bool CApplication::PlayerQuits()
     m_QuitAsked = true;
     m_LastQuitAsk = now;
     if (m_Close == CloseRunning) {
-        if (sameAsk)
-            return false;
-        if (!m_QuitAskWaited) {
+        // A press of a burst counts as the one before it, be it the press
+        // that began the close.
+        const bool waits = sameAsk || !m_QuitAskWaited;
+        if (!sameAsk)
             m_QuitAskWaited = true;
+        if (waits) {
+            Log(zu::diag::LogInfo, "the player asks to leave again: the close's questions wait");
             return false;
         }
         Log(zu::diag::LogInfo, "the player insists on leaving: the close goes on without its questions");

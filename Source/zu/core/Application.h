@@ -121,9 +121,6 @@ public:
     // end: a Stop made while it runs (a script's own, or a quit from outside
     // while the close asks the player) or after it only stops the platform.
     void Stop();
-    // OnClose runs: what the player asks of the window meanwhile (the close
-    // box, Quit) waits for the questions the close asks (PlayerQuits).
-    bool IsClosing() const { return m_Close == CloseRunning; }
     // The player asks the game to end: the window's close box, or Quit.
     // Before the close this is Stop. While the close runs its questions wait
     // for the player: the first further ask does nothing, nor does one less
