@@ -39,9 +39,11 @@
 #   close_window             a click on the window's close box, which the
 #                            window manager draws at the right end of the
 #                            title bar (tests/support/window-manager.sh)
-#   close_box_place          prints where the close box is on the screen,
-#                            "X Y": a click there also once the window has
-#                            gone (the game ending meanwhile) fails nothing
+#   close_window_until_exit  clicks the close box about a second apart
+#                            until the program has ended (at most
+#                            ROAD_TRIES times): a player insisting on
+#                            leaving; a click that comes once the window
+#                            has gone fails nothing
 #   until_exit COMMAND...    runs COMMAND, then again every 0.1 s, until the
 #                            program has ended (at most ROAD_TRIES times, 300)
 #   await_log TEXT           waits until the log holds TEXT (lines the log has
@@ -277,6 +279,16 @@ close_window() {
     local place
     place=$(close_box_place) || exit 3
     xdotool mousemove $place click 1 2>/dev/null
+}
+
+close_window_until_exit() {
+    local place
+    place=$(close_box_place) || exit 3
+    click_then_wait() {
+        xdotool mousemove $place click 1 2>/dev/null
+        sleep 1
+    }
+    until_exit click_then_wait
 }
 
 need_probe() {
