@@ -177,9 +177,9 @@ void CApplication::Stop()
         m_SystemIntegration->Stop();
 }
 
-bool CApplication::PlayerQuits()
+bool CApplication::PlayerQuits(uint32_t pressTicks)
 {
-    const uint32_t now = zu::GetTicksCount();
+    const uint32_t now = pressTicks;
     const bool sameAsk = m_QuitAsked && now - m_LastQuitAsk < kQuitBurstMilliseconds;
     m_QuitAsked = true;
     m_LastQuitAsk = now;

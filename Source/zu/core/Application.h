@@ -129,8 +129,9 @@ public:
     // next ask ends the game as a quit from outside does: the platform
     // stops, the close's questions answer 0 at once and the close goes on to
     // its end, so a question nobody can answer never shuts the player in.
-    // True when the game is on its way out.
-    bool PlayerQuits();
+    // True when the game is on its way out. pressTicks: when the player made
+    // the press, on the tick clock (zu::GetTicksCount).
+    bool PlayerQuits(uint32_t pressTicks);
     static constexpr uint32_t kQuitBurstMilliseconds = 500;
     void Load();
     // One frame, called through CSystemIntegration::AppUpdate.

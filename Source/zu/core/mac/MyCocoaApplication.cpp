@@ -2,6 +2,7 @@
 
 #include "zu/core/Application.h"
 #include "zu/core/SystemIntegration.h"
+#include "zu/misc/sys/Time.h"
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/gui/WidgetManager.h"
@@ -139,7 +140,7 @@ void MyCocoaApplication::handleEventNotify(ApplicationNotification notification)
 void MyCocoaApplication::terminate()
 {
     if (g_Application != nullptr)
-        g_Application->PlayerQuits();
+        g_Application->PlayerQuits(zu::GetTicksCount());
 }
 
 } // namespace zu::core

@@ -3,6 +3,7 @@
 #include "platform/window/SystemCursor.h"
 #include "zu/core/Application.h"
 #include "zu/core/SystemIntegration.h"
+#include "zu/misc/sys/Time.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/misc/Rect.h"
@@ -47,7 +48,7 @@ void MyOpenGLView::windowDidDeminiaturize()
 
 bool MyOpenGLView::windowShouldClose()
 {
-    return g_Application == nullptr || g_Application->PlayerQuits();
+    return g_Application == nullptr || g_Application->PlayerQuits(zu::GetTicksCount());
 }
 
 void MyOpenGLView::HideCursor()
