@@ -6,7 +6,7 @@ namespace zu::test {
 
 ManualClock::ManualClock(uint32_t start) : m_Now(start)
 {
-    platform::sys::SetTickSource([this] { return m_Now; });
+    platform::sys::SetTickSource([this] { return m_Now.load(); });
 }
 
 ManualClock::~ManualClock()

@@ -1,6 +1,7 @@
 #pragma once
 // A tick source the test steps by hand: while one lives, zu::GetTicksCount
 // returns its value instead of the monotonic clock.
+#include <atomic>
 #include <cstdint>
 
 namespace zu::test {
@@ -19,7 +20,8 @@ public:
     uint32_t Now() const { return m_Now; }
 
 private:
-    uint32_t m_Now;
+    // The end watch reads the clock from a thread of its own.
+    std::atomic<uint32_t> m_Now;
 };
 
 } // namespace zu::test

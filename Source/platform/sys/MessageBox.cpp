@@ -1,5 +1,6 @@
 #include "platform/sys/MessageBox.h"
 
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/Replaceable.h"
 
 #include <cstdio>
@@ -31,7 +32,9 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
 void ShowMessageBox(const std::string& caption, const std::string& text)
 {
     const MessageBoxSink& sink = CurrentSink().Get();
-    if (sink)
+    // Nobody waits for a box while the game's end is forced: the player
+    // insisted, or the system asked.
+    if (sink && !EndForced())
         sink(caption, text);
     else
         WriteMessageBoxToStandardError(caption, text);

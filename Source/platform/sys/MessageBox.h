@@ -19,7 +19,8 @@ MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
 // its own, on the standard error stream.
 void WriteMessageBoxToStandardError(const std::string& caption, const std::string& text);
 
-// Hands one box to the current sink.
+// Hands one box to the current sink; while the game's end is forced
+// (EndWatch.h), to the default one.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
 } // namespace platform::sys

@@ -1,5 +1,6 @@
 #include "platform/window/QuitRequest.h"
 
+#include "platform/sys/EndWatch.h"
 #include "platform/window/SystemMessageBox.h"
 
 #include <SDL.h>
@@ -25,6 +26,8 @@ extern "C" void NoteTerminationSignal(int)
 {
     g_Requested.store(true);
     g_SignalWaiting.store(true);
+    // A script that runs on would keep the pump from ever taking the note.
+    ::platform::sys::NoteTerminationSignal();
     // A box shown in the program's own process waits for no pump.
     EndForkedBox();
 }
@@ -33,6 +36,7 @@ extern "C" void NoteTerminationSignal(int)
 
 void TakeTerminationSignals()
 {
+    ::platform::sys::StartEndWatch();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction current = {};
@@ -59,7 +63,10 @@ void NoteQuitFromOutside()
 
 bool TakeTerminationSignal()
 {
-    return g_SignalWaiting.exchange(false);
+    if (!g_SignalWaiting.exchange(false))
+        return false;
+    ::platform::sys::NoteTerminationSignalsTaken();
+    return true;
 }
 
 } // namespace zu::platform::window

@@ -17,7 +17,8 @@
 // thing a signal handler may safely do here) and ends the process of a box
 // shown in the program's own process, which no pump could end
 // (SystemMessageBox.h); the pump turns the note into the quit at its next
-// turn.
+// turn. A script that runs on keeps the pump from its next turn: the end
+// watch (platform/sys/EndWatch.h) hears of each signal too, and stops it.
 namespace zu::platform::window {
 
 // From here on SIGTERM, SIGINT and SIGHUP are a request to quit. A signal the

@@ -10,6 +10,7 @@
 #include "zu/core/TextureManager.h"
 #include "zu/core/TimeManager.h"
 #include "zu/core/mac/FPSLimit.h"
+#include "platform/sys/EndWatch.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/Message.h"
 #include "zu/diag/RenderSnapshot.h"
@@ -164,10 +165,16 @@ void CApplication::Run()
 {
     if (m_SystemIntegration != nullptr)
         m_SystemIntegration->Run();
+    // The loop has ended: what was forced to end has.
+    EndOver();
 }
 
 void CApplication::Stop()
 {
+    // A stop while the close runs is the system's quit, a script that will
+    // not wait for the close's questions, or the player insisting.
+    if (m_Close == CloseRunning)
+        ForceEnd();
     if (m_Close == CloseNotRun) {
         m_Close = CloseRunning;
         OnClose();
@@ -177,25 +184,53 @@ void CApplication::Stop()
         m_SystemIntegration->Stop();
 }
 
+void CApplication::EndNow()
+{
+    ForceEnd();
+    // Stopped first, the platform runs no further turn: the close's
+    // questions answer 0 at once.
+    if (m_SystemIntegration != nullptr)
+        m_SystemIntegration->Stop();
+    Stop();
+}
+
+void CApplication::ForceEnd()
+{
+    if (m_EndForced)
+        return;
+    m_EndForced = true;
+    ::platform::sys::ForceEndBy(zu::GetTicksCount() + kForcedEndMilliseconds);
+}
+
+void CApplication::EndOver()
+{
+    if (!m_EndForced)
+        return;
+    m_EndForced = false;
+    ::platform::sys::EndOver();
+}
+
 bool CApplication::PlayerQuits(uint32_t pressTicks)
 {
-    const uint32_t now = pressTicks;
-    const bool sameAsk = m_QuitAsked && now - m_LastQuitAsk < kQuitBurstMilliseconds;
-    m_QuitAsked = true;
-    m_LastQuitAsk = now;
-    if (m_Close == CloseRunning) {
-        // A press of a burst counts as the one before it, be it the press
-        // that began the close.
-        const bool waits = sameAsk || !m_QuitAskWaited;
-        if (!sameAsk)
-            m_QuitAskWaited = true;
-        if (waits) {
-            Log(zu::diag::LogInfo, "the player asks to leave again: the close's questions wait");
-            return false;
-        }
-        Log(zu::diag::LogInfo, "the player insists on leaving: the close goes on without its questions");
+    // Presses less than kQuitBurstMilliseconds after the first of a burst
+    // are of that burst: a double click is one press, and one who keeps
+    // hammering still starts a new burst every so often.
+    const bool sameBurst =
+        m_QuitPresses != QuitPresses::None && pressTicks - m_QuitBurstStart < kQuitBurstMilliseconds;
+    if (!sameBurst)
+        m_QuitBurstStart = pressTicks;
+    if (m_Close != CloseRunning) {
+        m_QuitPresses = QuitPresses::Asked;
+        Stop();
+        return true;
     }
-    Stop();
+    if (sameBurst || m_QuitPresses != QuitPresses::Waited) {
+        m_QuitPresses = sameBurst ? m_QuitPresses : QuitPresses::Waited;
+        Log(zu::diag::LogInfo, "the player asks to leave again: the close's questions wait");
+        return false;
+    }
+    Log(zu::diag::LogInfo, "the player insists on leaving: the close goes on without its questions");
+    EndNow();
     return true;
 }
 
@@ -331,6 +366,7 @@ void CApplication::LimitFPS(unsigned long fps)
 
 void CApplication::Shutdown()
 {
+    EndOver();
     if (m_IsShutdown)
         return;
     Log(zu::diag::LogTrace, "shutdown...");

@@ -115,22 +115,33 @@ public:
     void SetSystemIntegration(CSystemIntegration* platform) { m_SystemIntegration = platform; }
     CSystemIntegration* GetSystemIntegration() const override { return m_SystemIntegration; }
 
-    // The platform's main loop; returns when it stops.
+    // The platform's main loop; returns when it stops. A forced end is over
+    // then.
     void Run();
     // OnClose, then the platform's Stop. The close runs once for the game's
     // end: a Stop made while it runs (a script's own, or a quit from outside
-    // while the close asks the player) or after it only stops the platform.
+    // while the close asks the player) forces the end (EndNow), and one made
+    // after it only stops the platform.
     void Stop();
+    // The game must end without waiting for anybody: a termination signal,
+    // the system's quit, the player insisting. The platform stops, so the
+    // close's questions answer 0 at once, and no message box waits
+    // (platform/sys/MessageBox.h); the close runs, once, and its scripts
+    // have kForcedEndMilliseconds to return: then the scripts still running
+    // are stopped, and the close goes on to its end (platform/sys/EndWatch.h).
+    void EndNow();
+    static constexpr uint32_t kForcedEndMilliseconds = 3000;
     // The player asks the game to end: the window's close box, or Quit.
-    // Before the close this is Stop. While the close runs its questions wait
-    // for the player: the first further ask does nothing, nor does one less
-    // than kQuitBurstMilliseconds after the ask before it (a double click on
-    // the close box is one ask, the one that began the close counted). The
-    // next ask ends the game as a quit from outside does: the platform
-    // stops, the close's questions answer 0 at once and the close goes on to
-    // its end, so a question nobody can answer never shuts the player in.
-    // True when the game is on its way out. pressTicks: when the player made
-    // the press, on the tick clock (zu::GetTicksCount).
+    // pressTicks: when the player made the press, on the tick clock
+    // (zu::GetTicksCount). Presses come in bursts: a press less than
+    // kQuitBurstMilliseconds after the first press of a burst is of that
+    // burst, so a double or triple click is one press, and a player who
+    // keeps hammering makes a new one every half second. Before the close
+    // this is Stop. While the close runs its questions wait for the player:
+    // the first burst after the one that began the close does nothing, nor
+    // does a further press of a burst; the next burst ends the game
+    // (EndNow), so a question nobody can answer never shuts the player in.
+    // True when the game is on its way out.
     bool PlayerQuits(uint32_t pressTicks);
     static constexpr uint32_t kQuitBurstMilliseconds = 500;
     void Load();
@@ -233,6 +244,9 @@ private:
     void OpenLog();
     // Windowed fitting of a requested mode to the screen (ApplicationScreenMode.cpp).
     void FitWindowedMode(unsigned long& width, unsigned long& height) const;
+    // The end is forced from now on (EndNow), until EndOver.
+    void ForceEnd();
+    void EndOver();
     void DrawLetterboxBars(zu::graphics::CRenderer& renderer) const;
 
     int32_t m_State = StateCreated;
@@ -261,11 +275,18 @@ private:
         CloseDone,
     };
     CloseState m_Close = CloseNotRun;
-    // The player's asks to end (PlayerQuits): when the last one came, and
-    // whether one made while the close runs has been let wait.
-    bool m_QuitAsked = false;
-    uint32_t m_LastQuitAsk = 0;
-    bool m_QuitAskWaited = false;
+    // The player's presses to end (PlayerQuits), by burst: none yet; the
+    // last burst asked; the last burst, made while the close runs, waited.
+    enum class QuitPresses
+    {
+        None,
+        Asked,
+        Waited,
+    };
+    QuitPresses m_QuitPresses = QuitPresses::None;
+    uint32_t m_QuitBurstStart = 0;
+    // EndNow's, or a Stop's during the close, until the loop has ended.
+    bool m_EndForced = false;
     std::wstring m_DataFolder;
     std::unique_ptr<zu::misc::CFolderLock> m_DataFolderLock; // from construction to destruction
     std::string m_GameFolder;

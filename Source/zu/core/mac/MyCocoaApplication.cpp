@@ -103,7 +103,7 @@ void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event
         if (CStandaloneApplicationMacOSX* const shell = CStandaloneApplicationMacOSX::GetMe())
             shell->Stop();
         if (g_Application != nullptr)
-            g_Application->Stop();
+            g_Application->EndNow();
         break;
     case ShellEvent::BecameActive:
         handleEventNotify(ApplicationNotification::DidBecomeActive);

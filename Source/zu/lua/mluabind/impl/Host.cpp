@@ -8,6 +8,7 @@
 #include "zu/lua/mluabind/impl/GenericFunction.h"
 #include "zu/lua/mluabind/impl/GlobalFunctions.h"
 #include "zu/lua/mluabind/impl/MyAlloc.h"
+#include "zu/lua/mluabind/impl/RunningScripts.h"
 #include "zu/misc/ChunkBuffer.h"
 #include "zu/misc/ReleaseGate.h"
 
@@ -156,7 +157,7 @@ int CHost::RunProtected(void (*body)(lua_State* L, void* context), void* context
     // Neither push allocates; lua_pcall allocates only inside its protection.
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ProtectedRunner);
     lua_pushlightuserdata(m_L, &pending);
-    const int status = lua_pcall(m_L, 1, 0, 0);
+    const int status = i::ProtectedCall(m_L, 1, 0);
     g_PendingBody = outer;
     return status;
 }
@@ -416,6 +417,8 @@ void CHost::RollBackImplicitCreated(unsigned long count)
 
 void CHost::RegisterCommons()
 {
+    // The scripts run on the thread that makes the first host.
+    i::InstallScriptStopper();
     lua_register(m_L, "__get_rtti_type", i::LuaGetRTTIType);
     lua_register(m_L, "__get_type", i::LuaGetType);
     lua_register(m_L, "__get_typeex", i::LuaGetTypeEx);
