@@ -1,11 +1,18 @@
 #include "platform/sys/Clock.h"
 
+#include <atomic>
 #include <ctime>
+#include <mutex>
 #include <utility>
 
 namespace platform::sys {
 
 namespace {
+
+// The end watch reads the clock from a thread of its own: a source is not
+// replaced while it is being asked.
+std::mutex g_SourceLock;
+std::atomic<bool> g_SourceSet{false};
 
 TickSource& CurrentSource()
 {
@@ -27,12 +34,17 @@ uint32_t MonotonicMilliseconds()
 
 uint32_t Milliseconds()
 {
+    if (!g_SourceSet.load(std::memory_order_acquire))
+        return MonotonicMilliseconds();
+    const std::lock_guard<std::mutex> lock(g_SourceLock);
     const TickSource& source = CurrentSource();
     return source ? source() : MonotonicMilliseconds();
 }
 
 void SetTickSource(TickSource source)
 {
+    const std::lock_guard<std::mutex> lock(g_SourceLock);
+    g_SourceSet.store(static_cast<bool>(source), std::memory_order_release);
     CurrentSource() = std::move(source);
 }
 

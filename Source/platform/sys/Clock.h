@@ -15,7 +15,8 @@ uint32_t Milliseconds();
 // Milliseconds of CLOCK_MONOTONIC, wrapping at 2^32 (the default source).
 uint32_t MonotonicMilliseconds();
 
-// Replaces the source; an empty function restores the monotonic clock.
+// Replaces the source; an empty function restores the monotonic clock. Any
+// thread may ask the clock: the source is replaced between its calls.
 void SetTickSource(TickSource source);
 
 } // namespace platform::sys

@@ -4,19 +4,23 @@
 // focus drive the application.
 #include "support/ApplicationFixture.h"
 #include "platform/window/SystemMessageBox.h"
+#include "support/LuaHarness.h"
 #include "support/ManualClock.h"
 #include "support/SdlEvents.h"
 #include "zu/core/mac/MainController.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/graphics/Renderer.h"
 #include "zu/gui/BaseWindow.h"
+#include "zu/lua/mluabind/impl/RunningScripts.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <ostream>
+#include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zu::test {
@@ -419,6 +423,8 @@ const ClosingPress kCloseBoxAgain = {1000, {kCloseBox}};
 const ClosingPress kCommandQAgain = {1000, {kCommandQ, TextEvent("q")}};
 // The close box pressed again right after the press before.
 const ClosingPress kQuickly = {150, {kCloseBox}};
+// A player who keeps pressing: a burst is counted from its first press.
+const ClosingPress kHammered = {300, {kCloseBox}};
 
 std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>& info)
 {
@@ -434,7 +440,9 @@ std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>&
                                         "CommandQThreeTimes",
                                         "InsistedAfterABurst",
                                         "CloseBoxThenQuit",
-                                        "SystemsQuit"};
+                                        "SystemsQuit",
+                                        "TripleClickThenAgain",
+                                        "HammeredEvery300Milliseconds"};
     return names[info.index];
 }
 
@@ -496,7 +504,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingDialogRow{"a question nobody can answer, a burst, then the close box a second later", kCloseBox, "",
                          {kCloseBoxAgain, kQuickly, kQuickly, kCloseBoxAgain}, false, 0, true},
         ClosingDialogRow{"the close box, then the system's quit", kCloseBox, "", {{0, {QuitEvent()}}}, true, 0, true},
-        ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, true, 0, false}),
+        ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, true, 0, false},
+        ClosingDialogRow{"the close box triple-clicked, then pressed again a second later", kCloseBox, "",
+                         {kQuickly, kQuickly, kCloseBoxAgain}, true, 1, true},
+        ClosingDialogRow{"a question nobody can answer, the close box hammered every 0.3 s", kCloseBox, "",
+                         {kHammered, kHammered, kHammered, kHammered}, false, 0, true}),
     ClosingDialogRowName);
 
 // A script that stops the game twice in one step: the close runs once, and
@@ -562,6 +574,87 @@ TEST_F(ShellTest, AResizeByTheWindowSystemReachesThePictureAndTheClicks)
                   std::vector<std::string>{"down 0 10,20"});
     }
 }
+
+} // namespace
+} // namespace zu::test
+
+namespace zu::test {
+namespace {
+
+// How the close's end is forced while its question is up.
+enum class Forcing
+{
+    PlayerInsists,
+    SystemQuits,
+    ScriptStops,
+};
+
+void PrintTo(Forcing forcing, std::ostream* out)
+{
+    static const char* const texts[] = {"the player insists", "the system's quit", "a script's Stop"};
+    *out << texts[int(forcing)];
+}
+
+class ShellForcedCloseTest : public ShellTest, public testing::WithParamInterface<Forcing>
+{
+protected:
+    ManualClock ticks{100000};
+};
+
+// A close that runs on once its end is forced (one that asks again and
+// again, its question answering 0 at once) is stopped when the bound has
+// passed, and the close goes on to its end: the game ends.
+TEST_P(ShellForcedCloseTest, ACloseThatRunsOnIsStoppedAtTheBoundAndGoesOnToItsEnd)
+{
+    RecordingLua lua;
+    const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = new zu::gui::CBaseWindow("dialog");
+    int answer = -1;
+    bool closeEnded = false;
+    application->onClose = [&] {
+        answer = window->DoModal(dialog);
+        // Ends by itself after a minute of work: a test that fails ends.
+        lua.Run("local limit = os.clock() + 60\nwhile os.clock() < limit do end", "close.lua");
+        closeEnded = true;
+    };
+    size_t frame = 0;
+    application->onUpdate = [&] {
+        if (application->closes == 0)
+            return;
+        ++frame;
+        SDL_Event event = GetParam() == Forcing::SystemQuits ? QuitEvent() : kCloseBox;
+        if (GetParam() == Forcing::ScriptStops && frame == 1)
+            application->Stop();
+        else if (frame <= (GetParam() == Forcing::PlayerInsists ? 2u : 1u)) {
+            ticks.Advance(1000);
+            SDL_PushEvent(&event);
+        } else if (frame == 100) {
+            dialog->EndModal(-1);
+        }
+    };
+    // The bound passes while the close's script runs.
+    std::thread clock([this] {
+        for (int tries = 0; tries < 60000 && !mluabind::i::ScriptsRunning(); ++tries) {
+            const timespec wait = {0, 1000000};
+            nanosleep(&wait, nullptr);
+        }
+        ticks.Advance(zu::core::CApplication::kForcedEndMilliseconds);
+    });
+    SDL_Event press = kCloseBox;
+    SDL_PushEvent(&press);
+    application->Run();
+    clock.join();
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(closeEnded);
+    EXPECT_EQ(application->closes, 1);
+    const std::vector<std::string> errors = lua.TakeErrors();
+    ASSERT_EQ(errors.size(), 1u);
+    // Where the stop met it: before its loop, or in it.
+    EXPECT_EQ(errors[0].rfind("close.lua:", 0), 0u) << errors[0];
+    EXPECT_NE(errors[0].find(": script stopped: it ran on when the game had to end"), std::string::npos) << errors[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(Forcings, ShellForcedCloseTest,
+                         testing::Values(Forcing::PlayerInsists, Forcing::SystemQuits, Forcing::ScriptStops));
 
 } // namespace
 } // namespace zu::test
