@@ -11,7 +11,14 @@
 
 namespace platform::sys {
 
+namespace end_watch {
+// Every script is to stop, also as it begins.
+std::atomic<bool> g_MustStop{false};
+} // namespace end_watch
+
 namespace {
+
+using end_watch::g_MustStop;
 
 // How often the watch looks at the clock while something is to be watched.
 constexpr long kPollNanoseconds = 20L * 1000 * 1000;
@@ -34,8 +41,6 @@ pthread_t g_ScriptThread;
 
 // Counted by the signals' handler.
 std::atomic<unsigned> g_SignalsCame{0};
-// Every script is to stop, also as it begins.
-std::atomic<bool> g_MustStop{false};
 // The run of scripts that is to stop (0: none).
 std::atomic<unsigned> g_StopRun{0};
 std::atomic<bool> g_EndForced{false};
@@ -278,11 +283,6 @@ void EndOver()
 bool EndForced()
 {
     return g_EndForced.load();
-}
-
-bool ScriptsMustStop()
-{
-    return g_MustStop.load(std::memory_order_relaxed);
 }
 
 unsigned EndWatchPasses()

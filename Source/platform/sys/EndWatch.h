@@ -21,6 +21,7 @@
 // (ScriptsMustStop).
 //
 // Time is the tick clock (Clock.h), which tests step.
+#include <atomic>
 #include <cstdint>
 
 namespace platform::sys {
@@ -55,8 +56,14 @@ void EndOver();
 // A forced end is going on.
 bool EndForced();
 
-// Scripts entered now are to stop at once. Cheap: read at every entry.
-bool ScriptsMustStop();
+// Scripts entered now are to stop at once. Read at every entry into a script.
+namespace end_watch {
+extern std::atomic<bool> g_MustStop;
+}
+inline bool ScriptsMustStop()
+{
+    return end_watch::g_MustStop.load(std::memory_order_relaxed);
+}
 
 // How many times the watch has looked at the clock. While something is
 // watched it looks every few milliseconds: a test that steps the clock

@@ -138,7 +138,7 @@ bool CLua::RunChunk(const char* code, size_t size, const char* chunkName)
     const std::string name(chunkName == code ? std::string() : std::string(chunkName));
     const char* const chunk = chunkName == code ? text.c_str() : name.c_str();
     const int base = lua_gettop(m_State);
-    if (luaL_loadbuffer(m_State, text.data(), text.size(), chunk) != 0 || mluabind::i::ProtectedCall(m_State, 0, 0) != 0) {
+    if (luaL_loadbuffer(m_State, text.data(), text.size(), chunk) != 0 || lua_pcall(m_State, 0, 0, 0) != 0) {
         HandleError();
         lua_settop(m_State, base);
         return false;
@@ -175,7 +175,7 @@ void CLua::LoadScript(const std::string& path)
         const int base = lua_gettop(m_State);
         const int status = luaL_loadbuffer(m_State, static_cast<const char*>(bytes), size, chunk.c_str());
         if (status == 0) {
-            if (mluabind::i::ProtectedCall(m_State, 0, 0) != 0)
+            if (lua_pcall(m_State, 0, 0, 0) != 0)
                 HandleError();
         } else {
             // Its box comes with the compiler's message, once that is in the file.

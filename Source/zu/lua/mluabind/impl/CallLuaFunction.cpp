@@ -1,7 +1,6 @@
 #include "zu/lua/mluabind/impl/CallLuaFunction.h"
 
 #include "zu/lua/mluabind/impl/ErrorTexts.h"
-#include "zu/lua/mluabind/impl/RunningScripts.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,7 +159,7 @@ CallLuaFunctionBase::Lookup CallLuaFunctionBase::PushLearntFunction(CHost* host,
 
 bool CallLuaFunctionBase::CallPushed(CHost* host, lua_State* L, int nargs, int results)
 {
-    if (ProtectedCall(L, nargs, results) == 0)
+    if (lua_pcall(L, nargs, results, 0) == 0)
         return true;
     ReportErrorValue(host, L);
     return false;

@@ -9,6 +9,7 @@
 #include "zu/lua/mluabind/impl/GlobalFunctions.h"
 #include "zu/lua/mluabind/impl/MyAlloc.h"
 #include "zu/lua/mluabind/impl/RunningScripts.h"
+#include "platform/sys/EndWatch.h"
 #include "zu/misc/ChunkBuffer.h"
 #include "zu/misc/ReleaseGate.h"
 
@@ -69,19 +70,35 @@ int RunPendingBody(lua_State* L)
 
 bool CHost::LuaCallStack::Push(CHost* host)
 {
-    if (m_Top + 1 >= kCapacity)
+    const int32_t top = m_Top.load(std::memory_order_relaxed) + 1;
+    if (top >= kCapacity)
         return false;
-    m_Hosts[++m_Top] = host;
+    m_Hosts[top] = host;
+    // A stopped call's flag is cleared as it leaves.
+    if (top == 0) {
+        // 0 stands for no run.
+        const unsigned run = m_Run.load(std::memory_order_relaxed) + 1;
+        m_Run.store(run != 0 ? run : 1, std::memory_order_relaxed);
+    }
+    // In place before a signal handler can find it.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    m_Top.store(top, std::memory_order_relaxed);
+    if (platform::sys::ScriptsMustStop())
+        i::StopCall(top);
     zu::misc::CReleaseGate::EnterCall();
     return true;
 }
 
 void CHost::LuaCallStack::Pop()
 {
-    assert(m_Top >= 0);
-    if (m_Top < 0)
+    const int32_t top = m_Top.load(std::memory_order_relaxed);
+    assert(top >= 0);
+    if (top < 0)
         return;
-    --m_Top;
+    m_Top.store(top - 1, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (m_Stopped[top].load(std::memory_order_relaxed))
+        i::LeaveStoppedCall(top);
     zu::misc::CReleaseGate::LeaveCall();
 }
 
@@ -155,9 +172,16 @@ int CHost::RunProtected(void (*body)(lua_State* L, void* context), void* context
     ProtectedBody* const outer = g_PendingBody;
     g_PendingBody = &pending;
     // Neither push allocates; lua_pcall allocates only inside its protection.
+    // Whatever runs, runs in this state: on the call stack, a stop of the
+    // scripts reaches it.
+    const bool served = m_LuaCalls.Top() == this;
+    if (!served)
+        m_LuaCalls.Push(this);
     lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_ProtectedRunner);
     lua_pushlightuserdata(m_L, &pending);
-    const int status = i::ProtectedCall(m_L, 1, 0);
+    const int status = lua_pcall(m_L, 1, 0, 0);
+    if (!served && m_LuaCalls.Top() == this)
+        m_LuaCalls.Pop();
     g_PendingBody = outer;
     return status;
 }

@@ -17,6 +17,7 @@
 #include "zu/lua/mluabind/impl/SimpleString.h"
 #include "zu/lua/mluabind/impl/Temporaries.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <loki/LokiTypeInfo.h>
@@ -50,18 +51,29 @@ class CHost
 {
 public:
     // Hosts serving the calls in progress; the top one is the current host.
+    // Each call runs in its host's state: a stop of the scripts
+    // (RunningScripts.h) reads the stack from a signal handler, and the end
+    // watch its depth from a thread of its own.
     struct LuaCallStack
     {
         static constexpr int kCapacity = 32;
 
         CHost* m_Hosts[kCapacity] = {};
-        int32_t m_Top = -1;
+        // The call was stopped: its state raises an error at every step.
+        std::atomic<bool> m_Stopped[kCapacity] = {};
+        std::atomic<int32_t> m_Top{-1};
+        // Which run of calls goes on: one more each time the stack begins.
+        std::atomic<unsigned> m_Run{0};
 
         // False, and nothing pushed, when the stack is full.
         bool Push(CHost* host);
         void Pop();
-        CHost* Top() const { return m_Top >= 0 ? m_Hosts[m_Top] : nullptr; }
-        int Depth() const { return m_Top + 1; }
+        CHost* Top() const
+        {
+            const int32_t top = m_Top.load(std::memory_order_relaxed);
+            return top >= 0 ? m_Hosts[top] : nullptr;
+        }
+        int Depth() const { return m_Top.load(std::memory_order_relaxed) + 1; }
     };
     static LuaCallStack m_LuaCalls;
     static CHost* m_CurrentBindingHost;

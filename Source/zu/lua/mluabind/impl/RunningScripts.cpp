@@ -1,6 +1,7 @@
 #include "zu/lua/mluabind/impl/RunningScripts.h"
 
 #include "platform/sys/EndWatch.h"
+#include "zu/lua/mluabind/impl/Host.h"
 
 #include <atomic>
 #include <lua.hpp>
@@ -9,19 +10,30 @@ namespace mluabind::i {
 
 namespace {
 
-static_assert(std::atomic<RunningScript*>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-              "a signal handler walks the chain");
+// A coroutine a script entered: a link of the chain, innermost first.
+struct CoroutineEntry
+{
+    lua_State* thread;
+    CoroutineEntry* outer;
+    // Set by a signal handler on this thread.
+    std::atomic<bool> stopped;
+};
 
-// The innermost entry. Written by the main thread, read there by the stop's
-// signal handler; the entries' fields are in place before an entry is linked.
-std::atomic<RunningScript*> g_Innermost{nullptr};
-// How many entries the chain has, and which run of scripts it holds (one
-// more each time the chain begins); the end watch asks from its own thread.
-std::atomic<int> g_Depth{0};
-std::atomic<unsigned> g_Run{0};
+static_assert(std::atomic<CoroutineEntry*>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free && std::atomic<int32_t>::is_always_lock_free,
+              "a signal handler walks the running scripts");
+
+// Written by the main thread, read there by the stop's signal handler; an
+// entry's fields are in place before it is linked.
+std::atomic<CoroutineEntry*> g_InnermostCoroutine{nullptr};
 // A stop has set the hook on some state since the program began: only then
-// may a state carry it stale (a coroutine a stopped script made).
-volatile sig_atomic_t g_HookSet = 0;
+// may a coroutine carry it stale (one that a stopped script made).
+std::atomic<bool> g_HookSet{false};
+
+CHost::LuaCallStack& Calls()
+{
+    return CHost::m_LuaCalls;
+}
 
 void StopHook(lua_State* L, lua_Debug*)
 {
@@ -35,7 +47,7 @@ void StopHook(lua_State* L, lua_Debug*)
 // At the thread's next instruction, and at every one after it.
 void SetStopHook(lua_State* L)
 {
-    g_HookSet = 1;
+    g_HookSet.store(true, std::memory_order_relaxed);
     lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
 }
 
@@ -44,10 +56,24 @@ void SetStopHook(lua_State* L)
 // leaves the results, or raises its error.
 int CallAsEntryOf(lua_State* L, lua_State* thread, bool placeError)
 {
-    RunningScript entry;
-    EnterScript(entry, thread);
+    CoroutineEntry entry;
+    entry.thread = thread;
+    entry.outer = g_InnermostCoroutine.load(std::memory_order_relaxed);
+    entry.stopped.store(platform::sys::ScriptsMustStop(), std::memory_order_relaxed);
+    if (entry.stopped.load(std::memory_order_relaxed))
+        SetStopHook(thread);
+    else if (g_HookSet.load(std::memory_order_relaxed) && lua_gethook(thread) == &StopHook)
+        // Made by a script that was stopped, it took its hook; a stop takes
+        // what runs, and this one was not running.
+        lua_sethook(thread, nullptr, 0, 0);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    g_InnermostCoroutine.store(&entry, std::memory_order_relaxed);
     const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
-    LeaveScript(entry);
+    g_InnermostCoroutine.store(entry.outer, std::memory_order_relaxed);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    // A coroutine is entered once at a time: its hook goes with its entry.
+    if (entry.stopped.load(std::memory_order_relaxed))
+        lua_sethook(thread, nullptr, 0, 0);
     if (status != 0) {
         // Lua's wrap puts its caller's place before the coroutine's error;
         // called from here, it found no place to put.
@@ -111,68 +137,46 @@ void Replace(lua_State* L, int library, const char* name, lua_CFunction tracked)
 
 } // namespace
 
-void EnterScript(RunningScript& entry, lua_State* L)
-{
-    RunningScript* const outer = g_Innermost.load(std::memory_order_relaxed);
-    entry.state = L;
-    entry.outer = outer;
-    entry.stopped = (outer != nullptr && outer->stopped) || platform::sys::ScriptsMustStop();
-    if (entry.stopped)
-        SetStopHook(L);
-    else if (g_HookSet && lua_gethook(L) == &StopHook)
-        // Left on a coroutine that a stopped script made: a stop takes
-        // what runs, and this one was not running.
-        lua_sethook(L, nullptr, 0, 0);
-    if (outer == nullptr) {
-        // 0 stands for no run.
-        const unsigned run = g_Run.load(std::memory_order_relaxed) + 1;
-        g_Run.store(run != 0 ? run : 1, std::memory_order_relaxed);
-    }
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_Innermost.store(&entry, std::memory_order_relaxed);
-    g_Depth.store(g_Depth.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-}
-
-void LeaveScript(RunningScript& entry)
-{
-    g_Innermost.store(entry.outer, std::memory_order_relaxed);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    g_Depth.store(g_Depth.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
-    if (!entry.stopped)
-        return;
-    // The hook stays while a stopped entry further out runs on the same state.
-    for (const RunningScript* further = entry.outer; further != nullptr; further = further->outer)
-        if (further->state == entry.state && further->stopped)
-            return;
-    lua_sethook(entry.state, nullptr, 0, 0);
-}
-
-int ProtectedCall(lua_State* L, int nargs, int nresults)
-{
-    RunningScript entry;
-    EnterScript(entry, L);
-    const int status = lua_pcall(L, nargs, nresults, 0);
-    LeaveScript(entry);
-    return status;
-}
-
 void StopRunningScripts()
 {
-    for (RunningScript* entry = g_Innermost.load(std::memory_order_relaxed); entry != nullptr;
+    CHost::LuaCallStack& calls = Calls();
+    const int32_t top = calls.m_Top.load(std::memory_order_relaxed);
+    for (int32_t height = 0; height <= top; ++height)
+        StopCall(height);
+    for (CoroutineEntry* entry = g_InnermostCoroutine.load(std::memory_order_relaxed); entry != nullptr;
          entry = entry->outer) {
-        entry->stopped = 1;
-        SetStopHook(entry->state);
+        entry->stopped.store(true, std::memory_order_relaxed);
+        SetStopHook(entry->thread);
     }
 }
 
 bool ScriptsRunning()
 {
-    return g_Depth.load(std::memory_order_relaxed) > 0;
+    return Calls().Depth() > 0;
 }
 
 unsigned ScriptRun()
 {
-    return ScriptsRunning() ? g_Run.load(std::memory_order_relaxed) : 0;
+    return ScriptsRunning() ? Calls().m_Run.load(std::memory_order_relaxed) : 0;
+}
+
+void StopCall(int height)
+{
+    CHost::LuaCallStack& calls = Calls();
+    calls.m_Stopped[height].store(true, std::memory_order_relaxed);
+    SetStopHook(calls.m_Hosts[height]->GetLuaState());
+}
+
+void LeaveStoppedCall(int height)
+{
+    CHost::LuaCallStack& calls = Calls();
+    calls.m_Stopped[height].store(false, std::memory_order_relaxed);
+    lua_State* const L = calls.m_Hosts[height]->GetLuaState();
+    // The hook stays while a stopped call further out runs in the same state.
+    for (int further = 0; further < height; ++further)
+        if (calls.m_Stopped[further].load(std::memory_order_relaxed) && calls.m_Hosts[further]->GetLuaState() == L)
+            return;
+    lua_sethook(L, nullptr, 0, 0);
 }
 
 void TrackCoroutines(lua_State* L)

@@ -2,47 +2,28 @@
 // The scripts running now, and their stop.
 //
 // A script runs in a Lua thread: a state's main thread, or a coroutine. The
-// engine enters a state through ProtectedCall, and a script enters a
-// coroutine through coroutine.resume or a function coroutine.wrap made,
-// which TrackCoroutines puts in the place of Lua's own. Each entry is a link
-// of a chain that lives in its caller's frame, innermost first, so that a
-// signal handler can walk it: every Lua thread running now, or waiting for
-// one it called, is on it.
+// engine calls into a state with its host on the host's call stack
+// (CHost::LuaCallStack), so the stack names every state the engine runs
+// now. A script enters a coroutine through coroutine.resume or a function
+// coroutine.wrap made, which TrackCoroutines puts in the place of Lua's own:
+// each of those entries is a link of a chain that lives in its caller's
+// frame. A signal handler can walk both.
 //
 // A stop (StopRunningScripts, from the end watch: platform/sys/EndWatch.h)
-// stops every script of the chain where it runs: Lua raises an error at its
+// stops every script running where it stands: Lua raises an error at its
 // next instruction, "<place>: script stopped: it ran on when the game had
-// to end", and again at every instruction after that until the entry has
-// returned, so a script that catches the error (pcall) still returns.
-// Scripts entered inside a stopped one, or while
-// platform::sys::ScriptsMustStop(), are stopped at once. Between stops
-// nothing runs but the chain's links: ordinary calls cost a few stores.
+// to end", and again at every instruction after that until the call it
+// runs in has returned to the engine, so a script that catches the error
+// (pcall) still returns. A call made into a stopped state is stopped with
+// it; so is every call made while platform::sys::ScriptsMustStop(). The
+// calls cost nothing more between stops: the stack is kept anyway.
 //
 // Main thread only (the thread the first binding host was made on).
-#include <csignal>
-
 struct lua_State;
 
 namespace mluabind::i {
 
-struct RunningScript
-{
-    lua_State* state;
-    RunningScript* outer;
-    // Set by a signal handler on this thread.
-    volatile sig_atomic_t stopped;
-};
-
-// Links the entry, which the caller keeps until LeaveScript; the caller
-// then runs Lua on L.
-void EnterScript(RunningScript& entry, lua_State* L);
-void LeaveScript(RunningScript& entry);
-
-// lua_pcall(L, nargs, nresults, 0) as an entry of its own: how the engine
-// enters a state.
-int ProtectedCall(lua_State* L, int nargs, int nresults);
-
-// Stops every script of the chain. Async-signal-safe, on the main thread.
+// Stops every script running now. Async-signal-safe, on the main thread.
 void StopRunningScripts();
 // Whether a script runs; any thread may ask.
 bool ScriptsRunning();
@@ -55,5 +36,10 @@ void TrackCoroutines(lua_State* L);
 
 // Has the end watch call StopRunningScripts on this thread; once.
 void InstallScriptStopper();
+
+// The call stack's part: the call at this height of the stack is stopped as
+// it begins; a stopped call leaves.
+void StopCall(int height);
+void LeaveStoppedCall(int height);
 
 } // namespace mluabind::i
