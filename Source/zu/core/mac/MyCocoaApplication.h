@@ -57,7 +57,10 @@ public:
     const std::vector<MenuItem>& GetMenu() const { return m_Menu; }
 
 private:
-    // Runs the action of the menu item whose key equivalent the key event is; false when none is.
+    // Runs the action of the menu item whose key equivalent the key event
+    // is; false when none is. A layout that types Latin letters is matched
+    // by the key's characters; one that does not (Russian, Greek) by the
+    // letter of a US keyboard at the key's place, as the Mac does.
     bool PerformKeyEquivalent(const zu::platform::window::ShellEvent& event);
 
     MainController* m_Delegate = nullptr;

@@ -3,6 +3,7 @@
 // them, the shortcuts stay with the shell, and the window's buttons and
 // focus drive the application.
 #include "support/ApplicationFixture.h"
+#include "platform/window/KeyTable.h"
 #include "platform/window/SystemMessageBox.h"
 #include "support/ManualClock.h"
 #include "support/SdlEvents.h"
@@ -307,12 +308,40 @@ TEST_F(ShellTest, TheSystemsQuitStopsTheLoop)
     ExpectStop(*application, shell, quit);
 }
 
+// What a layout types at the places of a US keyboard's letters, a to z.
+const std::u32string kUS = U"abcdefghijklmnopqrstuvwxyz";
+const std::u32string kDvorak = U"axje.uidchtnmbrl'poygk,qf;";
+const std::u32string kAzerty = U"qbcdefghijkl,noparstuvzxyw";
+const std::u32string kQwertz = U"abcdefghijklmnopqrstuvwxzy";
+const std::u32string kRussian = U"\u0444\u0438\u0441\u0432\u0443\u0430\u043F\u0440\u0448\u043E\u043B\u0434\u044C"
+                                U"\u0442\u0449\u0437\u0439\u043A\u044B\u0435\u0433\u043C\u0446\u0447\u043D\u044F";
+const std::u32string kGreek = U"\u03B1\u03B2\u03C8\u03B4\u03B5\u03C6\u03B3\u03B7\u03B9\u03BE\u03BA\u03BB\u03BC"
+                              U"\u03BD\u03BF\u03C0;\u03C1\u03C3\u03C4\u03B8\u03C9\u03C2\u03C7\u03C5\u03B6";
+
+// The window system's layout while one lives, as the offscreen driver has none of its own.
+class ScopedLayout
+{
+public:
+    explicit ScopedLayout(const std::u32string& letters)
+    {
+        zu::platform::window::SetLayoutSource([letters](int scancode) -> char32_t {
+            return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z ? letters[size_t(scancode - SDL_SCANCODE_A)]
+                                                                            : 0;
+        });
+    }
+    ~ScopedLayout() { zu::platform::window::SetLayoutSource(nullptr); }
+    ScopedLayout(const ScopedLayout&) = delete;
+    ScopedLayout& operator=(const ScopedLayout&) = delete;
+};
+
 // Command-Q on each kind of layout, as X11 reports its key and types its
-// text: a layout of Latin letters has its own Q; where the key types no
-// Latin letter, the key in Q's place is Command-Q, as on the Mac.
+// text: a layout of Latin letters has its own Q, wherever it is, and a key
+// that types something else there is no Q; on a layout that types no
+// Latin letters, the key in Q's place is Command-Q, as on the Mac.
 struct CommandQRow
 {
     const char* what;
+    const std::u32string* layout;
     SDL_Scancode place;
     SDL_Keycode key;
     // What X11 types for the chord; none: empty.
@@ -331,14 +360,17 @@ class ShellCommandQTest : public ShellTest, public testing::WithParamInterface<C
 
 std::string CommandQRowName(const testing::TestParamInfo<CommandQRow>& info)
 {
-    static const char* const names[] = {"US", "USNoText", "Russian", "RussianNoText",
-                                        "Greek", "AzertyQ", "AzertyA", "RussianA"};
+    static const char* const names[] = {"US",       "USNoText",         "Russian",
+                                        "RussianNoText", "Greek", "AzertyQ", "AzertyA", "RussianA",
+                                        "DvorakQ",  "DvorakApostrophe", "DvorakApostropheNoText",
+                                        "QwertzQ"};
     return names[info.index];
 }
 
 TEST_P(ShellCommandQTest, CommandQStopsTheLoopOnEveryLayout)
 {
     const CommandQRow& row = GetParam();
+    const ScopedLayout layout(*row.layout);
     std::vector<SDL_Event> events = {KeyEvent(SDL_KEYDOWN, row.place, row.key, KMOD_LGUI)};
     if (row.text[0] != '\0')
         events.push_back(TextEvent(row.text));
@@ -353,14 +385,19 @@ TEST_P(ShellCommandQTest, CommandQStopsTheLoopOnEveryLayout)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ShellCommandQTest,
-    testing::Values(CommandQRow{"US", SDL_SCANCODE_Q, SDLK_q, "q", true},
-                    CommandQRow{"US, no text", SDL_SCANCODE_Q, SDLK_q, "", true},
-                    CommandQRow{"Russian: the key in Q's place types \"й\"", SDL_SCANCODE_Q, 0x439, "\xD0\xB9", true},
-                    CommandQRow{"Russian, no text", SDL_SCANCODE_Q, 0x439, "", true},
-                    CommandQRow{"Greek: the key in Q's place types \";\"", SDL_SCANCODE_Q, SDLK_SEMICOLON, ";", true},
-                    CommandQRow{"AZERTY: Q is where A is on US keys", SDL_SCANCODE_A, SDLK_q, "q", true},
-                    CommandQRow{"AZERTY: the key in US Q's place is A", SDL_SCANCODE_Q, SDLK_a, "a", false},
-                    CommandQRow{"Russian: the key in A's place types \"ф\"", SDL_SCANCODE_A, 0x444, "\xD1\x84", false}),
+    testing::Values(
+        CommandQRow{"US", &kUS, SDL_SCANCODE_Q, SDLK_q, "q", true},
+        CommandQRow{"US, no text", &kUS, SDL_SCANCODE_Q, SDLK_q, "", true},
+        CommandQRow{"Russian: the key in Q's place types \"й\"", &kRussian, SDL_SCANCODE_Q, 0x439, "\xD0\xB9", true},
+        CommandQRow{"Russian, no text", &kRussian, SDL_SCANCODE_Q, 0x439, "", true},
+        CommandQRow{"Greek: the key in Q's place types \";\"", &kGreek, SDL_SCANCODE_Q, SDLK_SEMICOLON, ";", true},
+        CommandQRow{"AZERTY: Q is where A is on US keys", &kAzerty, SDL_SCANCODE_A, SDLK_q, "q", true},
+        CommandQRow{"AZERTY: the key in US Q's place is A", &kAzerty, SDL_SCANCODE_Q, SDLK_a, "a", false},
+        CommandQRow{"Russian: the key in A's place types \"ф\"", &kRussian, SDL_SCANCODE_A, 0x444, "\xD1\x84", false},
+        CommandQRow{"Dvorak: Q is where X is on US keys", &kDvorak, SDL_SCANCODE_X, SDLK_q, "q", true},
+        CommandQRow{"Dvorak: the key in US Q's place types \"'\"", &kDvorak, SDL_SCANCODE_Q, SDLK_QUOTE, "'", false},
+        CommandQRow{"Dvorak: the key in US Q's place, no text", &kDvorak, SDL_SCANCODE_Q, SDLK_QUOTE, "", false},
+        CommandQRow{"QWERTZ: Q in its US place", &kQwertz, SDL_SCANCODE_Q, SDLK_q, "q", true}),
     CommandQRowName);
 
 // The closing game asks a question in a dialog ("save first?"). The player
