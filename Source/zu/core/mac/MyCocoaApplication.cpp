@@ -58,13 +58,26 @@ bool MyCocoaApplication::PerformKeyEquivalent(const zu::platform::window::ShellE
     return false;
 }
 
+uint32_t MyCocoaApplication::CurrentEventTicks() const
+{
+    return m_CurrentEvent != nullptr ? m_CurrentEvent->ticks : zu::GetTicksCount();
+}
+
 void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event)
 {
     using zu::platform::window::ShellEvent;
+    // Current until its handling is done, also when a loop run from it sends others.
+    struct Current
+    {
+        const ShellEvent*& current;
+        const ShellEvent* const outer;
+        ~Current() { current = outer; }
+    } current{m_CurrentEvent, m_CurrentEvent};
+    m_CurrentEvent = &event;
     MyOpenGLView* const view = m_Delegate != nullptr ? m_Delegate->GetView() : nullptr;
     switch (event.kind) {
     case ShellEvent::Input:
-        if (event.record.m_Type == EventKeyDown)
+        if (event.record.m_Type == EventKeyDown && !event.repeat)
             PerformKeyEquivalent(event);
         else if (event.record.m_Type == EventScrollWheel && view != nullptr)
             view->scrollWheel(event.record.m_Event);
@@ -119,7 +132,7 @@ void MyCocoaApplication::handleEventNotify(ApplicationNotification notification)
 void MyCocoaApplication::terminate()
 {
     if (g_Application != nullptr)
-        g_Application->PlayerQuits(zu::GetTicksCount());
+        g_Application->PlayerQuits(CurrentEventTicks());
 }
 
 } // namespace zu::core

@@ -5,6 +5,7 @@
 #include "support/ApplicationFixture.h"
 #include "platform/window/KeyTable.h"
 #include "platform/window/SystemMessageBox.h"
+#include "support/LogCapture.h"
 #include "support/ManualClock.h"
 #include "support/SdlEvents.h"
 #include "zu/core/mac/MainController.h"
@@ -407,8 +408,10 @@ INSTANTIATE_TEST_SUITE_P(
 // and the system's quit (a termination signal) has nobody to answer: the
 // dialog then answers 0 at once, without a further turn, whether it came up
 // after the quit or before it, and the game ends, also when nothing could
-// ever answer its question. Either way the close runs once. One start of
-// the shell per row: a stopped shell stays stopped.
+// ever answer its question. Either way the close runs once. Presses count
+// at the time the player made them, where the window system tells it: a
+// burst the game reads a second apart is still a burst. One start of the
+// shell per row: a stopped shell stays stopped.
 struct ClosingPress
 {
     // Milliseconds after the press before it (the first: after the one
@@ -430,6 +433,9 @@ struct ClosingDialogRow
     bool answerable;
     int answer;
     bool framesRan;
+    // The X events SDL hands over before the one that closes the game,
+    // which tell when the player made the press (none: no time told).
+    std::vector<SDL_Event> xEvents = {};
 };
 
 void PrintTo(const ClosingDialogRow& row, std::ostream* out)
@@ -471,7 +477,9 @@ std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>&
                                         "CommandQThreeTimes",
                                         "InsistedAfterABurst",
                                         "CloseBoxThenQuit",
-                                        "SystemsQuit"};
+                                        "SystemsQuit",
+                                        "CloseBoxBurstReadLate",
+                                        "CommandQAndCloseBoxBurstReadLate"};
     return names[info.index];
 }
 
@@ -498,6 +506,8 @@ TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsWaitsForThePlayerButNot
         }
     };
     const int frames = application->updates;
+    for (SDL_Event xEvent : row.xEvents)
+        SDL_PushEvent(&xEvent);
     SDL_Event event = row.event;
     SDL_PushEvent(&event);
     if (row.text[0] != '\0') {
@@ -533,8 +543,82 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingDialogRow{"a question nobody can answer, a burst, then the close box a second later", kCloseBox, "",
                          {kCloseBoxAgain, kQuickly, kQuickly, kCloseBoxAgain}, false, 0, true},
         ClosingDialogRow{"the close box, then the system's quit", kCloseBox, "", {{0, {QuitEvent()}}}, true, 0, true},
-        ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, true, 0, false}),
+        ClosingDialogRow{"the system's quit", QuitEvent(), "", {}, true, 0, false},
+        ClosingDialogRow{"the close box clicked three times in a burst, each click read a second after the one before",
+                         kCloseBox, "",
+                         {{1000, {X11CloseRequestEvent(5150), kCloseBox}}, {1000, {X11CloseRequestEvent(5300), kCloseBox}}},
+                         true, 1, true, {X11CloseRequestEvent(5000)}},
+        ClosingDialogRow{"Command-Q, the close box and Command-Q in a burst, each read a second after the one before",
+                         kCommandQ, "q",
+                         {{1000, {X11CloseRequestEvent(5200), kCloseBox}},
+                          {1000, {X11KeyPressEvent(5400), kCommandQ, TextEvent("q")}}},
+                         true, 1, true, {X11KeyPressEvent(5000)}}),
     ClosingDialogRowName);
+
+// A key held down comes again and again as the system repeats it; its
+// repeats are no presses. Command-Q held while the close's question is up
+// neither insists on leaving nor tells of a press per repeat: the question
+// waits for the player. One start of the shell per row.
+struct HeldKeyRow
+{
+    const char* what;
+    // Milliseconds from the press to the first repeat, and between repeats.
+    uint32_t delay;
+    uint32_t interval;
+    size_t repeats;
+};
+
+void PrintTo(const HeldKeyRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class ShellHeldKeyTest : public ShellTest, public testing::WithParamInterface<HeldKeyRow>
+{
+protected:
+    ManualClock ticks{100000};
+};
+
+TEST_P(ShellHeldKeyTest, TheRepeatsOfCommandQAreNoPresses)
+{
+    const HeldKeyRow& row = GetParam();
+    const LogCapture log;
+    const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = new zu::gui::CBaseWindow("dialog");
+    std::vector<int> answers;
+    size_t dialogFrames = 0;
+    application->onClose = [&] { answers.push_back(window->DoModal(dialog)); };
+    application->onUpdate = [&] {
+        if (answers.size() == 1 || application->closes == 0)
+            return;
+        ++dialogFrames;
+        if (dialogFrames <= row.repeats) {
+            ticks.Advance(dialogFrames == 1 ? row.delay : row.interval);
+            SDL_Event repeat = kCommandQ;
+            repeat.key.repeat = 1;
+            SDL_Event text = TextEvent("q");
+            SDL_PushEvent(&repeat);
+            SDL_PushEvent(&text);
+        } else if (dialogFrames == row.repeats + 2) {
+            dialog->EndModal(1);
+        }
+    };
+    SDL_Event press = kCommandQ;
+    SDL_Event text = TextEvent("q");
+    SDL_PushEvent(&press);
+    SDL_PushEvent(&text);
+    application->Run();
+    EXPECT_EQ(answers, std::vector<int>{1}) << "the player's answer";
+    EXPECT_EQ(application->closes, 1);
+    EXPECT_EQ(log.Count("the player asks to leave again"), 0u);
+    EXPECT_EQ(log.Count("the player insists on leaving"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, ShellHeldKeyTest,
+                         testing::Values(HeldKeyRow{"the X server's own repeat: after 660 ms, 25 a second", 660, 40, 40},
+                                         HeldKeyRow{"a slow repeat: one a second", 1000, 1000, 3}),
+                         [](const testing::TestParamInfo<HeldKeyRow>& info) {
+                             return std::string(info.index == 0 ? "ServerDefault" : "Slow");
+                         });
 
 // A script that stops the game twice in one step: the close runs once, and
 // the loop ends.
