@@ -198,6 +198,13 @@ bool IsLetterPlace(SDL_Scancode scancode)
     return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
 }
 
+// A letter of the Latin script, ASCII or beyond (é, ü, ł, ...).
+bool IsLatinLetter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
 LayoutSource& CurrentLayoutSource()
 {
     static LayoutSource source;
@@ -269,12 +276,6 @@ char16_t UsLetterAtPlace(uint16_t macKeyCode)
         return 0;
     const SDL_Scancode scancode = Index().byMacKeyCode[macKeyCode];
     return IsLetterPlace(scancode) ? char16_t(u'a' + (scancode - SDL_SCANCODE_A)) : 0;
-}
-
-bool IsLatinLetter(char32_t c)
-{
-    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
-           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x1E00 && c <= 0x1EFF);
 }
 
 void SetLayoutSource(LayoutSource source)

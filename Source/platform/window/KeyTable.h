@@ -40,9 +40,6 @@ uint32_t CocoaModifierFlags(uint16_t sdlModifiers);
 // case; 0 at a place of no letter.
 char16_t UsLetterAtPlace(uint16_t macKeyCode);
 
-// A letter of the Latin script, ASCII or beyond (é, ü, ł, ...).
-bool IsLatinLetter(char32_t character);
-
 // What the keyboard's layout types at a key's place without modifiers, by
 // SDL scancode: a character, or 0 for none.
 using LayoutSource = std::function<char32_t(int scancode)>;
