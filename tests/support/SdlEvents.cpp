@@ -1,6 +1,10 @@
 #include "support/SdlEvents.h"
 
 #include <cstring>
+#include <deque>
+
+// Last: with X11 it brings Xlib, whose macros take common names.
+#include <SDL_syswm.h>
 
 namespace zu::test {
 
@@ -60,6 +64,70 @@ SDL_Event WindowEvent(uint8_t what)
     event.type = SDL_WINDOWEVENT;
     event.window.event = what;
     return event;
+}
+
+namespace {
+
+enum class XKind
+{
+    KeyPressed,
+    Moved,
+    CloseRequest,
+};
+
+// SDL copies the message it points to as the event is queued; a test may
+// keep the event and queue it later.
+SDL_Event X11Event(XKind kind, uint32_t serverTime)
+{
+    static std::deque<SDL_SysWMmsg> messages;
+    SDL_SysWMmsg& message = messages.emplace_back();
+    message = SDL_SysWMmsg{};
+    SDL_VERSION(&message.version);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    message.subsystem = SDL_SYSWM_X11;
+    XEvent& x = message.msg.x11.event;
+    switch (kind) {
+    case XKind::KeyPressed:
+        x.type = KeyPress;
+        x.xkey.time = serverTime;
+        break;
+    case XKind::Moved:
+        x.type = MotionNotify;
+        x.xmotion.time = serverTime;
+        break;
+    case XKind::CloseRequest:
+        // The atoms are the server's; the translator knows the request by
+        // the close SDL makes of it.
+        x.type = ClientMessage;
+        x.xclient.format = 32;
+        x.xclient.data.l[1] = long(serverTime);
+        break;
+    }
+#else
+    (void)kind;
+    (void)serverTime;
+#endif
+    SDL_Event event{};
+    event.type = SDL_SYSWMEVENT;
+    event.syswm.msg = &message;
+    return event;
+}
+
+} // namespace
+
+SDL_Event X11KeyPressEvent(uint32_t serverTime)
+{
+    return X11Event(XKind::KeyPressed, serverTime);
+}
+
+SDL_Event X11MotionEvent(uint32_t serverTime)
+{
+    return X11Event(XKind::Moved, serverTime);
+}
+
+SDL_Event X11CloseRequestEvent(uint32_t serverTime)
+{
+    return X11Event(XKind::CloseRequest, serverTime);
 }
 
 } // namespace zu::test

@@ -27,6 +27,9 @@ bool IsSizeChange(const SDL_Event& event)
 
 bool CEventPump::Next(ShellEvent& event)
 {
+    // The X events SDL derives its own from tell when the player made them
+    // (EventTranslator.h). SDL turns them off whenever its event loop starts.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     while (m_Ready.empty()) {
         int width = 0;
         int height = 0;

@@ -3,7 +3,8 @@
 // event model, without waiting: the Mac shell drains it once per loop turn.
 // A new size of the window comes as a Resized event, also when SDL never
 // heard of it; a termination signal the program took comes as Quit
-// (QuitRequest.h).
+// (QuitRequest.h). SDL hands the pump the window system's own events too
+// (SDL_SYSWMEVENT), for the times they tell.
 #include "platform/window/EventTranslator.h"
 
 #include <deque>

@@ -1,10 +1,14 @@
 #include "platform/window/EventTranslator.h"
 
+#include "platform/sys/Clock.h"
 #include "platform/window/KeyTable.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+
+// Last: with X11 it brings Xlib, whose macros take common names.
+#include <SDL_syswm.h>
 
 namespace zu::platform::window {
 
@@ -111,6 +115,18 @@ float WheelDelta(int notches)
 
 } // namespace
 
+uint32_t CServerClock::TicksOf(uint32_t serverTime, uint32_t readTicks)
+{
+    // Both clocks wrap at 2^32: the smaller offset is the one a signed
+    // difference finds below the other.
+    const uint32_t offset = readTicks - serverTime;
+    if (!m_Known || int32_t(offset - m_Offset) < 0) {
+        m_Offset = offset;
+        m_Known = true;
+    }
+    return serverTime + m_Offset;
+}
+
 SDL_Event AfterBoxEvent()
 {
     SDL_Event event = {};
@@ -135,18 +151,76 @@ std::u16string Utf8ToUtf16(const char* text)
     return out;
 }
 
-void CEventTranslator::Emit(ShellEvent::Kind kind, std::deque<ShellEvent>& out)
+uint32_t CEventTranslator::TicksOfServerTime(uint32_t serverTime)
+{
+    // X11's CurrentTime: no time.
+    if (serverTime == 0)
+        return m_ReadTicks;
+    return m_ServerClock.TicksOf(serverTime, m_ReadTicks);
+}
+
+void CEventTranslator::NoteSystemEvent(const SDL_Event& event)
+{
+    m_Source = SystemSource();
+#if defined(SDL_VIDEO_DRIVER_X11)
+    const SDL_SysWMmsg* const message = event.syswm.msg;
+    if (message == nullptr || message->subsystem != SDL_SYSWM_X11)
+        return;
+    const XEvent& x = message->msg.x11.event;
+    // The server's times are 32 bits wide in whatever type Xlib keeps them.
+    switch (x.type) {
+    case KeyPress:
+        m_Source.kind = SystemSource::KeyPressed;
+        m_Source.ticks = TicksOfServerTime(uint32_t(x.xkey.time));
+        break;
+    case KeyRelease:
+        TicksOfServerTime(uint32_t(x.xkey.time));
+        break;
+    case ButtonPress:
+    case ButtonRelease:
+        TicksOfServerTime(uint32_t(x.xbutton.time));
+        break;
+    case MotionNotify:
+        TicksOfServerTime(uint32_t(x.xmotion.time));
+        break;
+    case EnterNotify:
+    case LeaveNotify:
+        TicksOfServerTime(uint32_t(x.xcrossing.time));
+        break;
+    case PropertyNotify:
+        TicksOfServerTime(uint32_t(x.xproperty.time));
+        break;
+    case ClientMessage:
+        // Whether it is the close request shows only in what SDL derives
+        // from it; the time is read then.
+        if (x.xclient.format == 32) {
+            m_Source.kind = SystemSource::WordsMessage;
+            m_Source.serverTime = uint32_t(x.xclient.data.l[1]);
+        }
+        break;
+    default:
+        break;
+    }
+#else
+    (void)event;
+#endif
+}
+
+void CEventTranslator::Emit(ShellEvent::Kind kind, uint32_t ticks, std::deque<ShellEvent>& out)
 {
     Flush(out);
     ShellEvent event;
     event.kind = kind;
+    event.ticks = ticks;
     out.push_back(event);
 }
 
 void CEventTranslator::EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
-                               std::deque<ShellEvent>& out)
+                               uint32_t ticks, bool repeat, std::deque<ShellEvent>& out)
 {
     ShellEvent event;
+    event.ticks = ticks;
+    event.repeat = repeat;
     event.record.m_Type = type;
     event.record.m_Event.m_KeyCode = MacKeyCodeOfScancode(scancode);
     event.record.m_Event.m_ModifierFlags = modifiers;
@@ -160,6 +234,7 @@ void CEventTranslator::EmitMouse(uint32_t type, int x, int y, std::deque<ShellEv
 {
     Flush(out);
     ShellEvent event;
+    event.ticks = m_ReadTicks;
     event.record.m_Type = type;
     event.record.m_Event.m_LocationInWindow = zu::misc::Vector<float>(float(x), float(m_ClientHeight - y));
     event.record.m_Event.m_ModifierFlags = m_Modifiers;
@@ -171,7 +246,7 @@ void CEventTranslator::CancelPresses(std::deque<ShellEvent>& out)
     if (m_ButtonsDown == 0)
         return;
     m_ButtonsDown = 0;
-    Emit(ShellEvent::PressCancelled, out);
+    Emit(ShellEvent::PressCancelled, m_ReadTicks, out);
 }
 
 void CEventTranslator::Flush(std::deque<ShellEvent>& out)
@@ -179,11 +254,20 @@ void CEventTranslator::Flush(std::deque<ShellEvent>& out)
     if (!m_KeyWaiting)
         return;
     m_KeyWaiting = false;
-    EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, m_WaitingOwnCharacters, out);
+    EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, m_WaitingOwnCharacters, m_WaitingTicks,
+            m_WaitingRepeat, out);
 }
 
 void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>& out)
 {
+    m_ReadTicks = ::platform::sys::Milliseconds();
+    // The X event is no event of its own: it tells of the ones that follow.
+    if (event.type == SDL_SYSWMEVENT) {
+        NoteSystemEvent(event);
+        return;
+    }
+    const SystemSource source = m_Source;
+    m_Source = SystemSource();
     const bool afterChordLetter = m_ChordLetterSent;
     m_ChordLetterSent = false;
     switch (event.type) {
@@ -192,9 +276,11 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         Flush(out);
         const SDL_Keysym& keysym = event.key.keysym;
         const int scancode = keysym.scancode;
+        const bool repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
+        const uint32_t ticks = source.kind == SystemSource::KeyPressed ? source.ticks : m_ReadTicks;
         m_Modifiers = CocoaModifierFlags(keysym.mod);
         if (IsModifierScancode(scancode)) {
-            EmitKey(zu::core::EventFlagsChanged, scancode, m_Modifiers, std::u16string(), out);
+            EmitKey(zu::core::EventFlagsChanged, scancode, m_Modifiers, std::u16string(), ticks, repeat, out);
             break;
         }
         if (event.type == SDL_KEYUP) {
@@ -202,14 +288,14 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
             const std::u16string characters = down != m_CharactersDown.end() ? down->second : OwnCharacters(keysym);
             if (down != m_CharactersDown.end())
                 m_CharactersDown.erase(down);
-            EmitKey(zu::core::EventKeyUp, scancode, m_Modifiers, characters, out);
+            EmitKey(zu::core::EventKeyUp, scancode, m_Modifiers, characters, ticks, false, out);
             break;
         }
         const bool typesNothing = CocoaCharacterOfScancode(scancode) != 0;
         const bool chord = (keysym.mod & (KMOD_CTRL | KMOD_GUI)) != 0;
         std::u16string own = OwnCharacters(keysym);
         if (typesNothing || (chord && IsAsciiLetter(own))) {
-            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, own, out);
+            EmitKey(zu::core::EventKeyDown, scancode, m_Modifiers, own, ticks, repeat, out);
             if (!typesNothing && (keysym.mod & KMOD_CTRL) == 0) {
                 m_ChordLetter = std::move(own);
                 m_ChordLetterSent = true;
@@ -220,6 +306,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         m_WaitingChord = chord;
         m_WaitingScancode = scancode;
         m_WaitingModifiers = m_Modifiers;
+        m_WaitingTicks = ticks;
+        m_WaitingRepeat = repeat;
         m_WaitingOwnCharacters = std::move(own);
         break;
     }
@@ -229,7 +317,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
             break;
         if (m_KeyWaiting && (!m_WaitingChord || IsOneCharacter(text))) {
             m_KeyWaiting = false;
-            EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, text, out);
+            EmitKey(zu::core::EventKeyDown, m_WaitingScancode, m_WaitingModifiers, text, m_WaitingTicks,
+                    m_WaitingRepeat, out);
             break;
         }
         Flush(out);
@@ -237,6 +326,7 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         // chord may have committed it, but it is text, not the chord: it
         // carries neither Control nor Command, which fields refuse.
         ShellEvent typed;
+        typed.ticks = m_ReadTicks;
         typed.record.m_Type = zu::core::EventKeyDown;
         typed.record.m_Event.m_KeyCode = kNoMacKeyCode;
         typed.record.m_Event.m_ModifierFlags = m_Modifiers & ~(zu::core::ModifierControl | zu::core::ModifierCommand);
@@ -272,26 +362,29 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            Emit(ShellEvent::CloseRequested, out);
+            // SDL makes it of the window manager's WM_DELETE_WINDOW alone,
+            // whose second word is the time of the player's press (ICCCM).
+            Emit(ShellEvent::CloseRequested,
+                 source.kind == SystemSource::WordsMessage ? TicksOfServerTime(source.serverTime) : m_ReadTicks, out);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Emit(ShellEvent::BecameActive, out);
+            Emit(ShellEvent::BecameActive, m_ReadTicks, out);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            Emit(ShellEvent::ResignedActive, out);
+            Emit(ShellEvent::ResignedActive, m_ReadTicks, out);
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
-            Emit(ShellEvent::Minimized, out);
+            Emit(ShellEvent::Minimized, m_ReadTicks, out);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            Emit(ShellEvent::Restored, out);
+            Emit(ShellEvent::Restored, m_ReadTicks, out);
             break;
         default:
             break;
         }
         break;
     case SDL_QUIT:
-        Emit(ShellEvent::Quit, out);
+        Emit(ShellEvent::Quit, m_ReadTicks, out);
         break;
     default:
         if (event.type == AfterBoxType())

@@ -28,6 +28,16 @@
 //   acting (PressCancelled). Each release the game gets follows its press:
 //   the later release of a button cut off, or of one pressed while the box
 //   was up, is not passed on.
+// - Repeats: a key held down comes again and again as SDL repeats it; each
+//   repeat is a key-down record marked as one, as Cocoa's isARepeat is.
+// - Times: Cocoa's events carry when they were made, SDL's when SDL queued
+//   them. Each shell event carries the tick (platform::sys::Milliseconds)
+//   at which the player made it where the window system tells: on X11 the
+//   server's time of a key press and of the window manager's close request
+//   (WM_DELETE_WINDOW), which SDL hands over as SDL_SYSWMEVENT just before
+//   the events it derives from the same X event. Everything else (and
+//   everything on a system that tells no time) carries the tick at which
+//   the translator read it.
 #include "zu/core/SystemIntegration.h"
 
 #include <cstdint>
@@ -65,6 +75,29 @@ struct ShellEvent
 
     Kind kind = Input;
     zu::core::EventInformation record;
+    // When the player made the event, on the engine's tick clock.
+    uint32_t ticks = 0;
+    // A key-down that the system repeats while the key is held.
+    bool repeat = false;
+};
+
+// The X server's clock (milliseconds, wrapping at 2^32) on the engine's tick
+// clock. Every event is read after it was made, so "tick at reading minus
+// server time" is at least the clocks' true difference, and the smallest
+// one seen over the events read is the closest to it: server times placed
+// with it are never later than the tick at which their event was read, and
+// two of them keep the server's distance between them whenever the program
+// reads them.
+class CServerClock
+{
+public:
+    // The tick of an event the server made at serverTime and the program
+    // read at readTicks.
+    uint32_t TicksOf(uint32_t serverTime, uint32_t readTicks);
+
+private:
+    bool m_Known = false;
+    uint32_t m_Offset = 0;
 };
 
 class CEventTranslator
@@ -74,20 +107,50 @@ public:
     void SetClientHeight(int height) { m_ClientHeight = height; }
 
     // Appends what one SDL event stands for to out: nothing for events no
-    // one reads, and nothing yet for a key waiting for its text.
+    // one reads, and nothing yet for a key waiting for its text. Read at
+    // the tick the clock (platform::sys::Milliseconds) has now.
     void Translate(const SDL_Event& event, std::deque<ShellEvent>& out);
     // The end of a batch of events: a key still waiting for its text goes
     // out with its own characters.
     void Flush(std::deque<ShellEvent>& out);
 
 private:
-    void Emit(ShellEvent::Kind kind, std::deque<ShellEvent>& out);
-    void EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters,
-                 std::deque<ShellEvent>& out);
+    // What an X event handed over as SDL_SYSWMEVENT tells of the SDL events
+    // that SDL derives from it next.
+    struct SystemSource
+    {
+        // (Not X11's names, which its headers make macros of.)
+        enum Kind
+        {
+            Other,
+            // A key press, made at ticks.
+            KeyPressed,
+            // A client message of 32-bit words, whose second is the server's
+            // time when it is the window manager's close request.
+            WordsMessage,
+        };
+        Kind kind = Other;
+        uint32_t ticks = 0;
+        uint32_t serverTime = 0;
+    };
+
+    void NoteSystemEvent(const SDL_Event& event);
+    // The tick of an event the server made at serverTime and the translator
+    // reads now; the tick of reading when the server gave no time.
+    uint32_t TicksOfServerTime(uint32_t serverTime);
+    void Emit(ShellEvent::Kind kind, uint32_t ticks, std::deque<ShellEvent>& out);
+    void EmitKey(uint32_t type, int scancode, uint32_t modifiers, const std::u16string& characters, uint32_t ticks,
+                 bool repeat, std::deque<ShellEvent>& out);
     void EmitMouse(uint32_t type, int x, int y, std::deque<ShellEvent>& out);
     void CancelPresses(std::deque<ShellEvent>& out);
 
     int m_ClientHeight = 0;
+    // The tick at which the event being translated was read.
+    uint32_t m_ReadTicks = 0;
+    CServerClock m_ServerClock;
+    // The X event SDL handed over last, for the events SDL derives from it;
+    // any other event ends it.
+    SystemSource m_Source;
     // The modifier flags of the last key event, carried by mouse records.
     uint32_t m_Modifiers = 0;
     // The key waiting for its text. A chord (Command or Control) waits too
@@ -98,6 +161,8 @@ private:
     bool m_WaitingChord = false;
     int m_WaitingScancode = 0;
     uint32_t m_WaitingModifiers = 0;
+    uint32_t m_WaitingTicks = 0;
+    bool m_WaitingRepeat = false;
     std::u16string m_WaitingOwnCharacters;
     // A chord of a letter goes out at once, with the letter: X11 types
     // nothing for it with Control, and the letter with Command alone ("q"

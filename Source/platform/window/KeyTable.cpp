@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <utility>
 
 namespace zu::platform::window {
 
@@ -163,24 +164,64 @@ constexpr KeyEntry kKeys[] = {
     {SDL_SCANCODE_PAUSE, kNoMacKeyCode, kPause},
 };
 
-// The table by scancode, built once.
+// The Mac's key codes run below this.
+constexpr size_t kMacKeyCodes = 0x80;
+
+// The table by scancode and by Mac key code, built once.
 struct KeyIndex
 {
     std::array<KeyEntry, SDL_NUM_SCANCODES> entries;
+    std::array<SDL_Scancode, kMacKeyCodes> byMacKeyCode;
 
     KeyIndex()
     {
         entries.fill(KeyEntry{SDL_SCANCODE_UNKNOWN, kNoMacKeyCode, 0});
-        for (const KeyEntry& entry : kKeys)
+        byMacKeyCode.fill(SDL_SCANCODE_UNKNOWN);
+        for (const KeyEntry& entry : kKeys) {
             entries[entry.scancode] = entry;
+            if (entry.macKeyCode < kMacKeyCodes)
+                byMacKeyCode[entry.macKeyCode] = entry.scancode;
+        }
     }
 };
 
-const KeyEntry& Entry(int scancode)
+const KeyIndex& Index()
 {
     static const KeyIndex index;
+    return index;
+}
+
+// SDL names the scancodes of the letters' places by the letters a US
+// keyboard has there.
+bool IsLetterPlace(SDL_Scancode scancode)
+{
+    return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z;
+}
+
+// A letter of the Latin script, ASCII or beyond (é, ü, ł, ...).
+bool IsLatinLetter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') ||
+           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x1E00 && c <= 0x1EFF);
+}
+
+LayoutSource& CurrentLayoutSource()
+{
+    static LayoutSource source;
+    return source;
+}
+
+// SDL's key code of a key that types a character is that character.
+char32_t SdlLayoutCharacter(int scancode)
+{
+    const SDL_Keycode code = SDL_GetKeyFromScancode(SDL_Scancode(scancode));
+    return code > 0 && (code & SDLK_SCANCODE_MASK) == 0 ? char32_t(code) : 0;
+}
+
+const KeyEntry& Entry(int scancode)
+{
     static const KeyEntry none{SDL_SCANCODE_UNKNOWN, kNoMacKeyCode, 0};
-    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? index.entries[size_t(scancode)] : none;
+    return scancode >= 0 && scancode < SDL_NUM_SCANCODES ? Index().entries[size_t(scancode)] : none;
 }
 
 } // namespace
@@ -227,6 +268,34 @@ uint32_t CocoaModifierFlags(uint16_t sdlModifiers)
     if (sdlModifiers & KMOD_GUI)
         flags |= zu::core::ModifierCommand;
     return flags;
+}
+
+char16_t UsLetterAtPlace(uint16_t macKeyCode)
+{
+    if (macKeyCode >= kMacKeyCodes)
+        return 0;
+    const SDL_Scancode scancode = Index().byMacKeyCode[macKeyCode];
+    return IsLetterPlace(scancode) ? char16_t(u'a' + (scancode - SDL_SCANCODE_A)) : 0;
+}
+
+void SetLayoutSource(LayoutSource source)
+{
+    CurrentLayoutSource() = std::move(source);
+}
+
+bool LayoutTypesLatinLetters()
+{
+    const LayoutSource& source = CurrentLayoutSource();
+    int places = 0;
+    int latin = 0;
+    for (const KeyEntry& entry : kKeys) {
+        if (!IsLetterPlace(entry.scancode))
+            continue;
+        ++places;
+        if (IsLatinLetter(source ? source(entry.scancode) : SdlLayoutCharacter(entry.scancode)))
+            ++latin;
+    }
+    return latin * 2 > places;
 }
 
 } // namespace zu::platform::window

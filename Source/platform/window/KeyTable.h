@@ -8,7 +8,13 @@
 // function and editing keys, Return, Tab, Escape, Backspace) have the
 // character Cocoa gives for them; every other key takes its characters from
 // the text the system typed.
+//
+// The places of a US keyboard's letters are the ones the menus' key
+// equivalents fall back on where the layout types no Latin letters, as on
+// the Mac: Command and the key in Q's place are Command-Q on a Russian or
+// Greek layout.
 #include <cstdint>
+#include <functional>
 
 namespace zu::platform::window {
 
@@ -29,5 +35,23 @@ bool IsModifierScancode(int scancode);
 
 // Cocoa's modifier-flag word (zu::core::ModifierFlag) of an SDL modifier state.
 uint32_t CocoaModifierFlags(uint16_t sdlModifiers);
+
+// The letter a US keyboard has at the place of a Mac key code, in lower
+// case; 0 at a place of no letter.
+char16_t UsLetterAtPlace(uint16_t macKeyCode);
+
+// What the keyboard's layout types at a key's place without modifiers, by
+// SDL scancode: a character, or 0 for none.
+using LayoutSource = std::function<char32_t(int scancode)>;
+
+// Where the layout is read: SDL's keymap, which SDL keeps in step with the
+// window system's layout, unless a source is set; an empty source puts
+// SDL's keymap back.
+void SetLayoutSource(LayoutSource source);
+
+// Whether the layout types Latin letters: a Latin letter at most of the
+// places of a US keyboard's letters. US, Dvorak, AZERTY and QWERTZ do,
+// though Dvorak has punctuation at some of them; Russian and Greek do not.
+bool LayoutTypesLatinLetters();
 
 } // namespace zu::platform::window

@@ -2,6 +2,7 @@
 // and the shell read them.
 #include "platform/window/EventTranslator.h"
 #include "platform/window/KeyTable.h"
+#include "support/ManualClock.h"
 #include "support/SdlEvents.h"
 
 #include <SDL.h>
@@ -241,6 +242,141 @@ TEST(EventTranslatorTest, WindowHappeningsKeepTheirPlaceAmongTheKeys)
     EXPECT_EQ(out[0].record.m_Event.m_CharactersIgnoringModifiers, u"b");
     EXPECT_EQ(out[1].kind, ShellEvent::ResignedActive);
     EXPECT_EQ(out[2].kind, ShellEvent::Quit);
+}
+
+SDL_Event Repeated(SDL_Event key)
+{
+    key.key.repeat = 1;
+    return key;
+}
+
+// A held key comes again and again as SDL repeats it: each repeat is a
+// key-down record like the first, marked as a repeat; the key comes up once.
+TEST(EventTranslatorTest, AHeldKeysRepeatsAreMarkedKeyDowns)
+{
+    const SDL_Event a = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+    const SDL_Event commandQ = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI);
+    const SDL_Event left = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT, SDLK_LEFT);
+    const struct
+    {
+        const char* what;
+        std::vector<SDL_Event> events;
+        std::vector<std::string> records;
+    } cases[] = {
+        {"a letter: its text each time",
+         {a, TextEvent("a"), Repeated(a), TextEvent("a"), Repeated(a), TextEvent("a"),
+          KeyEvent(SDL_KEYUP, SDL_SCANCODE_A, SDLK_a)},
+         {"10 0 0 97", "10 0 0 97 repeat", "10 0 0 97 repeat", "11 0 0 97"}},
+        {"Command-Q, whose text X11 types each time",
+         {commandQ, TextEvent("q"), Repeated(commandQ), TextEvent("q"), KeyEvent(SDL_KEYUP, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI)},
+         {"10 12 16 113", "10 12 16 113 repeat", "11 12 16 113"}},
+        {"an arrow", {left, Repeated(left)}, {"10 123 0 63234", "10 123 0 63234 repeat"}},
+        {"a letter whose repeat's text does not come", {a, TextEvent("a"), Repeated(a)},
+         {"10 0 0 97", "10 0 0 97 repeat"}},
+    };
+    for (const auto& entry : cases) {
+        std::vector<std::string> records;
+        for (const ShellEvent& event : Translate(entry.events))
+            records.push_back(KeyText(event.record) + (event.repeat ? " repeat" : ""));
+        EXPECT_EQ(records, entry.records) << entry.what;
+    }
+}
+
+// The X server's times on the tick clock: by the smallest lag, tick at
+// reading minus server time, seen so far.
+TEST(EventTranslatorTest, ServerTimesArePlacedByTheSmallestLagSeen)
+{
+    struct Read
+    {
+        uint32_t serverTime;
+        uint32_t readTicks;
+        uint32_t ticks;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Read> reads;
+    } cases[] = {
+        {"the first event: when it was read", {{5000, 100000, 100000}}},
+        {"one read later than the first keeps its distance to it", {{5000, 100000, 100000}, {5150, 101000, 100150}}},
+        {"one read sooner puts the clock closer, for the later ones too",
+         {{5000, 100000, 100000}, {5200, 100100, 100100}, {5300, 100900, 100200}}},
+        {"a server time before the first event's", {{5000, 100000, 100000}, {4900, 100300, 99900}}},
+        {"both clocks wrap", {{0xFFFFFF00u, 50, 50}, {0x40, 2000, 370}, {0x50, 300, 300}}},
+    };
+    for (const auto& entry : cases) {
+        CServerClock clock;
+        std::vector<uint32_t> ticks;
+        std::vector<uint32_t> expected;
+        for (const Read& read : entry.reads) {
+            ticks.push_back(clock.TicksOf(read.serverTime, read.readTicks));
+            expected.push_back(read.ticks);
+        }
+        EXPECT_EQ(ticks, expected) << entry.what;
+    }
+}
+
+// When the player made a key press or pressed the close box, as SDL hands
+// over the X event (SDL_SYSWMEVENT) before the events it makes of it; an
+// event of no such X event, or one at X11's CurrentTime, was made when the
+// translator read it.
+TEST(EventTranslatorTest, KeysAndTheCloseBoxCarryWhenThePlayerMadeThem)
+{
+    using zu::test::X11CloseRequestEvent;
+    using zu::test::X11KeyPressEvent;
+    using zu::test::X11MotionEvent;
+    const SDL_Event q = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_Q, SDLK_q, KMOD_LGUI);
+    const SDL_Event a = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+    const SDL_Event close = zu::test::WindowEvent(SDL_WINDOWEVENT_CLOSE);
+    const SDL_Event click = zu::test::ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1);
+    // Read after this many milliseconds, on a clock that starts at 100000.
+    struct Step
+    {
+        uint32_t after;
+        SDL_Event event;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Step> steps;
+        // "<record type or close> <ticks>"
+        std::vector<std::string> events;
+    } cases[] = {
+        {"key presses read a second apart, made 100 ms apart",
+         {{0, X11KeyPressEvent(5000)}, {0, q}, {0, TextEvent("q")}, {1000, X11KeyPressEvent(5100)}, {0, q},
+          {0, TextEvent("q")}},
+         {"10 100000", "10 100100"}},
+        {"the close box read a second late",
+         {{0, X11MotionEvent(5000)}, {1000, X11CloseRequestEvent(5150)}, {0, close}},
+         {"close 100150"}},
+        {"a key waiting for its text keeps its press's time",
+         {{0, X11KeyPressEvent(5000)}, {0, a}, {250, TextEvent("a")}, {0, X11KeyPressEvent(5010)}, {0, a}},
+         {"10 100000", "10 100010"}},
+        {"a close request at CurrentTime, and a close of no X event",
+         {{0, X11MotionEvent(5000)}, {300, X11CloseRequestEvent(0)}, {0, close}, {400, close}},
+         {"close 100300", "close 100700"}},
+        {"a key after an X event that is not its press",
+         {{0, X11MotionEvent(5000)}, {200, X11KeyPressEvent(5010)}, {0, X11MotionEvent(5020)}, {300, q}},
+         {"10 100500"}},
+        {"the close box after a key press's X event", {{0, X11KeyPressEvent(5000)}, {600, close}}, {"close 100600"}},
+        {"a click", {{0, X11MotionEvent(5000)}, {400, click}}, {"1 100400"}},
+    };
+    for (const auto& entry : cases) {
+        zu::test::ManualClock clock(100000);
+        CEventTranslator translator;
+        std::deque<ShellEvent> out;
+        for (const Step& step : entry.steps) {
+            clock.Advance(step.after);
+            translator.Translate(step.event, out);
+        }
+        translator.Flush(out);
+        std::vector<std::string> events;
+        for (const ShellEvent& event : out)
+            events.push_back((event.kind == ShellEvent::CloseRequested ? std::string("close")
+                                                                       : std::to_string(event.record.m_Type)) +
+                             " " + std::to_string(event.ticks));
+        EXPECT_EQ(events, entry.events) << entry.what;
+    }
 }
 
 } // namespace

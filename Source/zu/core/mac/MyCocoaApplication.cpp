@@ -1,5 +1,6 @@
 #include "zu/core/mac/MyCocoaApplication.h"
 
+#include "platform/window/KeyTable.h"
 #include "zu/core/Application.h"
 #include "zu/core/SystemIntegration.h"
 #include "zu/misc/sys/Time.h"
@@ -14,40 +15,18 @@ namespace {
 // The modifiers a key equivalent names; Caps Lock does not count.
 constexpr uint32_t kEquivalentModifiers = ModifierShift | ModifierControl | ModifierOption | ModifierCommand;
 
-// A letter of the Latin script, ASCII or beyond (é, ü, ł, ...).
-bool IsLatinLetter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-           (c >= 0x00C0 && c <= 0x024F && c != 0x00D7 && c != 0x00F7) || (c >= 0x1E00 && c <= 0x1EFF);
-}
-
-// The letter a US keyboard has at a key's place (the Mac's key codes number
-// the places), or 0 for a place of no letter.
-char16_t LetterAtPlace(uint16_t keyCode)
-{
-    static const struct
-    {
-        uint16_t code;
-        char16_t letter;
-    } kPlaces[] = {{0x00, u'a'}, {0x01, u's'}, {0x02, u'd'}, {0x03, u'f'}, {0x04, u'h'}, {0x05, u'g'}, {0x06, u'z'},
-                   {0x07, u'x'}, {0x08, u'c'}, {0x09, u'v'}, {0x0B, u'b'}, {0x0C, u'q'}, {0x0D, u'w'}, {0x0E, u'e'},
-                   {0x0F, u'r'}, {0x10, u'y'}, {0x11, u't'}, {0x1F, u'o'}, {0x20, u'u'}, {0x22, u'i'}, {0x23, u'p'},
-                   {0x25, u'l'}, {0x26, u'j'}, {0x28, u'k'}, {0x2D, u'n'}, {0x2E, u'm'}};
-    for (const auto& place : kPlaces)
-        if (place.code == keyCode)
-            return place.letter;
-    return 0;
-}
-
-// What a key is as a key equivalent: its characters, but where it types
-// no Latin letter (a Russian or Greek layout), the letter at its place, as
-// the Mac matches its menus there: Command and the key in Q's place quit.
+// What a key is as a key equivalent: its characters, but on a layout that
+// types no Latin letters (Russian, Greek) the letter of a US keyboard at its
+// place, as the Mac matches its menus there: Command and the key in Q's
+// place quit. The layout decides, not the key: on Dvorak the key in Q's
+// place types an apostrophe, and Command with it is no Command-Q.
 std::u16string EquivalentCharacters(const NativeEvent& key)
 {
+    namespace window = zu::platform::window;
     const std::u16string& characters = key.m_CharactersIgnoringModifiers;
-    if (characters.size() == 1 && IsLatinLetter(characters[0]))
+    if (window::LayoutTypesLatinLetters())
         return characters;
-    const char16_t letter = LetterAtPlace(key.m_KeyCode);
+    const char16_t letter = window::UsLetterAtPlace(key.m_KeyCode);
     return letter != 0 ? std::u16string(1, letter) : characters;
 }
 
@@ -79,13 +58,26 @@ bool MyCocoaApplication::PerformKeyEquivalent(const zu::platform::window::ShellE
     return false;
 }
 
+uint32_t MyCocoaApplication::CurrentEventTicks() const
+{
+    return m_CurrentEvent != nullptr ? m_CurrentEvent->ticks : zu::GetTicksCount();
+}
+
 void MyCocoaApplication::sendEvent(const zu::platform::window::ShellEvent& event)
 {
     using zu::platform::window::ShellEvent;
+    // Current until its handling is done, also when a loop run from it sends others.
+    struct Current
+    {
+        const ShellEvent*& current;
+        const ShellEvent* const outer;
+        ~Current() { current = outer; }
+    } current{m_CurrentEvent, m_CurrentEvent};
+    m_CurrentEvent = &event;
     MyOpenGLView* const view = m_Delegate != nullptr ? m_Delegate->GetView() : nullptr;
     switch (event.kind) {
     case ShellEvent::Input:
-        if (event.record.m_Type == EventKeyDown)
+        if (event.record.m_Type == EventKeyDown && !event.repeat)
             PerformKeyEquivalent(event);
         else if (event.record.m_Type == EventScrollWheel && view != nullptr)
             view->scrollWheel(event.record.m_Event);
@@ -140,7 +132,7 @@ void MyCocoaApplication::handleEventNotify(ApplicationNotification notification)
 void MyCocoaApplication::terminate()
 {
     if (g_Application != nullptr)
-        g_Application->PlayerQuits(zu::GetTicksCount());
+        g_Application->PlayerQuits(CurrentEventTicks());
 }
 
 } // namespace zu::core

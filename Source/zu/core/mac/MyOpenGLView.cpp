@@ -4,6 +4,7 @@
 #include "zu/core/Application.h"
 #include "zu/core/SystemIntegration.h"
 #include "zu/misc/sys/Time.h"
+#include "zu/core/mac/MyCocoaApplication.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/misc/Rect.h"
@@ -48,7 +49,12 @@ void MyOpenGLView::windowDidDeminiaturize()
 
 bool MyOpenGLView::windowShouldClose()
 {
-    return g_Application == nullptr || g_Application->PlayerQuits(zu::GetTicksCount());
+    if (g_Application == nullptr)
+        return true;
+    // The press is the event the application object is sending.
+    const CStandaloneApplicationMacOSX* const shell = CStandaloneApplicationMacOSX::GetMe();
+    const MyCocoaApplication* const application = shell != nullptr ? shell->GetApplicationObject() : nullptr;
+    return g_Application->PlayerQuits(application != nullptr ? application->CurrentEventTicks() : zu::GetTicksCount());
 }
 
 void MyOpenGLView::HideCursor()

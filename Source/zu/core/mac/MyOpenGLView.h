@@ -34,7 +34,8 @@ public:
     // The close box: the application stops (its close hook runs and the
     // loop ends). True: the window may close. While the close hook runs,
     // its questions wait for the player, and the box answers false until
-    // the player insists (CApplication::PlayerQuits).
+    // the player insists (CApplication::PlayerQuits), counting the press at
+    // the time the player made it (the application object's current event).
     bool windowShouldClose();
 
     // Over the view the system cursor is hidden or shown; the state holds

@@ -3,7 +3,9 @@
 // them, the shortcuts stay with the shell, and the window's buttons and
 // focus drive the application.
 #include "support/ApplicationFixture.h"
+#include "platform/window/KeyTable.h"
 #include "platform/window/SystemMessageBox.h"
+#include "support/LogCapture.h"
 #include "support/LuaHarness.h"
 #include "support/ManualClock.h"
 #include "support/SdlEvents.h"
@@ -311,12 +313,40 @@ TEST_F(ShellTest, TheSystemsQuitStopsTheLoop)
     ExpectStop(*application, shell, quit);
 }
 
+// What a layout types at the places of a US keyboard's letters, a to z.
+const std::u32string kUS = U"abcdefghijklmnopqrstuvwxyz";
+const std::u32string kDvorak = U"axje.uidchtnmbrl'poygk,qf;";
+const std::u32string kAzerty = U"qbcdefghijkl,noparstuvzxyw";
+const std::u32string kQwertz = U"abcdefghijklmnopqrstuvwxzy";
+const std::u32string kRussian = U"\u0444\u0438\u0441\u0432\u0443\u0430\u043F\u0440\u0448\u043E\u043B\u0434\u044C"
+                                U"\u0442\u0449\u0437\u0439\u043A\u044B\u0435\u0433\u043C\u0446\u0447\u043D\u044F";
+const std::u32string kGreek = U"\u03B1\u03B2\u03C8\u03B4\u03B5\u03C6\u03B3\u03B7\u03B9\u03BE\u03BA\u03BB\u03BC"
+                              U"\u03BD\u03BF\u03C0;\u03C1\u03C3\u03C4\u03B8\u03C9\u03C2\u03C7\u03C5\u03B6";
+
+// The window system's layout while one lives, as the offscreen driver has none of its own.
+class ScopedLayout
+{
+public:
+    explicit ScopedLayout(const std::u32string& letters)
+    {
+        zu::platform::window::SetLayoutSource([letters](int scancode) -> char32_t {
+            return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z ? letters[size_t(scancode - SDL_SCANCODE_A)]
+                                                                            : 0;
+        });
+    }
+    ~ScopedLayout() { zu::platform::window::SetLayoutSource(nullptr); }
+    ScopedLayout(const ScopedLayout&) = delete;
+    ScopedLayout& operator=(const ScopedLayout&) = delete;
+};
+
 // Command-Q on each kind of layout, as X11 reports its key and types its
-// text: a layout of Latin letters has its own Q; where the key types no
-// Latin letter, the key in Q's place is Command-Q, as on the Mac.
+// text: a layout of Latin letters has its own Q, wherever it is, and a key
+// that types something else there is no Q; on a layout that types no
+// Latin letters, the key in Q's place is Command-Q, as on the Mac.
 struct CommandQRow
 {
     const char* what;
+    const std::u32string* layout;
     SDL_Scancode place;
     SDL_Keycode key;
     // What X11 types for the chord; none: empty.
@@ -335,14 +365,17 @@ class ShellCommandQTest : public ShellTest, public testing::WithParamInterface<C
 
 std::string CommandQRowName(const testing::TestParamInfo<CommandQRow>& info)
 {
-    static const char* const names[] = {"US", "USNoText", "Russian", "RussianNoText",
-                                        "Greek", "AzertyQ", "AzertyA", "RussianA"};
+    static const char* const names[] = {"US",       "USNoText",         "Russian",
+                                        "RussianNoText", "Greek", "AzertyQ", "AzertyA", "RussianA",
+                                        "DvorakQ",  "DvorakApostrophe", "DvorakApostropheNoText",
+                                        "QwertzQ"};
     return names[info.index];
 }
 
 TEST_P(ShellCommandQTest, CommandQStopsTheLoopOnEveryLayout)
 {
     const CommandQRow& row = GetParam();
+    const ScopedLayout layout(*row.layout);
     std::vector<SDL_Event> events = {KeyEvent(SDL_KEYDOWN, row.place, row.key, KMOD_LGUI)};
     if (row.text[0] != '\0')
         events.push_back(TextEvent(row.text));
@@ -357,14 +390,19 @@ TEST_P(ShellCommandQTest, CommandQStopsTheLoopOnEveryLayout)
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ShellCommandQTest,
-    testing::Values(CommandQRow{"US", SDL_SCANCODE_Q, SDLK_q, "q", true},
-                    CommandQRow{"US, no text", SDL_SCANCODE_Q, SDLK_q, "", true},
-                    CommandQRow{"Russian: the key in Q's place types \"й\"", SDL_SCANCODE_Q, 0x439, "\xD0\xB9", true},
-                    CommandQRow{"Russian, no text", SDL_SCANCODE_Q, 0x439, "", true},
-                    CommandQRow{"Greek: the key in Q's place types \";\"", SDL_SCANCODE_Q, SDLK_SEMICOLON, ";", true},
-                    CommandQRow{"AZERTY: Q is where A is on US keys", SDL_SCANCODE_A, SDLK_q, "q", true},
-                    CommandQRow{"AZERTY: the key in US Q's place is A", SDL_SCANCODE_Q, SDLK_a, "a", false},
-                    CommandQRow{"Russian: the key in A's place types \"ф\"", SDL_SCANCODE_A, 0x444, "\xD1\x84", false}),
+    testing::Values(
+        CommandQRow{"US", &kUS, SDL_SCANCODE_Q, SDLK_q, "q", true},
+        CommandQRow{"US, no text", &kUS, SDL_SCANCODE_Q, SDLK_q, "", true},
+        CommandQRow{"Russian: the key in Q's place types \"й\"", &kRussian, SDL_SCANCODE_Q, 0x439, "\xD0\xB9", true},
+        CommandQRow{"Russian, no text", &kRussian, SDL_SCANCODE_Q, 0x439, "", true},
+        CommandQRow{"Greek: the key in Q's place types \";\"", &kGreek, SDL_SCANCODE_Q, SDLK_SEMICOLON, ";", true},
+        CommandQRow{"AZERTY: Q is where A is on US keys", &kAzerty, SDL_SCANCODE_A, SDLK_q, "q", true},
+        CommandQRow{"AZERTY: the key in US Q's place is A", &kAzerty, SDL_SCANCODE_Q, SDLK_a, "a", false},
+        CommandQRow{"Russian: the key in A's place types \"ф\"", &kRussian, SDL_SCANCODE_A, 0x444, "\xD1\x84", false},
+        CommandQRow{"Dvorak: Q is where X is on US keys", &kDvorak, SDL_SCANCODE_X, SDLK_q, "q", true},
+        CommandQRow{"Dvorak: the key in US Q's place types \"'\"", &kDvorak, SDL_SCANCODE_Q, SDLK_QUOTE, "'", false},
+        CommandQRow{"Dvorak: the key in US Q's place, no text", &kDvorak, SDL_SCANCODE_Q, SDLK_QUOTE, "", false},
+        CommandQRow{"QWERTZ: Q in its US place", &kQwertz, SDL_SCANCODE_Q, SDLK_q, "q", true}),
     CommandQRowName);
 
 // The closing game asks a question in a dialog ("save first?"). The player
@@ -374,8 +412,10 @@ INSTANTIATE_TEST_SUITE_P(
 // and the system's quit (a termination signal) has nobody to answer: the
 // dialog then answers 0 at once, without a further turn, whether it came up
 // after the quit or before it, and the game ends, also when nothing could
-// ever answer its question. Either way the close runs once. One start of
-// the shell per row: a stopped shell stays stopped.
+// ever answer its question. Either way the close runs once. Presses count
+// at the time the player made them, where the window system tells it: a
+// burst the game reads a second apart is still a burst. One start of the
+// shell per row: a stopped shell stays stopped.
 struct ClosingPress
 {
     // Milliseconds after the press before it (the first: after the one
@@ -397,6 +437,9 @@ struct ClosingDialogRow
     bool answerable;
     int answer;
     bool framesRan;
+    // The X events SDL hands over before the one that closes the game,
+    // which tell when the player made the press (none: no time told).
+    std::vector<SDL_Event> xEvents = {};
 };
 
 void PrintTo(const ClosingDialogRow& row, std::ostream* out)
@@ -442,7 +485,9 @@ std::string ClosingDialogRowName(const testing::TestParamInfo<ClosingDialogRow>&
                                         "CloseBoxThenQuit",
                                         "SystemsQuit",
                                         "TripleClickThenAgain",
-                                        "HammeredEvery300Milliseconds"};
+                                        "HammeredEvery300Milliseconds",
+                                        "CloseBoxBurstReadLate",
+                                        "CommandQAndCloseBoxBurstReadLate"};
     return names[info.index];
 }
 
@@ -469,6 +514,8 @@ TEST_P(ShellClosingDialogTest, ADialogTheClosingGameShowsWaitsForThePlayerButNot
         }
     };
     const int frames = application->updates;
+    for (SDL_Event xEvent : row.xEvents)
+        SDL_PushEvent(&xEvent);
     SDL_Event event = row.event;
     SDL_PushEvent(&event);
     if (row.text[0] != '\0') {
@@ -508,8 +555,82 @@ INSTANTIATE_TEST_SUITE_P(
         ClosingDialogRow{"the close box triple-clicked, then pressed again a second later", kCloseBox, "",
                          {kQuickly, kQuickly, kCloseBoxAgain}, true, 1, true},
         ClosingDialogRow{"a question nobody can answer, the close box hammered every 0.3 s", kCloseBox, "",
-                         {kHammered, kHammered, kHammered, kHammered}, false, 0, true}),
+                         {kHammered, kHammered, kHammered, kHammered}, false, 0, true},
+        ClosingDialogRow{"the close box clicked three times in a burst, each click read a second after the one before",
+                         kCloseBox, "",
+                         {{1000, {X11CloseRequestEvent(5150), kCloseBox}}, {1000, {X11CloseRequestEvent(5300), kCloseBox}}},
+                         true, 1, true, {X11CloseRequestEvent(5000)}},
+        ClosingDialogRow{"Command-Q, the close box and Command-Q in a burst, each read a second after the one before",
+                         kCommandQ, "q",
+                         {{1000, {X11CloseRequestEvent(5200), kCloseBox}},
+                          {1000, {X11KeyPressEvent(5400), kCommandQ, TextEvent("q")}}},
+                         true, 1, true, {X11KeyPressEvent(5000)}}),
     ClosingDialogRowName);
+
+// A key held down comes again and again as the system repeats it; its
+// repeats are no presses. Command-Q held while the close's question is up
+// neither insists on leaving nor tells of a press per repeat: the question
+// waits for the player. One start of the shell per row.
+struct HeldKeyRow
+{
+    const char* what;
+    // Milliseconds from the press to the first repeat, and between repeats.
+    uint32_t delay;
+    uint32_t interval;
+    size_t repeats;
+};
+
+void PrintTo(const HeldKeyRow& row, std::ostream* out)
+{
+    *out << row.what;
+}
+
+class ShellHeldKeyTest : public ShellTest, public testing::WithParamInterface<HeldKeyRow>
+{
+protected:
+    ManualClock ticks{100000};
+};
+
+TEST_P(ShellHeldKeyTest, TheRepeatsOfCommandQAreNoPresses)
+{
+    const HeldKeyRow& row = GetParam();
+    const LogCapture log;
+    const boost::intrusive_ptr<zu::gui::CBaseWindow> dialog = new zu::gui::CBaseWindow("dialog");
+    std::vector<int> answers;
+    size_t dialogFrames = 0;
+    application->onClose = [&] { answers.push_back(window->DoModal(dialog)); };
+    application->onUpdate = [&] {
+        if (answers.size() == 1 || application->closes == 0)
+            return;
+        ++dialogFrames;
+        if (dialogFrames <= row.repeats) {
+            ticks.Advance(dialogFrames == 1 ? row.delay : row.interval);
+            SDL_Event repeat = kCommandQ;
+            repeat.key.repeat = 1;
+            SDL_Event text = TextEvent("q");
+            SDL_PushEvent(&repeat);
+            SDL_PushEvent(&text);
+        } else if (dialogFrames == row.repeats + 2) {
+            dialog->EndModal(1);
+        }
+    };
+    SDL_Event press = kCommandQ;
+    SDL_Event text = TextEvent("q");
+    SDL_PushEvent(&press);
+    SDL_PushEvent(&text);
+    application->Run();
+    EXPECT_EQ(answers, std::vector<int>{1}) << "the player's answer";
+    EXPECT_EQ(application->closes, 1);
+    EXPECT_EQ(log.Count("the player asks to leave again"), 0u);
+    EXPECT_EQ(log.Count("the player insists on leaving"), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, ShellHeldKeyTest,
+                         testing::Values(HeldKeyRow{"the X server's own repeat: after 660 ms, 25 a second", 660, 40, 40},
+                                         HeldKeyRow{"a slow repeat: one a second", 1000, 1000, 3}),
+                         [](const testing::TestParamInfo<HeldKeyRow>& info) {
+                             return std::string(info.index == 0 ? "ServerDefault" : "Slow");
+                         });
 
 // A script that stops the game twice in one step: the close runs once, and
 // the loop ends.
