@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's message boxes and its activity as a player meets them, in
 # sixteen starts of the engine program (run-road.sh) on one virtual screen,
-# all but the first four under a window manager (openbox):
+# all but the first five under a window manager (openbox):
 #   1. box-keys.steps, a copy of the demo whose level fails on every frame
 #      once the star is found, and with another text once the cabinet is
 #      open; no window manager yet, so the keyboard stays with the game's
@@ -15,19 +15,22 @@
 #   4. box-click.steps, the same copy, whose menu fails while Records is
 #      first held: the button released on the box, the pointer back on
 #      Records, the box closed; a click there with no move acts;
-#   5. box-focus.steps, the demo: during the level another window takes the
+#   5. box-covered.steps, the same copy, whose menu also logs the moves it
+#      gets: the box closed with the pointer over another window that
+#      covers the game: the game gets no move then, and takes the place the
+#      pointer comes onto it at;
+#   6. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
-#   6.-8. box-drag.steps again, both ways, and box-click.steps, under the
+#   7.-9. box-drag.steps again, both ways, and box-click.steps, under the
 #      window manager: the release goes to the box, and the drag ends all
 #      the same;
-#   9.-11. the same copy, whose menu logs the moves it gets: box-covered.steps
-#      and box-minimized.steps, the box closed with the pointer over another
-#      window that covers the game, and with the game minimized: the game
-#      gets no move then, and takes the place the pointer comes onto it at;
-#      box-moved.steps, the program stopped right after it asked where the
-#      pointer is, and the pointer moved meanwhile: it stays where the
-#      player put it;
+#   10. box-minimized.steps, the copy of box-covered, the box closed with
+#      the game minimized: the game gets no move then, and takes the place
+#      the pointer comes onto it at once it is shown again;
+#   11. box-moved.steps, the same copy, the program stopped right after it
+#      asked where the pointer is, and the pointer moved meanwhile: it stays
+#      where the player put it, and the game follows it there;
 #   12. box-fault.steps, the copy of the first start: one box, closed once,
 #      and the game goes on; a termination signal while the second box is
 #      up takes the box down and ends the game as without it (status 0, the
