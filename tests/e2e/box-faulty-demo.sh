@@ -9,7 +9,9 @@
 #                              the cabinet is open, whose options' sound
 #                              slider fails on every change to a value below
 #                              a quarter, and whose menu fails once, on the
-#                              frame after the first press on Records
+#                              frame after the first press on Records; the
+#                              copy logs each move the menu gets ("box road:
+#                              menu move X,Y", in the picture's pixels)
 #   box_road_setup PROGRAM DEMO PROBE OUT
 #                              reads a box road's four arguments into
 #                              $program, $demo and $out (emptied, then
@@ -64,6 +66,7 @@ end
 
 -- The menu's fault of the box roads: the first press on Records (at 384,
 -- 556 and 256 x 48) fails on the next frame, while the button is held.
+-- Each move the menu gets is logged, for the roads to see which reached it.
 local records_fault = "not yet"
 local menu_mouse_down = MainMenu.OnMouseDown
 function MainMenu.OnMouseDown(window, position, button, keys, broadcast)
@@ -75,6 +78,16 @@ function MainMenu.OnMouseDown(window, position, button, keys, broadcast)
         return menu_mouse_down(window, position, button, keys, broadcast)
     end
     return window.SuperOnMouseDown(position, button, keys, broadcast)
+end
+local menu_mouse_move = MainMenu.OnMouseMove
+function MainMenu.OnMouseMove(window, position, keys, broadcast)
+    if not broadcast then
+        zu.diag.LogA("demo", 1, "box road: menu move " .. position.X .. "," .. position.Y)
+    end
+    if menu_mouse_move then
+        return menu_mouse_move(window, position, keys, broadcast)
+    end
+    return window.SuperOnMouseMove(position, keys, broadcast)
 end
 local menu_update = MainMenu.DoUpdate
 function MainMenu.DoUpdate(window)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The game's message boxes and its activity as a player meets them, in
-# thirteen starts of the engine program (run-road.sh) on one virtual screen,
-# all but the first four under a window manager (openbox):
+# sixteen starts of the engine program (run-road.sh) on one virtual screen,
+# all but the first five under a window manager (openbox):
 #   1. box-keys.steps, a copy of the demo whose level fails on every frame
 #      once the star is found, and with another text once the cabinet is
 #      open; no window manager yet, so the keyboard stays with the game's
@@ -15,31 +15,43 @@
 #   4. box-click.steps, the same copy, whose menu fails while Records is
 #      first held: the button released on the box, the pointer back on
 #      Records, the box closed; a click there with no move acts;
-#   5. box-focus.steps, the demo: during the level another window takes the
+#   5. box-covered.steps, the same copy, whose menu also logs the moves it
+#      gets: the box closed with the pointer over another window that
+#      covers the game: the game gets no move then, and takes the place the
+#      pointer comes onto it at;
+#   6. box-focus.steps, the demo: during the level another window takes the
 #      focus and the game takes it back, twice; no box shows, the level goes
 #      on, and the log has no error line;
-#   6.-8. box-drag.steps again, both ways, and box-click.steps, under the
+#   7.-9. box-drag.steps again, both ways, and box-click.steps, under the
 #      window manager: the release goes to the box, and the drag ends all
 #      the same;
-#   9. box-fault.steps, the copy of the first start: one box, closed once,
+#   10. box-minimized.steps, the copy of box-covered, the box closed with
+#      the game minimized: the game gets no move then, and takes the place
+#      the pointer comes onto it at once it is shown again;
+#   11. box-moved.steps, the same copy, the program stopped right after it
+#      asked where the pointer is, and the pointer moved meanwhile: it stays
+#      where the player put it, and the game follows it there;
+#   12. box-fault.steps, the copy of the first start: one box, closed once,
 #      and the game goes on; a termination signal while the second box is
 #      up takes the box down and ends the game as without it (status 0, the
 #      players saved);
-#   10. box-kill.steps, the same copy: the program killed outright (kill -9)
+#   13. box-kill.steps, the same copy: the program killed outright (kill -9)
 #      while a box is up takes its box with it;
-#   11.-13. box-signal.steps, the same copy on a data folder whose "saves" is
+#   14.-16. box-signal.steps, the same copy on a data folder whose "saves" is
 #      a regular file, one start per termination signal (SIGTERM, SIGINT,
 #      SIGHUP): the signal while a box is up takes the box down, and the
 #      game ends at once without the box of its failed save (status 74).
 #
-#   box-road.sh <program> <demo folder> <pixel probe> <output folder>
+#   box-road.sh <program> <demo folder> <pixel probe> <pointer stop> <output folder>
 #
+# The pointer stop is the library of pointer-stop.c, which the program of
+# box-moved preloads.
 # Exits 0 when every start behaved, 3 when openbox did not start, 77 when a
 # tool is missing, or as run-road.sh does for the start that failed.
 set -u
 
-if [ $# -ne 4 ]; then
-    echo "usage: box-road.sh <program> <demo folder> <pixel probe> <output folder>" >&2
+if [ $# -ne 5 ]; then
+    echo "usage: box-road.sh <program> <demo folder> <pixel probe> <pointer stop> <output folder>" >&2
     exit 2
 fi
 for tool in openbox xmessage xprop; do
@@ -53,12 +65,26 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The demo with the faults of the later starts.
 # shellcheck source=box-faulty-demo.sh
 source "$here/box-faulty-demo.sh"
-box_road_setup "$@"
+box_road_setup "$1" "$2" "$3" "$5"
+pointer_stop=$(cd "$(dirname "$4")" && pwd)/$(basename "$4")
+
+# The program with the pointer stop preloaded: a sanitized program would
+# refuse a library loaded before its runtime.
+stopping_program="$out/stopping-program"
+cat >"$stopping_program" <<EOF
+#!/bin/sh
+export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0"
+export LD_PRELOAD="$pointer_stop"
+exec "$program" "\$@"
+EOF
+chmod +x "$stopping_program"
 
 # road <game folder> <steps name> <expected status> <keep data> [<output name>, the steps name by default]
+# runs $road_program, the program by default.
 road() {
     local game=$1 name=$2 expected=$3 run=${5:-$2} status
-    ROAD_KEEP_DATA=$4 ROAD_SOURCES="$demo" "$here/run-road.sh" "$program" "$game" "$here/$name.steps" "$out/$run"
+    ROAD_KEEP_DATA=$4 ROAD_SOURCES="$demo" "$here/run-road.sh" "${road_program:-$program}" "$game" \
+        "$here/$name.steps" "$out/$run"
     status=$?
     if [ "$status" -ne "$expected" ]; then
         echo "box-road.sh: $run failed ($status); log: $out/$run/data/Zu/Demo/log.zulog" >&2
@@ -71,6 +97,7 @@ road "$faulty" box-keys 0 0
 road "$faulty" box-drag 0 0 box-drag-alone
 BOX_CLOSE=ok road "$faulty" box-drag 0 0 box-drag-alone-ok
 road "$faulty" box-click 0 0 box-click-alone
+road "$faulty" box-covered 0 0
 
 # A window manager: it gives the focus to the window a player activates and
 # back to the game when a box closes.
@@ -87,6 +114,8 @@ road "$demo" box-focus 0 0
 road "$faulty" box-drag 0 0 box-drag-managed
 BOX_CLOSE=ok road "$faulty" box-drag 0 0 box-drag-managed-ok
 road "$faulty" box-click 0 0 box-click-managed
+road "$faulty" box-minimized 0 0
+ZU_STOP_AFTER_POINTER="$out/box-moved.stop" road_program=$stopping_program road "$faulty" box-moved 0 0
 # The player Ann, made by box-focus, plays on in the next two starts.
 mkdir -p "$out/box-fault" "$out/box-kill"
 cp -r "$out/box-focus/data" "$out/box-fault/"

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <algorithm>
+
 #if defined(ZU_ASK_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #define ZU_HAVE_X11 1
@@ -23,6 +25,71 @@ bool GetX11Window(SDL_Window* window, Display*& display, Window& xwindow)
     display = info.info.x11.display;
     xwindow = info.info.x11.window;
     return true;
+}
+
+// The top-level window that holds this one: the window itself on a screen
+// without a window manager, the manager's frame around it under one. None
+// when the server cannot tell.
+Window TopLevelOf(Display* display, Window xwindow)
+{
+    for (Window window = xwindow;;) {
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return None;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == None)
+            return window;
+        window = parent;
+    }
+}
+
+// An event of the pointer on the window at this place of it, as the server
+// would have sent it.
+XEvent PointerEvent(Display* display, Window xwindow, int type, int x, int y)
+{
+    XEvent event = {};
+    event.type = type;
+    event.xany.display = display;
+    event.xany.window = xwindow;
+    if (type == MotionNotify) {
+        event.xmotion.root = DefaultRootWindow(display);
+        event.xmotion.time = CurrentTime;
+        event.xmotion.x = x;
+        event.xmotion.y = y;
+        event.xmotion.same_screen = True;
+    } else {
+        event.xcrossing.root = DefaultRootWindow(display);
+        event.xcrossing.time = CurrentTime;
+        event.xcrossing.x = x;
+        event.xcrossing.y = y;
+        event.xcrossing.mode = NotifyNormal;
+        event.xcrossing.detail = NotifyAncestor;
+        event.xcrossing.same_screen = True;
+    }
+    return event;
+}
+
+// SDL forgets where it had the pointer when it hears the pointer leave its
+// window, and only then. A pointer let go while another client held it (a
+// box) leaves with the grab's end, a leave SDL does not count: it keeps the
+// pointer as its window's, takes the place of the next enter for the one it
+// had, and drops the move there. So SDL hears a leave of its own, after an
+// enter at the same place (inside the window) that tells it where the leave
+// is from: neither reports a move. The events go into SDL's own queue of
+// what the server sent, ahead of the rest, the last put back read first. A
+// pointer SDL has away from its window it has forgotten already.
+void PutBackLeave(SDL_Window* window, Display* display, Window xwindow, int x, int y)
+{
+    if (SDL_GetMouseFocus() != window)
+        return;
+    XEvent leave = PointerEvent(display, xwindow, LeaveNotify, x, y);
+    XPutBackEvent(display, &leave);
+    XEvent enter = PointerEvent(display, xwindow, EnterNotify, x, y);
+    XPutBackEvent(display, &enter);
 }
 #endif
 
@@ -82,36 +149,50 @@ bool PlaceWindow(SDL_Window* window, const SDL_Rect& rect)
 Pointer AskPointer(SDL_Window* window)
 {
     Pointer pointer;
-    int width = 0;
-    int height = 0;
-    AskWindowSystemSize(window, width, height);
 #ifdef ZU_HAVE_X11
     Display* display = nullptr;
     Window xwindow = 0;
-    if (GetX11Window(window, display, xwindow)) {
+    XWindowAttributes attributes;
+    if (GetX11Window(window, display, xwindow) && XGetWindowAttributes(display, xwindow, &attributes) != 0) {
         Window root = 0;
-        Window child = 0;
+        Window topUnder = None;
         int rootX = 0;
         int rootY = 0;
+        int x = 0;
+        int y = 0;
         unsigned int mask = 0;
-        // The buttons come also when the pointer is on another screen, its
-        // place only on the window's. The side buttons the server does not
-        // report: they count as up, since a side button SDL takes for down
-        // when it is up loses its next press, and one it takes for up when
-        // it is down only loses a release it no longer follows.
+        // Asked of the root window, so that the place and the top-level
+        // window under the pointer come in one answer. The buttons come also
+        // when the pointer is on another screen, its place only on the
+        // window's. The side buttons the server does not report: they count
+        // as up, since a side button SDL takes for down when it is up loses
+        // its next press, and one it takes for up when it is down only loses
+        // a release it no longer follows.
         const bool sameScreen =
-            XQueryPointer(display, xwindow, &root, &child, &rootX, &rootY, &pointer.x, &pointer.y, &mask) != 0;
+            XQueryPointer(display, attributes.root, &root, &topUnder, &rootX, &rootY, &x, &y, &mask) != 0;
         if (mask & Button1Mask)
             pointer.buttons |= SDL_BUTTON_LMASK;
         if (mask & Button2Mask)
             pointer.buttons |= SDL_BUTTON_MMASK;
         if (mask & Button3Mask)
             pointer.buttons |= SDL_BUTTON_RMASK;
-        pointer.overWindow =
-            sameScreen && pointer.x >= 0 && pointer.y >= 0 && pointer.x < width && pointer.y < height;
+        Window child = 0;
+        if (!sameScreen ||
+            XTranslateCoordinates(display, root, xwindow, rootX, rootY, &pointer.x, &pointer.y, &child) == 0)
+            return pointer;
+        // A window another one covers, or that is minimized (unmapped, or
+        // kept mapped by a window manager that says it is hidden), has the
+        // place under its area but not the pointer.
+        pointer.overWindow = pointer.x >= 0 && pointer.y >= 0 && pointer.x < attributes.width &&
+                             pointer.y < attributes.height && attributes.map_state == IsViewable &&
+                             (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) == 0 && topUnder != None &&
+                             topUnder == TopLevelOf(display, xwindow);
         return pointer;
     }
 #endif
+    int width = 0;
+    int height = 0;
+    AskWindowSystemSize(window, width, height);
     pointer.buttons = SDL_GetMouseState(&pointer.x, &pointer.y);
     pointer.overWindow = SDL_GetMouseFocus() == window && pointer.x >= 0 && pointer.y >= 0 && pointer.x < width &&
                          pointer.y < height;
@@ -120,26 +201,45 @@ Pointer AskPointer(SDL_Window* window)
 
 void ReportPointerPlace(SDL_Window* window, int x, int y)
 {
-    // SDL forgets the place it had, and takes the next move whatever its
-    // place. Without a window system of its own SDL reports the move itself.
-    SDL_WarpMouseInWindow(window, x, y);
 #ifdef ZU_HAVE_X11
-    // The server reports no move for a pointer that does not move: the move
-    // goes into SDL's own queue of what the server sent.
+    // The server reports no move for a pointer that does not move, and the
+    // pointer is the player's: it is not moved to make one. The move goes
+    // into SDL's own queue of what the server sent, after the leave that
+    // has SDL take its place as new.
     Display* display = nullptr;
     Window xwindow = 0;
     if (GetX11Window(window, display, xwindow)) {
-        XEvent motion = {};
-        motion.xmotion.type = MotionNotify;
-        motion.xmotion.display = display;
-        motion.xmotion.window = xwindow;
-        motion.xmotion.root = DefaultRootWindow(display);
-        motion.xmotion.time = CurrentTime;
-        motion.xmotion.x = x;
-        motion.xmotion.y = y;
-        motion.xmotion.same_screen = True;
+        XEvent motion = PointerEvent(display, xwindow, MotionNotify, x, y);
         XPutBackEvent(display, &motion);
+        PutBackLeave(window, display, xwindow, x, y);
     }
+#else
+    (void)window;
+    (void)x;
+    (void)y;
+#endif
+}
+
+void ReportPointerAway(SDL_Window* window)
+{
+#ifdef ZU_HAVE_X11
+    // The leave is from where SDL has the pointer (inside the window's area
+    // while the pointer is the window's): from another place SDL would
+    // report a move there first.
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (GetX11Window(window, display, xwindow)) {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_GetWindowSize(window, &width, &height);
+        PutBackLeave(window, display, xwindow, std::max(0, std::min(x, width - 1)),
+                     std::max(0, std::min(y, height - 1)));
+    }
+#else
+    (void)window;
 #endif
 }
 

@@ -29,8 +29,9 @@ struct Pointer
 {
     // Which of its buttons are down (SDL_BUTTON masks).
     uint32_t buttons = 0;
-    // Whether it stands over the window's drawing area, and where there
-    // (from the area's top left corner, in pixels).
+    // Whether it stands over the window's drawing area with nothing in
+    // between (the window is shown, and no other window covers the place),
+    // and where, also when not (from the area's top left corner, in pixels).
     bool overWindow = false;
     int x = 0;
     int y = 0;
@@ -48,9 +49,17 @@ Pointer AskPointer(SDL_Window* window);
 // gives its clicks the place of the last move it took, and takes no move to
 // the place it last heard the pointer enter at: on X11, a pointer that was
 // let go over another window (a box's) and came back with no further move
-// would leave the next clicks where it was let go. The pointer stays where
-// it is: call this with the place the window system has (AskPointer).
+// would leave the next clicks where it was let go. Call this with the place
+// the window system has (AskPointer), for a pointer over the window. The
+// pointer itself is never moved: a move made since is reported after this
+// one. Only on X11; elsewhere SDL follows the pointer itself.
 void ReportPointerPlace(SDL_Window* window, int x, int y);
+
+// Has SDL take the pointer for gone from the window, with no move reported:
+// the next time the pointer comes onto the window SDL takes the place it
+// comes at, as for a pointer that had left. For a pointer that the window
+// system has elsewhere (AskPointer). Only on X11, as above.
+void ReportPointerAway(SDL_Window* window);
 
 // Has SDL hear the release of a button on the window as the window system
 // would have reported it: SDL counts the button as up from then on (it

@@ -114,18 +114,18 @@ int KeepFirstDroppable(void* left, SDL_Event* event)
     return 1;
 }
 
-// The pointer as the box leaves it; false without a window. SDL counts a
+// The buttons as the box leaves them; false without a window. SDL counts a
 // button as down until it hears its release, and drops a press of a button
 // it counts as down: a release it did not hear (the window manager gave the
 // pointer to the box) it is told of, or the player's next click would be
 // lost. The release it then reports is input of the box's time, and goes
 // with the rest.
-bool PointerAfterBox(gl::Pointer& pointer)
+bool ButtonsAfterBox()
 {
     gl::CWindow* const window = gl::CWindow::Current();
     if (window == nullptr)
         return false;
-    pointer = gl::AskPointer(window->GetSDLWindow());
+    const gl::Pointer pointer = gl::AskPointer(window->GetSDLWindow());
     const uint32_t missed = SDL_GetMouseState(nullptr, nullptr) & ~pointer.buttons;
     if (missed != 0) {
         for (uint8_t button = SDL_BUTTON_LEFT; button <= SDL_BUTTON_X2; ++button) {
@@ -135,6 +135,20 @@ bool PointerAfterBox(gl::Pointer& pointer)
         SDL_PumpEvents();
     }
     return true;
+}
+
+// SDL and the game learn where the pointer stands now, as the window system
+// has it: over the game's window, a move there; elsewhere (another window
+// covers the place, or the game is minimized), no move, and the place the
+// pointer comes back at. Asked once the input of the box's time has gone:
+// a move reported before then went with it.
+void PointerAfterBox(SDL_Window* window)
+{
+    const gl::Pointer pointer = gl::AskPointer(window);
+    if (pointer.overWindow)
+        gl::ReportPointerPlace(window, pointer.x, pointer.y);
+    else
+        gl::ReportPointerAway(window);
 }
 
 // The keys that close SDL's box, as it takes them: a press and then its
@@ -389,14 +403,12 @@ bool ShowAsPartOfTheGame(const std::function<bool()>& show)
     // the pointer stands now, with no button held, so that what it draws
     // and the next click are where the player sees the pointer.
     SDL_PumpEvents();
-    gl::Pointer pointer;
-    const bool windowed = PointerAfterBox(pointer);
+    const bool windowed = ButtonsAfterBox();
     SDL_FilterEvents(&KeepFirstDroppable, &before);
     if (windowed) {
         SDL_Event closed = AfterBoxEvent();
         SDL_PushEvent(&closed);
-        if (pointer.overWindow)
-            gl::ReportPointerPlace(gl::CWindow::Current()->GetSDLWindow(), pointer.x, pointer.y);
+        PointerAfterBox(gl::CWindow::Current()->GetSDLWindow());
     }
     return shown;
 }

@@ -2,21 +2,28 @@
 // the program's own process where no copy starts: each lives no longer than
 // the program, and a request to quit while the box is up takes the box down.
 // Stand-ins play the copy and the box (programs and children that end at
-// once or wait), so no box is ever shown here.
+// once or wait), so no box is ever shown here. What the game learns of the
+// pointer as a box goes is played on an X server of its own, where another
+// client plays the box and the player.
 #include "platform/window/SystemMessageBox.h"
 
 #include "platform/gl/Window.h"
+#include "platform/gl/WindowSystem.h"
 #include "platform/sys/Launch.h"
 #include "platform/window/EventPump.h"
 #include "platform/window/QuitRequest.h"
 #include "support/SdlEvents.h"
+#include "support/TempDir.h"
+#include "support/VirtualScreen.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +31,12 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+// Xlib's name for no window, kept apart from the names of the cases below.
+constexpr Window kNoWindow = None;
+#undef None
 
 namespace zu::platform::window {
 namespace {
@@ -441,6 +454,332 @@ TEST(SystemMessageBoxTest, APressBegunBeforeABoxIsCancelledWhenItCloses)
         take();
         EXPECT_EQ(records, row.records);
     }
+    gl::CWindow::Close();
+}
+
+// Runs the test that calls it again, alone, in a program of its own on a
+// virtual X screen of its own, fails the test when it fails there, and
+// returns true; in that program it returns false, and the test goes on.
+bool RunTestOnVirtualScreen()
+{
+    // What the program that runs the test alone finds in its environment.
+    constexpr const char* kOnScreen = "ZU_TEST_ON_VIRTUAL_SCREEN";
+    if (std::getenv(kOnScreen) != nullptr)
+        return false;
+    const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
+    char program[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    EXPECT_GT(length, 0) << "the test program cannot find itself";
+    if (length <= 0)
+        return true;
+    const zu::test::TempDir scratch;
+    const int status = zu::test::RunOnVirtualScreen(
+        "640x480x24", {program, std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()},
+        scratch, {std::string(kOnScreen) + "=1"});
+    EXPECT_EQ(status, 0) << "the test failed on its virtual screen (its report is above)";
+    return true;
+}
+
+// The player and the box: a client of the X server of its own, as the box's
+// copy is. Each request is carried out by the time the call returns.
+class OtherClient
+{
+public:
+    OtherClient() : m_Display(XOpenDisplay(nullptr)) {}
+    ~OtherClient()
+    {
+        if (m_Display != nullptr)
+            XCloseDisplay(m_Display);
+    }
+    OtherClient(const OtherClient&) = delete;
+    OtherClient& operator=(const OtherClient&) = delete;
+
+    bool IsOpen() const { return m_Display != nullptr; }
+    Display* GetDisplay() const { return m_Display; }
+
+    // The player moves the pointer to (x, y) of the window.
+    void MovePointer(Window window, int x, int y)
+    {
+        XWarpPointer(m_Display, kNoWindow, window, 0, 0, 0, 0, x, y);
+        XSync(m_Display, False);
+    }
+
+    // The pointer's place in the window.
+    void PointerPlace(Window window, int& x, int& y) const
+    {
+        Window root = 0;
+        Window child = 0;
+        int rootX = 0;
+        int rootY = 0;
+        unsigned int mask = 0;
+        XQueryPointer(m_Display, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+    }
+
+    // Holds the pointer as a box does while it is up (the game's window
+    // hears a leave of the grab's start), or lets it go (one of its end).
+    bool HoldPointer()
+    {
+        const bool held = XGrabPointer(m_Display, DefaultRootWindow(m_Display), False, PointerMotionMask,
+                                       GrabModeAsync, GrabModeAsync, kNoWindow, kNoWindow, CurrentTime) == GrabSuccess;
+        XSync(m_Display, False);
+        return held;
+    }
+    void LetGoOfPointer()
+    {
+        XUngrabPointer(m_Display, CurrentTime);
+        XSync(m_Display, False);
+    }
+
+    // A top-level window of this client over (x, y) of the window, w x h.
+    Window ShowWindowOver(Window window, int x, int y, int width, int height)
+    {
+        int left = 0;
+        int top = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Display, window, DefaultRootWindow(m_Display), x, y, &left, &top, &child);
+        XSetWindowAttributes attributes = {};
+        attributes.override_redirect = True;
+        const Window shown = XCreateWindow(m_Display, DefaultRootWindow(m_Display), left - width / 2,
+                                           top - height / 2, unsigned(width), unsigned(height), 0, CopyFromParent,
+                                           InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        XMapRaised(m_Display, shown);
+        XSync(m_Display, False);
+        return shown;
+    }
+
+    void Unmap(Window window)
+    {
+        XUnmapWindow(m_Display, window);
+        XSync(m_Display, False);
+    }
+    void Map(Window window)
+    {
+        XMapWindow(m_Display, window);
+        XSync(m_Display, False);
+    }
+    void Destroy(Window window)
+    {
+        XDestroyWindow(m_Display, window);
+        XSync(m_Display, False);
+    }
+
+    // Puts the window inside a frame of this client, as a window manager does.
+    void Frame(Window window)
+    {
+        XWindowAttributes attributes = {};
+        XGetWindowAttributes(m_Display, window, &attributes);
+        constexpr int kBorder = 10;
+        const Window frame = XCreateSimpleWindow(m_Display, DefaultRootWindow(m_Display), attributes.x - kBorder,
+                                                 attributes.y - kBorder, unsigned(attributes.width + 2 * kBorder),
+                                                 unsigned(attributes.height + 2 * kBorder), 0, 0, 0);
+        XMapWindow(m_Display, frame);
+        XReparentWindow(m_Display, window, frame, kBorder, kBorder);
+        XSync(m_Display, False);
+    }
+
+private:
+    Display* m_Display;
+};
+
+// The game's window on X11, as the test opens it.
+struct GameWindow
+{
+    SDL_Window* window = nullptr;
+    Display* display = nullptr;
+    Window xwindow = 0;
+};
+
+bool OpenGameWindow(GameWindow& game)
+{
+    // SDL drops a click that comes within moments of the window's focus as
+    // the click that gave the focus; the clicks here come at once.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    gl::CWindow* const window = gl::CWindow::Open("pointer", 200, 150, false);
+    if (window == nullptr)
+        return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window->GetSDLWindow(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    game = {window->GetSDLWindow(), info.info.x11.display, info.info.x11.window};
+    return true;
+}
+
+// SDL has read what the server sent the game before now: the other client's
+// requests are carried out, so the events they made come before the answer
+// to the game's own round trip.
+void PumpWhatTheServerSent(const GameWindow& game)
+{
+    XSync(game.display, False);
+    SDL_PumpEvents();
+}
+
+// Has SDL hear a click on the game's window, made with no move: SDL gives
+// it the place it has for the pointer.
+void ClickWithNoMove(const GameWindow& game)
+{
+    XEvent click = {};
+    click.xbutton.display = game.display;
+    click.xbutton.window = game.xwindow;
+    click.xbutton.root = DefaultRootWindow(game.display);
+    click.xbutton.button = Button1;
+    click.xbutton.same_screen = True;
+    click.type = ButtonRelease;
+    XPutBackEvent(game.display, &click);
+    click.type = ButtonPress;
+    XPutBackEvent(game.display, &click);
+}
+
+// The input the game gets as records "move x,y" and "down x,y" / "up x,y" of
+// the left button (y from the window's top).
+std::vector<std::string> TakeInput(CEventPump& pump, int height)
+{
+    std::vector<std::string> records;
+    ShellEvent event;
+    while (pump.Next(event)) {
+        if (event.kind != ShellEvent::Input)
+            continue;
+        const zu::core::EventInformation& record = event.record;
+        const char* const kind = record.m_Type == zu::core::EventMouseMoved      ? "move"
+                                 : record.m_Type == zu::core::EventLeftMouseDown ? "down"
+                                 : record.m_Type == zu::core::EventLeftMouseUp   ? "up"
+                                                                                 : nullptr;
+        if (kind != nullptr)
+            records.push_back(std::string(kind) + " " + std::to_string(int(record.m_Event.m_LocationInWindow.x)) +
+                              "," + std::to_string(height - int(record.m_Event.m_LocationInWindow.y)));
+    }
+    return records;
+}
+
+// A box closes on X11 with the pointer, let go by the box, where the player
+// left it: over the game's window, whose own window system reported no move
+// there (the game's window heard only the end of the box's hold), over
+// another window that covers the game's there, or where the game's window
+// was before it was minimized (unmapped, as a window manager does), or over
+// the game's window in a window manager's frame. Over the game the game gets
+// the move there at once; elsewhere it gets none, and the move there when
+// the pointer comes back onto it. Either way a click made then with no move
+// is where the pointer stands.
+enum class BoxEnd
+{
+    OverTheGame,
+    OverAnotherWindow,
+    GameMinimized,
+    OverTheGameInAFrame,
+};
+
+struct BoxEndRow
+{
+    const char* what;
+    BoxEnd end;
+};
+
+class PointerAfterABoxTest : public ::testing::TestWithParam<BoxEndRow>
+{
+};
+
+TEST_P(PointerAfterABoxTest, TheGameHasThePointerOnlyWhereItsWindowHasIt)
+{
+    if (!zu::test::HaveVirtualScreen())
+        GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+    if (RunTestOnVirtualScreen())
+        return;
+    const BoxEnd end = GetParam().end;
+    const bool overTheGame = end == BoxEnd::OverTheGame || end == BoxEnd::OverTheGameInAFrame;
+    constexpr int kHeight = 150;
+    GameWindow game;
+    ASSERT_TRUE(OpenGameWindow(game));
+    OtherClient other;
+    ASSERT_TRUE(other.IsOpen());
+    if (end == BoxEnd::OverTheGameInAFrame)
+        other.Frame(game.xwindow);
+    other.MovePointer(game.xwindow, 20, 20);
+    PumpWhatTheServerSent(game);
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    ASSERT_EQ(SDL_GetMouseFocus(), game.window);
+    ASSERT_EQ(x, 20);
+    ASSERT_EQ(y, 20);
+    CEventPump pump;
+    TakeInput(pump, kHeight);
+
+    Window cover = kNoWindow;
+    EXPECT_TRUE(ShowAsPartOfTheGame([&] {
+        EXPECT_TRUE(other.HoldPointer());
+        if (end == BoxEnd::OverAnotherWindow)
+            cover = other.ShowWindowOver(game.xwindow, 100, 75, 40, 40);
+        else if (end == BoxEnd::GameMinimized)
+            other.Unmap(game.xwindow);
+        other.MovePointer(game.xwindow, 100, 75);
+        other.LetGoOfPointer();
+        PumpWhatTheServerSent(game);
+        return true;
+    }));
+    const std::vector<std::string> atTheBox = TakeInput(pump, kHeight);
+    EXPECT_EQ(atTheBox, overTheGame ? std::vector<std::string>{"move 100,75"} : std::vector<std::string>{});
+
+    if (end == BoxEnd::OverAnotherWindow)
+        other.Destroy(cover);
+    else if (end == BoxEnd::GameMinimized)
+        other.Map(game.xwindow);
+    PumpWhatTheServerSent(game);
+    std::vector<std::string> records = TakeInput(pump, kHeight);
+    ClickWithNoMove(game);
+    const std::vector<std::string> click = TakeInput(pump, kHeight);
+    records.insert(records.end(), click.begin(), click.end());
+    const std::vector<std::string> expected =
+        overTheGame ? std::vector<std::string>{"down 100,75", "up 100,75"}
+                    : std::vector<std::string>{"move 100,75", "down 100,75", "up 100,75"};
+    EXPECT_EQ(records, expected);
+    gl::CWindow::Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PointerAfterABoxTest,
+                         ::testing::Values(BoxEndRow{"over the game", BoxEnd::OverTheGame},
+                                           BoxEndRow{"over another window", BoxEnd::OverAnotherWindow},
+                                           BoxEndRow{"the game minimized", BoxEnd::GameMinimized},
+                                           BoxEndRow{"over the game in a frame", BoxEnd::OverTheGameInAFrame}),
+                         [](const ::testing::TestParamInfo<BoxEndRow>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c != 0; ++c) {
+                                 if (*c != ' ')
+                                     name += c == info.param.what || c[-1] == ' ' ? char(std::toupper(*c)) : *c;
+                             }
+                             return name;
+                         });
+
+// The player moves the pointer on between the question where it is and the
+// report of the answer: the pointer stays where the player put it, and SDL,
+// which has the move reported after the report, ends there too.
+TEST(SystemMessageBoxTest, APointerMovedAfterTheQuestionStaysWhereThePlayerPutIt)
+{
+    if (!zu::test::HaveVirtualScreen())
+        GTEST_SKIP() << "Xvfb is not installed (tools/install-deps.sh installs it)";
+    if (RunTestOnVirtualScreen())
+        return;
+    GameWindow game;
+    ASSERT_TRUE(OpenGameWindow(game));
+    OtherClient player;
+    ASSERT_TRUE(player.IsOpen());
+    player.MovePointer(game.xwindow, 100, 75);
+    PumpWhatTheServerSent(game);
+    const gl::Pointer asked = gl::AskPointer(game.window);
+    ASSERT_TRUE(asked.overWindow);
+    ASSERT_EQ(asked.x, 100);
+    ASSERT_EQ(asked.y, 75);
+
+    player.MovePointer(game.xwindow, 150, 30);
+    gl::ReportPointerPlace(game.window, asked.x, asked.y);
+    PumpWhatTheServerSent(game);
+    int x = 0;
+    int y = 0;
+    player.PointerPlace(game.xwindow, x, y);
+    EXPECT_EQ(x, 150);
+    EXPECT_EQ(y, 30);
+    SDL_GetMouseState(&x, &y);
+    EXPECT_EQ(x, 150);
+    EXPECT_EQ(y, 30);
     gl::CWindow::Close();
 }
 
