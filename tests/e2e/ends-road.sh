@@ -1,0 +1,292 @@
+#!/usr/bin/env bash
+# Scripts that run on when the game has to end, in starts of the engine
+# program (run-road.sh, one virtual screen):
+#   1. the README's game that asks "Save before leaving?" as it closes
+#      ("A question on the way out", built from the README's blocks as
+#      readme-game.sh builds it), its question asked again while nobody
+#      answers: once the close is forced every question answers 0 at once,
+#      so the close would ask for ever. Under a window manager the player
+#      presses the close box, then again a second apart until the game
+#      ends (the press after the one that waits insists); then the close
+#      box once and SIGTERM in place of the presses that follow. The close
+#      is stopped where it asks, at the forced end's bound, and the game
+#      ends (ends-question.steps);
+#   2. copies of the demo whose close asks first (as saves-road.sh's
+#      demo-ask) with a script that never returns: a menu button's click
+#      handler, the level's frame function, a script thread of the level,
+#      the start script's Run(). SIGTERM once the loop runs: a second later
+#      the loop is stopped, the close runs, its question answers 0, and the
+#      game saves once and ends (ends-loop.steps);
+#   3. the copy whose click handler loops, its close working on for more
+#      than a second after its question: the close is not touched, and it
+#      saves (ends-loop.steps);
+#   4. a copy whose close loops after its question: SIGTERM, and the close
+#      is stopped at the forced end's bound; SIGTERM and a second SIGTERM
+#      while it loops, and the close is stopped at once
+#      (ends-close-loop.steps).
+#
+#   ends-road.sh <program> <README.md> <pixel probe> <output folder>
+#
+# The demo is the one beside README.md. Exits 0 when every start behaved,
+# 3 when openbox did not start, 77 when a tool is missing, or as
+# run-road.sh does for the start that failed.
+set -u
+
+if [ $# -ne 4 ]; then
+    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder>" >&2
+    exit 2
+fi
+for tool in openbox xprop xwininfo; do
+    command -v "$tool" >/dev/null ||
+        { echo "ends-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
+done
+# shellcheck source=virtual-screen.sh
+source "$(dirname "$0")/virtual-screen.sh"
+# shellcheck source=../support/window-manager.sh
+source "$(dirname "$0")/../support/window-manager.sh"
+
+here=$(cd "$(dirname "$0")" && pwd)
+program=$1
+readme=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+game=$(dirname "$readme")/demo
+out=$4
+export ROAD_PROBE=$3 ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
+manager=""
+finish() {
+    [ -n "$manager" ] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+}
+trap finish EXIT
+mkdir -p "$out"
+
+# road NAME STEPS FOLDER [SOURCES]: one start on a fresh data folder, below
+# <output folder>/NAME; the program is to end with the status 0. A start
+# that fails is told, and the others still run: the road exits with the
+# first failure's status.
+failed=0
+road() {
+    local name=$1 steps=$2 folder=$3 sources=${4:-$3} status
+    rm -rf "${out:?}/$name"
+    mkdir -p "$out/$name"
+    ROAD_SOURCES="$sources" "$here/run-road.sh" "$program" "$folder" "$here/$steps" "$out/$name"
+    status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "ends-road.sh: $name failed ($status); output: $out/$name" >&2
+        [ "$failed" -ne 0 ] || failed=$status
+    fi
+}
+
+# ---------------------------------------------------------------- the README's game
+
+# The blocks of the README's "Making a game" up to and including "A question
+# on the way out", in the text's order, as readme-game.sh takes them: set-up
+# commands (after a line ending "from the top folder of this repository:")
+# run in a scratch top folder whose demo/ is the repository's, and a block
+# after a line `path`: is written to that path.
+top="$out/top"
+rm -rf "$top"
+mkdir -p "$top"
+ln -s "$game" "$top/demo"
+blocks=$(awk '
+    /^## / { inside = ($0 == "## Making a game"); next }
+    !inside { next }
+    fence { if ($0 ~ /^```/) { fence = 0; print "@@end" } else print; next }
+    /^### / { if (last) exit; subsection = substr($0, 5); last = (subsection == "A question on the way out");
+              kind = ""; next }
+    /^```/ { if (kind != "") { print kind; fence = 1 } kind = ""; next }
+    /^`[^`]+`:$/ { kind = "file " substr($0, 2, length($0) - 3); next }
+    /from the top folder of this repository:$/ { kind = "setup"; next }
+    /[^[:space:]]/ { kind = "" }
+' "$readme")
+grep -q '^file first-game/scripts/main.lua$' <<<"$blocks" ||
+    { echo "ends-road.sh: no blocks of \"Making a game\" in $readme" >&2; exit 1; }
+kind=""
+text=""
+while IFS= read -r line; do
+    if [ -z "$kind" ]; then
+        kind=$line
+        text=""
+    elif [ "$line" != "@@end" ]; then
+        text+="$line"$'\n'
+    else
+        case "$kind" in
+            setup)
+                (cd "$top" && bash -euo pipefail -c "$text") ||
+                    { echo "ends-road.sh: the README's set-up commands failed" >&2; exit 1; } ;;
+            "file "*)
+                mkdir -p "$(dirname "$top/${kind#file }")"
+                printf '%s' "$text" >"$top/${kind#file }" ;;
+        esac
+        kind=""
+    fi
+done <<<"$blocks"
+
+# Its close asks again while nobody answers: a 0 (nobody answered) says so
+# once in the log, and the question comes again.
+readme_main="$top/first-game/scripts/main.lua"
+asked=$(grep -c '^    local answer = top.DoModal(question)$' "$readme_main")
+[ "$asked" -eq 1 ] ||
+    { echo "ends-road.sh: the README's quest.OnClose does not ask once with top.DoModal ($readme_main)" >&2; exit 1; }
+awk '
+    $0 == "    local answer = top.DoModal(question)" {
+        print "    local answer"
+        print "    local told = false"
+        print "    repeat"
+        print "        answer = top.DoModal(question)"
+        print "        if answer == 0 and not told then"
+        print "            told = true"
+        print "            zu.diag.LogA(\"game\", zu.diag.LogInfo, \"nobody answered: asking again\")"
+        print "        end"
+        print "    until answer ~= 0"
+        next
+    }
+    { print }
+' "$readme_main" >"$readme_main.new" && mv "$readme_main.new" "$readme_main"
+
+start_window_manager "$out" ends-road.sh || exit 3
+FORCE=insist road question-insist ends-question.steps "$top/first-game"
+FORCE=TERM road question-signal ends-question.steps "$top/first-game"
+kill "$manager"
+wait "$manager" 2>/dev/null
+manager=""
+
+# ---------------------------------------------------------------- the demo
+
+# loop_copy NAME MAIN-LUA [QUEST-LUA]: a copy of the demo (its files linked)
+# whose close asks "Save before leaving?" over the window on top before the
+# demo's own close saves, with MAIN-LUA after its main script and QUEST-LUA
+# after its quest script. What runs on says so first in an error line,
+# which the log writes at once: `Looping(where)`, in either state.
+loop_copy() {
+    local copy="$out/$1"
+    rm -rf "$copy"
+    cp -rs "$game" "$copy"
+    rm "$copy/scripts/main.lua" "$copy/properties/gui.xml"
+    {
+        cat "$game/scripts/main.lua" - <<'LUA'
+
+-- The close asks the player before it saves, over what is on the screen.
+local function TopWindow()
+    local top = App().GetMainWindow().get()
+    while top.GetChildWindow().get() do
+        top = top.GetChildWindow().get()
+    end
+    return top
+end
+
+AskDialog = {}
+function AskDialog.OnChildAction(window, action, widget)
+    if action == "pressed" then
+        window.EndModal(WidgetId(widget) == "yes" and 1 or 2)
+    end
+end
+
+function Looping(where)
+    zu.diag.LogA("demo", LogError, "demo: looping in " .. where)
+end
+
+local closeAndSave = quest.OnClose
+function quest.OnClose()
+    Log("asking before saving")
+    local _, question = LoadWindow("ask")
+    local answer = TopWindow().DoModal(question)
+    Log("asked before saving: " .. answer)
+    CloseWork()
+    return closeAndSave()
+end
+
+-- What the close does between its question and its save.
+function CloseWork()
+end
+LUA
+        printf '%s\n' "$2"
+    } >"$copy/scripts/main.lua"
+    {
+        sed 's|^</gui>$||' "$game/properties/gui.xml"
+        cat <<'XML'
+  <window id="ask" window_template="dialog" lua="main" lua_overload_table="AskDialog"
+          x="0" y="0" width="512" height="416">
+    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
+                  x="0" y="22" width="512" height="28" justification="center"/>
+    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
+    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
+  </window>
+</gui>
+XML
+    } >"$copy/properties/gui.xml"
+    if [ -n "${3:-}" ]; then
+        rm "$copy/scripts/game_engine/quest.lua"
+        { cat "$game/scripts/game_engine/quest.lua"; printf '\n%s\n' "$3"; } >"$copy/scripts/game_engine/quest.lua"
+    fi
+}
+
+# Records, clicked on the menu, loops in its click handler.
+CLICK_LOOP='
+local menuAction = MainMenu.OnChildAction
+function MainMenu.OnChildAction(window, action, widget)
+    if action == "pressed" and WidgetId(widget) == "records" then
+        Looping("a click handler")
+        while true do end
+    end
+    return menuAction(window, action, widget)
+end'
+loop_copy demo-loop-click "$CLICK_LOOP"
+
+# Half a second into the level, its frame function loops.
+loop_copy demo-loop-frame '' '
+local frame = quest.frame
+function quest.frame()
+    frame()
+    if qe.g_LuaThreadManager.Instance().GetElapsedTime() >= 500 then
+        zu.diag.LogA("quest", zu.diag.LogError, "demo: looping in the level'"'"'s frame function")
+        while true do end
+    end
+end'
+
+# Half a second into the level, a script thread of its own loops.
+loop_copy demo-loop-thread '' '
+local startLevel = quest.StartLevel
+function quest.StartLevel(...)
+    local started = startLevel(...)
+    quest.after(500, function()
+        zu.diag.LogA("quest", zu.diag.LogError, "demo: looping in a script thread")
+        while true do end
+    end)
+    return started
+end'
+
+# Once the menu is shown, the start script loops.
+loop_copy demo-loop-run '
+local run = Run
+function Run()
+    run()
+    Looping("the start script")
+    while true do end
+end'
+
+# The click handler loops, and the close works on for more than a second
+# (the time a signal leaves a script) after its question, then saves.
+loop_copy demo-loop-click-work "$CLICK_LOOP"'
+
+-- Busy until the wall clock has gone on by a second and more: os.time
+-- counts seconds.
+function CloseWork()
+    Log("close work begins")
+    local start = os.time()
+    while os.time() < start + 2 do
+    end
+    Log("close work done")
+end'
+
+# The close loops after its question.
+loop_copy demo-close-loop '
+function CloseWork()
+    Looping("the close")
+    while true do end
+end'
+
+for copy in click frame thread run click-work; do
+    LOOP=$copy road "loop-$copy" ends-loop.steps "$out/demo-loop-$copy" "$game"
+done
+SIGNALS=1 road close-loop-signal ends-close-loop.steps "$out/demo-close-loop" "$game"
+SIGNALS=2 road close-loop-signals ends-close-loop.steps "$out/demo-close-loop" "$game"
+exit "$failed"
