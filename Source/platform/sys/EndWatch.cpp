@@ -14,6 +14,8 @@ namespace platform::sys {
 namespace end_watch {
 // Every script is to stop, also as it begins.
 std::atomic<bool> g_MustStop{false};
+// Set with g_MustStop, and by a stop.
+std::atomic<bool> g_StopsAbout{false};
 } // namespace end_watch
 
 namespace {
@@ -124,6 +126,8 @@ bool UpdateLocked(uint32_t now)
         if (g_Watched.hurriedRun == g_Watched.run || Reached(now, since + kUntakenSignalMilliseconds))
             run = g_Watched.run;
     }
+    if (all)
+        end_watch::g_StopsAbout.store(true);
     g_MustStop.store(all);
     g_StopRun.store(run);
     const bool due = g_Watched.run != 0 && (all || run != 0);
@@ -278,6 +282,11 @@ void EndOver()
         UpdateLocked(Milliseconds());
     }
     Wake();
+}
+
+void NoteScriptsStopped()
+{
+    end_watch::g_StopsAbout.store(true, std::memory_order_relaxed);
 }
 
 bool EndForced()

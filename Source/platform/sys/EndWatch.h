@@ -56,14 +56,25 @@ void EndOver();
 // A forced end is going on.
 bool EndForced();
 
-// Scripts entered now are to stop at once. Read at every entry into a script.
+// Scripts entered now are to stop at once.
 namespace end_watch {
 extern std::atomic<bool> g_MustStop;
-}
+extern std::atomic<bool> g_StopsAbout;
+} // namespace end_watch
 inline bool ScriptsMustStop()
 {
     return end_watch::g_MustStop.load(std::memory_order_relaxed);
 }
+// Whether a script that begins has a stop to heed: scripts must stop, or a
+// stop has been made (NoteScriptsStopped) and the script may enter a state
+// that it holds. Once true, true for good. Read at every entry into a
+// script, and nothing more is read there while it is false.
+inline bool StopsAbout()
+{
+    return end_watch::g_StopsAbout.load(std::memory_order_relaxed);
+}
+// The stopper has stopped scripts. Async-signal-safe.
+void NoteScriptsStopped();
 
 // How many times the watch has looked at the clock. While something is
 // watched it looks every few milliseconds: a test that steps the clock

@@ -75,17 +75,14 @@ bool CHost::LuaCallStack::Push(CHost* host)
         return false;
     m_Hosts[top] = host;
     // A stopped call's flag is cleared as it leaves.
-    if (top == 0) {
-        // 0 stands for no run.
-        const unsigned run = m_Run.load(std::memory_order_relaxed) + 1;
-        m_Run.store(run != 0 ? run : 1, std::memory_order_relaxed);
-    }
+    if (top == 0)
+        m_Run.store(m_Run.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     // In place before a signal handler can find it.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     m_Top.store(top, std::memory_order_relaxed);
-    if (platform::sys::ScriptsMustStop())
-        i::StopCall(top);
     zu::misc::CReleaseGate::EnterCall();
+    if (platform::sys::StopsAbout())
+        i::BeginCallAfterStop(top);
     return true;
 }
 

@@ -26,28 +26,40 @@ static_assert(std::atomic<CoroutineEntry*>::is_always_lock_free && std::atomic<u
 // Written by the main thread, read there by the stop's signal handler; an
 // entry's fields are in place before it is linked.
 std::atomic<CoroutineEntry*> g_InnermostCoroutine{nullptr};
-// A stop has set the hook on some state since the program began: only then
-// may a coroutine carry it stale (one that a stopped script made).
-std::atomic<bool> g_HookSet{false};
 
 CHost::LuaCallStack& Calls()
 {
     return CHost::m_LuaCalls;
 }
 
+// The key, in a state's registry, of the error its stopped script was
+// first stopped with.
+char g_FirstStopKey;
+
 void StopHook(lua_State* L, lua_Debug*)
 {
-    // Where the script stands now: the hook has no frame of its own.
-    luaL_where(L, 0);
-    lua_pushliteral(L, "script stopped: it ran on when the game had to end");
-    lua_concat(L, 2);
+    // Raised again until the stopped script returns, the error keeps the
+    // place where the script ran on: caught by a pcall or a resume further
+    // out, it would otherwise name only the place of the last catch.
+    lua_pushlightuserdata(L, &g_FirstStopKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_isstring(L, -1)) {
+        lua_pop(L, 1);
+        // Where the script stands now: the hook has no frame of its own.
+        luaL_where(L, 0);
+        lua_pushliteral(L, "script stopped: it ran on when the game had to end");
+        lua_concat(L, 2);
+        lua_pushlightuserdata(L, &g_FirstStopKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
     lua_error(L);
 }
 
 // At the thread's next instruction, and at every one after it.
 void SetStopHook(lua_State* L)
 {
-    g_HookSet.store(true, std::memory_order_relaxed);
+    platform::sys::NoteScriptsStopped();
     lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
 }
 
@@ -62,7 +74,7 @@ int CallAsEntryOf(lua_State* L, lua_State* thread, bool placeError)
     entry.stopped.store(platform::sys::ScriptsMustStop(), std::memory_order_relaxed);
     if (entry.stopped.load(std::memory_order_relaxed))
         SetStopHook(thread);
-    else if (g_HookSet.load(std::memory_order_relaxed) && lua_gethook(thread) == &StopHook)
+    else if (platform::sys::StopsAbout() && lua_gethook(thread) == &StopHook)
         // Made by a script that was stopped, it took its hook; a stop takes
         // what runs, and this one was not running.
         lua_sethook(thread, nullptr, 0, 0);
@@ -157,7 +169,9 @@ bool ScriptsRunning()
 
 unsigned ScriptRun()
 {
-    return ScriptsRunning() ? Calls().m_Run.load(std::memory_order_relaxed) : 0;
+    // Odd while one goes on, so never the 0 of none, however far the count
+    // has wrapped.
+    return ScriptsRunning() ? Calls().m_Run.load(std::memory_order_relaxed) << 1 | 1u : 0;
 }
 
 void StopCall(int height)
@@ -172,11 +186,25 @@ void LeaveStoppedCall(int height)
     CHost::LuaCallStack& calls = Calls();
     calls.m_Stopped[height].store(false, std::memory_order_relaxed);
     lua_State* const L = calls.m_Hosts[height]->GetLuaState();
+    // The place was this call's: a stopped call further out that raises
+    // again names where it stands itself.
+    lua_pushlightuserdata(L, &g_FirstStopKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
     // The hook stays while a stopped call further out runs in the same state.
     for (int further = 0; further < height; ++further)
         if (calls.m_Stopped[further].load(std::memory_order_relaxed) && calls.m_Hosts[further]->GetLuaState() == L)
             return;
     lua_sethook(L, nullptr, 0, 0);
+}
+
+void BeginCallAfterStop(int height)
+{
+    CHost::LuaCallStack& calls = Calls();
+    if (platform::sys::ScriptsMustStop())
+        StopCall(height);
+    else if (lua_gethook(calls.m_Hosts[height]->GetLuaState()) == &StopHook)
+        calls.m_Stopped[height].store(true, std::memory_order_relaxed);
 }
 
 void TrackCoroutines(lua_State* L)

@@ -14,14 +14,17 @@
 // next instruction, "<place>: script stopped: it ran on when the game had
 // to end", and again at every instruction after that until the call it
 // runs in has returned to the engine, so a script that catches the error
-// (pcall) still returns. A call made into a stopped state is stopped with
-// it; so is every call made while platform::sys::ScriptsMustStop(). The
-// calls cost nothing more between stops: the stack is kept anyway.
+// (pcall) still returns. Raised again, the error keeps the place it was
+// first raised at in that call of the engine: where the script ran on. A
+// call made into a stopped state is stopped with it; so is every call made
+// while platform::sys::ScriptsMustStop(). The calls cost nothing more
+// between stops: the stack is kept anyway.
 //
 // Main thread only (the thread the first binding host was made on).
 struct lua_State;
 
 namespace mluabind::i {
+
 
 // Stops every script running now. Async-signal-safe, on the main thread.
 void StopRunningScripts();
@@ -41,5 +44,9 @@ void InstallScriptStopper();
 // it begins; a stopped call leaves.
 void StopCall(int height);
 void LeaveStoppedCall(int height);
+// The call at this height begins while platform::sys::StopsAbout(): it is
+// stopped when scripts must stop, and when it is made into a state a stop
+// holds.
+void BeginCallAfterStop(int height);
 
 } // namespace mluabind::i

@@ -140,7 +140,8 @@ struct StopRow
 {
     const char* what;
     const char* code;
-    // Where the stop meets the script that called the engine.
+    // Where the script ran on when it was stopped: the report names it
+    // however often the stop is raised again further out.
     const char* place;
     // How many script errors the engine reports: a stopped call into the
     // engine's own reports one of its own.
@@ -172,14 +173,17 @@ INSTANTIATE_TEST_SUITE_P(
                             "stop()\nwhile true do pcall(error, 'caught') end", "case.lua:2", 1},
                     StopRow{"a loop around a caught call that was stopped",
                             "while true do\n  pcall(function() stop() while os.clock() < limit do end end)\nend", "case.lua:2", 1},
+                    StopRow{"a caught call that runs on below the loop that catches it",
+                            "while true do\n  pcall(function()\n    stop()\n    while os.clock() < limit do end\n  end)\nend",
+                            "case.lua:4", 1},
                     StopRow{"a coroutine resumed in a loop",
                             "local co = coroutine.create(function()\n  stop()\n  while os.clock() < limit do end\nend)\n"
                             "while true do coroutine.resume(co) end",
-                            "case.lua:5", 1},
+                            "case.lua:3", 1},
                     StopRow{"a wrapped coroutine called in a catching loop",
                             "local f = coroutine.wrap(function() stop() while os.clock() < limit do end end)\n"
                             "while true do pcall(f) end",
-                            "case.lua:2", 1},
+                            "case.lua:1", 1},
                     StopRow{"a wrapped coroutine that runs on", "coroutine.wrap(function()\n  stop()\n  while os.clock() < limit do end\nend)()",
                             "case.lua:3", 1},
                     StopRow{"a loop with a message handler",
