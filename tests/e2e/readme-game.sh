@@ -44,6 +44,11 @@
 #                                                 the close box pressed a
 #                                                 second apart: the question
 #                                                 answers 0, the close saves
+#   and last the finished game with the id of the window its Leave button
+#   loads misspelt:       readme-game-misspelt.steps
+#                                                 load_window's script error,
+#                                                 at the line that called it;
+#                                                 the game goes on
 #
 # The plays marked "window manager" press the close box that openbox draws
 # (tests/support/window-manager.sh): openbox runs for them alone, so the
@@ -147,10 +152,11 @@ while IFS= read -r line; do
     esac
 done <<<"$blocks"
 
-# play <subsection> <steps file>: one start of the game as it stands, under
-# the window manager when the steps file presses the close box.
+# play <subsection> <steps file> [game folder]: one start of the game as it
+# stands (first-game, or the folder given), under the window manager when
+# the steps file presses the close box.
 play() {
-    local name=$1 steps_file=$2 wanted=0 listed status
+    local name=$1 steps_file=$2 folder=${3:-$top/first-game} wanted=0 listed status
     for listed in "${UNDER_WINDOW_MANAGER[@]}"; do
         [ "$listed" = "$steps_file" ] && wanted=1
     done
@@ -161,7 +167,7 @@ play() {
         wait "$manager" 2>/dev/null
         manager=""
     fi
-    "$here/run-road.sh" "$program" "$top/first-game" "$here/$steps_file" "$out/${steps_file%.steps}"
+    "$here/run-road.sh" "$program" "$folder" "$here/$steps_file" "$out/${steps_file%.steps}"
     status=$?
     [ "$status" -eq 0 ] ||
         { echo "readme-game.sh: \"$name\" failed ($status) in $steps_file; output: $out/${steps_file%.steps}" >&2
@@ -212,3 +218,15 @@ for ((s = 0; s < ${#STEPS[@]}; s += 2)); do
         { echo "readme-game.sh: no first-game/game.xml after \"$name\"" >&2; exit 1; }
     play "$name" "$steps_file"
 done
+
+# The finished game with a misspelt window id in the call of load_window
+# that its Leave button makes: a copy whose main script names "leav".
+misspelt="$top/first-game-misspelt"
+rm -rf "$misspelt"
+cp -r "$top/first-game" "$misspelt"
+MISSPELT_LINE=$(grep -n '^    local _, dialog = load_window("leave")$' "$misspelt/scripts/main.lua" | cut -d: -f1)
+[ "$(wc -w <<<"$MISSPELT_LINE")" -eq 1 ] ||
+    { echo "readme-game.sh: the finished main.lua does not load the window \"leave\" once" >&2; exit 1; }
+sed -i "${MISSPELT_LINE}s/\"leave\"/\"leav\"/" "$misspelt/scripts/main.lua"
+export MISSPELT_LINE
+play "A question on the way out" readme-game-misspelt.steps "$misspelt"
