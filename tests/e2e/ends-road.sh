@@ -151,28 +151,17 @@ manager=""
 
 # ---------------------------------------------------------------- the demo
 
-# loop_copy NAME MAIN-LUA [QUEST-LUA]: a copy of the demo (its files linked)
-# whose close asks "Save before leaving?" over the window on top before the
-# demo's own close saves, with MAIN-LUA after its main script and QUEST-LUA
+# shellcheck source=asking-copy.sh
+source "$here/asking-copy.sh"
+
+# loop_copy NAME MAIN-LUA [QUEST-LUA]: a copy of the demo whose close asks
+# "Save before leaving?" over the window on top before the demo's own close
+# saves (asking-copy.sh), with MAIN-LUA after its main script and QUEST-LUA
 # after its quest script. What runs on says so first in an error line,
 # which the log writes at once: `Looping(where)`, in either state.
 loop_copy() {
     local copy="$out/$1"
-    rm -rf "$copy"
-    cp -rs "$game" "$copy"
-    rm "$copy/scripts/main.lua" "$copy/properties/gui.xml"
-    {
-        cat "$game/scripts/main.lua" - <<'LUA'
-
--- The close asks the player before it saves, over what is on the screen.
-local function TopWindow()
-    local top = App().GetMainWindow().get()
-    while top.GetChildWindow().get() do
-        top = top.GetChildWindow().get()
-    end
-    return top
-end
-
+    asking_copy "$1" ask '
 AskDialog = {}
 function AskDialog.OnChildAction(window, action, widget)
     if action == "pressed" then
@@ -183,36 +172,7 @@ end
 function Looping(where)
     zu.diag.LogA("demo", LogError, "demo: looping in " .. where)
 end
-
-local closeAndSave = quest.OnClose
-function quest.OnClose()
-    Log("asking before saving")
-    local _, question = LoadWindow("ask")
-    local answer = TopWindow().DoModal(question)
-    Log("asked before saving: " .. answer)
-    CloseWork()
-    return closeAndSave()
-end
-
--- What the close does between its question and its save.
-function CloseWork()
-end
-LUA
-        printf '%s\n' "$2"
-    } >"$copy/scripts/main.lua"
-    {
-        sed 's|^</gui>$||' "$game/properties/gui.xml"
-        cat <<'XML'
-  <window id="ask" window_template="dialog" lua="main" lua_overload_table="AskDialog"
-          x="0" y="0" width="512" height="416">
-    <label_widget id="title" label_template="base_label" text="Save before leaving?" abs_pos="true"
-                  x="0" y="22" width="512" height="28" justification="center"/>
-    <button_widget id="yes" button_template="small_button" text="Yes" abs_pos="true" x="48" y="330"/>
-    <button_widget id="no" button_template="small_button" text="No" abs_pos="true" x="288" y="330"/>
-  </window>
-</gui>
-XML
-    } >"$copy/properties/gui.xml"
+'"$2" "$(question_window ask AskDialog)"
     if [ -n "${3:-}" ]; then
         rm "$copy/scripts/game_engine/quest.lua"
         { cat "$game/scripts/game_engine/quest.lua"; printf '\n%s\n' "$3"; } >"$copy/scripts/game_engine/quest.lua"

@@ -14,7 +14,11 @@
 #   3. keys-close-burst.steps, under a window manager: a double click on the
 #      close box, whose second click the game reads only after its close
 #      has worked a second and a half, counts as one press, made when the
-#      player made it: one more press leaves the question to the player.
+#      player made it: one more press leaves the question to the player;
+#      the same with a triple click;
+#   4. keys-close-hammer.steps, under a window manager: the close box
+#      pressed about every 0.3 s from the first press on insists within
+#      five presses, and the game ends.
 #
 #   keys-road.sh <program> <road game folder> <output folder>
 #
@@ -93,10 +97,10 @@ LUA
 # road NAME [LAYOUT]
 road() {
     local status
-    LAYOUT=${2:-} "$here/run-road.sh" "$program" "$game" "$here/$1.steps" "$out/$1${2:+-$2}"
+    LAYOUT=${2:-} "$here/run-road.sh" "$program" "$game" "$here/$1.steps" "$out/$1${2:+-$2}${CLICKS:+-$CLICKS}"
     status=$?
     if [ "$status" -ne 0 ]; then
-        echo "keys-road.sh: $1 ${2:-} failed ($status)" >&2
+        echo "keys-road.sh: $1 ${2:-} ${CLICKS:+$CLICKS clicks }failed ($status)" >&2
         exit "$status"
     fi
 }
@@ -116,4 +120,6 @@ trap finish EXIT
 source "$here/../support/window-manager.sh"
 start_window_manager "$out" keys-road.sh || exit 3
 KEYS_CLOSE_WORK=1.5 road keys-close-burst
+KEYS_CLOSE_WORK=1.5 CLICKS=3 road keys-close-burst
+road keys-close-hammer
 exit 0
