@@ -78,7 +78,8 @@ road() {
 # ---------------------------------------------------------------- the README's game
 
 # The blocks of the README's "Making a game" up to and including "A question
-# on the way out", in the text's order, as readme-game.sh takes them: set-up
+# on the way out", in the text's order (readme-blocks.awk), as
+# readme-game.sh takes them: set-up
 # commands (after a line ending "from the top folder of this repository:")
 # run in a scratch top folder whose demo/ is the repository's, and a block
 # after a line `path`: is written to that path.
@@ -86,39 +87,45 @@ top="$out/top"
 rm -rf "$top"
 mkdir -p "$top"
 ln -s "$game" "$top/demo"
-blocks=$(awk '
-    /^## / { inside = ($0 == "## Making a game"); next }
-    !inside { next }
-    fence { if ($0 ~ /^```/) { fence = 0; print "@@end" } else print; next }
-    /^### / { if (last) exit; subsection = substr($0, 5); last = (subsection == "A question on the way out");
-              kind = ""; next }
-    /^```/ { if (kind != "") { print kind; fence = 1 } kind = ""; next }
-    /^`[^`]+`:$/ { kind = "file " substr($0, 2, length($0) - 3); next }
-    /from the top folder of this repository:$/ { kind = "setup"; next }
-    /[^[:space:]]/ { kind = "" }
-' "$readme")
+blocks=$(awk -f "$here/readme-blocks.awk" "$readme")
 grep -q '^file first-game/scripts/main.lua$' <<<"$blocks" ||
     { echo "ends-road.sh: no blocks of \"Making a game\" in $readme" >&2; exit 1; }
-kind=""
-text=""
+last="A question on the way out"
+state=step
+reached=0
 while IFS= read -r line; do
-    if [ -z "$kind" ]; then
-        kind=$line
-        text=""
-    elif [ "$line" != "@@end" ]; then
-        text+="$line"$'\n'
-    else
-        case "$kind" in
-            setup)
-                (cd "$top" && bash -euo pipefail -c "$text") ||
-                    { echo "ends-road.sh: the README's set-up commands failed" >&2; exit 1; } ;;
-            "file "*)
-                mkdir -p "$(dirname "$top/${kind#file }")"
-                printf '%s' "$text" >"$top/${kind#file }" ;;
-        esac
-        kind=""
-    fi
+    case "$state" in
+        step)
+            # readme-game.sh fails the README for a path that is not alone.
+            [[ $line == "@@path not alone: "* ]] && continue
+            subsection=${line#step }
+            if [ "$subsection" = "$last" ]; then
+                reached=1
+            elif [ "$reached" = 1 ]; then
+                break
+            fi
+            state=kind ;;
+        kind)
+            kind=$line
+            text=""
+            state=text ;;
+        text)
+            if [ "$line" != "@@end" ]; then
+                text+="$line"$'\n'
+                continue
+            fi
+            state=step
+            case "$kind" in
+                setup)
+                    (cd "$top" && bash -euo pipefail -c "$text") ||
+                        { echo "ends-road.sh: the README's set-up commands failed" >&2; exit 1; } ;;
+                "file "*)
+                    mkdir -p "$(dirname "$top/${kind#file }")"
+                    printf '%s' "$text" >"$top/${kind#file }" ;;
+            esac ;;
+    esac
 done <<<"$blocks"
+[ "$reached" = 1 ] || { echo "ends-road.sh: no blocks of \"$last\" in $readme" >&2; exit 1; }
 
 # Its close asks again while nobody answers: a 0 (nobody answered) says so
 # once in the log, and the question comes again.

@@ -107,19 +107,9 @@ finish() {
 }
 trap finish EXIT
 
-# The section's blocks: "step <subsection>", then "file <path>" or "setup",
-# then the block's lines, then a line "@@end".
-blocks=$(awk '
-    /^## / { inside = ($0 == "## Making a game"); next }
-    !inside { next }
-    fence { if ($0 ~ /^```/) { fence = 0; print "@@end" } else print; next }
-    /^### / { subsection = substr($0, 5); kind = ""; next }
-    /^```/ { if (kind != "") { print "step " subsection; print kind; fence = 1 } kind = ""; next }
-    /^`[^`]+`:$/ { kind = "file " substr($0, 2, length($0) - 3); next }
-    /`[^`]+`:$/ { print "@@path not alone: " $0; kind = ""; next }
-    /from the top folder of this repository:$/ { kind = "setup"; next }
-    /[^[:space:]]/ { kind = "" }
-' "$readme")
+# The section's blocks (readme-blocks.awk): "step <subsection>", then
+# "file <path>" or "setup", then the block's lines, then a line "@@end".
+blocks=$(awk -f "$here/readme-blocks.awk" "$readme")
 [ -n "$blocks" ] || { echo "readme-game.sh: no \"Making a game\" section with blocks in $readme" >&2; exit 1; }
 
 # A path that does not stand alone on its line names no file, and its block
