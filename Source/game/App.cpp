@@ -294,8 +294,13 @@ void CApp::OnClose()
 {
     if (GetSettings().GetChild("settings").GetValue("mac_app_store") == "true")
         ProcessRateMyApp();
-    if (!m_SavesDisabled && m_MainLua)
+    if (!m_SavesDisabled && m_MainLua) {
         zu::lua::CallScript<bool>(m_MainLua.get(), "quest.OnClose");
+        m_CloseCutShort = zu::lua::LastScriptCallRaised();
+        if (m_CloseCutShort)
+            zu::diag::g_Log::Instance().LogA(kLogTag, zu::diag::LogError,
+                                             "the close did not run to its end: quest.OnClose ended by an error");
+    }
 }
 
 void CApp::OnActivate(bool active)

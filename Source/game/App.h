@@ -87,6 +87,10 @@ public:
 
     // Decided once by the init script's ShoudDisableSaves.
     bool AreSavesDisabled() const { return m_SavesDisabled; }
+    // Whether the close's quest.OnClose ended by an error raised in it (a
+    // stop of the scripts among them): what it had still to do, its save
+    // as a rule, was not done.
+    bool CloseCutShort() const { return m_CloseCutShort; }
     // Null before Init has made it.
     zu::lua::CLua* GetMainLua() const { return m_MainLua.get(); }
 
@@ -110,6 +114,7 @@ private:
     int m_GameState = StateNormal;
     LevelId m_StateLevel;
     bool m_SavesDisabled = false;
+    bool m_CloseCutShort = false;
 
     // The platform object Init uses: the given one, or the shell it made.
     zu::core::CSystemIntegration* m_GivenPlatform;

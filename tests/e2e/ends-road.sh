@@ -22,20 +22,35 @@
 #      saves (ends-loop.steps);
 #   4. a copy whose close loops after its question: SIGTERM, and the close
 #      is stopped at the forced end's bound; SIGTERM and a second SIGTERM
-#      while it loops, and the close is stopped at once
-#      (ends-close-loop.steps).
+#      a second and a half later, and the close is stopped at once
+#      (ends-close-loop.steps);
+#   5. signals the close must outlive, under a window manager
+#      (ends-signals.steps): TERM and HUP back to back, as a desktop
+#      session ends, or TERM then INT, while the close's question waits; a
+#      SIGTERM while a close works two seconds; a SIGTERM while a dialog's
+#      handler works three seconds. Every close runs whole and saves;
+#   6. scripts the stop cannot reach (ends-unreached.steps): a loop in an
+#      error's message handler, in a finaliser, in the game's own hook, one
+#      long pattern match, a blocking command. A SIGTERM, and the game ends
+#      at once a few seconds later, saying why, its earlier saves whole.
 #
-#   ends-road.sh <program> <README.md> <pixel probe> <output folder>
+#   ends-road.sh <program> <README.md> <pixel probe> <output folder> [PART]
 #
-# The demo is the one beside README.md. Exits 0 when every start behaved,
-# 3 when openbox did not start, 77 when a tool is missing, or as
-# run-road.sh does for the start that failed.
+# PART, when given, plays only that part: "unreached" (6), or "others"
+# (the rest), so that CTest can run both at once. The demo is the one
+# beside README.md. Exits 0 when every start behaved, 3 when openbox did
+# not start, 77 when a tool is missing, or as run-road.sh does for the
+# start that failed.
 set -u
 
-if [ $# -ne 4 ]; then
-    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder>" >&2
+if [ $# -ne 4 ] && [ $# -ne 5 ]; then
+    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|others]" >&2
     exit 2
 fi
+part=${5:-all}
+plays() {
+    [ "$part" = all ] || [ "$part" = "$1" ]
+}
 for tool in openbox xprop xwininfo; do
     command -v "$tool" >/dev/null ||
         { echo "ends-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
@@ -59,9 +74,9 @@ trap finish EXIT
 mkdir -p "$out"
 
 # road NAME STEPS FOLDER [SOURCES]: one start on a fresh data folder, below
-# <output folder>/NAME; the program is to end with the status 0. A start
-# that fails is told, and the others still run: the road exits with the
-# first failure's status.
+# <output folder>/NAME; the program is to end with the status $STATUS (0
+# unless set), which the steps check too. A start that fails is told, and
+# the others still run: the road exits with the first failure's status.
 failed=0
 road() {
     local name=$1 steps=$2 folder=$3 sources=${4:-$3} status
@@ -69,7 +84,8 @@ road() {
     mkdir -p "$out/$name"
     ROAD_SOURCES="$sources" "$here/run-road.sh" "$program" "$folder" "$here/$steps" "$out/$name"
     status=$?
-    if [ "$status" -ne 0 ]; then
+    if [ "$status" -ne "${STATUS:-0}" ]; then
+        [ "$status" -ne 0 ] || status=1
         echo "ends-road.sh: $name failed ($status); output: $out/$name" >&2
         [ "$failed" -ne 0 ] || failed=$status
     fi
@@ -150,22 +166,23 @@ awk '
 ' "$readme_main" >"$readme_main.new" && mv "$readme_main.new" "$readme_main"
 
 start_window_manager "$out" ends-road.sh || exit 3
-FORCE=insist road question-insist ends-question.steps "$top/first-game"
-FORCE=TERM road question-signal ends-question.steps "$top/first-game"
-kill "$manager"
-wait "$manager" 2>/dev/null
-manager=""
+if plays others; then
+    FORCE=insist STATUS=70 road question-insist ends-question.steps "$top/first-game"
+    FORCE=TERM STATUS=70 road question-signal ends-question.steps "$top/first-game"
+fi
 
 # ---------------------------------------------------------------- the demo
 
 # shellcheck source=asking-copy.sh
 source "$here/asking-copy.sh"
 
-# loop_copy NAME MAIN-LUA [QUEST-LUA]: a copy of the demo whose close asks
-# "Save before leaving?" over the window on top before the demo's own close
-# saves (asking-copy.sh), with MAIN-LUA after its main script and QUEST-LUA
-# after its quest script. What runs on says so first in an error line,
-# which the log writes at once: `Looping(where)`, in either state.
+# loop_copy NAME MAIN-LUA [QUEST-LUA [WINDOWS-XML]]: a copy of the demo
+# whose close asks "Save before leaving?" over the window on top before the
+# demo's own close saves (asking-copy.sh), with MAIN-LUA after its main
+# script (the same chunk: its locals `TopWindow` and `closeAndSave` are
+# there), QUEST-LUA after its quest script and WINDOWS-XML in its gui.xml.
+# What runs on says so first in an error line, which the log writes at
+# once: `Looping(where)`, in either state.
 loop_copy() {
     local copy="$out/$1"
     asking_copy "$1" ask '
@@ -179,7 +196,7 @@ end
 function Looping(where)
     zu.diag.LogA("demo", LogError, "demo: looping in " .. where)
 end
-'"$2" "$(question_window ask AskDialog)"
+'"$2" "$(question_window ask AskDialog)${4:-}"
     if [ -n "${3:-}" ]; then
         rm "$copy/scripts/game_engine/quest.lua"
         { cat "$game/scripts/game_engine/quest.lua"; printf '\n%s\n' "$3"; } >"$copy/scripts/game_engine/quest.lua"
@@ -251,9 +268,95 @@ function CloseWork()
     while true do end
 end'
 
-for copy in click frame thread run click-work; do
-    LOOP=$copy road "loop-$copy" ends-loop.steps "$out/demo-loop-$copy" "$game"
-done
-SIGNALS=1 road close-loop-signal ends-close-loop.steps "$out/demo-close-loop" "$game"
-SIGNALS=2 road close-loop-signals ends-close-loop.steps "$out/demo-close-loop" "$game"
+# The close asks, and nothing more.
+loop_copy demo-ask ''
+
+# The close works two seconds of the wall clock (os.time counts seconds:
+# from a turn of its second), then saves.
+loop_copy demo-close-work '
+function quest.OnClose()
+    local turn = os.time()
+    while os.time() == turn do
+    end
+    Looping("the close'"'"'s work")
+    local start = os.time()
+    while os.time() < start + 2 do
+    end
+    Log("close work done")
+    return closeAndSave()
+end'
+
+# Records, clicked on the menu, opens a dialog whose first frame works
+# three seconds and more.
+loop_copy demo-dialog-work '
+WorkDialog = {}
+function WorkDialog.DoUpdate(window)
+    if dialogWorked then
+        return
+    end
+    dialogWorked = true
+    Looping("a dialog'"'"'s frame")
+    local start = os.time()
+    while os.time() < start + 4 do
+    end
+    Log("the dialog'"'"'s work done")
+end
+
+local menuAction = MainMenu.OnChildAction
+function MainMenu.OnChildAction(window, action, widget)
+    if action == "pressed" and WidgetId(widget) == "records" then
+        local _, dialog = LoadWindow("work")
+        Log("the dialog answered " .. TopWindow().DoModal(dialog))
+        return
+    end
+    return menuAction(window, action, widget)
+end' '' "$(question_window work WorkDialog)"
+
+if plays others; then
+    for signals in pair term-int close-work dialog-work; do
+        case "$signals" in
+            pair | term-int) copy=demo-ask ;;
+            *) copy=demo-$signals ;;
+        esac
+        SIGNALS=$signals road "signals-$signals" ends-signals.steps "$out/$copy" "$game"
+    done
+fi
+kill "$manager"
+wait "$manager" 2>/dev/null
+manager=""
+
+if plays others; then
+    for copy in click frame thread run click-work; do
+        LOOP=$copy road "loop-$copy" ends-loop.steps "$out/demo-loop-$copy" "$game"
+    done
+    SIGNALS=1 STATUS=70 road close-loop-signal ends-close-loop.steps "$out/demo-close-loop" "$game"
+    SIGNALS=2 STATUS=70 road close-loop-signals ends-close-loop.steps "$out/demo-close-loop" "$game"
+fi
+
+# Records, clicked on the menu, runs what no stop reaches.
+unreached_copy() {
+    loop_copy "demo-unreached-$1" '
+local menuAction = MainMenu.OnChildAction
+function MainMenu.OnChildAction(window, action, widget)
+    if action == "pressed" and WidgetId(widget) == "records" then
+        Looping("'"$1"'")
+'"$2"'
+    end
+    return menuAction(window, action, widget)
+end'
+}
+if plays unreached; then
+    unreached_copy handler 'xpcall(function() while true do end end, function(e) while true do end end)'
+    unreached_copy finaliser '
+local held = newproxy(true)
+getmetatable(held).__gc = function() while true do end end
+held = nil
+collectgarbage()'
+    unreached_copy hook 'debug.sethook(function() while true do end end, "", 1)'
+    unreached_copy pattern 'string.rep("a", 30000):find(".-.-.-b")'
+    unreached_copy command 'os.execute("sleep 20")'
+    for copy in handler finaliser hook pattern command; do
+        UNREACHED=$copy STATUS=71 road "unreached-$copy" ends-unreached.steps "$out/demo-unreached-$copy" "$game"
+    done
+fi
 exit "$failed"

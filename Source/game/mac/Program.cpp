@@ -4,6 +4,7 @@
 #include "game/GameOptions.h"
 #include "game/LoadWindow.h"
 #include "game/ProfileManager.h"
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/Launch.h"
 #include "platform/sys/MessageBox.h"
 #include "platform/window/SystemMessageBox.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace game {
 
@@ -99,6 +101,15 @@ void ShowOnScreenToo(const std::string& caption, const std::string& text)
 {
     ::platform::sys::WriteMessageBoxToStandardError(caption, text);
     zu::platform::window::ShowSystemMessageBoxApart(caption, text);
+}
+
+// The end watch's last resort, on its own thread: the main thread is stuck
+// where no stop reaches. Saves are replaced whole (zu/misc/ReplaceFile.h),
+// so a save being written now keeps its last whole contents.
+void EndAtOnce(const char* what)
+{
+    zu::diag::g_Log::Instance().WriteLastLine(kLogTag, zu::diag::LogError, what);
+    _exit(kExitEndedAtOnce);
 }
 
 void RunNormally(CApp& app)
@@ -209,12 +220,16 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
             if (!WriteDumps(mode))
                 status = kExitFailure;
         } else {
+            ::platform::sys::SetLastResort(&EndAtOnce);
             RunNormally(app);
             if (!LastSavesHeld(app))
                 status = kExitSaveFailed;
+            else if (app.CloseCutShort())
+                status = kExitCloseCutShort;
         }
     }
     app.Shutdown();
+    ::platform::sys::SetLastResort(nullptr);
     return status;
 }
 

@@ -37,12 +37,20 @@ DumpMode SelectDumpMode(int argc, const char* const* argv);
 // again.
 bool WriteDumps(DumpMode mode);
 
-// The program's exit statuses besides 0. The two last are apart from the
+// The program's exit statuses besides 0. The others are apart from the
 // low numbers that test drivers and shells give meanings of their own.
 enum ExitStatus
 {
     // The start-up failed or a dump could not be written.
     kExitFailure = 1,
+    // The game's close did not run to its end (its quest.OnClose was stopped,
+    // or ended by a script error), and the saves it made held: what the close
+    // had still to do, its save as a rule, was not done.
+    kExitCloseCutShort = 70,
+    // Scripts stopped for the game's end still ran, out of the stop's reach:
+    // the program ended at once (platform/sys/EndWatch.h, the last resort),
+    // and the close's rest was not done.
+    kExitEndedAtOnce = 71,
     // The profiles or the options could not be written when the game last
     // saved them: the player's latest progress is not on disk.
     kExitSaveFailed = 74,
@@ -68,7 +76,8 @@ int RunMessageBoxCopy(int argc, const char* const* argv);
 int PrepareProgram(int argc, const char* const* argv, const zu::platform::window::EnvironmentReader& environment);
 
 // Init, then the dumps or the normal run, then Shutdown. The exit status:
-// 0, or one of ExitStatus.
+// 0, or one of ExitStatus. A normal run has the end watch's last resort end
+// the program with kExitEndedAtOnce, its reason the log's last line.
 int RunProgram(CApp& app, int argc, const char* const* argv);
 
 } // namespace game

@@ -12,13 +12,36 @@
 // - a script has run on for kUntakenSignalMilliseconds since a termination
 //   signal came (or since it began, when it began later), and the main loop
 //   has not taken the signal: a script that returns within that time is
-//   not touched, and the signal is handled as ever;
-// - a forced end of the game (ForceEndBy) is still going at its deadline;
+//   not touched, and the signal is handled as ever. Not while the game's
+//   close runs: there a signal forces the end (below);
+// - a forced end of the game (ForceEnd) is still going at its deadline;
 // - a further termination signal comes while the main loop has not taken
-//   the first, or while the end is forced: the user insists.
+//   the one before, or while the end is forced: the user insists.
 // From a forced end's deadline, and from a further signal while the end is
 // forced, until the end is over, scripts are stopped as they begin as well
 // (ScriptsMustStop).
+//
+// Signals come in bursts: the end of a desktop session sends SIGTERM and
+// SIGHUP at once, an impatient user presses Ctrl-C twice. A signal less
+// than kSignalBurstMilliseconds after the first signal of a burst is of
+// that burst and counts for nothing more; one that comes later begins a
+// further burst.
+//
+// The game's close (CloseBegins to CloseEnds) is what saves the players'
+// progress, and it always has its whole bound: the stops made before it
+// end where it begins (the script runtime takes their hooks away), a forced
+// end's deadline counts from the later of the forcing and the close's
+// start, and a termination signal during the close forces the end (the
+// close's questions answer 0) without stopping the close before the
+// deadline; only a further burst stops it at once.
+//
+// A stop reaches Lua code only: a script caught in a message handler, a
+// finaliser or a hook of its own (where Lua runs no hooks), or in one long
+// call of a C function (a pattern match, a blocking call) never feels it.
+// When the run of scripts a stop was made for still goes on
+// kLastResortMilliseconds after the stop, or a further burst comes while it
+// does, the watch calls the last resort (SetLastResort), which ends the
+// program at once.
 //
 // Time is the tick clock (Clock.h), which tests step.
 #include <atomic>
@@ -29,6 +52,10 @@ namespace platform::sys {
 // How long a script may run on after a termination signal the main loop has
 // not taken.
 constexpr uint32_t kUntakenSignalMilliseconds = 1000;
+// Signals closer than this to the first of a burst are one signal.
+constexpr uint32_t kSignalBurstMilliseconds = 1000;
+// How long the run a stop was made for has to end before the last resort.
+constexpr uint32_t kLastResortMilliseconds = 3000;
 
 // What the watch calls on: `stop` stops the scripts running now, in a signal
 // handler on the thread that installs it (the thread that runs the scripts),
@@ -37,6 +64,14 @@ constexpr uint32_t kUntakenSignalMilliseconds = 1000;
 // begins with none running, 0 while none runs. Installed once; a later call
 // changes nothing.
 void SetScriptStopper(void (*stop)(), unsigned (*running)());
+
+// What ends the program when a stop did not end its run: called on the
+// watch's thread with a line that says what could not be stopped, while
+// the main thread may be stuck anywhere (holding any lock, inside an
+// allocation), so it must not wait long for anything. The program's ends
+// it (_exit); one that returns is called again only after a further stop.
+// Null takes it away.
+void SetLastResort(void (*lastResort)(const char* what));
 
 // Starts the watch's thread, once; the other calls start it as they need it.
 // The termination signals' handlers are installed after it, since a handler
@@ -49,9 +84,18 @@ void NoteTerminationSignal();
 void NoteTerminationSignalsTaken();
 
 // The game's end is forced: nobody waits for its questions, and what runs
-// has until the deadline (tick clock) to return. An earlier deadline stands.
-void ForceEndBy(uint32_t deadline);
-// The forced end is over (the main loop has ended).
+// has `bound` milliseconds (of the tick clock) to return, counted from now
+// or from the close's start when the close begins later. An earlier
+// forcing stands.
+void ForceEnd(uint32_t bound);
+// The game's close begins: what a stop made before it is over (the script
+// runtime ends the stops themselves), and from now until CloseEnds a
+// termination signal forces the end with `bound`, the close's forced-end
+// bound, which a forced end counts from now on.
+void CloseBegins(uint32_t bound);
+void CloseEnds();
+// The forced end is over (the main loop has ended): what the watch knew of
+// the signals and the forcing is forgotten.
 void EndOver();
 // A forced end is going on.
 bool EndForced();

@@ -21,6 +21,7 @@
 #include "zu/gui/WidgetFactory.h"
 #include "zu/gui/WidgetManager.h"
 #include "zu/lua/Lua.h"
+#include "zu/lua/mluabind/impl/RunningScripts.h"
 #include "zu/misc/StringTable.h"
 #include "zu/misc/sys/FolderLock.h"
 #include "zu/misc/sys/Time.h"
@@ -177,7 +178,12 @@ void CApplication::Stop()
         ForceEnd();
     if (m_Close == CloseNotRun) {
         m_Close = CloseRunning;
+        // The close saves: it has its whole bound, whatever a stop made
+        // before it was for (a script stopped where it ran on may be the
+        // one this close runs inside).
+        mluabind::i::BeginClose(kForcedEndMilliseconds);
         OnClose();
+        mluabind::i::EndClose();
         m_Close = CloseDone;
     }
     if (m_SystemIntegration != nullptr)
@@ -199,13 +205,12 @@ void CApplication::ForceEnd()
     if (m_EndForced)
         return;
     m_EndForced = true;
-    ::platform::sys::ForceEndBy(zu::GetTicksCount() + kForcedEndMilliseconds);
+    ::platform::sys::ForceEnd(kForcedEndMilliseconds);
 }
 
 void CApplication::EndOver()
 {
-    if (!m_EndForced)
-        return;
+    // Also when the end watch forced the end itself (a signal during the close).
     m_EndForced = false;
     ::platform::sys::EndOver();
 }

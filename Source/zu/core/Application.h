@@ -121,14 +121,16 @@ public:
     // OnClose, then the platform's Stop. The close runs once for the game's
     // end: a Stop made while it runs (a script's own, or a quit from outside
     // while the close asks the player) forces the end (EndNow), and one made
-    // after it only stops the platform.
+    // after it only stops the platform. The close begins free of every stop
+    // made before it (mluabind::i::BeginClose).
     void Stop();
     // The game must end without waiting for anybody: a termination signal,
     // the system's quit, the player insisting. The platform stops, so the
     // close's questions answer 0 at once, and no message box waits
     // (platform/sys/MessageBox.h); the close runs, once, and its scripts
-    // have kForcedEndMilliseconds to return: then the scripts still running
-    // are stopped, and the close goes on to its end (platform/sys/EndWatch.h).
+    // have kForcedEndMilliseconds to return, counted from the later of the
+    // forcing and the close's start: then the scripts still running are
+    // stopped, and the close goes on to its end (platform/sys/EndWatch.h).
     void EndNow();
     static constexpr uint32_t kForcedEndMilliseconds = 3000;
     // The player asks the game to end: the window's close box, or Quit.

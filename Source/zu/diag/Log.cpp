@@ -5,11 +5,14 @@
 #include "zu/misc/sys/Time.h"
 #include "zu/misc/unicode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace zu::diag {
@@ -117,6 +120,42 @@ std::string CLog::Prefix(const char* channel, LogLevel level) const
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "][%i]: ", static_cast<int>(level));
     return std::string(prefix) + (channel ? channel : "") + suffix;
+}
+
+void CLog::WriteLastLine(const char* channel, LogLevel level, const char* text)
+{
+    const uint32_t elapsed = GetTicksCount() - m_StartTime;
+    char line[2048];
+    const int formatted = std::snprintf(
+        line, sizeof line, "[%02i:%02i:%02i:%03i][%s][%i]: %s\n", static_cast<int>(elapsed / 3600000u),
+        static_cast<int>((elapsed / 60000u) % 60u), static_cast<int>((elapsed / 1000u) % 60u),
+        static_cast<int>(elapsed % 1000u), channel ? channel : "", static_cast<int>(level), text ? text : "");
+    if (formatted <= 0)
+        return;
+    const size_t length = std::min(size_t(formatted), sizeof line - 1);
+    FILE* const file = m_File ? m_File : stderr;
+    // The main thread holds the file only while it writes a line: a file
+    // busy for longer is stuck with it, and gets this line past its buffer.
+    constexpr int kLockTries = 200;
+    bool locked = false;
+    for (int tries = 0; tries < kLockTries && !(locked = ftrylockfile(file) == 0); ++tries) {
+        const timespec pause = {0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    if (locked) {
+        fwrite_unlocked(line, 1, length, file);
+        fflush_unlocked(file);
+        funlockfile(file);
+        return;
+    }
+    const int descriptor = fileno_unlocked(file);
+    for (size_t written = 0; written < length;) {
+        const ssize_t now = write(descriptor, line + written, length - written);
+        if (now <= 0 && errno != EINTR)
+            return;
+        if (now > 0)
+            written += size_t(now);
+    }
 }
 
 void CLog::Write(const std::string& line, LogLevel level)

@@ -108,6 +108,12 @@ public:
     void ForgetRepeats() { m_Repeats.clear(); }
 
     void Flush();
+    // The program's last line, from any thread, while the main thread may
+    // be stuck anywhere (inside an allocation, or holding the file): the
+    // lines held in the file's buffer, then this one, are written out at
+    // once, or when the file stays busy for a while this one alone. Nothing
+    // allocates, nothing waits long; the log takes no other line after it.
+    void WriteLastLine(const char* channel, LogLevel level, const char* text);
     // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;
     // the frame loop calls it, so lines reach the file while nothing else is logged.
     void FlushIfDue();

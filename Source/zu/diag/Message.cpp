@@ -1,5 +1,6 @@
 #include "zu/diag/Message.h"
 
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/MessageBox.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/WideFormat.h"
@@ -124,9 +125,14 @@ size_t ScriptErrorPlaceLength(const std::string& text)
     return digits + 1;
 }
 
+// A box's lines stand for a box the player saw: while the game's end is
+// forced nobody is there to see one, and none is shown (MessageBox.h).
 void LogBox(CLog& log, const char* caption, const char* text)
 {
-    log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
+    if (!g_SupressMessages && platform::sys::EndForced())
+        log.LogA("message", LogInfo, "no box was shown, as the game is ending (\"%s\"): %s", caption, text);
+    else
+        log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
     log.Flush();
 }
 
@@ -193,16 +199,7 @@ void ShowA(const char* text)
 
 void ShowW(const wchar_t* caption, const wchar_t* text)
 {
-    caption = OrEmpty(caption);
-    text = OrEmpty(text);
-    CLog& log = g_Log::Instance();
-    if (LogsBox(log)) {
-        log.LogW("message", LogInfo, L"caption: %ls\nmessage: %ls", caption, text);
-        log.Flush();
-    }
-    if (g_SupressMessages)
-        return;
-    platform::sys::ShowMessageBox(zu::misc::WStringToUTF8(caption), zu::misc::WStringToUTF8(text));
+    ShowA(zu::misc::WStringToUTF8(OrEmpty(caption)).c_str(), zu::misc::WStringToUTF8(OrEmpty(text)).c_str());
 }
 
 void ShowW(const wchar_t* text)

@@ -66,6 +66,14 @@ R CallGivenScript(CLua* state, NamedBy, const char* name, const A&... arguments)
     return script_call::Call<R>(state, copy.c_str(), arguments...);
 }
 
+// Whether the function the last call of these forms (that has ended) called
+// was ended by an error raised in it, a stop of the scripts among them,
+// rather than by its return: whether it did not run to its end.
+inline bool LastScriptCallRaised()
+{
+    return mluabind::i::g_LastCallRaised;
+}
+
 // A name composed in a buffer of the caller's own frame (a handler's
 // "table.OnMouseDown"), where no script reaches it.
 class ComposedName

@@ -40,7 +40,7 @@ TEST(MessageBoxTest, RecorderCatchesBoxesAndPutsBackThePreviousSink)
 TEST(MessageBoxTest, WhileTheEndIsForcedABoxWaitsForNobody)
 {
     zu::test::MessageRecorder recorder;
-    platform::sys::ForceEndBy(zu::GetTicksCount() + 60000);
+    platform::sys::ForceEnd(60000);
     testing::internal::CaptureStderr();
     platform::sys::ShowMessageBox("Forced", "Nobody is there");
     const std::string written = testing::internal::GetCapturedStderr();

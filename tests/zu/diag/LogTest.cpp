@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -213,6 +214,21 @@ TEST_F(LogTest, OnlyErrorsAreFlushedAtOnce)
     EXPECT_EQ(Lines(m_Path).size(), 4u);
     log.LogW("app", zu::diag::LogError, L"wide error");
     EXPECT_EQ(Lines(m_Path).size(), 5u);
+}
+
+// The program's last line may come from another thread while the main one
+// is stuck: the lines held in the buffer go out first, then it, at once.
+TEST_F(LogTest, TheLastLineComesFromAnyThreadAfterTheHeldLines)
+{
+    zu::diag::CLog log;
+    log.Init(Wide(m_Path).c_str());
+    log.LogA("app", zu::diag::LogInfo, "held");
+    std::thread([&log] { log.WriteLastLine("app", zu::diag::LogError, "the last"); }).join();
+    size_t seen = 0;
+    const std::vector<std::string> lines = NewLines(m_Path, seen);
+    ASSERT_EQ(lines.size(), 3u) << zu::test::ReadFile(m_Path);
+    EXPECT_EQ(lines[1], "[app][1]: held");
+    EXPECT_EQ(lines[2], "[app][3]: the last");
 }
 
 // Lines below the error level wait in the file's buffer for at most

@@ -1,5 +1,6 @@
 #include "zu/diag/Message.h"
 
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/MessageBox.h"
 #include "support/LogCapture.h"
 #include "support/ManualClock.h"
@@ -69,6 +70,28 @@ TEST_F(MessageTest, BoxesAreLoggedThenShown)
     EXPECT_NE(log.find("[message][1]: caption: Message\nmessage: just text\n"), std::string::npos);
     EXPECT_NE(log.find("[message][1]: caption: Fehler\nmessage: \xC3\xBC" "ber \xE4\xB8\xAD\n"),
               std::string::npos);
+}
+
+// While the game's end is forced no box is shown, and the log says so in
+// words that do not read as a box's lines.
+TEST_F(MessageTest, WhileTheEndIsForcedTheLogSaysNoBoxWasShown)
+{
+    platform::sys::ForceEnd(60000);
+    testing::internal::CaptureStderr();
+    zu::diag::message::ShowScriptError("quest.lua:3: attempt to index a nil value");
+    zu::diag::message::ShowW(L"Fehler", L"\u00fcber");
+    testing::internal::GetCapturedStderr();
+    platform::sys::EndOver();
+
+    EXPECT_TRUE(m_Boxes.Boxes().empty());
+    const std::string log = Logged();
+    EXPECT_EQ(log.find("caption:"), std::string::npos) << log;
+    EXPECT_NE(log.find("[message][1]: no box was shown, as the game is ending (\"Lua Error\"): quest.lua:3: "
+                       "attempt to index a nil value\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("no box was shown, as the game is ending (\"Fehler\"): \xC3\xBC" "ber\n"), std::string::npos)
+        << log;
 }
 
 TEST_F(MessageTest, SuppressedBoxesAreLoggedButNotShown)

@@ -97,10 +97,14 @@ void CallLuaFunctionBase::Body(lua_State* L, void* context)
         call.converted = call.convert(call, L, lua_gettop(L));
 }
 
+bool g_LastCallRaised = false;
+
 bool CallLuaFunctionBase::PerformProtected(Call& call)
 {
     CHost* host = call.host;
-    if (host->RunProtected(&Body, &call) != 0) {
+    // Set after the calls the function made: this one ends last.
+    g_LastCallRaised = host->RunProtected(&Body, &call) != 0;
+    if (g_LastCallRaised) {
         ReportErrorValue(host, host->GetLuaState());
         return false;
     }
@@ -159,7 +163,8 @@ CallLuaFunctionBase::Lookup CallLuaFunctionBase::PushLearntFunction(CHost* host,
 
 bool CallLuaFunctionBase::CallPushed(CHost* host, lua_State* L, int nargs, int results)
 {
-    if (lua_pcall(L, nargs, results, 0) == 0)
+    g_LastCallRaised = lua_pcall(L, nargs, results, 0) != 0;
+    if (!g_LastCallRaised)
         return true;
     ReportErrorValue(host, L);
     return false;

@@ -38,6 +38,12 @@ namespace mluabind::i {
 // Name components longer than this are not looked up (nothing is found).
 constexpr size_t kMaxNameComponent = 255;
 
+// Whether the last call from the engine into Lua by name that has ended was
+// ended by an error raised in it (a stop among them) rather than by its
+// return. A function that is missing, or whose result does not fit, raised
+// nothing. Main thread.
+extern bool g_LastCallRaised;
+
 // A copy of a name that lies where a script can change it (a member of an
 // engine object: a finaliser may set another name while Lua reads this
 // one), made before anything runs in Lua, outside protected mode (it
@@ -291,6 +297,7 @@ struct CallLuaFunction : private CallLuaFunctionBase
     static R Do(CHost* host, const char* name, int nargs, const A&... arguments)
     {
         nargs = nargs < 0 ? 0 : (nargs > static_cast<int>(sizeof...(A)) ? static_cast<int>(sizeof...(A)) : nargs);
+        g_LastCallRaised = false;
         // Entered first: what the call holds is given back before the call
         // leaves the host, which may be the last thing that kept it (a
         // script can let its own state go).

@@ -10,6 +10,18 @@ namespace mluabind::i {
 
 namespace {
 
+// The hook a thread had before a stop put its own: the game's, from
+// debug.sethook, comes back when the stop is over.
+struct SavedHook
+{
+    lua_Hook hook;
+    int mask;
+    int count;
+    // Whether this record holds it: a thread stopped again, or a call into a
+    // state that a call further out has stopped, finds the stop's own hook.
+    bool held;
+};
+
 // A coroutine a script entered: a link of the chain, innermost first.
 struct CoroutineEntry
 {
@@ -17,6 +29,7 @@ struct CoroutineEntry
     CoroutineEntry* outer;
     // Set by a signal handler on this thread.
     std::atomic<bool> stopped;
+    SavedHook saved;
 };
 
 static_assert(std::atomic<CoroutineEntry*>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
@@ -31,6 +44,9 @@ CHost::LuaCallStack& Calls()
 {
     return CHost::m_LuaCalls;
 }
+
+// The hooks of the calls on the call stack, by height.
+SavedHook g_CallHooks[CHost::LuaCallStack::kCapacity];
 
 // The key, in a state's registry, of the error its stopped script was
 // first stopped with.
@@ -56,94 +72,161 @@ void StopHook(lua_State* L, lua_Debug*)
     lua_error(L);
 }
 
-// At the thread's next instruction, and at every one after it.
-void SetStopHook(lua_State* L)
+// At the thread's next instruction, and at every one after it. `saved`
+// keeps the hook it had, unless that is the stop's own.
+void SetStopHook(lua_State* L, SavedHook& saved)
 {
     platform::sys::NoteScriptsStopped();
+    if (lua_gethook(L) != &StopHook)
+        saved = SavedHook{lua_gethook(L), lua_gethookmask(L), lua_gethookcount(L), true};
     lua_sethook(L, &StopHook, LUA_MASKCOUNT, 1);
 }
 
-// Calls the function below the arguments (the Lua function a resume or a
-// wrapped coroutine stands for) as the entry of the coroutine `thread`;
-// leaves the results, or raises its error.
-int CallAsEntryOf(lua_State* L, lua_State* thread, bool placeError)
+// The stop is over for this thread: the hook it had comes back, or none
+// when `saved` does not hold it.
+void TakeStopHook(lua_State* L, const SavedHook& saved)
 {
+    if (saved.held)
+        lua_sethook(L, saved.hook, saved.mask, saved.count);
+    else if (lua_gethook(L) == &StopHook)
+        lua_sethook(L, nullptr, 0, 0);
+}
+
+// Forgets the place of the state's first stop, without allocating: a call
+// that may run in a signal's wake must not raise a memory error.
+void ForgetFirstStop(lua_State* L)
+{
+    lua_pushlightuserdata(L, &g_FirstStopKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool kept = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!kept)
+        return;
+    lua_pushlightuserdata(L, &g_FirstStopKey);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+// What Lua's resume says of a coroutine it cannot resume; null for one it can.
+const char* UnresumableStatus(lua_State* L, lua_State* thread)
+{
+    if (L == thread)
+        return "running";
+    switch (lua_status(thread)) {
+    case LUA_YIELD:
+        return nullptr;
+    case 0: {
+        lua_Debug frame;
+        if (lua_getstack(thread, 0, &frame) > 0)
+            return "normal";
+        return lua_gettop(thread) == 0 ? "dead" : nullptr;
+    }
+    default:
+        return "dead";
+    }
+}
+
+// Resumes the coroutine `thread` with the `count` values on top of L's
+// stack, as Lua's own resume does, with the coroutine entered: its results
+// are moved onto L and their number returned, or -1 with its error on top.
+// No C call of its own stands between: coroutines nest as deep as with
+// Lua's own resume.
+int EnterCoroutine(lua_State* L, lua_State* thread, int count)
+{
+    const char* const unresumable = UnresumableStatus(L, thread);
+    if (!lua_checkstack(thread, count))
+        luaL_error(L, "too many arguments to resume");
+    if (unresumable != nullptr) {
+        lua_pushfstring(L, "cannot resume %s coroutine", unresumable);
+        return -1;
+    }
+    lua_xmove(L, thread, count);
+    lua_setlevel(L, thread);
+
     CoroutineEntry entry;
     entry.thread = thread;
     entry.outer = g_InnermostCoroutine.load(std::memory_order_relaxed);
+    entry.saved = SavedHook{nullptr, 0, 0, false};
     entry.stopped.store(platform::sys::ScriptsMustStop(), std::memory_order_relaxed);
     if (entry.stopped.load(std::memory_order_relaxed))
-        SetStopHook(thread);
+        SetStopHook(thread, entry.saved);
     else if (platform::sys::StopsAbout() && lua_gethook(thread) == &StopHook)
         // Made by a script that was stopped, it took its hook; a stop takes
         // what runs, and this one was not running.
         lua_sethook(thread, nullptr, 0, 0);
     std::atomic_signal_fence(std::memory_order_seq_cst);
     g_InnermostCoroutine.store(&entry, std::memory_order_relaxed);
-    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    // Protected in itself: nothing raised in the coroutine passes this frame.
+    const int status = lua_resume(thread, count);
     g_InnermostCoroutine.store(entry.outer, std::memory_order_relaxed);
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    // A coroutine is entered once at a time: its hook goes with its entry.
+    // A coroutine is entered once at a time: its stop goes with its entry.
     if (entry.stopped.load(std::memory_order_relaxed))
-        lua_sethook(thread, nullptr, 0, 0);
-    if (status != 0) {
-        // Lua's wrap puts its caller's place before the coroutine's error;
-        // called from here, it found no place to put.
-        if (placeError && lua_isstring(L, -1)) {
-            luaL_where(L, 1);
-            lua_insert(L, -2);
-            lua_concat(L, 2);
-        }
-        return lua_error(L);
+        TakeStopHook(thread, entry.saved);
+
+    if (status != 0 && status != LUA_YIELD) {
+        lua_xmove(thread, L, 1);
+        return -1;
     }
-    return lua_gettop(L);
+    const int results = lua_gettop(thread);
+    if (!lua_checkstack(L, results + 1))
+        luaL_error(L, "too many results to resume");
+    lua_xmove(thread, L, results);
+    return results;
 }
 
-// coroutine.resume: Lua's own, with the coroutine entered.
+// coroutine.resume, with the coroutine entered.
 int TrackedResume(lua_State* L)
 {
     lua_State* const thread = lua_tothread(L, 1);
     luaL_argcheck(L, thread != nullptr, 1, "coroutine expected");
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    return CallAsEntryOf(L, thread, false);
+    const int results = EnterCoroutine(L, thread, lua_gettop(L) - 1);
+    if (results < 0) {
+        lua_pushboolean(L, 0);
+        lua_insert(L, -2);
+        return 2;
+    }
+    lua_pushboolean(L, 1);
+    lua_insert(L, -(results + 1));
+    return results + 1;
 }
 
-// The function a tracked wrap makes: Lua's own (upvalue 1) with its
-// coroutine (upvalue 2) entered.
+// The function a tracked wrap makes, its coroutine its upvalue.
 int TrackedWrapCall(lua_State* L)
 {
-    lua_State* const thread = lua_tothread(L, lua_upvalueindex(2));
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    return CallAsEntryOf(L, thread, true);
+    lua_State* const thread = lua_tothread(L, lua_upvalueindex(1));
+    const int results = EnterCoroutine(L, thread, lua_gettop(L));
+    if (results >= 0)
+        return results;
+    // As Lua's own: the caller's place before the coroutine's error.
+    if (lua_isstring(L, -1)) {
+        luaL_where(L, 1);
+        lua_insert(L, -2);
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
 }
 
-// coroutine.wrap: Lua's own (upvalue 1), whose function goes with the
-// coroutine it made, its first upvalue.
+// coroutine.wrap, with a coroutine made as coroutine.create makes it.
 int TrackedWrap(lua_State* L)
 {
     luaL_argcheck(L, lua_isfunction(L, 1) && !lua_iscfunction(L, 1), 1, "Lua function expected");
-    lua_settop(L, 1);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, 1, 1);
-    lua_getupvalue(L, 1, 1);
-    if (!lua_isthread(L, 2))
-        return luaL_error(L, "coroutine.wrap made no coroutine");
-    lua_pushcclosure(L, &TrackedWrapCall, 2);
+    lua_State* const thread = lua_newthread(L);
+    lua_pushvalue(L, 1);
+    lua_xmove(L, thread, 1);
+    lua_pushcclosure(L, &TrackedWrapCall, 1);
     return 1;
 }
 
-// Replaces coroutine[name] by `tracked` with Lua's own as its upvalue.
+// Replaces Lua's own coroutine[name] by `tracked`.
 void Replace(lua_State* L, int library, const char* name, lua_CFunction tracked)
 {
     lua_getfield(L, library, name);
-    if (lua_iscfunction(L, -1)) {
-        lua_pushcclosure(L, tracked, 1);
+    const bool own = lua_iscfunction(L, -1);
+    lua_pop(L, 1);
+    if (own) {
+        lua_pushcfunction(L, tracked);
         lua_setfield(L, library, name);
-    } else {
-        lua_pop(L, 1);
     }
 }
 
@@ -157,9 +240,45 @@ void StopRunningScripts()
         StopCall(height);
     for (CoroutineEntry* entry = g_InnermostCoroutine.load(std::memory_order_relaxed); entry != nullptr;
          entry = entry->outer) {
+        if (!entry->stopped.load(std::memory_order_relaxed))
+            entry->saved.held = false;
         entry->stopped.store(true, std::memory_order_relaxed);
-        SetStopHook(entry->thread);
+        SetStopHook(entry->thread, entry->saved);
     }
+}
+
+void EndStops()
+{
+    // Innermost first: the hook a state had before any stop is kept by its
+    // outermost stopped call, and comes back last.
+    CHost::LuaCallStack& calls = Calls();
+    for (int32_t height = calls.m_Top.load(std::memory_order_relaxed); height >= 0; --height) {
+        if (!calls.m_Stopped[height].load(std::memory_order_relaxed))
+            continue;
+        calls.m_Stopped[height].store(false, std::memory_order_relaxed);
+        lua_State* const L = calls.m_Hosts[height]->GetLuaState();
+        ForgetFirstStop(L);
+        TakeStopHook(L, g_CallHooks[height]);
+    }
+    for (CoroutineEntry* entry = g_InnermostCoroutine.load(std::memory_order_relaxed); entry != nullptr;
+         entry = entry->outer) {
+        if (!entry->stopped.load(std::memory_order_relaxed))
+            continue;
+        entry->stopped.store(false, std::memory_order_relaxed);
+        TakeStopHook(entry->thread, entry->saved);
+    }
+}
+
+void BeginClose(uint32_t forcedEndBound)
+{
+    // The watch first: a stop it sent a moment ago finds nothing to stop.
+    platform::sys::CloseBegins(forcedEndBound);
+    EndStops();
+}
+
+void EndClose()
+{
+    platform::sys::CloseEnds();
 }
 
 bool ScriptsRunning()
@@ -177,8 +296,10 @@ unsigned ScriptRun()
 void StopCall(int height)
 {
     CHost::LuaCallStack& calls = Calls();
+    if (!calls.m_Stopped[height].load(std::memory_order_relaxed))
+        g_CallHooks[height].held = false;
     calls.m_Stopped[height].store(true, std::memory_order_relaxed);
-    SetStopHook(calls.m_Hosts[height]->GetLuaState());
+    SetStopHook(calls.m_Hosts[height]->GetLuaState(), g_CallHooks[height]);
 }
 
 void LeaveStoppedCall(int height)
@@ -188,23 +309,23 @@ void LeaveStoppedCall(int height)
     lua_State* const L = calls.m_Hosts[height]->GetLuaState();
     // The place was this call's: a stopped call further out that raises
     // again names where it stands itself.
-    lua_pushlightuserdata(L, &g_FirstStopKey);
-    lua_pushnil(L);
-    lua_rawset(L, LUA_REGISTRYINDEX);
+    ForgetFirstStop(L);
     // The hook stays while a stopped call further out runs in the same state.
     for (int further = 0; further < height; ++further)
         if (calls.m_Stopped[further].load(std::memory_order_relaxed) && calls.m_Hosts[further]->GetLuaState() == L)
             return;
-    lua_sethook(L, nullptr, 0, 0);
+    TakeStopHook(L, g_CallHooks[height]);
 }
 
 void BeginCallAfterStop(int height)
 {
     CHost::LuaCallStack& calls = Calls();
-    if (platform::sys::ScriptsMustStop())
+    if (platform::sys::ScriptsMustStop()) {
         StopCall(height);
-    else if (lua_gethook(calls.m_Hosts[height]->GetLuaState()) == &StopHook)
+    } else if (lua_gethook(calls.m_Hosts[height]->GetLuaState()) == &StopHook) {
+        g_CallHooks[height].held = false;
         calls.m_Stopped[height].store(true, std::memory_order_relaxed);
+    }
 }
 
 void TrackCoroutines(lua_State* L)

@@ -18,9 +18,13 @@
 // first raised at in that call of the engine: where the script ran on. A
 // call made into a stopped state is stopped with it; so is every call made
 // while platform::sys::ScriptsMustStop(). The calls cost nothing more
-// between stops: the stack is kept anyway.
+// between stops: the stack is kept anyway. A hook the game set with
+// debug.sethook gives way to the stop's own while the stop holds, and comes
+// back, with its mask and count, when it is over.
 //
 // Main thread only (the thread the first binding host was made on).
+#include <cstdint>
+
 struct lua_State;
 
 namespace mluabind::i {
@@ -28,13 +32,21 @@ namespace mluabind::i {
 
 // Stops every script running now. Async-signal-safe, on the main thread.
 void StopRunningScripts();
+// Every stop is over: the scripts running now go on as if none had been made.
+void EndStops();
+// The game's close begins, with its whole bound: the stops made before it
+// are over, and the end watch watches the close from now
+// (platform::sys::CloseBegins). EndClose when it has ended.
+void BeginClose(uint32_t forcedEndBound);
+void EndClose();
 // Whether a script runs; any thread may ask.
 bool ScriptsRunning();
 // Which run of scripts goes on: a number that changes each time a script
 // begins with none running, 0 while none runs. Any thread may ask.
 unsigned ScriptRun();
 
-// Puts the tracking resume and wrap in the state's coroutine table.
+// Puts the tracking resume and wrap in the state's coroutine table: they
+// behave as Lua's own, results, errors and depth.
 void TrackCoroutines(lua_State* L);
 
 // Has the end watch call StopRunningScripts on this thread; once.

@@ -1,9 +1,11 @@
 // Scripts that run on when the game must end are stopped where they run,
 // however they run on (a loop, a catching loop, a coroutine, a nested call
-// from the engine), and the state serves as before once they have returned;
-// the end watch stops them at a forced end's deadline, a second after a
-// termination signal the main loop did not take (or after they began), and
-// at once on a further signal, and never sooner.
+// from the engine), and the state serves as before once they have returned,
+// the game's own hook with it; the end watch stops them at a forced end's
+// deadline, a second after a termination signal the main loop did not take
+// (or after they began), and at once on a further burst of signals, and
+// never sooner; the close begins free of every stop and has its whole
+// bound; a stop that cannot reach what runs ends in the last resort.
 #include "platform/sys/EndWatch.h"
 #include "support/LuaHarness.h"
 #include "support/ManualClock.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <ctime>
@@ -43,10 +46,24 @@ protected:
         lua_pushlightuserdata(L, this);
         lua_pushcclosure(L, &Signal, 1);
         lua_setglobal(L, "signal");
+        lua_pushlightuserdata(L, this);
+        lua_pushcclosure(L, &Close, 1);
+        lua_setglobal(L, "close");
+        lua_pushlightuserdata(L, this);
+        lua_pushcclosure(L, &StopThenClose, 1);
+        lua_setglobal(L, "stop_then_close");
+        lua_pushcfunction(L, &Forced);
+        lua_setglobal(L, "forced");
+        lua_pushcfunction(L, &Resorted);
+        lua_setglobal(L, "resorted");
+        s_LastResorts = 0;
+        s_LastWords.clear();
+        platform::sys::SetLastResort(&LastResort);
     }
 
     void TearDown() override
     {
+        platform::sys::SetLastResort(nullptr);
         platform::sys::EndOver();
         platform::sys::NoteTerminationSignalsTaken();
         EXPECT_FALSE(platform::sys::ScriptsMustStop());
@@ -95,6 +112,44 @@ protected:
         AwaitWatch();
         return 0;
     }
+    // The game's close: the engine runs the code given with the close begun
+    // (a 3 s bound), from the C function the script called.
+    static int Close(lua_State* L)
+    {
+        RunClose(Self(L), luaL_checkstring(L, 1));
+        return 0;
+    }
+    // A stop, then the close, in the call the stopped script made.
+    static int StopThenClose(lua_State* L)
+    {
+        mluabind::i::StopRunningScripts();
+        RunClose(Self(L), luaL_checkstring(L, 1));
+        return 0;
+    }
+    static void RunClose(RunningScriptsTest& self, const char* code)
+    {
+        mluabind::i::BeginClose(3000);
+        self.m_Lua.Run(code, "close.lua");
+        mluabind::i::EndClose();
+    }
+    static int Forced(lua_State* L)
+    {
+        lua_pushboolean(L, platform::sys::EndForced());
+        return 1;
+    }
+    // The last resort, which the game's ends the program with.
+    static void LastResort(const char* what)
+    {
+        s_LastWords = what;
+        s_LastResorts.fetch_add(1);
+    }
+    static int Resorted(lua_State* L)
+    {
+        lua_pushinteger(L, lua_Integer(s_LastResorts.load()));
+        return 1;
+    }
+    static std::atomic<int> s_LastResorts;
+    static std::string s_LastWords;
 
     // Two more looks of the watch: the second began after the clock moved.
     static void AwaitWatch()
@@ -132,9 +187,23 @@ protected:
         EXPECT_FALSE(mluabind::i::ScriptsRunning());
     }
 
+    // A global of the state, as text.
+    std::string Global(const char* name)
+    {
+        lua_State* const L = m_Lua.GetLuaState();
+        lua_getglobal(L, name);
+        const char* const text = lua_tostring(L, -1);
+        const std::string value = text != nullptr ? text : lua_isboolean(L, -1) ? (lua_toboolean(L, -1) ? "true" : "false") : "nil";
+        lua_pop(L, 1);
+        return value;
+    }
+
     ManualClock m_Clock{100000};
     RecordingLua m_Lua;
 };
+
+std::atomic<int> RunningScriptsTest::s_LastResorts{0};
+std::string RunningScriptsTest::s_LastWords;
 
 struct StopRow
 {
@@ -243,12 +312,17 @@ TEST_F(RunningScriptsTest, ResumeAndWrapBehaveAsLuasOwn)
 
 TEST_F(RunningScriptsTest, AForcedEndStopsWhatRunsAtItsDeadlineAndWhatStartsAfterUntilItIsOver)
 {
-    platform::sys::ForceEndBy(m_Clock.Now() + 3000);
+    platform::sys::ForceEnd(3000);
     // Work before the deadline goes on.
     EXPECT_TRUE(Reports("step(2999)\nsum = 0 for i = 1, 100 do sum = sum + i end", true).empty());
     ExpectStoppedAt(Reports("step(1)\nwhile os.clock() < limit do end"), "case.lua:2");
     EXPECT_TRUE(platform::sys::ScriptsMustStop());
     ExpectStoppedAt(Reports("while os.clock() < limit do end"), "case.lua:1");
+    // The stops ended their runs: no last resort, however long after.
+    AwaitWatch();
+    m_Clock.Advance(10000);
+    AwaitWatch();
+    EXPECT_EQ(s_LastResorts.load(), 0);
     platform::sys::EndOver();
     ExpectServes();
 }
@@ -266,40 +340,231 @@ TEST_F(RunningScriptsTest, AnUntakenSignalStopsAScriptASecondAfterItOrAfterTheSc
     ExpectServes();
 }
 
-struct FurtherSignalRow
+struct BurstRow
 {
     const char* what;
+    // The end is forced before the signals come.
     bool forced;
-    // Whether the stop outlasts the main loop's taking the signals.
-    bool lasts;
+    // How long after the first signal the second comes.
+    uint32_t apart;
+    // Whether the second stops what runs at once.
+    bool stops;
 };
 
-void PrintTo(const FurtherSignalRow& row, std::ostream* out)
+void PrintTo(const BurstRow& row, std::ostream* out)
 {
     *out << row.what;
 }
 
-class FurtherSignalTest : public RunningScriptsTest, public testing::WithParamInterface<FurtherSignalRow>
+class SignalBurstTest : public RunningScriptsTest, public testing::WithParamInterface<BurstRow>
 {
 };
 
-TEST_P(FurtherSignalTest, StopsWhatRunsAtOnce)
+// The first signal comes before the script begins, so that the second
+// second's rule does not stop it: only a further burst stops it at once.
+TEST_P(SignalBurstTest, OnlyAFurtherBurstStopsWhatRunsAtOnce)
 {
-    const FurtherSignalRow& row = GetParam();
+    const BurstRow& row = GetParam();
     platform::sys::StartEndWatch();
     if (row.forced)
-        platform::sys::ForceEndBy(m_Clock.Now() + 60000);
-    ExpectStoppedAt(Reports(std::string(row.forced ? "" : "signal()\n") + "signal()\nstep(0)\nwhile os.clock() < limit do end"),
-                    row.forced ? "case.lua:2" : "case.lua:3");
+        platform::sys::ForceEnd(60000);
+    platform::sys::NoteTerminationSignal();
+    AwaitWatch();
+    m_Clock.Advance(row.apart);
+    AwaitWatch();
+    if (row.stops) {
+        ExpectStoppedAt(Reports("signal()\nstep(0)\nwhile os.clock() < limit do end"), "case.lua:2");
+    } else {
+        EXPECT_TRUE(Reports("signal()\nstep(0)\nsum = 0 for i = 1, 100 do sum = sum + i end", true).empty());
+        EXPECT_EQ(Global("sum"), "5050");
+    }
     platform::sys::NoteTerminationSignalsTaken();
-    EXPECT_EQ(platform::sys::ScriptsMustStop(), row.lasts);
+    EXPECT_EQ(platform::sys::ScriptsMustStop(), row.forced && row.stops);
     platform::sys::EndOver();
     ExpectServes();
 }
 
-INSTANTIATE_TEST_SUITE_P(RunningScripts, FurtherSignalTest,
-                         testing::Values(FurtherSignalRow{"a second signal the loop has not taken", false, false},
-                                         FurtherSignalRow{"a signal during a forced end", true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    RunningScripts, SignalBurstTest,
+    testing::Values(BurstRow{"TERM and HUP at once, as a session ends", false, 0, false},
+                    BurstRow{"a second signal 999 ms after the first", false, 999, false},
+                    BurstRow{"a second signal a second after the first", false, 1000, true},
+                    BurstRow{"during a forced end, a second signal at once", true, 0, false},
+                    BurstRow{"during a forced end, a second signal a second after", true, 1000, true}));
+
+// Whatever a stop made before the close was for, the close runs whole, and
+// so does the script it runs in, from there on.
+TEST_F(RunningScriptsTest, AStopMadeBeforeTheCloseEndsWhereTheCloseBegins)
+{
+    EXPECT_TRUE(Reports("stop_then_close('for i = 1, 100 do end closed = true')\nafter = true", true).empty());
+    EXPECT_EQ(Global("closed"), "true");
+    EXPECT_EQ(Global("after"), "true");
+
+    // A stop the watch made at a forced end's deadline, and the close begun
+    // later in the stopped call, its bound counted from its start.
+    platform::sys::ForceEnd(3000);
+    lua_State* const L = m_Lua.GetLuaState();
+    lua_pushlightuserdata(L, this);
+    lua_pushcclosure(L, [](lua_State* state) {
+        Step(state);
+        RunClose(Self(state), "step(2999) reached = true\nstep(1)\nwhile os.clock() < limit do end");
+        return 0;
+    }, 1);
+    lua_setglobal(L, "step_then_close");
+    const std::vector<std::string> reports = Reports("step_then_close(3000)\nwhile os.clock() < limit do end");
+    EXPECT_EQ(Global("reached"), "true");
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_NE(reports[0].find(std::string("close.lua:3: ") + kStopped), std::string::npos) << reports[0];
+    EXPECT_NE(reports[1].find(std::string("case.lua:2: ") + kStopped), std::string::npos) << reports[1];
+    platform::sys::EndOver();
+    ExpectServes();
+}
+
+// A termination signal during the close forces the end, and never stops
+// the close before the forced end's bound, counted from the signal; a
+// further burst stops it at once.
+TEST_F(RunningScriptsTest, ASignalDuringTheCloseForcesTheEndWithoutStoppingTheCloseBeforeItsBound)
+{
+    platform::sys::StartEndWatch();
+    struct Row
+    {
+        const char* what;
+        const char* close;
+        // Where the close was stopped.
+        const char* place;
+    };
+    const Row rows[] = {
+        {"one signal: stopped at the bound, counted from the signal",
+         "signal() was = forced() step(1000) step(1999) reached = true\nstep(1)\nwhile os.clock() < limit do end",
+         "close.lua:3"},
+        {"a further burst: stopped at once",
+         "signal() step(1000) reached = true signal()\nwhile os.clock() < limit do end", "close.lua:2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        lua_State* const L = m_Lua.GetLuaState();
+        lua_pushstring(L, row.close);
+        lua_setglobal(L, "code");
+        // The stop takes the script the close runs in as well.
+        const std::vector<std::string> reports = Reports("reached = false\nclose(code)");
+        EXPECT_EQ(Global("reached"), "true");
+        ASSERT_EQ(reports.size(), 2u);
+        EXPECT_NE(reports[0].find(std::string(row.place) + ": " + kStopped), std::string::npos) << reports[0];
+        EXPECT_NE(reports[1].find(std::string("case.lua:2: ") + kStopped), std::string::npos) << reports[1];
+        platform::sys::EndOver();
+    }
+    EXPECT_EQ(Global("was"), "true");
+    ExpectServes();
+}
+
+// A stop cannot reach a script inside an error's message handler (or a
+// finaliser, or a hook), where Lua runs no hooks: the last resort comes
+// when its run still goes on a while after the stop, or at once on a
+// further burst of signals.
+TEST_F(RunningScriptsTest, TheLastResortComesWhenAStopDoesNotEndItsRun)
+{
+    platform::sys::ForceEnd(3000);
+    Reports("xpcall(function() step(3000) while os.clock() < limit do end end,\n"
+            "       function(e) step(2999) before = resorted() step(1) after = resorted() return e end)");
+    EXPECT_EQ(Global("before"), "0");
+    EXPECT_EQ(Global("after"), "1");
+    EXPECT_NE(s_LastWords.find("scripts stopped 3000 ms ago still run"), std::string::npos) << s_LastWords;
+    platform::sys::EndOver();
+
+    Reports("xpcall(function() signal() step(1000) while os.clock() < limit do end end,\n"
+            "       function(e) step(500) same = resorted() signal() further = resorted() return e end)");
+    EXPECT_EQ(Global("same"), "1");
+    EXPECT_EQ(Global("further"), "2");
+    EXPECT_NE(s_LastWords.find("a further termination signal came while scripts stopped 500 ms ago still run"),
+              std::string::npos)
+        << s_LastWords;
+    platform::sys::NoteTerminationSignalsTaken();
+    platform::sys::EndOver();
+    ExpectServes();
+}
+
+// The game's own hook gives way to a stop while it holds, and comes back
+// with its mask and count: after a stopped call, and in a coroutine the
+// close began in.
+TEST_F(RunningScriptsTest, TheGamesOwnHookComesBackAfterAStop)
+{
+    ExpectStoppedAt(Reports("hits = 0 debug.sethook(function() hits = hits + 1 end, 'l', 7)\n"
+                            "stop()\nwhile os.clock() < limit do end"),
+                    "case.lua:3");
+    EXPECT_TRUE(m_Lua.Run("hits = 0\nlocal _, mask, count = debug.gethook()\nhook = mask .. count\n"
+                          "for i = 1, 3 do\nend",
+                          "after.lua"));
+    EXPECT_EQ(Global("hook"), "l7");
+    EXPECT_NE(Global("hits"), "0");
+    EXPECT_TRUE(m_Lua.Run("debug.sethook()", "after.lua"));
+
+    EXPECT_TRUE(Reports("coroutine.wrap(function()\n"
+                        "  inner = 0 debug.sethook(function() inner = inner + 1 end, '', 1)\n"
+                        "  stop_then_close('closed = true')\n"
+                        "  inner = 0\n"
+                        "  for i = 1, 10 do end\n"
+                        "  debug.sethook()\n"
+                        "end)()",
+                        true)
+                    .empty());
+    EXPECT_EQ(Global("closed"), "true");
+    EXPECT_NE(Global("inner"), "0");
+    ExpectServes();
+}
+
+// Coroutines nest as deep with the engine's resume and wrap as with Lua's
+// own, and they answer alike.
+TEST(TrackedCoroutinesTest, NestAsDeepAndAnswerAsLuasOwn)
+{
+    const char* const code =
+        "local out = {}\n"
+        "local function add(...) for i = 1, select('#', ...) do out[#out + 1] = tostring((select(i, ...))) end end\n"
+        "local function resumed(n)\n"
+        "  local ok, depth = coroutine.resume(coroutine.create(function() return resumed(n + 1) end))\n"
+        "  if ok then return depth end\n"
+        "  why = depth\n"
+        "  return n\n"
+        "end\n"
+        "local function wrapped(n)\n"
+        "  local ok, depth = pcall(coroutine.wrap(function() return wrapped(n + 1) end))\n"
+        "  if ok then return depth end\n"
+        "  return n\n"
+        "end\n"
+        "add(resumed(0), why, wrapped(0))\n"
+        "local co\n"
+        "co = coroutine.create(function(...)\n"
+        "  add(select('#', ...))\n"
+        "  add(coroutine.resume(co))\n"
+        "  add(coroutine.resume(coroutine.create(function() return coroutine.resume(co) end)))\n"
+        "  add(coroutine.yield(...))\n"
+        "  return 'done', nil\n"
+        "end)\n"
+        "add(coroutine.resume(co, 1, nil, 3))\n"
+        "add(coroutine.resume(co, 'back'))\n"
+        "add(coroutine.resume(co))\n"
+        "add(pcall(coroutine.resume, 5))\n"
+        "add(pcall(coroutine.wrap, print))\n"
+        "add(type(select(2, pcall(coroutine.wrap(function() error({}) end)))))\n"
+        "add(pcall(coroutine.wrap(function() error('plain', 0) end)))\n"
+        "add(pcall(function() local f = coroutine.wrap(function() error('placed') end) f() end))\n"
+        "answers = table.concat(out, ' | ')\n";
+    std::string answers[2];
+    for (const bool tracked : {false, true}) {
+        lua_State* const L = luaL_newstate();
+        luaL_openlibs(L);
+        if (tracked)
+            mluabind::i::TrackCoroutines(L);
+        ASSERT_EQ(luaL_loadstring(L, code), 0);
+        ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+        lua_getglobal(L, "answers");
+        answers[tracked] = lua_tostring(L, -1);
+        lua_close(L);
+    }
+    EXPECT_EQ(answers[1], answers[0]);
+    EXPECT_NE(answers[0].find("C stack overflow"), std::string::npos) << answers[0];
+    // Deep enough to tell.
+    EXPECT_GT(std::stoi(answers[0]), 150) << answers[0];
+}
 
 } // namespace
 } // namespace zu::test
