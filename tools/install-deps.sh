@@ -10,6 +10,7 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev
   libboost-dev libloki-dev
   libsdl2-dev libgl-dev libegl-dev uuid-dev
+  libxkbcommon-dev  # the characters of X's key symbols, for the layout group in use
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libpugixml-dev  # only the XML reader benchmark links them, as its yardsticks
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
