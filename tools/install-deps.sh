@@ -16,6 +16,7 @@ PACKAGES=(
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   openbox x11-utils  # a window manager, xprop and xmessage, for the tests that play a program on a virtual screen
   libx11-dev  # the pixel probe that reads back what the end-to-end tests see
+  libxtst-dev  # the keys road's keys pressed by their places
   x11-xkb-utils  # setxkbmap: the demo's road types a name on a keyboard layout that has its letter
 )
 # Only the fuzz targets need these; `make fuzz` asks for them.
