@@ -10,11 +10,13 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev
   libboost-dev libloki-dev
   libsdl2-dev libgl-dev libegl-dev uuid-dev
+  libxkbcommon-dev  # the characters of X's key symbols, for the layout group in use
   libgtest-dev libgmock-dev libbenchmark-dev
   libexpat1-dev libpugixml-dev  # only the XML reader benchmark links them, as its yardsticks
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   openbox x11-utils  # a window manager, xprop and xmessage, for the tests that play a program on a virtual screen
   libx11-dev  # the pixel probe that reads back what the end-to-end tests see
+  libxtst-dev  # the keys road's keys pressed by their places
   x11-xkb-utils  # setxkbmap: the demo's road types a name on a keyboard layout that has its letter
 )
 # Only the fuzz targets need these; `make fuzz` asks for them.

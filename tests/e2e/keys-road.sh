@@ -7,7 +7,11 @@
 #      Super and the key in Q's place, which types an apostrophe there, do
 #      not quit, and Super and the key that types q do; on Russian and
 #      Greek, Super and the key in Q's place quit; on AZERTY, Super and its
-#      own Q, in US A's place;
+#      own Q, in US A's place; on two layouts that their toggle (Caps
+#      Lock) has switched to the second, the second decides: on Russian
+#      then AZERTY, Super and the key in Q's place do not quit, and Super
+#      and the key in A's place do; on AZERTY then Russian, Super and the
+#      key in Q's place quit;
 #   2. keys-held.steps: Super+Q held down while the X server repeats it is
 #      one press: the close's question waits and hears the repeats, and the
 #      log tells of no press after the first;
@@ -20,14 +24,16 @@
 #      pressed about every 0.3 s from the first press on insists within
 #      five presses, and the game ends.
 #
-#   keys-road.sh <program> <road game folder> <output folder>
+#   keys-road.sh <program> <road game folder> <xkb-keys> <output folder>
+#
+# xkb-keys is the program of xkb-keys.c, which presses keys by their places.
 #
 # Exits 0 when every start passed, 77 when a tool is missing, or as
 # run-road.sh does for the start that failed.
 set -u
 
-if [ $# -ne 3 ]; then
-    echo "usage: keys-road.sh <program> <road game folder> <output folder>" >&2
+if [ $# -ne 4 ]; then
+    echo "usage: keys-road.sh <program> <road game folder> <xkb-keys> <output folder>" >&2
     exit 2
 fi
 for tool in setxkbmap openbox xprop xwininfo; do
@@ -40,7 +46,9 @@ source "$(dirname "$0")/virtual-screen.sh"
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 road=$(cd "$2" && pwd)
-out=$3
+XKB_KEYS=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+export XKB_KEYS
+out=$4
 export ROAD_DISPLAY_READY=1 ROAD_TRIES=${ROAD_TRIES:-600}
 game="$out/keys-game"
 
@@ -97,7 +105,10 @@ LUA
 # road NAME [LAYOUT]
 road() {
     local status
-    LAYOUT=${2:-} "$here/run-road.sh" "$program" "$game" "$here/$1.steps" "$out/$1${2:+-$2}${CLICKS:+-$CLICKS}"
+    # The run's folder names the layouts with "+": the sanitizers' options
+    # take a comma in a path for the end of it.
+    LAYOUT=${2:-} "$here/run-road.sh" "$program" "$game" "$here/$1.steps" \
+        "$out/$1${2:+-${2//,/+}}${CLICKS:+-$CLICKS}"
     status=$?
     if [ "$status" -ne 0 ]; then
         echo "keys-road.sh: $1 ${2:-} ${CLICKS:+$CLICKS clicks }failed ($status)" >&2
@@ -107,6 +118,23 @@ road() {
 
 for layout in dvorak ru gr fr; do
     road keys-layouts "$layout"
+done
+# Two layouts and their toggle, set before the start: the game begins on
+# the first. The virtual screen tells its programs of new layouts (a
+# mapping notice, on which SDL reads its keymap anew, of the group in use
+# then) only as the next key is pressed: a Shift pressed now, before the
+# start, and not the player's first key, brings it. The group an earlier
+# start switched to stays locked through new layouts: the toggle takes it
+# back to the first.
+for layouts in ru,fr fr,ru; do
+    setxkbmap -layout "$layouts" -option grp:caps_toggle
+    group=$("$XKB_KEYS" LFSH)
+    [ "$group" != 1 ] || group=$("$XKB_KEYS" CAPS)
+    if [ "$group" != 0 ]; then
+        echo "keys-road.sh: the layouts $layouts are not on the first (group ${group:-unknown})" >&2
+        exit 3
+    fi
+    road keys-layouts "$layouts"
 done
 road keys-held
 

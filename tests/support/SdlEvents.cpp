@@ -77,7 +77,7 @@ enum class XKind
 
 // SDL copies the message it points to as the event is queued; a test may
 // keep the event and queue it later.
-SDL_Event X11Event(XKind kind, uint32_t serverTime)
+SDL_Event X11Event(XKind kind, uint32_t serverTime, int group = 0)
 {
     static std::deque<SDL_SysWMmsg> messages;
     SDL_SysWMmsg& message = messages.emplace_back();
@@ -90,6 +90,8 @@ SDL_Event X11Event(XKind kind, uint32_t serverTime)
     case XKind::KeyPressed:
         x.type = KeyPress;
         x.xkey.time = serverTime;
+        // XKB keeps the group in the state's bits 13 and 14.
+        x.xkey.state = unsigned(group) << 13;
         break;
     case XKind::Moved:
         x.type = MotionNotify;
@@ -106,6 +108,7 @@ SDL_Event X11Event(XKind kind, uint32_t serverTime)
 #else
     (void)kind;
     (void)serverTime;
+    (void)group;
 #endif
     SDL_Event event{};
     event.type = SDL_SYSWMEVENT;
@@ -115,9 +118,9 @@ SDL_Event X11Event(XKind kind, uint32_t serverTime)
 
 } // namespace
 
-SDL_Event X11KeyPressEvent(uint32_t serverTime)
+SDL_Event X11KeyPressEvent(uint32_t serverTime, int group)
 {
-    return X11Event(XKind::KeyPressed, serverTime);
+    return X11Event(XKind::KeyPressed, serverTime, group);
 }
 
 SDL_Event X11MotionEvent(uint32_t serverTime)

@@ -15,11 +15,12 @@ SDL_Event ButtonEvent(uint32_t type, uint8_t button, int x, int y);
 SDL_Event WheelEvent(int horizontal, int vertical, uint32_t direction = SDL_MOUSEWHEEL_NORMAL);
 SDL_Event WindowEvent(uint8_t what);
 // X11's own events, as SDL hands them over (SDL_SYSWMEVENT) before the
-// events it makes of them, made at a time of the X server's: a key press,
-// a move of the pointer, and the window manager's close request
-// (WM_DELETE_WINDOW, whose time 0 is X11's CurrentTime). Each event holds
-// its message for the rest of the run.
-SDL_Event X11KeyPressEvent(uint32_t serverTime);
+// events it makes of them, made at a time of the X server's: a key press
+// (made in a group of the keyboard's layouts, 0 the first), a move of the
+// pointer, and the window manager's close request (WM_DELETE_WINDOW, whose
+// time 0 is X11's CurrentTime). Each event holds its message for the rest
+// of the run. Of no display: nothing can be asked of the X server.
+SDL_Event X11KeyPressEvent(uint32_t serverTime, int group = 0);
 SDL_Event X11MotionEvent(uint32_t serverTime);
 SDL_Event X11CloseRequestEvent(uint32_t serverTime);
 

@@ -6,9 +6,13 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 // Last: with X11 it brings Xlib, whose macros take common names.
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/extensions/XKB.h>
+#endif
 
 namespace zu::platform::window {
 
@@ -28,7 +32,9 @@ void AppendUtf16(char32_t code, std::u16string& out)
 // The characters Cocoa gives for a key without its modifiers but Shift: its
 // fixed character for keys that type nothing, else the layout's character
 // of the key, a letter in upper case with Shift. Empty for a key that has
-// no character (a dead key, a media key).
+// no character (a dead key, a media key). The layout is the group the
+// press was made in where the window system told it; SDL's code of the key
+// is of the group SDL's keymap holds.
 std::u16string OwnCharacters(const SDL_Keysym& keysym)
 {
     std::u16string characters;
@@ -36,7 +42,8 @@ std::u16string OwnCharacters(const SDL_Keysym& keysym)
         characters += fixed;
         return characters;
     }
-    const SDL_Keycode code = keysym.sym;
+    const std::optional<char32_t> inGroup = CharacterInGroupInUse(keysym.scancode);
+    const SDL_Keycode code = inGroup ? SDL_Keycode(*inGroup) : keysym.sym;
     if (code <= 0 || (code & SDLK_SCANCODE_MASK) != 0 || code < 0x20 || code == 0x7F || code > 0x10FFFF)
         return characters;
     char32_t character = char32_t(code);
@@ -172,6 +179,8 @@ void CEventTranslator::NoteSystemEvent(const SDL_Event& event)
     case KeyPress:
         m_Source.kind = SystemSource::KeyPressed;
         m_Source.ticks = TicksOfServerTime(uint32_t(x.xkey.time));
+        m_Source.group = XkbGroupForCoreState(x.xkey.state);
+        m_Source.display = x.xkey.display;
         break;
     case KeyRelease:
         TicksOfServerTime(uint32_t(x.xkey.time));
@@ -278,6 +287,8 @@ void CEventTranslator::Translate(const SDL_Event& event, std::deque<ShellEvent>&
         const int scancode = keysym.scancode;
         const bool repeat = event.type == SDL_KEYDOWN && event.key.repeat != 0;
         const uint32_t ticks = source.kind == SystemSource::KeyPressed ? source.ticks : m_ReadTicks;
+        if (event.type == SDL_KEYDOWN)
+            SetGroupInUse(source.kind == SystemSource::KeyPressed ? source.group : kNoGroup, source.display);
         m_Modifiers = CocoaModifierFlags(keysym.mod);
         if (IsModifierScancode(scancode)) {
             EmitKey(zu::core::EventFlagsChanged, scancode, m_Modifiers, std::u16string(), ticks, repeat, out);

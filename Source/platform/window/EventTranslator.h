@@ -11,6 +11,11 @@
 //   text does not come, has the key's own characters (upper case with
 //   Shift), as Cocoa's characters without modifiers are. A key-up carries
 //   the characters its key-down had.
+// - Layouts: a keyboard of several layouts (X11's groups) has them in use
+//   one at a time, and SDL's keymap holds the one that was in use when SDL
+//   built it. X11 tells the group with each key press: a key's own
+//   characters, and the layout the shell asks of (KeyTable.h), are those
+//   of the group its press was made in.
 // - Keys that type nothing carry Cocoa's characters (KeyTable.h): Backspace
 //   127, forward delete 0xF728, the arrows and function keys from 0xF700.
 // - Modifier keys give flags-changed records, as on the Mac.
@@ -38,6 +43,7 @@
 //   the events it derives from the same X event. Everything else (and
 //   everything on a system that tells no time) carries the tick at which
 //   the translator read it.
+#include "platform/window/KeyTable.h"
 #include "zu/core/SystemIntegration.h"
 
 #include <cstdint>
@@ -132,6 +138,10 @@ private:
         Kind kind = Other;
         uint32_t ticks = 0;
         uint32_t serverTime = 0;
+        // A key press's layout group (KeyTable.h), and the display (an Xlib
+        // Display) whose keyboard has it.
+        int group = kNoGroup;
+        void* display = nullptr;
     };
 
     void NoteSystemEvent(const SDL_Event& event);

@@ -1,10 +1,12 @@
 #include "platform/window/KeyTable.h"
 
+#include "platform/window/XkbGroups.h"
 #include "zu/core/SystemIntegration.h"
 
 #include <SDL.h>
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace zu::platform::window {
@@ -211,6 +213,21 @@ LayoutSource& CurrentLayoutSource()
     return source;
 }
 
+struct GroupInUse
+{
+    int group = kNoGroup;
+    void* display = nullptr;
+    // The display's layouts, read once a press asks for them: the player
+    // may have changed them since the last press.
+    std::unique_ptr<CXkbGroups> layouts;
+};
+
+GroupInUse& TheGroupInUse()
+{
+    static GroupInUse inUse;
+    return inUse;
+}
+
 // SDL's key code of a key that types a character is that character.
 char32_t SdlLayoutCharacter(int scancode)
 {
@@ -283,6 +300,26 @@ void SetLayoutSource(LayoutSource source)
     CurrentLayoutSource() = std::move(source);
 }
 
+void SetGroupInUse(int group, void* display)
+{
+    GroupInUse& inUse = TheGroupInUse();
+    inUse.group = group;
+    inUse.display = display;
+    inUse.layouts.reset();
+}
+
+std::optional<char32_t> CharacterInGroupInUse(int scancode)
+{
+    GroupInUse& inUse = TheGroupInUse();
+    if (inUse.group == kNoGroup)
+        return std::nullopt;
+    if (const LayoutSource& source = CurrentLayoutSource())
+        return source(scancode, inUse.group);
+    if (!inUse.layouts)
+        inUse.layouts = std::make_unique<CXkbGroups>(inUse.display);
+    return inUse.layouts->Character(scancode, inUse.group);
+}
+
 bool LayoutTypesLatinLetters()
 {
     const LayoutSource& source = CurrentLayoutSource();
@@ -292,7 +329,11 @@ bool LayoutTypesLatinLetters()
         if (!IsLetterPlace(entry.scancode))
             continue;
         ++places;
-        if (IsLatinLetter(source ? source(entry.scancode) : SdlLayoutCharacter(entry.scancode)))
+        const std::optional<char32_t> inGroup = CharacterInGroupInUse(entry.scancode);
+        const char32_t character = inGroup ? *inGroup
+                                   : source ? source(entry.scancode, kNoGroup)
+                                            : SdlLayoutCharacter(entry.scancode);
+        if (IsLatinLetter(character))
             ++latin;
     }
     return latin * 2 > places;

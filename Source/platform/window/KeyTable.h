@@ -15,6 +15,7 @@
 // Greek layout.
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace zu::platform::window {
 
@@ -40,17 +41,37 @@ uint32_t CocoaModifierFlags(uint16_t sdlModifiers);
 // case; 0 at a place of no letter.
 char16_t UsLetterAtPlace(uint16_t macKeyCode);
 
-// What the keyboard's layout types at a key's place without modifiers, by
-// SDL scancode: a character, or 0 for none.
-using LayoutSource = std::function<char32_t(int scancode)>;
+// A keyboard may have several layouts, the window system's groups (X11's
+// XKB groups: with "ru,fr" group 0 is Russian and group 1 AZERTY), and the
+// player switches among them. A key press tells the group it was made in
+// where the window system tells it (X11 does); else the group in use is not
+// known here, and SDL's keymap is the layout. SDL's keymap holds the group
+// that was in use when SDL built it (at its start, or when the layouts
+// changed): it does not follow a switch.
+constexpr int kNoGroup = -1;
 
-// Where the layout is read: SDL's keymap, which SDL keeps in step with the
-// window system's layout, unless a source is set; an empty source puts
-// SDL's keymap back.
+// What a layout of the keyboard types at a key's place without modifiers,
+// by SDL scancode and group (kNoGroup: the group SDL's keymap holds): a
+// character, or 0 for none.
+using LayoutSource = std::function<char32_t(int scancode, int group)>;
+
+// Where the layouts are read: the window system's, unless a source is set;
+// an empty source puts the window system's back.
 void SetLayoutSource(LayoutSource source);
 
-// Whether the layout types Latin letters: a Latin letter at most of the
-// places of a US keyboard's letters. US, Dvorak, AZERTY and QWERTZ do,
+// The group the key press being handled was made in, as the window system
+// told it with the press, on the display it came from (an Xlib Display);
+// kNoGroup for a press of which it told nothing.
+void SetGroupInUse(int group, void* display);
+
+// What the group in use types at a key's place without modifiers, where a
+// key press told the group and the layouts tell the key apart from SDL's
+// keymap; nothing where SDL's keymap (the key event's own code) is the
+// layout.
+std::optional<char32_t> CharacterInGroupInUse(int scancode);
+
+// Whether the layout in use types Latin letters: a Latin letter at most of
+// the places of a US keyboard's letters. US, Dvorak, AZERTY and QWERTZ do,
 // though Dvorak has punctuation at some of them; Russian and Greek do not.
 bool LayoutTypesLatinLetters();
 

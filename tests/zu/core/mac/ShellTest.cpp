@@ -323,18 +323,25 @@ const std::u32string kRussian = U"\u0444\u0438\u0441\u0432\u0443\u0430\u043F\u04
 const std::u32string kGreek = U"\u03B1\u03B2\u03C8\u03B4\u03B5\u03C6\u03B3\u03B7\u03B9\u03BE\u03BA\u03BB\u03BC"
                               U"\u03BD\u03BF\u03C0;\u03C1\u03C3\u03C4\u03B8\u03C9\u03C2\u03C7\u03C5\u03B6";
 
-// The window system's layout while one lives, as the offscreen driver has none of its own.
+// The window system's layouts while one lives, as the offscreen driver has
+// none of its own: one, or a first and a second between which the player
+// switches, of which SDL's keymap holds the first.
 class ScopedLayout
 {
 public:
-    explicit ScopedLayout(const std::u32string& letters)
+    explicit ScopedLayout(const std::u32string& first, const std::u32string* second = nullptr)
     {
-        zu::platform::window::SetLayoutSource([letters](int scancode) -> char32_t {
+        zu::platform::window::SetLayoutSource([first, second](int scancode, int group) -> char32_t {
+            const std::u32string& letters = group == 1 && second != nullptr ? *second : first;
             return scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z ? letters[size_t(scancode - SDL_SCANCODE_A)]
                                                                             : 0;
         });
     }
-    ~ScopedLayout() { zu::platform::window::SetLayoutSource(nullptr); }
+    ~ScopedLayout()
+    {
+        zu::platform::window::SetLayoutSource(nullptr);
+        zu::platform::window::SetGroupInUse(zu::platform::window::kNoGroup, nullptr);
+    }
     ScopedLayout(const ScopedLayout&) = delete;
     ScopedLayout& operator=(const ScopedLayout&) = delete;
 };
@@ -342,7 +349,10 @@ public:
 // Command-Q on each kind of layout, as X11 reports its key and types its
 // text: a layout of Latin letters has its own Q, wherever it is, and a key
 // that types something else there is no Q; on a layout that types no
-// Latin letters, the key in Q's place is Command-Q, as on the Mac.
+// Latin letters, the key in Q's place is Command-Q, as on the Mac. With two
+// layouts switched to the second, the second decides: X11 tells the group
+// with the press, while SDL's keymap, and so the key's code, still holds the
+// first.
 struct CommandQRow
 {
     const char* what;
@@ -352,6 +362,8 @@ struct CommandQRow
     // What X11 types for the chord; none: empty.
     const char* text;
     bool quits;
+    // The layout switched to, second to `layout`; none: `layout` alone.
+    const std::u32string* switchedTo = nullptr;
 };
 
 void PrintTo(const CommandQRow& row, std::ostream* out)
@@ -368,15 +380,19 @@ std::string CommandQRowName(const testing::TestParamInfo<CommandQRow>& info)
     static const char* const names[] = {"US",       "USNoText",         "Russian",
                                         "RussianNoText", "Greek", "AzertyQ", "AzertyA", "RussianA",
                                         "DvorakQ",  "DvorakApostrophe", "DvorakApostropheNoText",
-                                        "QwertzQ"};
+                                        "QwertzQ",  "RussianSwitchedToAzertyQ", "RussianSwitchedToAzertyA",
+                                        "RussianSwitchedToAzertyANoText", "AzertySwitchedToRussianQ"};
     return names[info.index];
 }
 
 TEST_P(ShellCommandQTest, CommandQStopsTheLoopOnEveryLayout)
 {
     const CommandQRow& row = GetParam();
-    const ScopedLayout layout(*row.layout);
-    std::vector<SDL_Event> events = {KeyEvent(SDL_KEYDOWN, row.place, row.key, KMOD_LGUI)};
+    const ScopedLayout layout(*row.layout, row.switchedTo);
+    std::vector<SDL_Event> events;
+    if (row.switchedTo != nullptr)
+        events.push_back(X11KeyPressEvent(1000, 1));
+    events.push_back(KeyEvent(SDL_KEYDOWN, row.place, row.key, KMOD_LGUI));
     if (row.text[0] != '\0')
         events.push_back(TextEvent(row.text));
     for (SDL_Event event : events)
@@ -402,7 +418,15 @@ INSTANTIATE_TEST_SUITE_P(
         CommandQRow{"Dvorak: Q is where X is on US keys", &kDvorak, SDL_SCANCODE_X, SDLK_q, "q", true},
         CommandQRow{"Dvorak: the key in US Q's place types \"'\"", &kDvorak, SDL_SCANCODE_Q, SDLK_QUOTE, "'", false},
         CommandQRow{"Dvorak: the key in US Q's place, no text", &kDvorak, SDL_SCANCODE_Q, SDLK_QUOTE, "", false},
-        CommandQRow{"QWERTZ: Q in its US place", &kQwertz, SDL_SCANCODE_Q, SDLK_q, "q", true}),
+        CommandQRow{"QWERTZ: Q in its US place", &kQwertz, SDL_SCANCODE_Q, SDLK_q, "q", true},
+        CommandQRow{"Russian switched to AZERTY: the key in US Q's place types \"a\"", &kRussian, SDL_SCANCODE_Q,
+                    0x439, "a", false, &kAzerty},
+        CommandQRow{"Russian switched to AZERTY: the key in US A's place types \"q\"", &kRussian, SDL_SCANCODE_A,
+                    0x444, "q", true, &kAzerty},
+        CommandQRow{"Russian switched to AZERTY: the key in US A's place, no text", &kRussian, SDL_SCANCODE_A, 0x444,
+                    "", true, &kAzerty},
+        CommandQRow{"AZERTY switched to Russian: the key in US Q's place types \"й\"", &kAzerty, SDL_SCANCODE_Q,
+                    SDLK_a, "\xD0\xB9", true, &kRussian}),
     CommandQRowName);
 
 // The closing game asks a question in a dialog ("save first?"). The player
