@@ -77,9 +77,13 @@ mkdir -p "$out"
 # <output folder>/NAME; the program is to end with the status $STATUS (0
 # unless set), which the steps check too. A start that fails is told, and
 # the others still run: the road exits with the first failure's status.
+# ROAD_ONLY, when set, names the starts to play, as an extended regular
+# expression of their whole names ("signals-pair|signals-term-int"), for
+# playing some again and again.
 failed=0
 road() {
     local name=$1 steps=$2 folder=$3 sources=${4:-$3} status
+    [ -z "${ROAD_ONLY:-}" ] || [[ $name =~ ^(${ROAD_ONLY})$ ]] || return 0
     rm -rf "${out:?}/$name"
     mkdir -p "$out/$name"
     ROAD_SOURCES="$sources" "$here/run-road.sh" "$program" "$folder" "$here/$steps" "$out/$name"

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <ostream>
+#include <utility>
 #include <string>
 #include <ctime>
 #include <vector>
@@ -30,32 +31,24 @@ class RunningScriptsTest : public ::testing::Test
 protected:
     RunningScriptsTest()
     {
+        const std::pair<const char*, lua_CFunction> functions[] = {
+            {"stop", &Stop},
+            {"stop_then_engine", &StopThenEngine},
+            {"stop_then_keep", &StopThenKeep},
+            {"step", &Step},
+            {"signal", &Signal},
+            {"close", &Close},
+            {"stop_then_close", &StopThenClose},
+            {"step_then_close", &StepThenClose},
+            {"forced", &Forced},
+            {"resorted", &Resorted},
+        };
         lua_State* const L = m_Lua.GetLuaState();
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &Stop, 1);
-        lua_setglobal(L, "stop");
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &StopThenEngine, 1);
-        lua_setglobal(L, "stop_then_engine");
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &StopThenKeep, 1);
-        lua_setglobal(L, "stop_then_keep");
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &Step, 1);
-        lua_setglobal(L, "step");
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &Signal, 1);
-        lua_setglobal(L, "signal");
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &Close, 1);
-        lua_setglobal(L, "close");
-        lua_pushlightuserdata(L, this);
-        lua_pushcclosure(L, &StopThenClose, 1);
-        lua_setglobal(L, "stop_then_close");
-        lua_pushcfunction(L, &Forced);
-        lua_setglobal(L, "forced");
-        lua_pushcfunction(L, &Resorted);
-        lua_setglobal(L, "resorted");
+        for (const auto& [name, function] : functions) {
+            lua_pushlightuserdata(L, this);
+            lua_pushcclosure(L, function, 1);
+            lua_setglobal(L, name);
+        }
         s_LastResorts = 0;
         s_LastWords.clear();
         platform::sys::SetLastResort(&LastResort);
@@ -131,6 +124,14 @@ protected:
         mluabind::i::BeginClose(3000);
         self.m_Lua.Run(code, "close.lua");
         mluabind::i::EndClose();
+    }
+    // The clock steps, then the close, its bound passed and stopped, in the
+    // call the script made.
+    static int StepThenClose(lua_State* L)
+    {
+        Step(L);
+        RunClose(Self(L), "step(2999) reached = true\nstep(1)\nwhile os.clock() < limit do end");
+        return 0;
     }
     static int Forced(lua_State* L)
     {
@@ -403,14 +404,6 @@ TEST_F(RunningScriptsTest, AStopMadeBeforeTheCloseEndsWhereTheCloseBegins)
     // A stop the watch made at a forced end's deadline, and the close begun
     // later in the stopped call, its bound counted from its start.
     platform::sys::ForceEnd(3000);
-    lua_State* const L = m_Lua.GetLuaState();
-    lua_pushlightuserdata(L, this);
-    lua_pushcclosure(L, [](lua_State* state) {
-        Step(state);
-        RunClose(Self(state), "step(2999) reached = true\nstep(1)\nwhile os.clock() < limit do end");
-        return 0;
-    }, 1);
-    lua_setglobal(L, "step_then_close");
     const std::vector<std::string> reports = Reports("step_then_close(3000)\nwhile os.clock() < limit do end");
     EXPECT_EQ(Global("reached"), "true");
     ASSERT_EQ(reports.size(), 2u);
