@@ -212,6 +212,8 @@ int PrepareProgram(int argc, const char* const* argv, const zu::platform::window
 int RunProgram(CApp& app, int argc, const char* const* argv)
 {
     int status = 0;
+    // From the start: the start-up runs scripts too.
+    ::platform::sys::SetLastResort(&EndAtOnce);
     if (!app.Init()) {
         status = app.IsAnotherInstanceRunning() ? kExitAlreadyRunning : kExitFailure;
     } else {
@@ -220,7 +222,6 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
             if (!WriteDumps(mode))
                 status = kExitFailure;
         } else {
-            ::platform::sys::SetLastResort(&EndAtOnce);
             RunNormally(app);
             if (!LastSavesHeld(app))
                 status = kExitSaveFailed;

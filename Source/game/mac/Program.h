@@ -76,8 +76,8 @@ int RunMessageBoxCopy(int argc, const char* const* argv);
 int PrepareProgram(int argc, const char* const* argv, const zu::platform::window::EnvironmentReader& environment);
 
 // Init, then the dumps or the normal run, then Shutdown. The exit status:
-// 0, or one of ExitStatus. A normal run has the end watch's last resort end
-// the program with kExitEndedAtOnce, its reason the log's last line.
+// 0, or one of ExitStatus. Meanwhile the end watch's last resort ends the
+// program with kExitEndedAtOnce, its reason the log's last line.
 int RunProgram(CApp& app, int argc, const char* const* argv);
 
 } // namespace game
