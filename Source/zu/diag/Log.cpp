@@ -109,27 +109,31 @@ bool CLog::WritesLevel(LogLevel level) const
     return (m_File || m_ToStandardError || m_KeepEarly) && !(m_SkipTrace && level == LogTrace);
 }
 
-std::string CLog::Prefix(const char* channel, LogLevel level) const
+void CLog::FormatTime(char (&out)[kTimeSize]) const
 {
     // Unsigned 32-bit arithmetic, so the count stays right across the tick counter's wrap.
     const uint32_t elapsed = GetTicksCount() - m_StartTime;
-    char prefix[96];
-    std::snprintf(prefix, sizeof prefix, "[%02i:%02i:%02i:%03i][", static_cast<int>(elapsed / 3600000u),
+    std::snprintf(out, kTimeSize, "[%02i:%02i:%02i:%03i]", static_cast<int>(elapsed / 3600000u),
                   static_cast<int>((elapsed / 60000u) % 60u), static_cast<int>((elapsed / 1000u) % 60u),
                   static_cast<int>(elapsed % 1000u));
+}
+
+std::string CLog::Prefix(const char* channel, LogLevel level) const
+{
+    char time[kTimeSize];
+    FormatTime(time);
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, "][%i]: ", static_cast<int>(level));
-    return std::string(prefix) + (channel ? channel : "") + suffix;
+    return std::string(time) + "[" + (channel ? channel : "") + suffix;
 }
 
 void CLog::WriteLastLine(const char* channel, LogLevel level, const char* text)
 {
-    const uint32_t elapsed = GetTicksCount() - m_StartTime;
+    char time[kTimeSize];
+    FormatTime(time);
     char line[2048];
-    const int formatted = std::snprintf(
-        line, sizeof line, "[%02i:%02i:%02i:%03i][%s][%i]: %s\n", static_cast<int>(elapsed / 3600000u),
-        static_cast<int>((elapsed / 60000u) % 60u), static_cast<int>((elapsed / 1000u) % 60u),
-        static_cast<int>(elapsed % 1000u), channel ? channel : "", static_cast<int>(level), text ? text : "");
+    const int formatted = std::snprintf(line, sizeof line, "%s[%s][%i]: %s\n", time, channel ? channel : "",
+                                        static_cast<int>(level), text ? text : "");
     if (formatted <= 0)
         return;
     const size_t length = std::min(size_t(formatted), sizeof line - 1);

@@ -112,7 +112,7 @@ public:
     // be stuck anywhere (inside an allocation, or holding the file): the
     // lines held in the file's buffer, then this one, are written out at
     // once, or when the file stays busy for a while this one alone. Nothing
-    // allocates, nothing waits long; the log takes no other line after it.
+    // allocates, nothing waits long.
     void WriteLastLine(const char* channel, LogLevel level, const char* text);
     // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;
     // the frame loop calls it, so lines reach the file while nothing else is logged.
@@ -124,6 +124,9 @@ public:
 private:
     bool WritesLevel(LogLevel level) const;
     bool IsFlushDue() const;
+    // "[hh:mm:ss:mmm]", the time since Init, without allocating.
+    static constexpr size_t kTimeSize = 32;
+    void FormatTime(char (&out)[kTimeSize]) const;
     std::string Prefix(const char* channel, LogLevel level) const;
     // Writes the prefix, the text without its trailing line ends and one end of line.
     void WriteLine(const char* channel, LogLevel level, const char* text, size_t length);
