@@ -205,7 +205,7 @@ int PrepareProgram(int argc, const char* const* argv, const zu::platform::window
         return kExitFailure;
     }
     if (display == DisplayKind::Screen)
-        ::platform::sys::SetMessageBoxSink(&ShowOnScreenToo);
+        ::platform::sys::SetMessageBoxSink(&ShowOnScreenToo, &zu::platform::window::SystemMessageBoxesShow);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sys/EndWatch.h"
 #include "platform/sys/Replaceable.h"
 
+#include <atomic>
 #include <cstdio>
 #include <utility>
 
@@ -16,6 +17,8 @@ CReplaceable<MessageBoxSink>& CurrentSink()
     return sink;
 }
 
+std::atomic<MessageBoxGate> g_Gate{nullptr};
+
 } // namespace
 
 void WriteMessageBoxToStandardError(const std::string& caption, const std::string& text)
@@ -24,17 +27,26 @@ void WriteMessageBoxToStandardError(const std::string& caption, const std::strin
     std::fflush(stderr);
 }
 
-MessageBoxSink SetMessageBoxSink(MessageBoxSink sink)
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink, MessageBoxGate gate)
 {
+    g_Gate.store(gate);
     return CurrentSink().Replace(std::move(sink));
+}
+
+bool BoxesHeldByTheEnd()
+{
+    if (EndForced())
+        return true;
+    const MessageBoxGate gate = g_Gate.load();
+    return CurrentSink().Get() && gate != nullptr && !gate();
 }
 
 void ShowMessageBox(const std::string& caption, const std::string& text)
 {
     const MessageBoxSink& sink = CurrentSink().Get();
-    // Nobody waits for a box while the game's end is forced: the player
-    // insisted, or the system asked.
-    if (sink && !EndForced())
+    // Nobody waits for a box while the game's end is forced (the player
+    // insisted, or the system asked), nor once the system has asked it to end.
+    if (sink && !BoxesHeldByTheEnd())
         sink(caption, text);
     else
         WriteMessageBoxToStandardError(caption, text);

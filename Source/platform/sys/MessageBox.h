@@ -12,15 +12,25 @@ namespace platform::sys {
 // Caption and text as UTF-8.
 using MessageBoxSink = std::function<void(const std::string& caption, const std::string& text)>;
 
-// Installs sink and returns the one it replaces; an empty sink restores the default.
-MessageBoxSink SetMessageBoxSink(MessageBoxSink sink);
+// Tells whether the sink's boxes reach the player now: the system's boxes
+// show none once the system has asked the game to end.
+using MessageBoxGate = bool (*)();
+
+// Installs sink, with the gate its boxes go through (none: always open),
+// and returns the sink it replaces; an empty sink restores the default.
+MessageBoxSink SetMessageBoxSink(MessageBoxSink sink, MessageBoxGate gate = nullptr);
 
 // What the default sink does: "[caption]" and the text, each on a line of
 // its own, on the standard error stream.
 void WriteMessageBoxToStandardError(const std::string& caption, const std::string& text);
 
-// Hands one box to the current sink; while the game's end is forced
-// (EndWatch.h), to the default one.
+// No box reaches the player now, as the game is ending: its end is forced
+// (EndWatch.h), or the sink's gate is shut. The log says so in the box's
+// place (zu/diag/Message.h), so the two must agree.
+bool BoxesHeldByTheEnd();
+
+// Hands one box to the current sink; while boxes are held by the end, to
+// the default one.
 void ShowMessageBox(const std::string& caption, const std::string& text);
 
 } // namespace platform::sys

@@ -313,6 +313,11 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text)
     return SDL_ShowMessageBox(&data, &pressed) == 0;
 }
 
+bool SystemMessageBoxesShow()
+{
+    return !QuitRequested();
+}
+
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text)
 {
     // The game ends as it would without the box.

@@ -57,6 +57,10 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 // to end.
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text);
 
+// Whether a box would show now: not once the system has asked the program
+// to end. The program's start installs it as the gate of its sink.
+bool SystemMessageBoxesShow();
+
 // Runs show, which shows a box of this process as SDL does on X11 (from a
 // process it forks, and waits for) and returns once the box has closed, and
 // returns its result. Each process this thread forks meanwhile ends when the

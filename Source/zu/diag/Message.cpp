@@ -1,6 +1,5 @@
 #include "zu/diag/Message.h"
 
-#include "platform/sys/EndWatch.h"
 #include "platform/sys/MessageBox.h"
 #include "zu/diag/Log.h"
 #include "zu/diag/WideFormat.h"
@@ -125,11 +124,11 @@ size_t ScriptErrorPlaceLength(const std::string& text)
     return digits + 1;
 }
 
-// A box's lines stand for a box the player saw: while the game's end is
-// forced nobody is there to see one, and none is shown (MessageBox.h).
+// A box's lines stand for a box the player saw: while the game is ending
+// nobody is there to see one, and none is shown (MessageBox.h).
 void LogBox(CLog& log, const char* caption, const char* text)
 {
-    if (!g_SupressMessages && platform::sys::EndForced())
+    if (!g_SupressMessages && platform::sys::BoxesHeldByTheEnd())
         log.LogA("message", LogInfo, "no box was shown, as the game is ending (\"%s\"): %s", caption, text);
     else
         log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);

@@ -72,26 +72,56 @@ TEST_F(MessageTest, BoxesAreLoggedThenShown)
               std::string::npos);
 }
 
-// While the game's end is forced no box is shown, and the log says so in
-// words that do not read as a box's lines.
-TEST_F(MessageTest, WhileTheEndIsForcedTheLogSaysNoBoxWasShown)
+// While the game is ending (its end forced, or the system has asked it to
+// end and the sink's gate is shut) no box is shown, and the log says so in
+// words that do not read as a box's lines; an open gate lets boxes through.
+TEST_F(MessageTest, WhileTheGameIsEndingTheLogSaysNoBoxWasShown)
 {
-    platform::sys::ForceEnd(60000);
-    testing::internal::CaptureStderr();
-    zu::diag::message::ShowScriptError("quest.lua:3: attempt to index a nil value");
-    zu::diag::message::ShowW(L"Fehler", L"\u00fcber");
-    testing::internal::GetCapturedStderr();
-    platform::sys::EndOver();
+    struct Row
+    {
+        const char* what;
+        bool forced;
+        platform::sys::MessageBoxGate gate;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"the end forced", true, nullptr, false},
+        {"the system asked the game to end", false, [] { return false; }, false},
+        {"the gate open", false, [] { return true; }, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const zu::test::LogCapture log;
+        zu::diag::message::ForgetShownOnce();
+        std::vector<std::string> boxes;
+        const auto previous = platform::sys::SetMessageBoxSink(
+            [&boxes](const std::string& caption, const std::string&) { boxes.push_back(caption); }, row.gate);
+        if (row.forced)
+            platform::sys::ForceEnd(60000);
+        testing::internal::CaptureStderr();
+        zu::diag::message::ShowScriptError("quest.lua:3: attempt to index a nil value");
+        zu::diag::message::ShowW(L"Fehler", L"\u00fcber");
+        const std::string standardError = testing::internal::GetCapturedStderr();
+        platform::sys::EndOver();
+        platform::sys::SetMessageBoxSink(previous);
 
-    EXPECT_TRUE(m_Boxes.Boxes().empty());
-    const std::string log = Logged();
-    EXPECT_EQ(log.find("caption:"), std::string::npos) << log;
-    EXPECT_NE(log.find("[message][1]: no box was shown, as the game is ending (\"Lua Error\"): quest.lua:3: "
-                       "attempt to index a nil value\n"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("no box was shown, as the game is ending (\"Fehler\"): \xC3\xBC" "ber\n"), std::string::npos)
-        << log;
+        const std::string text = log.Text();
+        if (row.shown) {
+            EXPECT_EQ(boxes, (std::vector<std::string>{"Lua Error", "Fehler"}));
+            EXPECT_EQ(log.Count("caption: "), 2u) << text;
+            EXPECT_EQ(log.Count("no box was shown"), 0u) << text;
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_NE(standardError.find("[Lua Error]\nquest.lua:3: attempt to index a nil value\n"), std::string::npos)
+            << standardError;
+        EXPECT_EQ(log.Count("caption:"), 0u) << text;
+        EXPECT_EQ(log.Count("[message][1]: no box was shown, as the game is ending (\"Lua Error\"): quest.lua:3: "
+                            "attempt to index a nil value\n"),
+                  1u)
+            << text;
+        EXPECT_EQ(log.Count("no box was shown, as the game is ending (\"Fehler\"): \xC3\xBC" "ber\n"), 1u) << text;
+    }
 }
 
 TEST_F(MessageTest, SuppressedBoxesAreLoggedButNotShown)
