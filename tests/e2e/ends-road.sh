@@ -28,7 +28,9 @@
 #      (ends-signals.steps): TERM and HUP back to back, as a desktop
 #      session ends, or TERM then INT, while the close's question waits; a
 #      SIGTERM while a close works two seconds; a SIGTERM while a dialog's
-#      handler works three seconds. Every close runs whole and saves;
+#      handler works three seconds; a SIGTERM before, and one during, a
+#      store game's offer to rate it at its close. Every close runs whole
+#      and saves;
 #   6. scripts the stop cannot reach (ends-unreached.steps): a loop in an
 #      error's message handler, in a finaliser, in the game's own hook, one
 #      long pattern match, a blocking command. A SIGTERM, and the game ends
@@ -316,13 +318,44 @@ function MainMenu.OnChildAction(window, action, widget)
     return menuAction(window, action, widget)
 end' '' "$(question_window work WorkDialog)"
 
+# The demo as a store game whose close offers to rate it, from the first
+# close on: a bundle of its own, whose folder holds the log and saves, and
+# the prompt's texts.
+rate_copy() {
+    local copy="$out/demo-rate"
+    rm -rf "$copy"
+    cp -rs "$game" "$copy"
+    rm "$copy/game.xml" "$copy/properties/strings.xml"
+    sed 's|<settings |<settings mac_app_store="true" |' "$game/game.xml" >"$copy/game.xml"
+    { sed 's|^</strings>$||' "$game/properties/strings.xml"; cat <<'XML'; } >"$copy/properties/strings.xml"
+  <string id="10001">Rate the demo?</string>
+  <string id="10002">Tell others what you think of it.</string>
+  <string id="10003">Never</string>
+  <string id="10004">Rate</string>
+  <string id="10011">Later</string>
+</strings>
+XML
+    cat >"$copy/Info.plist" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+<key>CFBundleIdentifier</key><string>com.example.zu-demo</string>
+<key>FirstRateSessionTime</key><integer>0</integer>
+</dict>
+</plist>
+XML
+}
+
 if plays others; then
-    for signals in pair term-int close-work dialog-work; do
+    rate_copy
+    for signals in pair term-int close-work dialog-work rate-signal rate-up; do
+        sources=$game
         case "$signals" in
             pair | term-int) copy=demo-ask ;;
+            rate-*) copy=demo-rate sources=$out/demo-rate ;;
             *) copy=demo-$signals ;;
         esac
-        SIGNALS=$signals road "signals-$signals" ends-signals.steps "$out/$copy" "$game"
+        SIGNALS=$signals road "signals-$signals" ends-signals.steps "$out/$copy" "$sources"
     done
 fi
 kill "$manager"

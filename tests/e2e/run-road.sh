@@ -22,7 +22,8 @@
 # the title, the company and the product are read). It may use:
 #   $window                  the X window id
 #   $log                     the game's log file ("<company>/<product>/log.zulog"
-#                            below the data folder)
+#                            below the data folder; for a store game,
+#                            "<bundle identifier>/log.zulog")
 #   $data                    the data folder (XDG_DATA_HOME)
 #   step NAME                names the step that follows, for failure messages
 #   picture W H              from here on, points are in the game's picture of
@@ -114,6 +115,10 @@ case "$title" in
                       "$sources/properties/strings.xml" | head -n 1) ;;
 esac
 log="$data/$(setting company)/$(setting product)/log.zulog"
+# A game for the store keeps them in a folder named by its bundle.
+[ "$(setting mac_app_store)" != true ] ||
+    log="$data/$(sed -n 's|.*<key>CFBundleIdentifier</key><string>\([^<]*\)</string>.*|\1|p' \
+                     "$sources/Info.plist")/log.zulog"
 
 # The system's D-Bus library keeps one buffer to the end on purpose: a
 # sanitized program's leak report must not count it. Mesa's thread-local
@@ -132,6 +137,13 @@ fail() {
     [ -n "$window" ] && [ -n "${ROAD_PROBE:-}" ] && "$ROAD_PROBE" "$window" --ppm "$out/failed.ppm" 2>/dev/null
     echo "run-road.sh: ${current_step:+step '$current_step': }$*" >&2
     kill "$pid" 2>/dev/null
+    # A program that does not end on the signal is what failed: it is
+    # killed outright rather than waited for.
+    for _ in $(seq "$tries"); do
+        running || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     # What the program said of its end (a sanitizer's report) shows in CI.
     if [ -s "$out/stderr.txt" ]; then

@@ -2,6 +2,7 @@
 #include "game/BundleInfoDictionaryHelper.h"
 #include "game/ProfileManager.h"
 #include "game/RateMyApp.h"
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/Launch.h"
 #include "platform/window/Alert.h"
 #include "support/LogCapture.h"
@@ -166,6 +167,24 @@ TEST_F(RateMyAppTest, AnUnansweredPromptRecordsNothing)
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_EQ(player.GetVariableValue(kRateStateVariable), RateStateNotAsked);
     EXPECT_FALSE(SavedState());
+}
+
+// The close asks before it saves: while the game's end is forced (a
+// session that ends, a player who insists) nobody is there to answer, and
+// the prompt must not hold the save. The player is asked at a later close.
+TEST_F(RateMyAppTest, WhileTheEndIsForcedNoPromptHoldsTheClose)
+{
+    const CProfile& player = Player(RateStateNotAsked);
+    platform::sys::ForceEnd(60000);
+    ProcessRateMyApp(m_Profiles, 600 * kMinute);
+    platform::sys::EndOver();
+    EXPECT_TRUE(alerts.empty());
+    EXPECT_EQ(player.GetVariableValue(kRateStateVariable), RateStateNotAsked);
+    EXPECT_FALSE(SavedState());
+    EXPECT_TRUE(log.Contains("rate the game: the prompt went unanswered")) << log.Text();
+
+    ProcessRateMyApp(m_Profiles, 600 * kMinute);
+    EXPECT_EQ(alerts.size(), 1u) << "asked at the next close";
 }
 
 TEST_F(RateMyAppTest, OnlyHttpsAddressesAreOpened)

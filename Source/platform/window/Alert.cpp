@@ -1,6 +1,8 @@
 #include "platform/window/Alert.h"
 
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/Replaceable.h"
+#include "platform/window/SystemMessageBox.h"
 
 #include <SDL.h>
 
@@ -31,7 +33,10 @@ int ShowSystemAlert(const AlertRequest& request)
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int pressed = kAlertNotAnswered;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+    // SDL shows it from a process of its own, as the system's message box:
+    // a termination signal that comes while it is up ends it unanswered.
+    if (!SystemMessageBoxesShow() ||
+        !ShowForkedBox([&data, &pressed] { return SDL_ShowMessageBox(&data, &pressed) == 0; }))
         return kAlertNotAnswered;
     return pressed >= 0 && static_cast<size_t>(pressed) < buttons.size() ? pressed : kAlertNotAnswered;
 }
@@ -51,6 +56,10 @@ AlertSink SetAlertSink(AlertSink sink)
 
 int ShowAlert(const AlertRequest& request)
 {
+    // Nobody answers while the game's end is forced: the player insisted,
+    // or the system asked.
+    if (::platform::sys::EndForced())
+        return kAlertNotAnswered;
     const AlertSink& sink = CurrentSink().Get();
     return sink ? sink(request) : ShowSystemAlert(request);
 }

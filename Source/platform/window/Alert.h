@@ -2,7 +2,10 @@
 // A modal alert with a message, an informative text under it and a row of
 // buttons: what the Mac's alert panel gave. It waits for the player's
 // answer in its own event loop. Tests install a sink that answers instead,
-// so nothing blocks them.
+// so nothing blocks them. While the game's end is forced (EndWatch.h) no
+// alert shows, and once the system has asked the game to end none shows
+// and one that is up goes (SystemMessageBox.h): the alert answers
+// kAlertNotAnswered, and the game ends as it would without it.
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,7 +21,7 @@ struct AlertRequest
 };
 
 // What an alert answers when no button was pressed: it could not be shown,
-// or its window was closed.
+// or its window was closed, or the game was ending.
 constexpr int kAlertNotAnswered = -1;
 
 // The index of the button pressed, or kAlertNotAnswered.
