@@ -5,6 +5,7 @@
 #include "game/SavesFolder.h"
 #include "game/SavesXml.h"
 #include "game/misc/Constants.h"
+#include "platform/sys/EndWatch.h"
 #include "zu/core/Settings.h"
 #include "zu/diag/Log.h"
 #include "zu/misc/FileUtils.h"
@@ -240,6 +241,7 @@ void CGameOptions::Load()
 
 bool CGameOptions::Save()
 {
+    const ::platform::sys::CSaveInProgress saving(kFileSource);
     zu::misc::CXmlWriter writer(true);
     {
         zu::misc::CXmlElement root(writer, "Options");

@@ -2,6 +2,7 @@
 #include "game/ProfileManager.h"
 #include "game/SavesFolder.h"
 #include "game/SavesXml.h"
+#include "platform/sys/EndWatch.h"
 #include "zu/core/Settings.h"
 #include "zu/diag/Log.h"
 #include "zu/misc/FileUtils.h"
@@ -190,6 +191,8 @@ void CProfileManager::Load()
 
 bool CProfileManager::Save() const
 {
+    // Its text is built in here too: a large one takes a while.
+    const ::platform::sys::CSaveInProgress saving("saves.xml");
     m_LastSaveFailed = m_SavesFolder.empty() || !WriteFiles();
     return !m_LastSaveFailed;
 }

@@ -1,10 +1,12 @@
 #include "qe/Quest.h"
 
+#include "platform/sys/EndWatch.h"
 #include "qe/Level.h"
 #include "qe/NodeLists.h"
 #include "zu/core/Settings.h"
 #include "zu/diag/Log.h"
 #include "zu/misc/XmlWriter.h"
+#include "zu/misc/unicode.h"
 
 namespace qe {
 
@@ -40,6 +42,7 @@ void CQuest::Load()
 
 void CQuest::Save(const std::wstring& path)
 {
+    const ::platform::sys::CSaveInProgress saving(zu::misc::WStringToUTF8(path).c_str());
     zu::misc::CXmlWriter writer(true);
     {
         zu::misc::CXmlElement root(writer, "Quest");

@@ -104,12 +104,19 @@ void ShowOnScreenToo(const std::string& caption, const std::string& text)
 }
 
 // The end watch's last resort, on its own thread: the main thread is stuck
-// where no stop reaches. Saves are replaced whole (zu/misc/ReplaceFile.h),
-// so a save being written now keeps its last whole contents.
+// where no stop reaches. The watch waits for a save of the engine's; one cut
+// all the same (the user insisted) keeps its file's last whole contents, as
+// saves are replaced whole (zu/misc/ReplaceFile.h).
 void EndAtOnce(const char* what)
 {
-    zu::diag::g_Log::Instance().WriteLastLine(kLogTag, zu::diag::LogError, what);
+    zu::diag::g_Log::Instance().WriteAtOnce(kLogTag, zu::diag::LogError, what);
     _exit(kExitEndedAtOnce);
+}
+
+// What the end watch tells on its own thread while the game goes on.
+void TellFromTheEndWatch(const char* what)
+{
+    zu::diag::g_Log::Instance().WriteAtOnce(kLogTag, zu::diag::LogWarning, what);
 }
 
 void RunNormally(CApp& app)
@@ -214,6 +221,7 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
     int status = 0;
     // From the start: the start-up runs scripts too.
     ::platform::sys::SetLastResort(&EndAtOnce);
+    ::platform::sys::SetEndNotice(&TellFromTheEndWatch);
     if (!app.Init()) {
         status = app.IsAnotherInstanceRunning() ? kExitAlreadyRunning : kExitFailure;
     } else {
@@ -231,6 +239,7 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
     }
     app.Shutdown();
     ::platform::sys::SetLastResort(nullptr);
+    ::platform::sys::SetEndNotice(nullptr);
     return status;
 }
 

@@ -13,6 +13,8 @@ namespace {
 // replaced while it is being asked.
 std::mutex g_SourceLock;
 std::atomic<bool> g_SourceSet{false};
+// The last value a source gave.
+std::atomic<uint32_t> g_LastSourced{0};
 
 TickSource& CurrentSource()
 {
@@ -38,7 +40,22 @@ uint32_t Milliseconds()
         return MonotonicMilliseconds();
     const std::lock_guard<std::mutex> lock(g_SourceLock);
     const TickSource& source = CurrentSource();
-    return source ? source() : MonotonicMilliseconds();
+    const uint32_t now = source ? source() : MonotonicMilliseconds();
+    g_LastSourced.store(now, std::memory_order_relaxed);
+    return now;
+}
+
+uint32_t SignalSafeMilliseconds()
+{
+    if (!g_SourceSet.load(std::memory_order_acquire))
+        return MonotonicMilliseconds();
+    // The handler may have interrupted the very call that holds the lock.
+    if (!g_SourceLock.try_lock())
+        return g_LastSourced.load(std::memory_order_relaxed);
+    const TickSource& source = CurrentSource();
+    const uint32_t now = source ? source() : MonotonicMilliseconds();
+    g_SourceLock.unlock();
+    return now;
 }
 
 void SetTickSource(TickSource source)

@@ -12,6 +12,10 @@ using TickSource = std::function<uint32_t()>;
 // Milliseconds from the current source, wrapping at 2^32.
 uint32_t Milliseconds();
 
+// Milliseconds() for a signal's handler: a source the tests set, which
+// another call may be asking, answers with the last value it gave.
+uint32_t SignalSafeMilliseconds();
+
 // Milliseconds of CLOCK_MONOTONIC, wrapping at 2^32 (the default source).
 uint32_t MonotonicMilliseconds();
 

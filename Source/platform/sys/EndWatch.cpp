@@ -25,11 +25,9 @@ using end_watch::g_MustStop;
 
 // How often the watch looks at the clock while something is to be watched.
 constexpr long kPollNanoseconds = 20L * 1000 * 1000;
-// A stop the scripts did not feel (one entered just as the stop came) is
-// made again this often while the scripts must stop.
-constexpr uint32_t kRestopMilliseconds = 250;
 
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free,
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
+                  std::atomic<uint64_t>::is_always_lock_free,
               "signal handlers need lock-free atomics");
 
 // Everything here is trivially destructible: the watch's thread runs on
@@ -41,49 +39,30 @@ std::atomic<bool> g_Started{false};
 std::atomic<void (*)()> g_Stop{nullptr};
 std::atomic<unsigned (*)()> g_Running{nullptr};
 std::atomic<void (*)(const char*)> g_LastResort{nullptr};
+std::atomic<void (*)(const char*)> g_Notice{nullptr};
 pthread_t g_ScriptThread;
 
-// Counted by the signals' handler.
+// The signals' times of arrival, taken by their handler: the watch may wake
+// late on a busy machine, and a burst is timed from the signals themselves.
+// Slot n % kSignalSlots holds signal n as (n + 1) << 32 | time, so the watch
+// tells a slot not yet written, and one a later signal took, from its own.
+constexpr unsigned kSignalSlots = 16;
 std::atomic<unsigned> g_SignalsCame{0};
+std::atomic<uint64_t> g_SignalTimes[kSignalSlots];
 // The run of scripts that is to stop (0: none).
 std::atomic<unsigned> g_StopRun{0};
 std::atomic<bool> g_EndForced{false};
 std::atomic<unsigned> g_Passes{0};
 
-// What the watch knows; under g_Lock.
-struct Watched
-{
-    unsigned signalsSeen = 0;
-    // A burst of signals came, the first of it at this time.
-    bool burst = false;
-    uint32_t burstStart = 0;
-    // A signal came that the main loop has not taken, at this time.
-    bool signalUntaken = false;
-    uint32_t signalCame = 0;
-    // The run of scripts going on, and when the watch first saw it.
-    unsigned run = 0;
-    uint32_t runSeen = 0;
-    // The run going on when a further burst came before the main loop took
-    // the one before: it stops at once.
-    unsigned hurriedRun = 0;
-    // The game's close runs, and the bound a signal forces its end with.
-    bool closeRunning = false;
-    uint32_t closeBound = 0;
-    bool endForced = false;
-    uint32_t endBound = 0;
-    uint32_t endDeadline = 0;
-    // A further burst came while the end was forced.
-    bool endHurried = false;
-    // A stop was sent at this time, and what it stops is still to stop.
-    bool stopping = false;
-    uint32_t stopped = 0;
-    // The run a stop was sent for, while it goes on, and when the first
-    // stop for it was sent; a further burst came while it went on.
-    unsigned stoppedRun = 0;
-    uint32_t stoppedRunSince = 0;
-    bool hurriedPastStop = false;
-};
-Watched g_Watched;
+// What the watch knows, and the signals it has read; under g_Lock.
+CEndState g_State;
+unsigned g_SignalsSeen = 0;
+
+// The save being made; under g_Lock. Saves nest (a save of several files
+// writes each of them whole): the outermost names the save.
+unsigned g_SaveDepth = 0;
+unsigned g_SaveNumber = 0;
+char g_SaveName[128] = {};
 
 class CLock
 {
@@ -94,121 +73,49 @@ public:
     CLock& operator=(const CLock&) = delete;
 };
 
-bool Reached(uint32_t now, uint32_t time)
-{
-    return int32_t(now - time) >= 0;
-}
-
 unsigned CurrentRun()
 {
     unsigned (*const running)() = g_Running.load();
     return running != nullptr ? running() : 0;
 }
 
-// Under g_Lock.
-void ForceLocked(uint32_t now, uint32_t bound)
-{
-    if (g_Watched.endForced)
-        return;
-    g_Watched.endForced = true;
-    g_Watched.endBound = bound;
-    g_Watched.endDeadline = now + bound;
-    g_EndForced.store(true);
-}
-
-// Under g_Lock: a signal that begins a burst.
-void BurstLocked(uint32_t now)
-{
-    const bool further = g_Watched.burst;
-    g_Watched.burst = true;
-    g_Watched.burstStart = now;
-    if (further) {
-        if (g_Watched.stoppedRun != 0)
-            g_Watched.hurriedPastStop = true;
-        if (g_Watched.endForced)
-            g_Watched.endHurried = true;
-        else if (g_Watched.signalUntaken)
-            g_Watched.hurriedRun = g_Watched.run;
-    }
-    if (!g_Watched.signalUntaken) {
-        g_Watched.signalUntaken = true;
-        g_Watched.signalCame = now;
-    }
-}
-
-// Under g_Lock: the signals and the run as they are now.
+// Under g_Lock: the run and the signals as they are now.
 void LookLocked(uint32_t now)
 {
-    const unsigned run = CurrentRun();
-    if (run != g_Watched.run) {
-        g_Watched.run = run;
-        g_Watched.runSeen = now;
-    }
-    if (g_Watched.stoppedRun != run) {
-        // The stop has ended its run.
-        g_Watched.stoppedRun = 0;
-        g_Watched.hurriedPastStop = false;
-    }
     const unsigned came = g_SignalsCame.load();
-    if (came != g_Watched.signalsSeen) {
-        g_Watched.signalsSeen = came;
-        // Signals seen at one look came at once.
-        if (!g_Watched.burst || Reached(now, g_Watched.burstStart + kSignalBurstMilliseconds))
-            BurstLocked(now);
+    uint32_t times[kSignalSlots];
+    size_t count = 0;
+    while (g_SignalsSeen != came && count < kSignalSlots) {
+        const uint64_t slot = g_SignalTimes[g_SignalsSeen % kSignalSlots].load();
+        const unsigned number = unsigned(slot >> 32);
+        // Its handler has not written it yet: the next look reads it.
+        if (number != g_SignalsSeen + 1 && int(number - (g_SignalsSeen + 1)) < 0)
+            break;
+        // One a later signal's took came no later than that one.
+        times[count++] = uint32_t(slot);
+        ++g_SignalsSeen;
     }
-    // The close is what saves: a signal forces the end rather than stop it.
-    if (g_Watched.closeRunning && g_Watched.signalUntaken)
-        ForceLocked(now, g_Watched.closeBound);
+    g_State.Look(now, CurrentRun(), times, count);
 }
 
-// Under g_Lock: what is to stop now. True when scripts run that are to.
-bool UpdateLocked(uint32_t now)
+// Under g_Lock: tells the scripts what is to stop now.
+void PublishLocked(uint32_t now)
 {
-    LookLocked(now);
-    const bool all = g_Watched.endForced && (g_Watched.endHurried || Reached(now, g_Watched.endDeadline));
-    unsigned run = 0;
-    if (g_Watched.signalUntaken && g_Watched.run != 0 && !g_Watched.closeRunning) {
-        // A run that began after the signal has its own time.
-        const uint32_t since = Reached(g_Watched.runSeen, g_Watched.signalCame) ? g_Watched.runSeen
-                                                                                : g_Watched.signalCame;
-        if (g_Watched.hurriedRun == g_Watched.run || Reached(now, since + kUntakenSignalMilliseconds))
-            run = g_Watched.run;
-    }
-    if (all)
+    const CEndState::Stops stops = g_State.ToStop(now);
+    if (stops.all)
         end_watch::g_StopsAbout.store(true);
-    g_MustStop.store(all);
-    g_StopRun.store(run);
-    const bool due = g_Watched.run != 0 && (all || run != 0);
-    if (!due)
-        g_Watched.stopping = false;
-    return due;
+    g_MustStop.store(stops.all);
+    g_StopRun.store(stops.run);
+    g_EndForced.store(g_State.EndForced());
 }
 
-// Under g_Lock: whether the last resort is due now, and why, into `what`.
-bool LastResortDueLocked(uint32_t now, char* what, size_t size)
+SaveSeen SaveSeenLocked()
 {
-    if (g_Watched.stoppedRun == 0)
-        return false;
-    const uint32_t since = now - g_Watched.stoppedRunSince;
-    const char* const reach = "out of the stop's reach (one long call of a C function, or an error's message "
-                              "handler, a finaliser or a hook, where Lua runs no hooks)";
-    if (g_Watched.hurriedPastStop)
-        std::snprintf(what, size, "a further termination signal came while scripts stopped %u ms ago still run, %s: "
-                      "the game ends at once", unsigned(since), reach);
-    else if (Reached(now, g_Watched.stoppedRunSince + kLastResortMilliseconds))
-        std::snprintf(what, size, "scripts stopped %u ms ago still run, %s: the game ends at once", unsigned(since),
-                      reach);
-    else
-        return false;
-    g_Watched.stoppedRun = 0;
-    g_Watched.hurriedPastStop = false;
-    return true;
-}
-
-bool WatchingLocked()
-{
-    return g_Watched.signalUntaken || g_Watched.endForced || g_Watched.stoppedRun != 0 ||
-           g_SignalsCame.load() != g_Watched.signalsSeen;
+    SaveSeen save;
+    save.inProgress = g_SaveDepth != 0;
+    save.number = g_SaveNumber;
+    save.name = g_SaveName;
+    return save;
 }
 
 int InterruptSignal()
@@ -252,28 +159,22 @@ void* Watch(void*)
     for (;;) {
         WaitForWork(watching);
         const uint32_t now = Milliseconds();
-        bool stop = false;
-        char lastWords[512];
-        bool resort = false;
+        CEndState::Pass pass;
         {
             const CLock lock;
-            if (UpdateLocked(now) && (!g_Watched.stopping || Reached(now, g_Watched.stopped + kRestopMilliseconds))) {
-                g_Watched.stopping = true;
-                g_Watched.stopped = now;
-                stop = g_Stop.load() != nullptr;
-                if (stop && g_Watched.stoppedRun != g_Watched.run) {
-                    g_Watched.stoppedRun = g_Watched.run;
-                    g_Watched.stoppedRunSince = now;
-                }
-            }
-            resort = LastResortDueLocked(now, lastWords, sizeof lastWords);
-            watching = WatchingLocked();
+            LookLocked(now);
+            pass = g_State.Watch(now, g_Stop.load() != nullptr, SaveSeenLocked());
+            PublishLocked(now);
+            watching = pass.watching || g_SignalsCame.load() != g_SignalsSeen;
         }
-        if (stop)
+        if (pass.interrupt)
             pthread_kill(g_ScriptThread, InterruptSignal());
-        if (resort)
+        if (pass.notice)
+            if (void (*const notice)(const char*) = g_Notice.load())
+                notice(pass.why);
+        if (pass.lastResort)
             if (void (*const lastResort)(const char*) = g_LastResort.load())
-                lastResort(lastWords);
+                lastResort(pass.why);
         g_Passes.fetch_add(1);
     }
     return nullptr;
@@ -283,6 +184,20 @@ void Wake()
 {
     if (g_Started.load())
         sem_post(&g_Wake);
+}
+
+// An event of the main loop's, then what is to stop from now.
+template <typename Event>
+void Update(Event event)
+{
+    {
+        const CLock lock;
+        const uint32_t now = Milliseconds();
+        LookLocked(now);
+        event(now);
+        PublishLocked(now);
+    }
+    Wake();
 }
 
 } // namespace
@@ -299,6 +214,11 @@ void SetScriptStopper(void (*stop)(), unsigned (*running)())
 void SetLastResort(void (*lastResort)(const char* what))
 {
     g_LastResort.store(lastResort);
+}
+
+void SetEndNotice(void (*notice)(const char* what))
+{
+    g_Notice.store(notice);
 }
 
 void StartEndWatch()
@@ -329,80 +249,53 @@ void StartEndWatch()
 
 void NoteTerminationSignal()
 {
-    g_SignalsCame.fetch_add(1);
+    const uint32_t came = SignalSafeMilliseconds();
+    const unsigned number = g_SignalsCame.fetch_add(1);
+    g_SignalTimes[number % kSignalSlots].store(uint64_t(number + 1) << 32 | came);
     Wake();
 }
 
 void NoteTerminationSignalsTaken()
 {
-    const CLock lock;
-    const uint32_t now = Milliseconds();
-    LookLocked(now);
-    g_Watched.signalUntaken = false;
-    g_Watched.hurriedRun = 0;
-    UpdateLocked(now);
+    Update([](uint32_t) { g_State.SignalsTaken(); });
 }
 
 void ForceEnd(uint32_t bound)
 {
     StartEndWatch();
-    {
-        const CLock lock;
-        ForceLocked(Milliseconds(), bound);
-    }
-    Wake();
+    Update([bound](uint32_t now) { g_State.Force(now, bound); });
 }
 
 void CloseBegins(uint32_t bound)
 {
     StartEndWatch();
-    {
-        const CLock lock;
-        const uint32_t now = Milliseconds();
-        g_Watched.closeRunning = true;
-        g_Watched.closeBound = bound;
-        LookLocked(now);
-        // Whatever was stopped before, the close is not.
-        g_Watched.hurriedRun = 0;
-        g_Watched.endHurried = false;
-        g_Watched.stopping = false;
-        g_Watched.stoppedRun = 0;
-        g_Watched.hurriedPastStop = false;
-        if (g_Watched.endForced)
-            g_Watched.endDeadline = now + g_Watched.endBound;
-        UpdateLocked(now);
-    }
-    Wake();
+    Update([bound](uint32_t now) { g_State.CloseBegins(now, bound); });
 }
 
 void CloseEnds()
 {
-    {
-        const CLock lock;
-        g_Watched.closeRunning = false;
-        UpdateLocked(Milliseconds());
-    }
-    Wake();
+    Update([](uint32_t) { g_State.CloseEnds(); });
 }
 
 void EndOver()
 {
-    {
-        const CLock lock;
-        const uint32_t now = Milliseconds();
-        LookLocked(now);
-        g_Watched.burst = false;
-        g_Watched.signalUntaken = false;
-        g_Watched.hurriedRun = 0;
-        g_Watched.closeRunning = false;
-        g_Watched.endForced = false;
-        g_Watched.endHurried = false;
-        g_Watched.stoppedRun = 0;
-        g_Watched.hurriedPastStop = false;
-        g_EndForced.store(false);
-        UpdateLocked(now);
-    }
-    Wake();
+    Update([](uint32_t) { g_State.Over(); });
+}
+
+void SaveBegins(const char* name)
+{
+    const CLock lock;
+    if (g_SaveDepth++ != 0)
+        return;
+    ++g_SaveNumber;
+    std::snprintf(g_SaveName, sizeof g_SaveName, "%s", name != nullptr ? name : "");
+}
+
+void SaveEnds()
+{
+    const CLock lock;
+    if (g_SaveDepth != 0)
+        --g_SaveDepth;
 }
 
 void NoteScriptsStopped()

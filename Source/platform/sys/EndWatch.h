@@ -43,19 +43,22 @@
 // does, the watch calls the last resort (SetLastResort), which ends the
 // program at once.
 //
-// Time is the tick clock (Clock.h), which tests step.
+// The engine's own saves are not what a stop is for: a save that is being
+// made when the last resort's time comes (a slow disk, a large file) holds
+// it until that save returns, and the stop lands there; the run then has
+// kAfterSaveMilliseconds more. Only the user insisting (a further burst)
+// cuts a save, whose file then stays as it was (saves replace their files
+// whole). A save begun after the time came holds nothing.
+//
+// Signals are timed as they arrive, and the rest on the tick clock
+// (Clock.h), which tests step. What the watch makes of them is CEndState's
+// (EndState.h).
+#include "platform/sys/EndState.h"
+
 #include <atomic>
 #include <cstdint>
 
 namespace platform::sys {
-
-// How long a script may run on after a termination signal the main loop has
-// not taken.
-constexpr uint32_t kUntakenSignalMilliseconds = 1000;
-// Signals closer than this to the first of a burst are one signal.
-constexpr uint32_t kSignalBurstMilliseconds = 1000;
-// How long the run a stop was made for has to end before the last resort.
-constexpr uint32_t kLastResortMilliseconds = 3000;
 
 // What the watch calls on: `stop` stops the scripts running now, in a signal
 // handler on the thread that installs it (the thread that runs the scripts),
@@ -72,6 +75,11 @@ void SetScriptStopper(void (*stop)(), unsigned (*running)());
 // it (_exit); one that returns is called again only after a further stop.
 // Null takes it away.
 void SetLastResort(void (*lastResort)(const char* what));
+
+// What the watch has the log say on its own thread (that the end waits for
+// a save, and which), under the same constraints as the last resort, but
+// the game goes on. Null takes it away.
+void SetEndNotice(void (*notice)(const char* what));
 
 // Starts the watch's thread, once; the other calls start it as they need it.
 // The termination signals' handlers are installed after it, since a handler
@@ -99,6 +107,21 @@ void CloseEnds();
 void EndOver();
 // A forced end is going on.
 bool EndForced();
+
+// A save of the engine's (its text built, written, synced and put in place)
+// is being made, of the file `name` (for the log). Saves nest; the
+// outermost is the save.
+void SaveBegins(const char* name);
+void SaveEnds();
+
+class CSaveInProgress
+{
+public:
+    explicit CSaveInProgress(const char* name) { SaveBegins(name); }
+    ~CSaveInProgress() { SaveEnds(); }
+    CSaveInProgress(const CSaveInProgress&) = delete;
+    CSaveInProgress& operator=(const CSaveInProgress&) = delete;
+};
 
 // Scripts entered now are to stop at once.
 namespace end_watch {

@@ -7,11 +7,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,6 +30,12 @@ namespace {
 // logged as a notice rather than dropped without trace.
 constexpr size_t kFirstWideLineChars = 1024;
 constexpr size_t kLastWideLineChars = 65536;
+
+// The longest line WriteAtOnce writes, its end of line included: it formats
+// on the stack, and a longer text is cut. Within PIPE_BUF, so that a pipe
+// takes the line whole or not at all.
+constexpr size_t kAtOnceLineBytes = 2048;
+static_assert(kAtOnceLineBytes <= PIPE_BUF);
 
 bool FormatWideLine(const wchar_t* format, va_list arguments, std::wstring& out)
 {
@@ -50,19 +61,41 @@ size_t WithoutTrailingLineEnds(const char* text, size_t length)
     return length;
 }
 
+// One attempt at writing the line: what does not go at once is dropped.
+void WriteOnce(int descriptor, bool guarded, const char* line, size_t length)
+{
+    if (descriptor < 0)
+        return;
+    if (guarded) {
+        pollfd room = {descriptor, POLLOUT, 0};
+        if (poll(&room, 1, 0) != 1 || room.revents != POLLOUT)
+            return;
+        // A socket is told not to wait; anything else has room for the line, as poll said.
+        if (send(descriptor, line, length, MSG_DONTWAIT | MSG_NOSIGNAL) >= 0 || errno != ENOTSOCK)
+            return;
+    }
+    while (write(descriptor, line, length) < 0 && errno == EINTR) {
+    }
+}
+
 } // namespace
 
 CLog::CLog()
-    : m_File(nullptr), m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false), m_Held(false),
-      m_HeldSince(0), m_KeepEarly(false), m_EarlyDropped(0), m_RepeatComings(0)
+    : m_File(nullptr), m_FileIsRegular(false), m_AtOnce(AtOnceDescriptor{-1, 0}), m_WritingAtOnce(0),
+      m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false), m_Held(false), m_HeldSince(0),
+      m_KeepEarly(false), m_EarlyDropped(0), m_RepeatComings(0)
 {
 }
 
 CLog::~CLog()
 {
     LogA("log", LogInfo, "log destroyed");
-    if (m_File)
-        std::fclose(m_File);
+    SetFile(nullptr);
+    const int atOnce = m_AtOnce.load().descriptor;
+    if (atOnce >= 0)
+        close(atOnce);
+    for (const int descriptor : m_ReplacedAtOnce)
+        close(descriptor);
 }
 
 void CLog::KeepEarlyLines()
@@ -74,15 +107,19 @@ void CLog::KeepEarlyLines()
 void CLog::Init(const wchar_t* path)
 {
     m_StartTime = GetTicksCount();
-    // A second Init reopens the log; the stream of the first is not left open.
-    if (m_File) {
-        std::fclose(m_File);
-        m_File = nullptr;
-    }
+    // A second Init reopens the log; the stream of the first is not left
+    // open, and is closed before the file opens again (its buffer would land
+    // in the truncated file).
+    SetFile(nullptr);
+    // No line at once until the file opens: the old file's descriptor would
+    // write into the file truncated anew.
+    KeepAtOnceDescriptor(-1);
     m_ToStandardError = false;
     m_Path = path ? zu::misc::WStringToUTF8(path) : std::string();
-    if (path)
-        m_File = ZUfopen(path, L"wt");
+    FILE* const file = path ? ZUfopen(path, L"wt") : nullptr;
+    const int openError = errno;
+    SetFile(file);
+    KeepAtOnceDescriptor(m_File ? fileno(m_File) : STDERR_FILENO);
 
     // The lines kept so far go first, wherever the log goes now.
     const std::string early = std::move(m_Early);
@@ -95,7 +132,7 @@ void CLog::Init(const wchar_t* path)
         m_ToStandardError = true;
         if (path)
             LogA("log", LogError, "the log file \"%s\" cannot be opened (%s); the log goes to standard error",
-                 m_Path.c_str(), std::strerror(errno));
+                 m_Path.c_str(), std::strerror(openError));
     }
     if (!early.empty())
         Write(early, LogError);
@@ -127,39 +164,38 @@ std::string CLog::Prefix(const char* channel, LogLevel level) const
     return std::string(time) + "[" + (channel ? channel : "") + suffix;
 }
 
-void CLog::WriteLastLine(const char* channel, LogLevel level, const char* text)
+void CLog::WriteAtOnce(const char* channel, LogLevel level, const char* text)
 {
     char time[kTimeSize];
     FormatTime(time);
-    char line[2048];
-    const int formatted = std::snprintf(line, sizeof line, "%s[%s][%i]: %s\n", time, channel ? channel : "",
-                                        static_cast<int>(level), text ? text : "");
+    const char* const shown = text ? text : "";
+    const int textLength = static_cast<int>(std::min(WithoutTrailingLineEnds(shown, std::strlen(shown)),
+                                                     kAtOnceLineBytes));
+    char line[kAtOnceLineBytes];
+    const int formatted = std::snprintf(line, sizeof line, "%s[%s][%i]: %.*s\n", time, channel ? channel : "",
+                                        static_cast<int>(level), textLength, shown);
     if (formatted <= 0)
         return;
+    // A line cut to fit still ends its line.
     const size_t length = std::min(size_t(formatted), sizeof line - 1);
-    FILE* const file = m_File ? m_File : stderr;
-    // The main thread holds the file only while it writes a line: a file
-    // busy for longer is stuck with it, and gets this line past its buffer.
-    constexpr int kLockTries = 200;
-    bool locked = false;
-    for (int tries = 0; tries < kLockTries && !(locked = ftrylockfile(file) == 0); ++tries) {
-        const timespec pause = {0, 1000000};
-        nanosleep(&pause, nullptr);
-    }
-    if (locked) {
-        fwrite_unlocked(line, 1, length, file);
-        fflush_unlocked(file);
-        funlockfile(file);
+    line[length - 1] = '\n';
+
+    // The file is used only when it is free now (the main thread, stuck
+    // inside a write, may hold it for ever): the line then goes after the
+    // lines the file holds, and the later ones after it.
+    const std::unique_lock<std::mutex> fileKept(m_FileMutex, std::try_to_lock);
+    if (fileKept.owns_lock() && m_File && m_FileIsRegular && ftrylockfile(m_File) == 0) {
+        fwrite_unlocked(line, 1, length, m_File);
+        fflush_unlocked(m_File);
+        funlockfile(m_File);
         return;
     }
-    const int descriptor = fileno_unlocked(file);
-    for (size_t written = 0; written < length;) {
-        const ssize_t now = write(descriptor, line + written, length - written);
-        if (now <= 0 && errno != EINTR)
-            return;
-        if (now > 0)
-            written += size_t(now);
-    }
+    // Counted before the descriptor is read: a descriptor replaced since
+    // stays open until the count drops (KeepAtOnceDescriptor).
+    ++m_WritingAtOnce;
+    const AtOnceDescriptor atOnce = m_AtOnce.load();
+    WriteOnce(atOnce.descriptor, atOnce.guarded != 0, line, length);
+    --m_WritingAtOnce;
 }
 
 void CLog::Write(const std::string& line, LogLevel level)
@@ -192,12 +228,56 @@ void CLog::Write(const std::string& line, LogLevel level)
 
 void CLog::FallBack(const char* why)
 {
-    std::fclose(m_File);
-    m_File = nullptr;
+    SetFile(nullptr);
     m_ToStandardError = true;
+    KeepAtOnceDescriptor(STDERR_FILENO);
     LogA("log", LogError, "the log file \"%s\" cannot be written (%s); the log goes on on standard error; "
                           "lines since its last flush may be missing there",
          m_Path.c_str(), why);
+}
+
+void CLog::SetFile(FILE* file)
+{
+    struct stat status;
+    const bool regular = file && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+    const std::lock_guard<std::mutex> fileKept(m_FileMutex);
+    if (m_File)
+        std::fclose(m_File);
+    m_File = file;
+    m_FileIsRegular = regular;
+}
+
+void CLog::KeepAtOnceDescriptor(int descriptor)
+{
+    AtOnceDescriptor atOnce = {-1, 0};
+    struct stat status;
+    const bool open = fstat(descriptor, &status) == 0;
+    if (open && S_ISREG(status.st_mode)) {
+        // The same open file: the line goes where the file is, and what the
+        // log writes after it does not overwrite it.
+        atOnce.descriptor = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    } else if (open) {
+        // A pipe or a terminal, opened anew: an open file of its own that
+        // does not wait for room (O_NONBLOCK on the shared one would make the
+        // program's own writes fail instead of wait).
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%i", descriptor);
+        atOnce.descriptor = ::open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        // A socket, or no /proc: the same open file, written only when poll finds room.
+        if (atOnce.descriptor < 0)
+            atOnce = {fcntl(descriptor, F_DUPFD_CLOEXEC, 0), 1};
+    }
+    const AtOnceDescriptor replaced = m_AtOnce.exchange(atOnce);
+    if (replaced.descriptor >= 0)
+        m_ReplacedAtOnce.push_back(replaced.descriptor);
+    // No WriteAtOnce counted after the exchange: any one counted later reads
+    // the new descriptor, so the replaced ones are no longer in use (the
+    // atomics' single order makes it so). Otherwise they wait for the next time.
+    if (m_WritingAtOnce.load() == 0) {
+        for (const int descriptor : m_ReplacedAtOnce)
+            close(descriptor);
+        m_ReplacedAtOnce.clear();
+    }
 }
 
 void CLog::LogA(const char* channel, LogLevel level, const char* format, ...)

@@ -22,12 +22,15 @@
 // comes and after that counts the comings from that place, whatever their
 // texts, writing the last text again with its count at most once every
 // kRepeatPeriodMs and once more at the game's close. Main thread only.
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace zu::diag {
 
@@ -108,12 +111,17 @@ public:
     void ForgetRepeats() { m_Repeats.clear(); }
 
     void Flush();
-    // The program's last line, from any thread, while the main thread may
-    // be stuck anywhere (inside an allocation, or holding the file): the
-    // lines held in the file's buffer, then this one, are written out at
-    // once, or when the file stays busy for a while this one alone. Nothing
-    // allocates, nothing waits long.
-    void WriteLastLine(const char* channel, LogLevel level, const char* text);
+    // One line from any thread, at any time, as often as need be: the end
+    // watch's notices while the game goes on, and the program's last line
+    // while the main thread may be stuck anywhere (inside an allocation,
+    // inside a write to the log). Nothing allocates and nothing waits: when
+    // the log's file (a regular file) is free at once, the lines held in its
+    // buffer go out, then this one; otherwise this one alone goes straight
+    // to the file's descriptor, or standard error's, in a single attempt
+    // that cannot block. A line that cannot be written at once (a full pipe,
+    // a stopped terminal) is dropped, as it is before Init. The lines the
+    // main thread logs afterwards follow it.
+    void WriteAtOnce(const char* channel, LogLevel level, const char* text);
     // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;
     // the frame loop calls it, so lines reach the file while nothing else is logged.
     void FlushIfDue();
@@ -134,6 +142,20 @@ private:
     void Write(const std::string& line, LogLevel level);
     // The file failed: the log goes on on standard error.
     void FallBack(const char* why);
+    // Closes the log's file, if open, and sets the one that follows (null for none).
+    void SetFile(FILE* file);
+    // Where WriteAtOnce writes when it cannot use the FILE: a descriptor of
+    // the log's own (-1: none), and whether a write to it could block, so
+    // that it is tried only when poll says there is room.
+    struct AtOnceDescriptor
+    {
+        int descriptor;
+        int guarded;
+    };
+    static_assert(std::atomic<AtOnceDescriptor>::is_always_lock_free, "WriteAtOnce must never wait for it");
+    // Makes WriteAtOnce's descriptor for the one the log now writes to
+    // (-1, or one not open: none).
+    void KeepAtOnceDescriptor(int descriptor);
     // Channel, level and place of the lines LogRepeatable counts.
     using RepeatPlace = std::tuple<std::string, LogLevel, std::string>;
     struct Repeats
@@ -148,9 +170,21 @@ private:
     // Makes room for a new place: the one that came longest ago goes, its count written.
     void DropQuietestPlace();
 
+    // Set and closed on the main thread with m_FileMutex held, so that
+    // WriteAtOnce, which uses the file only with the mutex got at once, never
+    // meets a file being closed.
     FILE* m_File;
+    std::mutex m_FileMutex;
+    bool m_FileIsRegular; // with m_FileMutex: a regular file never blocks a write for long
+    std::atomic<AtOnceDescriptor> m_AtOnce;
+    // How many WriteAtOnce calls are using m_AtOnce now.
+    std::atomic<int> m_WritingAtOnce;
+    // The descriptors m_AtOnce held before, kept open while a WriteAtOnce
+    // may be writing to one of them yet.
+    std::vector<int> m_ReplacedAtOnce;
     bool m_SkipTrace;
-    uint32_t m_StartTime;
+    // Atomic: WriteAtOnce reads it from another thread.
+    std::atomic<uint32_t> m_StartTime;
     bool m_ToStandardError;
     std::string m_Path; // UTF-8, for the notices
     // Lines written to the file since its last flush, and when the first of them was.

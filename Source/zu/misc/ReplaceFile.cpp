@@ -1,5 +1,6 @@
 #include "zu/misc/ReplaceFile.h"
 
+#include "platform/sys/EndWatch.h"
 #include "zu/diag/Log.h"
 #include "zu/misc/sys/SystemPath.h"
 
@@ -109,6 +110,9 @@ ReplaceFileResult ReplaceFile(const std::wstring& path, const FilePart* parts, s
         errorText = "path too long or not valid";
         return ReplaceFileResult::CannotOpen;
     }
+    // A file replaced whole is a save: the game's end waits for it.
+    const size_t slash = target.rfind('/');
+    const ::platform::sys::CSaveInProgress saving(target.c_str() + (slash == std::string::npos ? 0 : slash + 1));
     std::string temporary;
     const int descriptor = MayRun(ReplaceFileStep::CreateTemporary, target) ? CreateFileBeside(target, temporary) : -1;
     if (descriptor < 0) {

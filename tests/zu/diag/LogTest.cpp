@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -39,6 +45,82 @@ std::vector<std::string> NewLines(const std::string& path, size_t& seen)
     seen = lines.size();
     return written;
 }
+
+// While one lives, standard error (descriptor 2) writes where the
+// descriptor it takes does.
+class StandardErrorRedirect
+{
+public:
+    explicit StandardErrorRedirect(int descriptor) : m_Descriptor(descriptor)
+    {
+        std::fflush(stderr);
+        m_Saved = dup(STDERR_FILENO);
+        EXPECT_EQ(dup2(descriptor, STDERR_FILENO), STDERR_FILENO);
+    }
+    ~StandardErrorRedirect()
+    {
+        std::fflush(stderr);
+        dup2(m_Saved, STDERR_FILENO);
+        close(m_Saved);
+        close(m_Descriptor);
+    }
+    StandardErrorRedirect(const StandardErrorRedirect&) = delete;
+    StandardErrorRedirect& operator=(const StandardErrorRedirect&) = delete;
+
+private:
+    const int m_Descriptor;
+    int m_Saved;
+};
+
+// While one lives, standard error writes into a pipe or a socket the test
+// reads and fills.
+class StandardErrorChannel
+{
+public:
+    enum Kind { Pipe, Socket };
+
+    explicit StandardErrorChannel(Kind kind)
+    {
+        int ends[2] = {-1, -1}; // read, write
+        const int made = kind == Pipe ? pipe2(ends, O_CLOEXEC)
+                                      : socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
+        EXPECT_EQ(made, 0);
+        m_Read = ends[0];
+        m_Write = ends[1];
+        fcntl(m_Read, F_SETFL, O_NONBLOCK);
+        m_Redirect.emplace(m_Write);
+    }
+    ~StandardErrorChannel() { close(m_Read); }
+    StandardErrorChannel(const StandardErrorChannel&) = delete;
+    StandardErrorChannel& operator=(const StandardErrorChannel&) = delete;
+
+    // Writes until the channel takes not one byte more. Standard error
+    // itself stays a blocking one, as a program's is.
+    void Fill() const
+    {
+        const int flags = fcntl(m_Write, F_GETFL);
+        fcntl(m_Write, F_SETFL, flags | O_NONBLOCK);
+        const std::string filler(4096, '.');
+        for (size_t size = filler.size(); size > 0;)
+            if (write(m_Write, filler.data(), size) < 0)
+                size /= 2;
+        fcntl(m_Write, F_SETFL, flags);
+    }
+    // Reads all the channel holds, which leaves it room.
+    std::string Drain() const
+    {
+        std::string read;
+        char buffer[4096];
+        for (ssize_t now; (now = ::read(m_Read, buffer, sizeof buffer)) > 0;)
+            read.append(buffer, size_t(now));
+        return read;
+    }
+
+private:
+    int m_Read = -1;
+    int m_Write = -1;
+    std::optional<StandardErrorRedirect> m_Redirect;
+};
 
 class LogTest : public testing::Test
 {
@@ -216,19 +298,88 @@ TEST_F(LogTest, OnlyErrorsAreFlushedAtOnce)
     EXPECT_EQ(Lines(m_Path).size(), 5u);
 }
 
-// The program's last line may come from another thread while the main one
-// is stuck: the lines held in the buffer go out first, then it, at once.
-TEST_F(LogTest, TheLastLineComesFromAnyThreadAfterTheHeldLines)
+// A line at once comes from another thread, while the game goes on or at
+// its very end: it follows the lines held in the file's buffer, and the
+// lines logged after it follow it, none written over it; so too on a
+// standard error that goes to a file (a game started with 2>file).
+TEST_F(LogTest, ALineAtOnceComesBetweenTheHeldLinesAndTheLaterOnes)
 {
+    for (const bool toStandardError : {false, true}) {
+        SCOPED_TRACE(toStandardError ? "standard error into a file" : "the log's file");
+        std::filesystem::remove(m_Path);
+        std::optional<StandardErrorRedirect> redirect;
+        if (toStandardError)
+            redirect.emplace(open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        zu::diag::CLog log;
+        log.Init(toStandardError ? nullptr : Wide(m_Path).c_str());
+        log.LogA("app", zu::diag::LogInfo, "held");
+        std::thread([&log] { log.WriteAtOnce("app", zu::diag::LogWarning, "a notice\n"); }).join();
+        log.LogA("app", zu::diag::LogInfo, "later");
+        std::thread([&log] { log.WriteAtOnce("app", zu::diag::LogError, "the last"); }).join();
+        size_t seen = 0;
+        EXPECT_EQ(NewLines(m_Path, seen), (std::vector<std::string>{"[log][1]: log created", "[app][1]: held",
+                                                                    "[app][2]: a notice", "[app][1]: later",
+                                                                    "[app][3]: the last"}));
+    }
+}
+
+// A log on standard error that takes no more (a full pipe, a terminal
+// whose output is stopped) does not hold up a line at once: the line is
+// dropped, and the next one goes through whole once there is room. A
+// socket, which cannot be opened anew, is asked first whether it has room.
+TEST_F(LogTest, ALineAtOnceToAStandardErrorThatTakesNoMoreIsDropped)
+{
+    // Far longer than the call takes on the slowest machine: it waits for nothing.
+    constexpr std::chrono::seconds kBound(30);
+    for (const auto kind : {StandardErrorChannel::Pipe, StandardErrorChannel::Socket}) {
+        SCOPED_TRACE(kind == StandardErrorChannel::Pipe ? "a pipe" : "a socket");
+        const StandardErrorChannel channel(kind);
+        zu::diag::CLog log;
+        log.Init(nullptr);
+        ASSERT_TRUE(log.WritesToStandardError());
+        channel.Fill();
+
+        std::promise<void> written;
+        std::future<void> returned = written.get_future();
+        std::thread writer([&log, &written] {
+            log.WriteAtOnce("app", zu::diag::LogError, "dropped");
+            written.set_value();
+        });
+        const bool atOnce = returned.wait_for(kBound) == std::future_status::ready;
+        // Room for a writer stuck on the full channel, so the test ends either way.
+        std::string held = channel.Drain();
+        writer.join();
+        EXPECT_TRUE(atOnce) << "the line waited for room";
+        held += channel.Drain();
+        EXPECT_EQ(held.find("dropped"), std::string::npos);
+
+        log.WriteAtOnce("app", zu::diag::LogWarning, "through");
+        EXPECT_EQ(channel.Drain(), "[00:00:00:000][app][2]: through\n");
+    }
+}
+
+// A log opened again and again (a test's log each time) keeps no descriptor
+// of the files it had before, nor the descriptor WriteAtOnce had for them.
+TEST_F(LogTest, ALogOpenedAgainKeepsNoDescriptorsOfTheFilesBefore)
+{
+    const auto openDescriptors = [] {
+        const std::filesystem::directory_iterator listed("/proc/self/fd");
+        return std::distance(begin(listed), end(listed));
+    };
     zu::diag::CLog log;
     log.Init(Wide(m_Path).c_str());
-    log.LogA("app", zu::diag::LogInfo, "held");
-    std::thread([&log] { log.WriteLastLine("app", zu::diag::LogError, "the last"); }).join();
-    size_t seen = 0;
-    const std::vector<std::string> lines = NewLines(m_Path, seen);
-    ASSERT_EQ(lines.size(), 3u) << zu::test::ReadFile(m_Path);
-    EXPECT_EQ(lines[1], "[app][1]: held");
-    EXPECT_EQ(lines[2], "[app][3]: the last");
+    log.WriteAtOnce("app", zu::diag::LogInfo, "at once");
+    const auto once = openDescriptors();
+    testing::internal::CaptureStderr();
+    for (int time = 0; time < 3; ++time) {
+        log.Init(Wide(m_Path).c_str());
+        log.WriteAtOnce("app", zu::diag::LogInfo, "at once");
+        log.Init(nullptr);
+        log.WriteAtOnce("app", zu::diag::LogInfo, "at once");
+        log.Init(Wide(m_Path).c_str());
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(openDescriptors(), once);
 }
 
 // Lines below the error level wait in the file's buffer for at most

@@ -42,6 +42,7 @@ protected:
             {"step_then_close", &StepThenClose},
             {"forced", &Forced},
             {"resorted", &Resorted},
+            {"saving", &Saving},
         };
         lua_State* const L = m_Lua.GetLuaState();
         for (const auto& [name, function] : functions) {
@@ -51,12 +52,15 @@ protected:
         }
         s_LastResorts = 0;
         s_LastWords.clear();
+        s_Notices.clear();
         platform::sys::SetLastResort(&LastResort);
+        platform::sys::SetEndNotice(&Notice);
     }
 
     void TearDown() override
     {
         platform::sys::SetLastResort(nullptr);
+        platform::sys::SetEndNotice(nullptr);
         platform::sys::EndOver();
         platform::sys::NoteTerminationSignalsTaken();
         EXPECT_FALSE(platform::sys::ScriptsMustStop());
@@ -149,8 +153,30 @@ protected:
         lua_pushinteger(L, lua_Integer(s_LastResorts.load()));
         return 1;
     }
+    // A save of the engine's, during which the clock steps by each of the
+    // numbers given; the global `during` holds the last resorts come by its
+    // end.
+    static int Saving(lua_State* L)
+    {
+        {
+            const platform::sys::CSaveInProgress saving("saves.xml");
+            for (int i = 1; i <= lua_gettop(L); ++i) {
+                AwaitWatch();
+                Self(L).m_Clock.Advance(uint32_t(luaL_checkinteger(L, i)));
+                AwaitWatch();
+            }
+        }
+        lua_pushinteger(L, lua_Integer(s_LastResorts.load()));
+        lua_setglobal(L, "during");
+        return 0;
+    }
+    static void Notice(const char* what)
+    {
+        s_Notices.push_back(what);
+    }
     static std::atomic<int> s_LastResorts;
     static std::string s_LastWords;
+    static std::vector<std::string> s_Notices;
 
     // Two more looks of the watch: the second began after the clock moved.
     static void AwaitWatch()
@@ -205,6 +231,7 @@ protected:
 
 std::atomic<int> RunningScriptsTest::s_LastResorts{0};
 std::string RunningScriptsTest::s_LastWords;
+std::vector<std::string> RunningScriptsTest::s_Notices;
 
 struct StopRow
 {
@@ -472,6 +499,40 @@ TEST_F(RunningScriptsTest, TheLastResortComesWhenAStopDoesNotEndItsRun)
               std::string::npos)
         << s_LastWords;
     platform::sys::NoteTerminationSignalsTaken();
+    platform::sys::EndOver();
+    ExpectServes();
+}
+
+// The engine's own save is no script the stop cannot reach: the last
+// resort waits for the save being made when its time comes, the stop lands
+// as the save returns, and a run that still goes on a second after the save
+// meets the last resort then.
+TEST_F(RunningScriptsTest, ASaveBeingMadeHoldsTheLastResortAndTheStopLandsAsItReturns)
+{
+    platform::sys::ForceEnd(3000);
+    ExpectStoppedAt(Reports("saving(3000, 3000, 5000)\nreturned = true\nwhile os.clock() < limit do end"),
+                    "case.lua:2");
+    EXPECT_EQ(Global("during"), "0");
+    EXPECT_EQ(Global("returned"), "nil");
+    ASSERT_EQ(s_Notices.size(), 1u);
+    EXPECT_NE(s_Notices[0].find("scripts stopped 3000 ms ago still run: the game ends once the save being written "
+                                "is done: saves.xml"),
+              std::string::npos)
+        << s_Notices[0];
+    AwaitWatch();
+    m_Clock.Advance(10000);
+    AwaitWatch();
+    EXPECT_EQ(s_LastResorts.load(), 0);
+    platform::sys::EndOver();
+
+    platform::sys::ForceEnd(3000);
+    Reports("xpcall(function() step(3000) while os.clock() < limit do end end,\n"
+            "       function(e) saving(3000, 2000) step(999) before = resorted() step(1) after = resorted() return e end)");
+    EXPECT_EQ(Global("during"), "0");
+    EXPECT_EQ(Global("before"), "0");
+    EXPECT_EQ(Global("after"), "1");
+    EXPECT_EQ(s_Notices.size(), 2u);
+    EXPECT_NE(s_LastWords.find("scripts stopped 6000 ms ago still run"), std::string::npos) << s_LastWords;
     platform::sys::EndOver();
     ExpectServes();
 }
