@@ -41,12 +41,12 @@ bool BoxesHeldByTheEnd()
     return CurrentSink().Get() && gate != nullptr && !gate();
 }
 
-void ShowMessageBox(const std::string& caption, const std::string& text)
+void ShowMessageBox(const std::string& caption, const std::string& text, bool held)
 {
     const MessageBoxSink& sink = CurrentSink().Get();
     // Nobody waits for a box while the game's end is forced (the player
     // insisted, or the system asked), nor once the system has asked it to end.
-    if (sink && !BoxesHeldByTheEnd())
+    if (sink && !held)
         sink(caption, text);
     else
         WriteMessageBoxToStandardError(caption, text);

@@ -26,11 +26,13 @@ void WriteMessageBoxToStandardError(const std::string& caption, const std::strin
 
 // No box reaches the player now, as the game is ending: its end is forced
 // (EndWatch.h), or the sink's gate is shut. The log says so in the box's
-// place (zu/diag/Message.h), so the two must agree.
+// place (zu/diag/Message.h), so the two must agree: the answer can change
+// from one ask to the next (a quit comes), so whoever shows a box asks once
+// and hands that answer to ShowMessageBox.
 bool BoxesHeldByTheEnd();
 
-// Hands one box to the current sink; while boxes are held by the end, to
-// the default one.
-void ShowMessageBox(const std::string& caption, const std::string& text);
+// Hands one box to the current sink; when held (the shower's one ask of
+// BoxesHeldByTheEnd said so), to the default one. It asks nothing itself.
+void ShowMessageBox(const std::string& caption, const std::string& text, bool held);
 
 } // namespace platform::sys

@@ -320,9 +320,9 @@ bool SystemMessageBoxesShow()
 
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text)
 {
-    // The game ends as it would without the box.
-    if (QuitRequested())
-        return false;
+    // No ask of our own here: the gate's answer is the one the log follows
+    // (platform/sys/MessageBox.h). A quit that came since ends the box at
+    // the wait's first look, and the game ends as it would without the box.
     return ShowAsPartOfTheGame([&caption, &text] {
         // The copy goes by the name the program was started as.
         const pid_t copy = ::platform::sys::SpawnThisProgram(

@@ -53,12 +53,15 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 // arguments after kMessageBoxArgument to FollowParent and
 // ShowSystemMessageBox) and waits until it has closed; in this process
 // (ShowForkedBox) when no copy can be started. False when no box could be
-// shown, and at once, showing nothing, once the system has asked the program
-// to end.
+// shown. It asks no gate: the one that shows the box has asked
+// SystemMessageBoxesShow, once, and the log follows that answer. A request
+// to end that came since ends the box as soon as the wait looks, as one that
+// comes while it is up does (AwaitMessageBoxCopy, ShowForkedBox).
 bool ShowSystemMessageBoxApart(const std::string& caption, const std::string& text);
 
 // Whether a box would show now: not once the system has asked the program
-// to end. The program's start installs it as the gate of its sink.
+// to end. The program's start installs it as the gate of its sink, which
+// then gets only the boxes this let through.
 bool SystemMessageBoxesShow();
 
 // Runs show, which shows a box of this process as SDL does on X11 (from a

@@ -125,10 +125,11 @@ size_t ScriptErrorPlaceLength(const std::string& text)
 }
 
 // A box's lines stand for a box the player saw: while the game is ending
-// nobody is there to see one, and none is shown (MessageBox.h).
-void LogBox(CLog& log, const char* caption, const char* text)
+// nobody is there to see one, and none is shown (MessageBox.h). held is the
+// answer the box itself goes by.
+void LogBox(CLog& log, const char* caption, const char* text, bool held)
 {
-    if (!g_SupressMessages && platform::sys::BoxesHeldByTheEnd())
+    if (held)
         log.LogA("message", LogInfo, "no box was shown, as the game is ending (\"%s\"): %s", caption, text);
     else
         log.LogA("message", LogInfo, "caption: %s\nmessage: %s", caption, text);
@@ -151,11 +152,15 @@ void ShowA(const char* caption, const char* text)
     caption = OrEmpty(caption);
     text = OrEmpty(text);
     CLog& log = g_Log::Instance();
+    // One ask: the gate pumps the system's events, and a quit that came
+    // between two asks would log a box that never showed, or show one the
+    // log says was not. A box kept back asks nothing: it shows nowhere.
+    const bool held = !g_SupressMessages && platform::sys::BoxesHeldByTheEnd();
     if (LogsBox(log))
-        LogBox(log, caption, text);
+        LogBox(log, caption, text, held);
     if (g_SupressMessages)
         return;
-    platform::sys::ShowMessageBox(caption, text);
+    platform::sys::ShowMessageBox(caption, text, held);
 }
 
 void ShowOnceA(const char* caption, const char* text)

@@ -124,6 +124,41 @@ TEST_F(MessageTest, WhileTheGameIsEndingTheLogSaysNoBoxWasShown)
     }
 }
 
+// The gate's answer can change at any moment (a quit comes between two
+// events pumped). It is asked once per box, and both the box's lines in the
+// log and whether the sink gets the box follow that one answer.
+int g_GateAsks = 0;
+bool g_GateFirstAnswer = false;
+
+bool GateThatChangesItsAnswer()
+{
+    return ++g_GateAsks == 1 ? g_GateFirstAnswer : !g_GateFirstAnswer;
+}
+
+TEST_F(MessageTest, TheLogAndTheSinkFollowTheGatesOneAnswer)
+{
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "open, then shut" : "shut, then open");
+        const zu::test::LogCapture log;
+        g_GateAsks = 0;
+        g_GateFirstAnswer = open;
+        std::vector<std::string> boxes;
+        const auto previous = platform::sys::SetMessageBoxSink(
+            [&boxes](const std::string& caption, const std::string&) { boxes.push_back(caption); },
+            &GateThatChangesItsAnswer);
+        testing::internal::CaptureStderr();
+        zu::diag::message::ShowA("Fehler", "cannot load");
+        testing::internal::GetCapturedStderr();
+        platform::sys::SetMessageBoxSink(previous);
+
+        EXPECT_EQ(g_GateAsks, 1);
+        EXPECT_EQ(boxes.size(), open ? 1u : 0u);
+        EXPECT_EQ(log.Count("[message][1]: caption: Fehler\nmessage: cannot load\n"), open ? 1u : 0u) << log.Text();
+        EXPECT_EQ(log.Count("no box was shown, as the game is ending (\"Fehler\"): cannot load\n"), open ? 0u : 1u)
+            << log.Text();
+    }
+}
+
 TEST_F(MessageTest, SuppressedBoxesAreLoggedButNotShown)
 {
     zu::diag::message::Supress(true);
