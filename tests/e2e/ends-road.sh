@@ -34,25 +34,46 @@
 #   6. scripts the stop cannot reach (ends-unreached.steps): a loop in an
 #      error's message handler, in a finaliser, in the game's own hook, one
 #      long pattern match, a blocking command. A SIGTERM, and the game ends
-#      at once a few seconds later, saying why, its earlier saves whole.
+#      at once a few seconds later, saying why, its earlier saves whole;
+#   7. a save the close makes on a slow disk (ends-slow-save.steps, the
+#      program preloaded with slow-fsync.c), under a window manager: a
+#      copy of the demo whose close asks, then makes the player Carol and
+#      saves, and the sync of that save takes 12 seconds. SIGTERM while
+#      the question waits, alone or with a second SIGTERM 2 s later: the
+#      game waits for the save, then ends as a close that did not run to
+#      its end; with a third SIGTERM 2 s after the second the user insists
+#      again, and the game ends at once without the save. The next start
+#      of each (ends-slow-save-again.steps, on the data it left, without
+#      the slow disk) finds Carol and Bob, or Bob alone and the saves
+#      whole.
 #
-#   ends-road.sh <program> <README.md> <pixel probe> <output folder> [PART]
+#   ends-road.sh <program> <README.md> <pixel probe> <output folder> [PART [SLOW FSYNC]]
 #
-# PART, when given, plays only that part: "unreached" (6), or "others"
-# (the rest), so that CTest can run both at once. The demo is the one
-# beside README.md. Exits 0 when every start behaved, 3 when openbox did
-# not start, 77 when a tool is missing, or as run-road.sh does for the
-# start that failed.
+# PART, when given, plays only that part: "unreached" (6), "saves" (7), or
+# "others" (the rest), so that CTest can run them at once. SLOW FSYNC is
+# the library of slow-fsync.c, which the plays of 7 preload (their next
+# starts do not); without it 7 is not played. The demo is the one beside
+# README.md. Exits 0 when every start behaved, 2 when "saves" is asked for
+# without the library, 3 when openbox did not start, 77 when a tool is
+# missing, or as run-road.sh does for the start that failed.
 set -u
 
-if [ $# -ne 4 ] && [ $# -ne 5 ]; then
-    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|others]" >&2
+if [ $# -lt 4 ] || [ $# -gt 6 ]; then
+    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|saves|others|all [slow fsync library]]" >&2
     exit 2
 fi
 part=${5:-all}
+slow_fsync=${6:-}
+if [ -z "$slow_fsync" ] && [ "$part" = saves ]; then
+    echo "ends-road.sh: the part \"saves\" needs the library of slow-fsync.c" >&2
+    exit 2
+fi
 plays() {
     [ "$part" = all ] || [ "$part" = "$1" ]
 }
+if [ -z "$slow_fsync" ] && [ "$part" = all ]; then
+    echo "ends-road.sh: no library of slow-fsync.c given: the slow saves are not played" >&2
+fi
 for tool in openbox xprop xwininfo; do
     command -v "$tool" >/dev/null ||
         { echo "ends-road.sh: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 77; }
@@ -81,14 +102,26 @@ mkdir -p "$out"
 # the others still run: the road exits with the first failure's status.
 # ROAD_ONLY, when set, names the starts to play, as an extended regular
 # expression of their whole names ("signals-pair|signals-term-int"), for
-# playing some again and again.
+# playing some again and again. AGAIN, when set, names a start played
+# before: this one is its next start, on a copy of the data it left
+# (ROAD_KEEP_DATA), so that the data of both stay to be looked at. PROGRAM,
+# when set, is run in the program's place.
 failed=0
 road() {
     local name=$1 steps=$2 folder=$3 sources=${4:-$3} status
     [ -z "${ROAD_ONLY:-}" ] || [[ $name =~ ^(${ROAD_ONLY})$ ]] || return 0
     rm -rf "${out:?}/$name"
     mkdir -p "$out/$name"
-    ROAD_SOURCES="$sources" "$here/run-road.sh" "$program" "$folder" "$here/$steps" "$out/$name"
+    if [ -n "${AGAIN:-}" ]; then
+        if [ ! -d "$out/$AGAIN/data" ]; then
+            echo "ends-road.sh: $name failed: no data of the start $AGAIN to start again on" >&2
+            [ "$failed" -ne 0 ] || failed=1
+            return 0
+        fi
+        cp -a "$out/$AGAIN/data" "$out/$name/data"
+    fi
+    ROAD_KEEP_DATA=$([ -n "${AGAIN:-}" ] && echo 1 || echo 0) ROAD_SOURCES="$sources" \
+        "$here/run-road.sh" "${PROGRAM:-$program}" "$folder" "$here/$steps" "$out/$name"
     status=$?
     if [ "$status" -ne "${STATUS:-0}" ]; then
         [ "$status" -ne 0 ] || status=1
@@ -356,6 +389,41 @@ if plays others; then
             *) copy=demo-$signals ;;
         esac
         SIGNALS=$signals road "signals-$signals" ends-signals.steps "$out/$copy" "$sources"
+    done
+fi
+
+if plays saves && [ -n "$slow_fsync" ]; then
+    # After its question the close makes the player Carol, then saves as
+    # the demo's close does: only the close's save holds her.
+    loop_copy demo-slow-save '
+function CloseWork()
+    local profile = Profiles().CreateProfile(std.wstring("Carol"), true)
+    profile.SetGameGUID(game.misc.CreateGUIDString())
+    Log("the close made the player Carol")
+end'
+    # The program on a disk that takes 12 s to sync that save, long past
+    # the forced end's bound and the last resort's. A sanitized program
+    # would refuse a library loaded before its runtime.
+    slow_disk_program="$out/slow-disk-program"
+    cat >"$slow_disk_program" <<EOF
+#!/bin/sh
+export ASAN_OPTIONS="\${ASAN_OPTIONS:+\$ASAN_OPTIONS:}verify_asan_link_order=0"
+export LD_PRELOAD="$(cd "$(dirname "$slow_fsync")" && pwd)/$(basename "$slow_fsync")"
+export ZU_SLOW_FSYNC_TEXT=Carol ZU_SLOW_FSYNC_SECONDS=12
+exec "$program" "\$@"
+EOF
+    chmod +x "$slow_disk_program"
+    # The SIGTERMs, the status the game ends with (game::kExitCloseCutShort,
+    # kExitEndedAtOnce) and the players the next start finds.
+    for signals in signal two three; do
+        case "$signals" in
+            signal) count=1 ends=70 players="Bob Carol" ;;
+            two) count=2 ends=70 players="Bob Carol" ;;
+            three) count=3 ends=71 players=Bob ;;
+        esac
+        PROGRAM=$slow_disk_program SIGNALS=$count STATUS=$ends \
+            road "slow-save-$signals" ends-slow-save.steps "$out/demo-slow-save" "$game"
+        AGAIN=slow-save-$signals PLAYERS=$players road "slow-save-$signals-again" ends-slow-save-again.steps "$game"
     done
 fi
 kill "$manager"
