@@ -1,8 +1,8 @@
 /* A slow disk, for the ends road (ends-road.sh): preloaded into the program
  * (LD_PRELOAD), it makes one sync of a save last ZU_SLOW_FSYNC_SECONDS
  * seconds before the real one, as a save may on a disk that has fallen
- * behind: the first fsync (or fdatasync) of a regular file in a folder
- * named "saves" whose contents hold the text ZU_SLOW_FSYNC_TEXT. A save is
+ * behind: the first fsync of a regular file in a folder named "saves"
+ * whose contents hold the text ZU_SLOW_FSYNC_TEXT. A save is
  * written to a temporary copy beside its file, synced, then renamed into
  * place, so the text of what only the new save holds (a player made in the
  * game's close) picks that copy, before it takes the file's place. The
@@ -123,15 +123,6 @@ int fsync(int descriptor)
     static Sync real = NULL;
     if (real == NULL)
         real = (Sync)dlsym(RTLD_NEXT, "fsync");
-    MaybeSlow(descriptor);
-    return real(descriptor);
-}
-
-int fdatasync(int descriptor)
-{
-    static Sync real = NULL;
-    if (real == NULL)
-        real = (Sync)dlsym(RTLD_NEXT, "fdatasync");
     MaybeSlow(descriptor);
     return real(descriptor);
 }
