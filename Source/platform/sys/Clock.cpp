@@ -22,6 +22,15 @@ TickSource& CurrentSource()
     return source;
 }
 
+// Under g_SourceLock.
+uint32_t AskSource()
+{
+    const TickSource& source = CurrentSource();
+    const uint32_t now = source ? source() : MonotonicMilliseconds();
+    g_LastSourced.store(now, std::memory_order_relaxed);
+    return now;
+}
+
 } // namespace
 
 uint32_t MonotonicMilliseconds()
@@ -39,10 +48,7 @@ uint32_t Milliseconds()
     if (!g_SourceSet.load(std::memory_order_acquire))
         return MonotonicMilliseconds();
     const std::lock_guard<std::mutex> lock(g_SourceLock);
-    const TickSource& source = CurrentSource();
-    const uint32_t now = source ? source() : MonotonicMilliseconds();
-    g_LastSourced.store(now, std::memory_order_relaxed);
-    return now;
+    return AskSource();
 }
 
 uint32_t SignalSafeMilliseconds()
@@ -52,8 +58,7 @@ uint32_t SignalSafeMilliseconds()
     // The handler may have interrupted the very call that holds the lock.
     if (!g_SourceLock.try_lock())
         return g_LastSourced.load(std::memory_order_relaxed);
-    const TickSource& source = CurrentSource();
-    const uint32_t now = source ? source() : MonotonicMilliseconds();
+    const uint32_t now = AskSource();
     g_SourceLock.unlock();
     return now;
 }

@@ -33,7 +33,7 @@ void CEndState::Look(uint32_t now, unsigned run, const uint32_t* signals, size_t
     }
     // A run that has ended is no longer the stop's to follow.
     if (m_StopStage != StopStage::None && m_Stopped.run != run)
-        StopsEnded();
+        m_StopStage = StopStage::None;
     for (size_t i = 0; i < count; ++i)
         if (!m_BurstCame || Reached(signals[i], m_BurstStart + kSignalBurstMilliseconds))
             Burst(signals[i]);
@@ -108,10 +108,6 @@ void CEndState::LastResort(uint32_t now, const SaveSeen& save, Pass& pass)
         return;
     case StopStage::Insisted:
         // The user insists: a save being made is cut too, its file as it was.
-        std::snprintf(pass.why, sizeof pass.why,
-                      "a further termination signal came while scripts stopped %u ms ago still run, %s: "
-                      "the game ends at once",
-                      since, kOutOfReach);
         break;
     case StopStage::Sent:
         if (!Reached(now, m_Stopped.since + kLastResortMilliseconds))
@@ -127,8 +123,6 @@ void CEndState::LastResort(uint32_t now, const SaveSeen& save, Pass& pass)
                           since, save.name);
             return;
         }
-        std::snprintf(pass.why, sizeof pass.why, "scripts stopped %u ms ago still run, %s: the game ends at once",
-                      since, kOutOfReach);
         break;
     case StopStage::HeldBySave:
         // Only the save that was being made when the time came holds the
@@ -141,17 +135,13 @@ void CEndState::LastResort(uint32_t now, const SaveSeen& save, Pass& pass)
     case StopStage::AfterSave:
         if (!Reached(now, m_Stopped.until))
             return;
-        std::snprintf(pass.why, sizeof pass.why, "scripts stopped %u ms ago still run, %s: the game ends at once",
-                      since, kOutOfReach);
         break;
     }
+    std::snprintf(pass.why, sizeof pass.why, "%sscripts stopped %u ms ago still run, %s: the game ends at once",
+                  m_StopStage == StopStage::Insisted ? "a further termination signal came while " : "", since,
+                  kOutOfReach);
     pass.lastResort = true;
     // Called again only after a further stop.
-    StopsEnded();
-}
-
-void CEndState::StopsEnded()
-{
     m_StopStage = StopStage::None;
 }
 
@@ -183,7 +173,7 @@ void CEndState::CloseBegins(uint32_t now, uint32_t bound)
     if (m_End == EndStage::Insisted)
         m_End = EndStage::Forced;
     m_Interrupting = false;
-    StopsEnded();
+    m_StopStage = StopStage::None;
     if (m_End != EndStage::Running)
         m_Deadline = now + m_Bound;
 }
@@ -199,7 +189,7 @@ void CEndState::Over()
     SignalsTaken();
     m_CloseRunning = false;
     m_End = EndStage::Running;
-    StopsEnded();
+    m_StopStage = StopStage::None;
 }
 
 } // namespace platform::sys

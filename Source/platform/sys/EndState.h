@@ -127,7 +127,6 @@ private:
 
     void Burst(uint32_t came);
     void LastResort(uint32_t now, const SaveSeen& save, Pass& pass);
-    void StopsEnded();
 
     SignalStage m_Signal = SignalStage::None;
     uint32_t m_SignalCame = 0;

@@ -91,9 +91,8 @@ CLog::~CLog()
 {
     LogA("log", LogInfo, "log destroyed");
     SetFile(nullptr);
-    const int atOnce = m_AtOnce.load().descriptor;
-    if (atOnce >= 0)
-        close(atOnce);
+    KeepAtOnceDescriptor(-1);
+    // Nobody writes at once through a log being destroyed.
     for (const int descriptor : m_ReplacedAtOnce)
         close(descriptor);
 }
