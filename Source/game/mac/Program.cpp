@@ -109,7 +109,7 @@ void ShowOnScreenToo(const std::string& caption, const std::string& text)
 // saves are replaced whole (zu/misc/ReplaceFile.h).
 void EndAtOnce(const char* what)
 {
-    zu::diag::g_Log::Instance().WriteAtOnce(kLogTag, zu::diag::LogError, what);
+    zu::diag::g_Log::Instance().WriteLastLine(kLogTag, zu::diag::LogError, what);
     _exit(kExitEndedAtOnce);
 }
 
@@ -219,7 +219,8 @@ int PrepareProgram(int argc, const char* const* argv, const zu::platform::window
 int RunProgram(CApp& app, int argc, const char* const* argv)
 {
     int status = 0;
-    // From the start: the start-up runs scripts too.
+    // From the start (the start-up runs scripts too) to the process's exit
+    // (the end runs scripts still).
     ::platform::sys::SetLastResort(&EndAtOnce);
     ::platform::sys::SetEndNotice(&TellFromTheEndWatch);
     if (!app.Init()) {
@@ -237,8 +238,8 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
                 status = kExitCloseCutShort;
         }
     }
+    app.BeginProgramEnd();
     app.Shutdown();
-    ::platform::sys::SetLastResort(nullptr);
     ::platform::sys::SetEndNotice(nullptr);
     return status;
 }

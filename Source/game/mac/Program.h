@@ -47,9 +47,10 @@ enum ExitStatus
     // or ended by a script error), and the saves it made held: what the close
     // had still to do, its save as a rule, was not done.
     kExitCloseCutShort = 70,
-    // Scripts stopped for the game's end still ran, out of the stop's reach:
-    // the program ended at once (platform/sys/EndWatch.h, the last resort),
-    // and the close's rest was not done.
+    // Scripts stopped for the game's end still ran, out of the stop's reach,
+    // or the program's end ran on past its bound or a termination signal
+    // came during it: the program ended at once (platform/sys/EndWatch.h,
+    // the last resort), and what it had still to do was not done.
     kExitEndedAtOnce = 71,
     // The profiles or the options could not be written when the game last
     // saved them: the player's latest progress is not on disk.
@@ -75,9 +76,13 @@ int RunMessageBoxCopy(int argc, const char* const* argv);
 // error stream kept. Otherwise 0, and main goes on.
 int PrepareProgram(int argc, const char* const* argv, const zu::platform::window::EnvironmentReader& environment);
 
-// Init, then the dumps or the normal run, then Shutdown. The exit status:
-// 0, or one of ExitStatus. Meanwhile the end watch's last resort ends the
-// program with kExitEndedAtOnce, its reason the log's last line.
+// Init, then the dumps or the normal run, then the program's end, which
+// begins with Shutdown (CApplication::BeginProgramEnd) and goes on to the
+// process's exit. The exit status: 0, or one of ExitStatus. Meanwhile the
+// end watch's last resort, installed to the exit, ends the program with
+// kExitEndedAtOnce, its reason the log's last line. A caller that runs on
+// after it (a test) lifts the end's bound (platform::sys::EndDone) and
+// takes the last resort away itself.
 int RunProgram(CApp& app, int argc, const char* const* argv);
 
 } // namespace game

@@ -34,9 +34,19 @@ void CEndState::Look(uint32_t now, unsigned run, const uint32_t* signals, size_t
     // A run that has ended is no longer the stop's to follow.
     if (m_StopStage != StopStage::None && m_Stopped.run != run)
         m_StopStage = StopStage::None;
-    for (size_t i = 0; i < count; ++i)
-        if (!m_BurstCame || Reached(signals[i], m_BurstStart + kSignalBurstMilliseconds))
+    for (size_t i = 0; i < count; ++i) {
+        if (m_ProgramEnd != ProgramEnd::NotBegun) {
+            // The program's end: a signal of a burst of its own ends it at once.
+            if (m_LastBurstCame && !Reached(signals[i], m_LastBurstStart + kSignalBurstMilliseconds))
+                continue;
+            m_LastBurstCame = true;
+            m_LastBurstStart = signals[i];
+            if (m_ProgramEnd == ProgramEnd::Running)
+                m_ProgramEnd = ProgramEnd::Signalled;
+        } else if (!m_BurstCame || Reached(signals[i], m_BurstStart + kSignalBurstMilliseconds)) {
             Burst(signals[i]);
+        }
+    }
     // The close is what saves: a signal forces the end rather than stop it,
     // with the bound counted from the signal.
     if (m_CloseRunning && m_Signal != SignalStage::None)
@@ -48,6 +58,8 @@ void CEndState::Burst(uint32_t came)
     const bool further = m_BurstCame;
     m_BurstCame = true;
     m_BurstStart = came;
+    m_LastBurstCame = true;
+    m_LastBurstStart = came;
     if (further) {
         if (m_StopStage != StopStage::None)
             m_StopStage = StopStage::Insisted;
@@ -95,9 +107,35 @@ CEndState::Pass CEndState::Watch(uint32_t now, bool canInterrupt, const SaveSeen
             m_Stopped.since = now;
         }
     }
-    LastResort(now, save, pass);
-    pass.watching = m_Signal != SignalStage::None || m_End != EndStage::Running || m_StopStage != StopStage::None;
+    if (!EndCut(now, save, pass))
+        LastResort(now, save, pass);
+    pass.watching = m_Signal != SignalStage::None || m_End != EndStage::Running ||
+                    m_StopStage != StopStage::None || m_ProgramEnd != ProgramEnd::NotBegun;
     return pass;
+}
+
+bool CEndState::EndCut(uint32_t now, const SaveSeen& save, Pass& pass)
+{
+    const bool signalled = m_ProgramEnd == ProgramEnd::Signalled;
+    if (!signalled && !(m_ProgramEnd == ProgramEnd::Running && Reached(now, m_ProgramEndDeadline)))
+        return false;
+    char what[64];
+    if (signalled)
+        std::snprintf(what, sizeof what, "a termination signal came during the game's end");
+    else
+        std::snprintf(what, sizeof what, "the end ran on past %u ms", unsigned(m_ProgramEndBound));
+    // A save the end makes is cut as well: nothing is written past the bound.
+    if (save.inProgress)
+        std::snprintf(pass.why, sizeof pass.why,
+                      "%s while %s was being written: the game ends at once; the file stays as it was", what,
+                      save.name);
+    else
+        std::snprintf(pass.why, sizeof pass.why, "%s%s: the game ends at once", what,
+                      signalled ? "" : " (what it runs: a script state's close, finalisers of what the scripts "
+                                       "left, handlers of what goes)");
+    pass.lastResort = true;
+    m_ProgramEnd = ProgramEnd::Cut;
+    return true;
 }
 
 void CEndState::LastResort(uint32_t now, const SaveSeen& save, Pass& pass)
@@ -137,9 +175,16 @@ void CEndState::LastResort(uint32_t now, const SaveSeen& save, Pass& pass)
             return;
         break;
     }
-    std::snprintf(pass.why, sizeof pass.why, "%sscripts stopped %u ms ago still run, %s: the game ends at once",
-                  m_StopStage == StopStage::Insisted ? "a further termination signal came while " : "", since,
-                  kOutOfReach);
+    if (m_StopStage == StopStage::Insisted && save.inProgress)
+        // The save was no script out of reach: it is what the insisting cuts.
+        std::snprintf(pass.why, sizeof pass.why,
+                      "a further termination signal came while %s was being written, scripts stopped %u ms ago "
+                      "still running: the game ends at once; the file stays as it was",
+                      save.name, since);
+    else
+        std::snprintf(pass.why, sizeof pass.why, "%sscripts stopped %u ms ago still run, %s: the game ends at once",
+                      m_StopStage == StopStage::Insisted ? "a further termination signal came while " : "", since,
+                      kOutOfReach);
     pass.lastResort = true;
     // Called again only after a further stop.
     m_StopStage = StopStage::None;
@@ -181,6 +226,21 @@ void CEndState::CloseBegins(uint32_t now, uint32_t bound)
 void CEndState::CloseEnds()
 {
     m_CloseRunning = false;
+}
+
+void CEndState::EndBegins(uint32_t now, uint32_t bound)
+{
+    if (m_ProgramEnd != ProgramEnd::NotBegun)
+        return;
+    m_ProgramEnd = ProgramEnd::Running;
+    m_ProgramEndBound = bound;
+    m_ProgramEndDeadline = now + bound;
+}
+
+void CEndState::EndDone()
+{
+    m_ProgramEnd = ProgramEnd::NotBegun;
+    m_LastBurstCame = false;
 }
 
 void CEndState::Over()

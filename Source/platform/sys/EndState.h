@@ -28,6 +28,10 @@ constexpr uint32_t kLastResortMilliseconds = 3000;
 // How long the run a stop was made for has to end once the save that held
 // the last resort is done: the stop lands as the save returns.
 constexpr uint32_t kAfterSaveMilliseconds = 1000;
+// How long the program's end (the application's shutdown, the script
+// states closed with their finalisers, what is destroyed at the exit) may
+// take before the last resort ends the program.
+constexpr uint32_t kEndMilliseconds = 3000;
 
 // A save of the engine's as a look sees it.
 struct SaveSeen
@@ -89,6 +93,15 @@ public:
     // The end is over (the main loop has ended): the signals and the forcing
     // are forgotten.
     void Over();
+    // The program's end begins (after a look): the close has returned and
+    // its saves are done, and from now until the process exits (EndDone)
+    // what runs has `bound` milliseconds. A termination signal of a burst
+    // of its own (one less than a second after the first signal of the
+    // burst before, the game's close's among them, is of that burst) ends
+    // the program at once. An end begun stands.
+    void EndBegins(uint32_t now, uint32_t bound);
+    // What the process still does runs no script: the end's bound is lifted.
+    void EndDone();
 
     bool EndForced() const { return m_End != EndStage::Running; }
 
@@ -127,6 +140,8 @@ private:
 
     void Burst(uint32_t came);
     void LastResort(uint32_t now, const SaveSeen& save, Pass& pass);
+    // The last resort for the program's end, when its time has come.
+    bool EndCut(uint32_t now, const SaveSeen& save, Pass& pass);
 
     SignalStage m_Signal = SignalStage::None;
     uint32_t m_SignalCame = 0;
@@ -135,6 +150,10 @@ private:
     // The first signal of the last burst, when one came.
     bool m_BurstCame = false;
     uint32_t m_BurstStart = 0;
+    // The same, kept when the main loop's end forgets the signals: the
+    // program's end tells the burst the close came with from a new one.
+    bool m_LastBurstCame = false;
+    uint32_t m_LastBurstStart = 0;
     // The forced end: its bound, and its deadline.
     uint32_t m_Bound = 0;
     uint32_t m_Deadline = 0;
@@ -149,6 +168,18 @@ private:
     bool m_Interrupting = false;
     uint32_t m_Interrupted = 0;
     StopStage m_StopStage = StopStage::None;
+    // The program's end: from EndBegins until EndDone, with its deadline;
+    // a termination signal came during it; the last resort was called for it.
+    enum class ProgramEnd
+    {
+        NotBegun,
+        Running,
+        Signalled,
+        Cut,
+    };
+    ProgramEnd m_ProgramEnd = ProgramEnd::NotBegun;
+    uint32_t m_ProgramEndBound = 0;
+    uint32_t m_ProgramEndDeadline = 0;
     struct
     {
         unsigned run = 0;

@@ -282,6 +282,17 @@ void EndOver()
     Update([](uint32_t) { g_State.Over(); });
 }
 
+void EndBegins(uint32_t bound)
+{
+    StartEndWatch();
+    Update([bound](uint32_t now) { g_State.EndBegins(now, bound); });
+}
+
+void EndDone()
+{
+    Update([](uint32_t) { g_State.EndDone(); });
+}
+
 void SaveBegins(const char* name)
 {
     const CLock lock;

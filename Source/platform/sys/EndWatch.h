@@ -50,7 +50,14 @@
 // cuts a save, whose file then stays as it was (saves replace their files
 // whole). A save begun after the time came holds nothing.
 //
-// Signals are timed as they arrive, and the rest on the tick clock
+// The program's end, from the close's return (its saves done) until the
+// process exits, runs script code too: the script states' close with the
+// finalisers of what the scripts left, the handlers of the windows that go.
+// No stop reaches a finaliser, so the end has a bound of its own
+// (kEndMilliseconds, from EndBegins): past it, or at a termination signal
+// that begins a burst of its own, the watch calls the last resort.
+//
+// Signals are timed as their handler runs, and the rest on the tick clock
 // (Clock.h), which tests step. What the watch makes of them is CEndState's
 // (EndState.h).
 #include "platform/sys/EndState.h"
@@ -107,6 +114,17 @@ void CloseEnds();
 void EndOver();
 // A forced end is going on.
 bool EndForced();
+
+// The program's end begins (the close has returned and its saves are done):
+// from now until the process exits, what runs has `bound` milliseconds of
+// the tick clock, and a termination signal of a burst of its own ends the
+// program at once, both through the last resort, which must stay installed
+// to the exit. An end begun stands.
+void EndBegins(uint32_t bound);
+// What the process still does runs no script (the exit's last handlers, the
+// sanitizers' checks), or a test runs on after a program's end it ran: the
+// end's bound is lifted.
+void EndDone();
 
 // A save of the engine's (its text built, written, synced and put in place)
 // is being made, of the file `name` (for the log). Saves nest; the

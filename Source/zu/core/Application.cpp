@@ -170,6 +170,14 @@ void CApplication::Run()
     EndOver();
 }
 
+void CApplication::BeginProgramEnd()
+{
+    zu::diag::g_Log::Instance().Flush();
+    if (m_DataFolderLock)
+        m_DataFolderLock->MarkEnding();
+    ::platform::sys::EndBegins(::platform::sys::kEndMilliseconds);
+}
+
 void CApplication::Stop()
 {
     // A stop while the close runs is the system's quit, a script that will

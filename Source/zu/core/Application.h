@@ -118,6 +118,15 @@ public:
     // The platform's main loop; returns when it stops. A forced end is over
     // then.
     void Run();
+    // The program's end begins, before its Shutdown: the close has returned
+    // and its saves are done. What the end runs from now on (the handlers of
+    // the windows that go, the script states' close with their finalisers)
+    // finds every line the close wrote in the log's file; it has
+    // platform::sys::kEndMilliseconds, to the process's exit, before the end
+    // watch's last resort ends the program (platform/sys/EndWatch.h); and a
+    // next start on the data folder waits for this process to go rather than
+    // take it for a running game (zu/misc/sys/FolderLock.h).
+    void BeginProgramEnd();
     // OnClose, then the platform's Stop. The close runs once for the game's
     // end: a Stop made while it runs (a script's own, or a quit from outside
     // while the close asks the player) forces the end (EndNow), and one made

@@ -3,6 +3,7 @@
 #include "zu/core/Application.h"
 
 #include "platform/sys/Bundle.h"
+#include "platform/sys/EndState.h"
 #include "zu/core/mac/MainBundle.h"
 #include "zu/core/mac/StandaloneApplicationMacOSX.h"
 #include "zu/diag/Log.h"
@@ -26,6 +27,10 @@ constexpr const char* kLogTag = "app";
 constexpr const char* kSettingsGroup = "settings";
 constexpr const wchar_t* kLogFileName = L"log.zulog";
 constexpr const char* kGameSettingsFile = "game.xml";
+// How long a start waits for a copy on its data folder whose end has begun:
+// that end's bound, and time for the exit that follows it (a sanitized
+// build's checks at the exit take seconds).
+constexpr unsigned kEndingCopyWaitMilliseconds = ::platform::sys::kEndMilliseconds + 7000;
 // The longest bundle identifier read for the data folder's name.
 constexpr size_t kMaxBundleIdentifier = 254;
 
@@ -172,7 +177,8 @@ void CApplication::LockDataFolder()
 {
     if (m_DataFolder.empty())
         return;
-    m_DataFolderLock.reset(new zu::misc::CFolderLock(m_DataFolder));
+    // A copy whose end has begun goes within its end's bound and its exit.
+    m_DataFolderLock.reset(new zu::misc::CFolderLock(m_DataFolder, kEndingCopyWaitMilliseconds));
     if (m_DataFolderLock->GetState() == zu::misc::CFolderLock::State::Unavailable)
         m_EarlyProblems.push_back("the data folder cannot be locked (" + m_DataFolderLock->GetErrorText() +
                                   "): a second copy of the game would not be noticed");

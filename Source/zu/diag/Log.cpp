@@ -6,6 +6,7 @@
 #include "zu/misc/unicode.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -61,11 +62,20 @@ size_t WithoutTrailingLineEnds(const char* text, size_t length)
     return length;
 }
 
-// One attempt at writing the line: what does not go at once is dropped.
-void WriteOnce(int descriptor, bool guarded, const char* line, size_t length)
+// m_AtOnce's word.
+int AtOnceWord(int descriptor, bool guarded)
 {
-    if (descriptor < 0)
+    return descriptor < 0 ? -1 : descriptor * 2 + (guarded ? 1 : 0);
+}
+
+// One attempt at writing the line to m_AtOnce's descriptor: what does not go
+// at once is dropped.
+void WriteOnce(int word, const char* line, size_t length)
+{
+    if (word < 0)
         return;
+    const int descriptor = word / 2;
+    const bool guarded = (word & 1) != 0;
     if (guarded) {
         pollfd room = {descriptor, POLLOUT, 0};
         if (poll(&room, 1, 0) != 1 || room.revents != POLLOUT)
@@ -81,7 +91,7 @@ void WriteOnce(int descriptor, bool guarded, const char* line, size_t length)
 } // namespace
 
 CLog::CLog()
-    : m_File(nullptr), m_FileIsRegular(false), m_AtOnce(AtOnceDescriptor{-1, 0}), m_WritingAtOnce(0),
+    : m_File(nullptr), m_AtOnceWaiting(false), m_FileIsRegular(false), m_AtOnce(-1), m_WritingAtOnce(0),
       m_SkipTrace(false), m_StartTime(GetTicksCount()), m_ToStandardError(false), m_Held(false), m_HeldSince(0),
       m_KeepEarly(false), m_EarlyDropped(0), m_RepeatComings(0)
 {
@@ -165,56 +175,101 @@ std::string CLog::Prefix(const char* channel, LogLevel level) const
 
 void CLog::WriteAtOnce(const char* channel, LogLevel level, const char* text)
 {
+    WriteLineAtOnce(channel, level, text, false);
+}
+
+void CLog::WriteLastLine(const char* channel, LogLevel level, const char* text)
+{
+    WriteLineAtOnce(channel, level, text, true);
+}
+
+void CLog::WriteLineAtOnce(const char* channel, LogLevel level, const char* text, bool last)
+{
     char time[kTimeSize];
     FormatTime(time);
     const char* const shown = text ? text : "";
     const int textLength = static_cast<int>(std::min(WithoutTrailingLineEnds(shown, std::strlen(shown)),
                                                      kAtOnceLineBytes));
-    char line[kAtOnceLineBytes];
-    const int formatted = std::snprintf(line, sizeof line, "%s[%s][%i]: %.*s\n", time, channel ? channel : "",
+    // An end of line first, sent only when the line must begin a line of its
+    // own after a write that did not end its line.
+    char buffer[1 + kAtOnceLineBytes];
+    buffer[0] = '\n';
+    char* const line = buffer + 1;
+    const int formatted = std::snprintf(line, kAtOnceLineBytes, "%s[%s][%i]: %.*s\n", time, channel ? channel : "",
                                         static_cast<int>(level), textLength, shown);
     if (formatted <= 0)
         return;
     // A line cut to fit still ends its line.
-    const size_t length = std::min(size_t(formatted), sizeof line - 1);
+    const size_t length = std::min(size_t(formatted), kAtOnceLineBytes - 1);
     line[length - 1] = '\n';
 
-    // The file is used only when it is free now (the main thread, stuck
-    // inside a write, may hold it for ever): the line then goes after the
-    // lines the file holds, and the later ones after it.
-    const std::unique_lock<std::mutex> fileKept(m_FileMutex, std::try_to_lock);
-    if (fileKept.owns_lock() && m_File && m_FileIsRegular && ftrylockfile(m_File) == 0) {
-        fwrite_unlocked(line, 1, length, m_File);
-        fflush_unlocked(m_File);
-        funlockfile(m_File);
-        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAtOnceWaitMs);
+    std::unique_lock<std::timed_mutex> turn(m_Turn, std::defer_lock);
+    {
+        std::unique_lock<std::timed_mutex> gate(m_AtOnceGate, deadline);
+        if (gate.owns_lock()) {
+            m_AtOnceWaiting.store(true);
+            turn.try_lock_until(deadline);
+            m_AtOnceWaiting.store(false);
+        }
     }
-    // Counted before the descriptor is read: a descriptor replaced since
-    // stays open until the count drops (KeepAtOnceDescriptor).
-    ++m_WritingAtOnce;
-    const AtOnceDescriptor atOnce = m_AtOnce.load();
-    WriteOnce(atOnce.descriptor, atOnce.guarded != 0, line, length);
-    --m_WritingAtOnce;
+    if (turn.owns_lock() && m_File && m_FileIsRegular) {
+        // After the lines the file holds, and before the later ones.
+        std::fwrite(line, 1, length, m_File);
+        std::fflush(m_File);
+    } else if (turn.owns_lock() || last) {
+        // Counted before the descriptor is read: a descriptor replaced since
+        // stays open until the count drops (KeepAtOnceDescriptor).
+        ++m_WritingAtOnce;
+        const int atOnce = m_AtOnce.load();
+        if (turn.owns_lock())
+            WriteOnce(atOnce, line, length);
+        else
+            WriteOnce(atOnce, buffer, length + 1);
+        --m_WritingAtOnce;
+    }
+    // The program ends: nothing goes after its last line.
+    if (last && turn.owns_lock())
+        turn.release();
+}
+
+std::unique_lock<std::timed_mutex> CLog::TakeTurn()
+{
+    if (m_AtOnceWaiting.load()) {
+        // Past the gate once the line at once has had its turn.
+        const std::lock_guard<std::timed_mutex> gate(m_AtOnceGate);
+    }
+    return std::unique_lock<std::timed_mutex>(m_Turn);
 }
 
 void CLog::Write(const std::string& line, LogLevel level)
 {
     if (m_File) {
-        std::fputs(line.c_str(), m_File);
-        if (!m_Held) {
-            m_Held = true;
-            m_HeldSince = GetTicksCount();
+        bool failed = false;
+        int error = 0;
+        {
+            const std::unique_lock<std::timed_mutex> turn = TakeTurn();
+            std::fputs(line.c_str(), m_File);
+            if (!m_Held) {
+                m_Held = true;
+                m_HeldSince = GetTicksCount();
+            }
+            if (level >= LogError || IsFlushDue()) {
+                m_Held = false;
+                std::fflush(m_File);
+            }
+            failed = std::ferror(m_File) != 0;
+            error = errno;
         }
-        // A failing flush falls back by itself.
-        if (level >= LogError || IsFlushDue())
-            Flush();
-        if (m_File && !std::ferror(m_File))
+        if (!failed)
             return;
         // The line is not lost with the file: it goes on standard error, after the notice.
-        if (m_File)
-            FallBack(std::strerror(errno));
+        FallBack(std::strerror(error));
     }
     if (m_ToStandardError) {
+        // A stream whose reader has gone fails the write (the program
+        // ignores SIGPIPE): the line is dropped, and the game goes on.
+        const std::unique_lock<std::timed_mutex> turn = TakeTurn();
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);
         return;
@@ -239,7 +294,12 @@ void CLog::SetFile(FILE* file)
 {
     struct stat status;
     const bool regular = file && fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-    const std::lock_guard<std::mutex> fileKept(m_FileMutex);
+    // A pipe or a terminal gets each line whole before the next: a line at
+    // once, which goes beside the FILE there, then never lands on the tail
+    // of one that the buffer holds yet.
+    if (file && !regular)
+        std::setvbuf(file, nullptr, _IOLBF, 0);
+    const std::unique_lock<std::timed_mutex> turn = TakeTurn();
     if (m_File)
         std::fclose(m_File);
     m_File = file;
@@ -248,27 +308,27 @@ void CLog::SetFile(FILE* file)
 
 void CLog::KeepAtOnceDescriptor(int descriptor)
 {
-    AtOnceDescriptor atOnce = {-1, 0};
+    int atOnce = -1;
     struct stat status;
     const bool open = fstat(descriptor, &status) == 0;
     if (open && S_ISREG(status.st_mode)) {
         // The same open file: the line goes where the file is, and what the
         // log writes after it does not overwrite it.
-        atOnce.descriptor = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        atOnce = AtOnceWord(fcntl(descriptor, F_DUPFD_CLOEXEC, 0), false);
     } else if (open) {
         // A pipe or a terminal, opened anew: an open file of its own that
         // does not wait for room (O_NONBLOCK on the shared one would make the
         // program's own writes fail instead of wait).
         char path[32];
         std::snprintf(path, sizeof path, "/proc/self/fd/%i", descriptor);
-        atOnce.descriptor = ::open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        atOnce = AtOnceWord(::open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), false);
         // A socket, or no /proc: the same open file, written only when poll finds room.
-        if (atOnce.descriptor < 0)
-            atOnce = {fcntl(descriptor, F_DUPFD_CLOEXEC, 0), 1};
+        if (atOnce < 0)
+            atOnce = AtOnceWord(fcntl(descriptor, F_DUPFD_CLOEXEC, 0), true);
     }
-    const AtOnceDescriptor replaced = m_AtOnce.exchange(atOnce);
-    if (replaced.descriptor >= 0)
-        m_ReplacedAtOnce.push_back(replaced.descriptor);
+    const int replaced = m_AtOnce.exchange(atOnce);
+    if (replaced >= 0)
+        m_ReplacedAtOnce.push_back(replaced / 2);
     // No WriteAtOnce counted after the exchange: any one counted later reads
     // the new descriptor, so the replaced ones are no longer in use (the
     // atomics' single order makes it so). Otherwise they wait for the next time.
@@ -387,8 +447,17 @@ void CLog::DropQuietestPlace()
 void CLog::Flush()
 {
     m_Held = false;
-    if (m_File && (std::fflush(m_File) != 0 || std::ferror(m_File)))
-        FallBack(std::strerror(errno));
+    if (!m_File)
+        return;
+    bool failed = false;
+    int error = 0;
+    {
+        const std::unique_lock<std::timed_mutex> turn = TakeTurn();
+        failed = std::fflush(m_File) != 0 || std::ferror(m_File) != 0;
+        error = errno;
+    }
+    if (failed)
+        FallBack(std::strerror(error));
 }
 
 bool CLog::IsFlushDue() const

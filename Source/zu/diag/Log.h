@@ -111,17 +111,27 @@ public:
     void ForgetRepeats() { m_Repeats.clear(); }
 
     void Flush();
-    // One line from any thread, at any time, as often as need be: the end
-    // watch's notices while the game goes on, and the program's last line
-    // while the main thread may be stuck anywhere (inside an allocation,
-    // inside a write to the log). Nothing allocates and nothing waits: when
-    // the log's file (a regular file) is free at once, the lines held in its
-    // buffer go out, then this one; otherwise this one alone goes straight
-    // to the file's descriptor, or standard error's, in a single attempt
-    // that cannot block. A line that cannot be written at once (a full pipe,
-    // a stopped terminal) is dropped, as it is before Init. The lines the
-    // main thread logs afterwards follow it.
+    // One line from any thread, at any time, as often as need be, while the
+    // game goes on: the end watch's notices. Nothing allocates, and it waits
+    // for nothing longer than kAtOnceWaitMs: the main thread may be stuck
+    // anywhere (inside an allocation, inside a write to the log). It waits
+    // its turn at the log's lines, so that it lands inside no other line,
+    // and has it as soon as the line being written is done. Then, to a log
+    // file (a regular file), the lines held in its buffer go out, then this
+    // one; to anything else (standard error, a pipe) this one goes in a
+    // single attempt that cannot block, and what cannot go at once (a full
+    // pipe, a stopped terminal) is dropped, as it is before Init. Without a
+    // turn in time (a write that is stuck) the line is dropped: written
+    // then, it would split the line being written. The lines the main
+    // thread logs afterwards follow it.
     void WriteAtOnce(const char* channel, LogLevel level, const char* text);
+    // The program's last line, written as WriteAtOnce writes, before the
+    // program ends at once: nothing the log writes later goes after it
+    // (the log keeps its turn), and without a turn in time it still goes,
+    // on a line of its own after whatever the stuck write left.
+    void WriteLastLine(const char* channel, LogLevel level, const char* text);
+    // How long a line at once waits for its turn, in ms of the system's clock.
+    static constexpr unsigned kAtOnceWaitMs = 200;
     // Flushes when the oldest line not yet flushed has waited kMaxHeldMs;
     // the frame loop calls it, so lines reach the file while nothing else is logged.
     void FlushIfDue();
@@ -144,15 +154,17 @@ private:
     void FallBack(const char* why);
     // Closes the log's file, if open, and sets the one that follows (null for none).
     void SetFile(FILE* file);
-    // Where WriteAtOnce writes when it cannot use the FILE: a descriptor of
-    // the log's own (-1: none), and whether a write to it could block, so
-    // that it is tried only when poll says there is room.
-    struct AtOnceDescriptor
-    {
-        int descriptor;
-        int guarded;
-    };
-    static_assert(std::atomic<AtOnceDescriptor>::is_always_lock_free, "WriteAtOnce must never wait for it");
+    // WriteAtOnce and WriteLastLine.
+    void WriteLineAtOnce(const char* channel, LogLevel level, const char* text, bool last);
+    // The main thread's turn at the lines (a line's write, a flush, the file
+    // closed or replaced): a line at once waiting for its turn goes first.
+    std::unique_lock<std::timed_mutex> TakeTurn();
+    // Where WriteAtOnce writes when it does not write through the FILE: a
+    // descriptor of the log's own, and whether a write to it could block, so
+    // that it is tried only when poll says there is room. One word, so that
+    // every compiler makes it lock-free: the descriptor times two, plus one
+    // when it is guarded; -1 for none.
+    static_assert(std::atomic<int>::is_always_lock_free, "WriteAtOnce must never wait for it");
     // Makes WriteAtOnce's descriptor for the one the log now writes to
     // (-1, or one not open: none).
     void KeepAtOnceDescriptor(int descriptor);
@@ -170,13 +182,21 @@ private:
     // Makes room for a new place: the one that came longest ago goes, its count written.
     void DropQuietestPlace();
 
-    // Set and closed on the main thread with m_FileMutex held, so that
-    // WriteAtOnce, which uses the file only with the mutex got at once, never
-    // meets a file being closed.
+    // Set and closed on the main thread on its turn (m_Turn), so that a line
+    // at once, which uses the file on its own turn only, never meets a file
+    // being closed nor a line half written.
     FILE* m_File;
-    std::mutex m_FileMutex;
-    bool m_FileIsRegular; // with m_FileMutex: a regular file never blocks a write for long
-    std::atomic<AtOnceDescriptor> m_AtOnce;
+    // The turn at the log's lines: the main thread takes it for each line,
+    // a line at once waits for it, at most kAtOnceWaitMs.
+    std::timed_mutex m_Turn;
+    // A line at once waits for the turn (m_AtOnceWaiting), holding
+    // m_AtOnceGate: the main thread passes the gate before it takes its next
+    // turn, so that the waiting line has the turn once the line being
+    // written is done.
+    std::atomic<bool> m_AtOnceWaiting;
+    std::timed_mutex m_AtOnceGate;
+    bool m_FileIsRegular; // on the turn: a regular file never blocks a write for long
+    std::atomic<int> m_AtOnce;
     // How many WriteAtOnce calls are using m_AtOnce now.
     std::atomic<int> m_WritingAtOnce;
     // The descriptors m_AtOnce held before, kept open while a WriteAtOnce

@@ -1,5 +1,6 @@
 #include "game/mac/Program.h"
 
+#include "platform/sys/EndWatch.h"
 #include "platform/sys/MessageBox.h"
 #include "support/GameAppFixture.h"
 
@@ -57,7 +58,15 @@ protected:
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         const int status = game::RunProgram(Make(), int(argv.size()), argv.data());
         app.reset();
+        EndRunOn();
         return status;
+    }
+
+    // The program's end goes on to the process's exit; this process runs on.
+    static void EndRunOn()
+    {
+        ::platform::sys::EndDone();
+        ::platform::sys::SetLastResort(nullptr);
     }
 };
 
@@ -233,6 +242,7 @@ TEST_F(ProgramTest, AStartThatFailsEndsWithAFailureStatus)
     std::vector<const char*> argv = {"zugame", "--create-dumps"};
     game::CApp failing(&refusing);
     EXPECT_EQ(game::RunProgram(failing, int(argv.size()), argv.data()), 1);
+    EndRunOn();
     EXPECT_FALSE(Exists("properties/resources.bindump"));
     EXPECT_TRUE(failing.IsShutdown());
 }

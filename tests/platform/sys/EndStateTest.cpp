@@ -173,15 +173,105 @@ TEST_F(EndStateSaveTest, AFurtherBurstWhileTheStoppedRunGoesOnEndsTheGameDuringA
     state.Look(2600, kRun, &further, 1);
     const CEndState::Pass pass = state.Watch(2600, true, Saving(1));
     EXPECT_TRUE(pass.lastResort);
-    EXPECT_NE(std::string(pass.why).find("a further termination signal came while scripts stopped 1600 ms ago still run"),
-              std::string::npos)
-        << pass.why;
+    // It names the save it cuts, not a script out of the stop's reach.
+    EXPECT_EQ(std::string(pass.why), "a further termination signal came while saves.xml was being written, scripts "
+                                     "stopped 1600 ms ago still running: the game ends at once; the file stays as "
+                                     "it was");
 
     // Also while the last resort waits for the save.
     PassAt(3000, Saving(1));
     EXPECT_TRUE(PassAt(6000, Saving(1)).notice);
     EXPECT_FALSE(SignalsAt(6100, {6100}, Saving(1)).lastResort);
     EXPECT_TRUE(SignalsAt(7200, {7200}, Saving(1)).lastResort);
+}
+
+// The program's end, begun at 10000 with a 3 s bound after a close that a
+// signal at 9500 began: the main loop's end forgets the signals, and the
+// end still tells that burst from a new one.
+class ProgramEnd
+{
+public:
+    ProgramEnd()
+    {
+        const uint32_t signal = 9500;
+        m_State.Look(9500, 0, &signal, 1);
+        m_State.SignalsTaken();
+        m_State.Over();
+        m_State.Look(10000, 0);
+        m_State.EndBegins(10000, 3000);
+    }
+
+    CEndState::Pass PassAt(uint32_t now, const std::vector<uint32_t>& signals = {}, const SaveSeen& save = kNoSave)
+    {
+        m_State.Look(now, 0, signals.data(), signals.size());
+        return m_State.Watch(now, true, save);
+    }
+
+    CEndState m_State;
+};
+
+class ProgramEndTest : public testing::Test, public ProgramEnd
+{
+};
+
+TEST_F(ProgramEndTest, WhatRunsPastTheBoundEndsTheProgramOnce)
+{
+    const CEndState::Pass before = PassAt(12999);
+    EXPECT_FALSE(before.lastResort);
+    EXPECT_TRUE(before.watching);
+    // The shutdown's own end of the loop changes nothing.
+    m_State.Over();
+    const CEndState::Pass at = PassAt(13000);
+    EXPECT_TRUE(at.lastResort);
+    EXPECT_EQ(std::string(at.why), "the end ran on past 3000 ms (what it runs: a script state's close, finalisers "
+                                   "of what the scripts left, handlers of what goes): the game ends at once");
+    // A last resort that returns is not called again.
+    EXPECT_FALSE(PassAt(20000).lastResort);
+    EXPECT_FALSE(PassAt(20000, {20000}).lastResort);
+}
+
+TEST_F(ProgramEndTest, ASignalOfABurstOfItsOwnEndsTheProgramAtOnce)
+{
+    // Less than a second after the signal the close came with: the same burst.
+    EXPECT_FALSE(PassAt(10300, {10300}).lastResort);
+    EXPECT_FALSE(PassAt(10499, {10499}).lastResort);
+    const CEndState::Pass pass = PassAt(10700, {10500});
+    EXPECT_TRUE(pass.lastResort);
+    EXPECT_EQ(std::string(pass.why), "a termination signal came during the game's end: the game ends at once");
+}
+
+TEST_F(ProgramEndTest, ASaveTheEndMakesIsCutAndNamed)
+{
+    CEndState::Pass pass = PassAt(13000, {}, Saving(4, "options.xml"));
+    EXPECT_EQ(std::string(pass.why), "the end ran on past 3000 ms while options.xml was being written: the game "
+                                     "ends at once; the file stays as it was");
+    ProgramEnd signalled;
+    pass = signalled.PassAt(11000, {11000}, Saving(4, "saves.xml"));
+    EXPECT_EQ(std::string(pass.why), "a termination signal came during the game's end while saves.xml was being "
+                                     "written: the game ends at once; the file stays as it was");
+}
+
+// Without a signal before, the first one ends the program; once the end is
+// done (the exit's last handlers) nothing is bounded any more, and an end
+// begun stands against a second beginning.
+TEST(EndStateTest, TheProgramsEndStandsUntilItIsDone)
+{
+    CEndState state;
+    state.EndBegins(0, 3000);
+    state.EndBegins(2000, 3000);
+    state.Look(2999, 0);
+    EXPECT_FALSE(state.Watch(2999, true, kNoSave).lastResort);
+    const uint32_t signal = 2999;
+    state.Look(2999, 0, &signal, 1);
+    EXPECT_TRUE(state.Watch(2999, true, kNoSave).lastResort);
+
+    CEndState done;
+    done.EndBegins(0, 3000);
+    done.EndDone();
+    done.Look(60000, 0);
+    const CEndState::Pass pass = done.Watch(60000, true, kNoSave);
+    EXPECT_FALSE(pass.lastResort);
+    EXPECT_FALSE(pass.watching);
 }
 
 } // namespace

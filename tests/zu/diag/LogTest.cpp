@@ -1,11 +1,14 @@
 #include "zu/diag/Log.h"
 
+#include "platform/sys/BrokenPipe.h"
 #include "support/ManualClock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <future>
@@ -323,6 +326,74 @@ TEST_F(LogTest, ALineAtOnceComesBetweenTheHeldLinesAndTheLaterOnes)
     }
 }
 
+// The main thread logs long lines, which cross the file's buffer, while
+// lines at once come from another thread: each line at once waits for the
+// line being written, so that every line of the file is whole, and none at
+// once is lost. So too on a standard error that goes to a file.
+TEST_F(LogTest, LinesAtOnceSplitNoLineTheMainThreadWrites)
+{
+    constexpr int kAtOnce = 40;
+    const std::string longText(700, 'y');
+    for (const bool toStandardError : {false, true}) {
+        SCOPED_TRACE(toStandardError ? "standard error into a file" : "the log's file");
+        std::filesystem::remove(m_Path);
+        std::optional<StandardErrorRedirect> redirect;
+        if (toStandardError)
+            redirect.emplace(open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        zu::diag::CLog log;
+        log.Init(toStandardError ? nullptr : Wide(m_Path).c_str());
+        std::atomic<bool> done{false};
+        std::thread atOnce([&log, &done] {
+            for (int i = 0; i < kAtOnce; ++i)
+                log.WriteAtOnce("app", zu::diag::LogWarning, "at once");
+            done = true;
+        });
+        for (int i = 0; i < 200 || !done; ++i)
+            log.LogA("loop", zu::diag::LogInfo, "%s", longText.c_str());
+        atOnce.join();
+        log.Flush();
+        int whole = 0;
+        for (const std::string& line : Lines(m_Path)) {
+            const std::string text = line.substr(line.find("][") + 1);
+            if (text == "[app][2]: at once")
+                ++whole;
+            else if (text != "[loop][1]: " + longText && text != "[log][1]: log created")
+                ADD_FAILURE() << "a line split: " << line.substr(0, 80) << "...";
+        }
+        EXPECT_EQ(whole, kAtOnce);
+    }
+}
+
+// The program's last line comes after the lines the file holds and, while
+// the main thread goes on logging to the end, after every line it wrote:
+// the log keeps its turn, so nothing lands after it.
+TEST_F(LogTest, TheLastLineIsTheLastOfTheFile)
+{
+    // Never destroyed, as the program's log: its turn stays taken.
+    zu::diag::CLog* const log = new zu::diag::CLog();
+    static std::vector<zu::diag::CLog*> kept;
+    kept.push_back(log);
+    log->Init(Wide(m_Path).c_str());
+    log->LogA("app", zu::diag::LogInfo, "held");
+    static std::atomic<int> logged{0};
+    // A loop that runs on until the program ends; here, for good.
+    std::thread([log] {
+        for (;;) {
+            log->LogA("loop", zu::diag::LogError, "looping");
+            ++logged;
+        }
+    }).detach();
+    while (logged < 100)
+        std::this_thread::yield();
+    log->WriteLastLine("app", zu::diag::LogError, "the end");
+    const std::vector<std::string> lines = Lines(m_Path);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1].substr(lines[1].find("][") + 1), "[app][1]: held");
+    EXPECT_EQ(lines.back().substr(lines.back().find("][") + 1), "[app][3]: the end");
+    for (size_t i = 2; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].substr(lines[i].find("][") + 1), "[loop][3]: looping");
+}
+
 // A log on standard error that takes no more (a full pipe, a terminal
 // whose output is stopped) does not hold up a line at once: the line is
 // dropped, and the next one goes through whole once there is room. A
@@ -356,6 +427,29 @@ TEST_F(LogTest, ALineAtOnceToAStandardErrorThatTakesNoMoreIsDropped)
         log.WriteAtOnce("app", zu::diag::LogWarning, "through");
         EXPECT_EQ(channel.Drain(), "[00:00:00:000][app][2]: through\n");
     }
+}
+
+// Standard error is a pipe whose reader has gone (a game started with
+// `2>&1 | head` that has quit): with SIGPIPE caught, as the program has it,
+// each write fails, the line is dropped, and the log goes on.
+TEST_F(LogTest, ALogWhoseReaderHasGoneDropsItsLinesAndGoesOn)
+{
+    struct sigaction before = {};
+    sigaction(SIGPIPE, nullptr, &before);
+    platform::sys::IgnoreBrokenPipes();
+    {
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        close(ends[0]);
+        const StandardErrorRedirect redirect(ends[1]);
+        zu::diag::CLog log;
+        log.Init(nullptr);
+        log.LogA("app", zu::diag::LogInfo, "dropped");
+        log.LogA("app", zu::diag::LogError, "dropped too");
+        std::thread([&log] { log.WriteAtOnce("app", zu::diag::LogWarning, "dropped at once"); }).join();
+        EXPECT_TRUE(log.WritesToStandardError());
+    }
+    sigaction(SIGPIPE, &before, nullptr);
 }
 
 // A log opened again and again (a test's log each time) keeps no descriptor

@@ -3,10 +3,12 @@
 #include "zu/misc/sys/SystemPath.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace zu::misc {
@@ -28,11 +30,54 @@ std::map<std::string, HeldLock>& HeldLocks()
     return locks;
 }
 
+// How often a start looks whether an ending holder has gone.
+constexpr long kEndingPollNanoseconds = 20L * 1000 * 1000;
+
+// The holder's end has begun: its record lock on the first byte.
+struct flock EndingMark(short type)
+{
+    struct flock mark = {};
+    mark.l_type = type;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = 0;
+    mark.l_len = 1;
+    return mark;
+}
+
+bool HolderEnding(int descriptor)
+{
+    struct flock mark = EndingMark(F_WRLCK);
+    return fcntl(descriptor, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
+}
+
+uint64_t MonotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
+}
+
+// Takes the flock, waiting up to waitMs while its holder is one whose end has
+// begun; 0 or the flock's errno.
+int TakeLock(int descriptor, unsigned waitMs)
+{
+    const uint64_t until = MonotonicMilliseconds() + waitMs;
+    for (;;) {
+        if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        const int error = errno;
+        if (error != EWOULDBLOCK || !HolderEnding(descriptor) || MonotonicMilliseconds() >= until)
+            return error;
+        const timespec pause = {0, kEndingPollNanoseconds};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 } // namespace
 
 const char CFolderLock::kFileName[] = "instance.lock";
 
-CFolderLock::CFolderLock(const std::wstring& folder)
+CFolderLock::CFolderLock(const std::wstring& folder, unsigned waitForEndingMs)
 {
     std::string path;
     if (!detail::WideSystemPath(folder.c_str(), true, path)) {
@@ -57,8 +102,7 @@ CFolderLock::CFolderLock(const std::wstring& folder)
         m_ErrorText = std::strerror(errno);
         return;
     }
-    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    if (const int error = TakeLock(descriptor, waitForEndingMs)) {
         close(descriptor);
         if (error == EWOULDBLOCK) {
             m_State = State::HeldElsewhere;
@@ -70,6 +114,19 @@ CFolderLock::CFolderLock(const std::wstring& folder)
     held[path] = HeldLock{descriptor, 1};
     m_Path = path;
     m_State = State::Held;
+}
+
+void CFolderLock::MarkEnding()
+{
+    if (m_State != State::Held)
+        return;
+    const auto found = HeldLocks().find(m_Path);
+    if (found == HeldLocks().end())
+        return;
+    // Without record locks (some network file systems) a next start refuses
+    // the folder until this process has gone, as it always did.
+    struct flock mark = EndingMark(F_WRLCK);
+    fcntl(found->second.descriptor, F_OFD_SETLK, &mark);
 }
 
 CFolderLock::~CFolderLock()

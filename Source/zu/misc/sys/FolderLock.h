@@ -4,6 +4,13 @@
 // the process ends, however it ends, so a crash leaves no stale lock. Within
 // one process every holder of a folder's lock shares it: the lock keeps other
 // programs out, not the program's own objects.
+//
+// A holder whose end has begun (MarkEnding: its window gone, its saves
+// done) says so with a second lock, on the file's first byte (an open file
+// description's record lock, which the system lets go with the flock). A
+// start that finds the folder held by such a holder waits for it to go,
+// a bounded time, rather than take it for a game that runs: a game without
+// a window never refuses the next start.
 #include <string>
 
 namespace zu::misc {
@@ -22,13 +29,18 @@ public:
     static const char kFileName[];
 
     // Takes the folder's lock (an engine path: '\' or '/' separate folders).
-    explicit CFolderLock(const std::wstring& folder);
+    // A holder whose end has begun is waited for, up to waitForEndingMs of
+    // the system's clock, before the folder counts as held elsewhere.
+    explicit CFolderLock(const std::wstring& folder, unsigned waitForEndingMs = 0);
     // Lets go of it when this was its last holder in the process.
     ~CFolderLock();
     CFolderLock(const CFolderLock&) = delete;
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     State GetState() const { return m_State; }
+    // This process's end has begun: a start that finds the folder held
+    // waits for it to go. Nothing when the lock is not held.
+    void MarkEnding();
     // The system's reason when Unavailable.
     const std::string& GetErrorText() const { return m_ErrorText; }
 

@@ -15,6 +15,7 @@
 #include <lua.hpp>
 
 #include <atomic>
+#include <cstdio>
 #include <ostream>
 #include <utility>
 #include <string>
@@ -534,6 +535,39 @@ TEST_F(RunningScriptsTest, ASaveBeingMadeHoldsTheLastResortAndTheStopLandsAsItRe
     EXPECT_EQ(s_Notices.size(), 2u);
     EXPECT_NE(s_LastWords.find("scripts stopped 6000 ms ago still run"), std::string::npos) << s_LastWords;
     platform::sys::EndOver();
+    ExpectServes();
+}
+
+// The program's end (after the close, to the process's exit) runs script
+// code where no stop reaches, such as a finaliser: its bound ends it through
+// the last resort, and so does a termination signal of a burst of its own,
+// at once.
+TEST_F(RunningScriptsTest, TheProgramsEndHasABoundAndASignalEndsItAtOnce)
+{
+    const char* const finaliser = "local held = newproxy(true)\n"
+                                  "getmetatable(held).__gc = function() %s end\n"
+                                  "held = nil collectgarbage()";
+    const auto inFinaliser = [finaliser](const char* code) {
+        char chunk[512];
+        std::snprintf(chunk, sizeof chunk, finaliser, code);
+        return std::string(chunk);
+    };
+    // Clear of the signals of the tests before.
+    platform::sys::EndDone();
+    platform::sys::EndBegins(3000);
+    Reports(inFinaliser("step(2999) before = resorted() step(1) after = resorted()"), true);
+    EXPECT_EQ(Global("before"), "0");
+    EXPECT_EQ(Global("after"), "1");
+    EXPECT_NE(s_LastWords.find("the end ran on past 3000 ms"), std::string::npos) << s_LastWords;
+    platform::sys::EndDone();
+
+    platform::sys::EndBegins(3000);
+    Reports(inFinaliser("step(100) before = resorted() signal() after = resorted()"), true);
+    EXPECT_EQ(Global("before"), "1");
+    EXPECT_EQ(Global("after"), "2");
+    EXPECT_EQ(s_LastWords, "a termination signal came during the game's end: the game ends at once");
+    platform::sys::EndDone();
+    platform::sys::NoteTerminationSignalsTaken();
     ExpectServes();
 }
 
