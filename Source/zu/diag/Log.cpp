@@ -215,8 +215,8 @@ void CLog::WriteLineAtOnce(const char* channel, LogLevel level, const char* text
     }
     if (turn.owns_lock() && m_File && m_FileIsRegular) {
         // After the lines the file holds, and before the later ones.
-        std::fwrite(line, 1, length, m_File);
-        std::fflush(m_File);
+        fwrite_unlocked(line, 1, length, m_File);
+        fflush_unlocked(m_File);
     } else if (turn.owns_lock() || last) {
         // Counted before the descriptor is read: a descriptor replaced since
         // stays open until the count drops (KeepAtOnceDescriptor).
@@ -248,17 +248,19 @@ void CLog::Write(const std::string& line, LogLevel level)
         bool failed = false;
         int error = 0;
         {
+            // Only the log writes to its file, each time on its turn: the
+            // FILE's own lock would be a second one.
             const std::unique_lock<std::timed_mutex> turn = TakeTurn();
-            std::fputs(line.c_str(), m_File);
+            fputs_unlocked(line.c_str(), m_File);
             if (!m_Held) {
                 m_Held = true;
                 m_HeldSince = GetTicksCount();
             }
             if (level >= LogError || IsFlushDue()) {
                 m_Held = false;
-                std::fflush(m_File);
+                fflush_unlocked(m_File);
             }
-            failed = std::ferror(m_File) != 0;
+            failed = ferror_unlocked(m_File) != 0;
             error = errno;
         }
         if (!failed)
@@ -453,7 +455,7 @@ void CLog::Flush()
     int error = 0;
     {
         const std::unique_lock<std::timed_mutex> turn = TakeTurn();
-        failed = std::fflush(m_File) != 0 || std::ferror(m_File) != 0;
+        failed = fflush_unlocked(m_File) != 0 || ferror_unlocked(m_File) != 0;
         error = errno;
     }
     if (failed)

@@ -19,6 +19,8 @@ struct HeldLock
 {
     int descriptor;
     int holders;
+    // The end has begun: kept to the exit.
+    bool ending;
 };
 
 // The locks this process holds, by lock file path. A second flock on a
@@ -42,6 +44,12 @@ struct flock EndingMark(short type)
     mark.l_start = 0;
     mark.l_len = 1;
     return mark;
+}
+
+bool SetEndingMark(int descriptor, bool ending)
+{
+    struct flock mark = EndingMark(ending ? F_WRLCK : F_UNLCK);
+    return fcntl(descriptor, F_OFD_SETLK, &mark) == 0;
 }
 
 bool HolderEnding(int descriptor)
@@ -91,7 +99,10 @@ CFolderLock::CFolderLock(const std::wstring& folder, unsigned waitForEndingMs)
     std::map<std::string, HeldLock>& held = HeldLocks();
     const auto found = held.find(path);
     if (found != held.end()) {
-        ++found->second.holders;
+        if (found->second.holders++ == 0 && found->second.ending) {
+            SetEndingMark(found->second.descriptor, false);
+            found->second.ending = false;
+        }
         m_Path = path;
         m_State = State::Held;
         return;
@@ -111,7 +122,7 @@ CFolderLock::CFolderLock(const std::wstring& folder, unsigned waitForEndingMs)
         }
         return;
     }
-    held[path] = HeldLock{descriptor, 1};
+    held[path] = HeldLock{descriptor, 1, false};
     m_Path = path;
     m_State = State::Held;
 }
@@ -125,8 +136,8 @@ void CFolderLock::MarkEnding()
         return;
     // Without record locks (some network file systems) a next start refuses
     // the folder until this process has gone, as it always did.
-    struct flock mark = EndingMark(F_WRLCK);
-    fcntl(found->second.descriptor, F_OFD_SETLK, &mark);
+    SetEndingMark(found->second.descriptor, true);
+    found->second.ending = true;
 }
 
 CFolderLock::~CFolderLock()
@@ -135,7 +146,7 @@ CFolderLock::~CFolderLock()
         return;
     std::map<std::string, HeldLock>& held = HeldLocks();
     const auto found = held.find(m_Path);
-    if (found == held.end() || --found->second.holders > 0)
+    if (found == held.end() || --found->second.holders > 0 || found->second.ending)
         return;
     // Closing the only descriptor ends the lock; the file stays for the next start.
     close(found->second.descriptor);

@@ -10,7 +10,10 @@
 // description's record lock, which the system lets go with the flock). A
 // start that finds the folder held by such a holder waits for it to go,
 // a bounded time, rather than take it for a game that runs: a game without
-// a window never refuses the next start.
+// a window never refuses the next start. From then on the lock goes with the
+// process: what the end still runs after its holder is destroyed (other
+// objects' handlers, the exit) runs with the folder still this process's,
+// its log file among it.
 #include <string>
 
 namespace zu::misc {
@@ -32,14 +35,17 @@ public:
     // A holder whose end has begun is waited for, up to waitForEndingMs of
     // the system's clock, before the folder counts as held elsewhere.
     explicit CFolderLock(const std::wstring& folder, unsigned waitForEndingMs = 0);
-    // Lets go of it when this was its last holder in the process.
+    // Lets go of it when this was its last holder in the process, unless its
+    // end has begun.
     ~CFolderLock();
     CFolderLock(const CFolderLock&) = delete;
     CFolderLock& operator=(const CFolderLock&) = delete;
 
     State GetState() const { return m_State; }
     // This process's end has begun: a start that finds the folder held
-    // waits for it to go. Nothing when the lock is not held.
+    // waits for it to go, and the lock stays to the process's exit (a later
+    // holder in the process, which only a test makes, takes it back as the
+    // lock of a process that runs). Nothing when the lock is not held.
     void MarkEnding();
     // The system's reason when Unavailable.
     const std::string& GetErrorText() const { return m_ErrorText; }

@@ -66,21 +66,27 @@ TEST_F(FolderLockTest, ARunningHolderOrOneThatOutlastsTheWaitIsRefused)
     }
 }
 
-TEST_F(FolderLockTest, MarkingTheEndIsSeenByOthersAndGoesWithTheLock)
+// Marked, the lock is seen as ending by others, and stays to the process's
+// exit when its holder is destroyed; only a later holder in the process
+// takes it back as a running one's, and lets go of it.
+TEST_F(FolderLockTest, AnEndingLockIsSeenByOthersAndStaysToTheExit)
 {
+    const int other = open(LockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
     {
         CFolderLock lock(Folder());
         ASSERT_EQ(lock.GetState(), CFolderLock::State::Held);
-        const int other = open(LockPath().c_str(), O_RDWR | O_CLOEXEC);
-        ASSERT_GE(other, 0);
         EXPECT_FALSE(Mark(other, F_OFD_GETLK));
         lock.MarkEnding();
         EXPECT_TRUE(Mark(other, F_OFD_GETLK));
-        close(other);
     }
-    const int other = open(LockPath().c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    EXPECT_FALSE(Mark(other, F_OFD_GETLK));
+    EXPECT_TRUE(Mark(other, F_OFD_GETLK));
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+    {
+        const CFolderLock again(Folder());
+        EXPECT_EQ(again.GetState(), CFolderLock::State::Held);
+        EXPECT_FALSE(Mark(other, F_OFD_GETLK));
+    }
     EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
     close(other);
 }
