@@ -375,7 +375,8 @@ TEST_F(LogTest, TheLastLineIsTheLastOfTheFile)
     kept.push_back(log);
     log->Init(Wide(m_Path).c_str());
     log->LogA("app", zu::diag::LogInfo, "held");
-    static std::atomic<int> logged{0};
+    static std::atomic<int> logged;
+    logged = 0;
     // A loop that runs on until the program ends; here, for good.
     std::thread([log] {
         for (;;) {
