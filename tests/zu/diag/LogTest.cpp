@@ -128,9 +128,21 @@ private:
 class LogTest : public testing::Test
 {
 protected:
+    // Opens the log on a new file, its own or standard error into it (a game
+    // started with 2>file).
+    void InitOnFile(zu::diag::CLog& log, bool toStandardError)
+    {
+        m_Redirect.reset();
+        std::filesystem::remove(m_Path);
+        if (toStandardError)
+            m_Redirect.emplace(open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+        log.Init(toStandardError ? nullptr : Wide(m_Path).c_str());
+    }
+
     zu::test::TempDir m_Dir;
     zu::test::ManualClock m_Clock{5000};
     std::string m_Path = m_Dir.File("log.zulog");
+    std::optional<StandardErrorRedirect> m_Redirect;
 };
 
 TEST_F(LogTest, NothingIsWrittenBeforeInit)
@@ -309,12 +321,8 @@ TEST_F(LogTest, ALineAtOnceComesBetweenTheHeldLinesAndTheLaterOnes)
 {
     for (const bool toStandardError : {false, true}) {
         SCOPED_TRACE(toStandardError ? "standard error into a file" : "the log's file");
-        std::filesystem::remove(m_Path);
-        std::optional<StandardErrorRedirect> redirect;
-        if (toStandardError)
-            redirect.emplace(open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         zu::diag::CLog log;
-        log.Init(toStandardError ? nullptr : Wide(m_Path).c_str());
+        InitOnFile(log, toStandardError);
         log.LogA("app", zu::diag::LogInfo, "held");
         std::thread([&log] { log.WriteAtOnce("app", zu::diag::LogWarning, "a notice\n"); }).join();
         log.LogA("app", zu::diag::LogInfo, "later");
@@ -336,12 +344,8 @@ TEST_F(LogTest, LinesAtOnceSplitNoLineTheMainThreadWrites)
     const std::string longText(700, 'y');
     for (const bool toStandardError : {false, true}) {
         SCOPED_TRACE(toStandardError ? "standard error into a file" : "the log's file");
-        std::filesystem::remove(m_Path);
-        std::optional<StandardErrorRedirect> redirect;
-        if (toStandardError)
-            redirect.emplace(open(m_Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
         zu::diag::CLog log;
-        log.Init(toStandardError ? nullptr : Wide(m_Path).c_str());
+        InitOnFile(log, toStandardError);
         std::atomic<bool> done{false};
         std::thread atOnce([&log, &done] {
             for (int i = 0; i < kAtOnce; ++i)
