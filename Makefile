@@ -3,8 +3,11 @@
 #   make test   build with AddressSanitizer + UBSan and run every test
 #   make bench  build (Release) and run the benchmarks
 #   make fuzz   build the libFuzzer targets with clang and run each one
+#               (FUZZ_SECONDS each, or as FUZZ_FLAGS says)
 JOBS        ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# What each fuzz target is told; -runs=0 replays its seeds only, once.
+FUZZ_FLAGS  ?= -max_total_time=$(FUZZ_SECONDS)
 BUILD       ?= build
 
 .PHONY: run test bench fuzz deps clean
@@ -38,9 +41,9 @@ fuzz:
 	  -DZU_TESTS=OFF -DZU_FUZZ=ON
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 	@set -e; for p in $$(cat $(BUILD)/fuzz/fuzz-programs.txt); do \
-	  echo "== $$p ($(FUZZ_SECONDS) s)"; mkdir -p $(BUILD)/fuzz/corpus/$$p; \
+	  echo "== $$p ($(FUZZ_FLAGS))"; mkdir -p $(BUILD)/fuzz/corpus/$$p; \
 	  seeds=$(CURDIR)/fuzz/corpus/$${p#fuzz_}; [ -d $$seeds ] || seeds=; \
-	  $$(find $(CURDIR)/$(BUILD)/fuzz -name $$p -type f -executable) -max_total_time=$(FUZZ_SECONDS) \
+	  $$(find $(CURDIR)/$(BUILD)/fuzz -name $$p -type f -executable) $(FUZZ_FLAGS) \
 	    $(CURDIR)/$(BUILD)/fuzz/corpus/$$p $$seeds; done
 
 clean:
