@@ -414,16 +414,17 @@ exec "$program" "\$@"
 EOF
     chmod +x "$slow_disk_program"
     # The SIGTERMs, the status the game ends with (game::kExitCloseCutShort,
-    # kExitEndedAtOnce) and the players the next start finds.
+    # kExitEndedAtOnce), the players the next start finds and the one whose
+    # save was cut.
     for signals in signal two three; do
         case "$signals" in
-            signal) count=1 ends=70 players="Bob Carol" ;;
-            two) count=2 ends=70 players="Bob Carol" ;;
-            three) count=3 ends=71 players=Bob ;;
+            signal) count=1 ends=70 players="Bob Carol" cut="" ;;
+            two) count=2 ends=70 players="Bob Carol" cut="" ;;
+            three) count=3 ends=71 players=Bob cut=Carol ;;
         esac
         PROGRAM=$slow_disk_program SIGNALS=$count STATUS=$ends \
             road "slow-save-$signals" ends-slow-save.steps "$out/demo-slow-save" "$game"
-        AGAIN=slow-save-$signals PLAYERS=$players road "slow-save-$signals-again" ends-slow-save-again.steps "$game"
+        AGAIN=slow-save-$signals PLAYERS=$players CUT=$cut road "slow-save-$signals-again" ends-slow-save-again.steps "$game"
     done
 fi
 kill "$manager"
