@@ -45,21 +45,30 @@
 #      again, and the game ends at once without the save. The next start
 #      of each (ends-slow-save-again.steps, on the data it left, without
 #      the slow disk) finds Carol and Bob, or Bob alone and the saves
-#      whole.
+#      whole;
+#   8. the program's end, from the close's save to the exit, held by a
+#      script's finaliser that never returns (ends-end.steps): a copy of
+#      the demo whose main script begins with a global whose finaliser
+#      loops, closed by Super+Q, SIGTERM or its Quit at the menu. The game
+#      ends at once at the end's bound, saying why, and its next start
+#      (ends-slow-save-again.steps) finds the player made before; a SIGTERM
+#      once the window has gone ends it at once, before the bound; a second
+#      start on the same data while it is in its end waits for it to go,
+#      and plays.
 #
 #   ends-road.sh <program> <README.md> <pixel probe> <output folder> [PART [SLOW FSYNC]]
 #
-# PART, when given, plays only that part: "unreached" (6), "saves" (7), or
-# "others" (the rest), so that CTest can run them at once. SLOW FSYNC is
-# the library of slow-fsync.c, which the plays of 7 preload (their next
-# starts do not); without it 7 is not played. The demo is the one beside
-# README.md. Exits 0 when every start behaved, 2 when "saves" is asked for
-# without the library, 3 when openbox did not start, 77 when a tool is
-# missing, or as run-road.sh does for the start that failed.
+# PART, when given, plays only that part: "unreached" (6), "saves" (7),
+# "end" (8) or "others" (the rest), so that CTest can run them at once.
+# SLOW FSYNC is the library of slow-fsync.c, which the plays of 7 preload
+# (their next starts do not); without it 7 is not played. The demo is the
+# one beside README.md. Exits 0 when every start behaved, 2 when "saves" is
+# asked for without the library, 3 when openbox did not start, 77 when a
+# tool is missing, or as run-road.sh does for the start that failed.
 set -u
 
 if [ $# -lt 4 ] || [ $# -gt 6 ]; then
-    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|saves|others|all [slow fsync library]]" >&2
+    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|saves|end|others|all [slow fsync library]]" >&2
     exit 2
 fi
 part=${5:-all}
@@ -464,5 +473,23 @@ collectgarbage()'
     for copy in handler finaliser hook pattern command; do
         UNREACHED=$copy STATUS=71 road "unreached-$copy" ends-unreached.steps "$out/demo-unreached-$copy" "$game"
     done
+fi
+
+if plays end; then
+    # The demo whose main script begins with a global that lives through the
+    # game, and whose finaliser, run as the script state closes in the
+    # program's end, never returns.
+    rm -rf "$out/demo-end-loop"
+    cp -rs "$game" "$out/demo-end-loop"
+    rm "$out/demo-end-loop/scripts/main.lua"
+    { echo 'g_Loop = newproxy(true); getmetatable(g_Loop).__gc = function() while true do end end'
+      cat "$game/scripts/main.lua"; } >"$out/demo-end-loop/scripts/main.lua"
+    # Each way to close the game, and the next start of each on the demo.
+    for close in keys term quit; do
+        CLOSE=$close STATUS=71 road "end-$close" ends-end.steps "$out/demo-end-loop" "$game"
+        AGAIN=end-$close PLAYERS=Bob road "end-$close-again" ends-slow-save-again.steps "$game"
+    done
+    CLOSE=quit DURING=term STATUS=71 road end-signal ends-end.steps "$out/demo-end-loop" "$game"
+    CLOSE=quit DURING=start SECOND=$game PLAYERS=Bob road end-second ends-end.steps "$out/demo-end-loop" "$game"
 fi
 exit "$failed"
