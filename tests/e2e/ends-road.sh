@@ -54,12 +54,16 @@
 #      (ends-slow-save-again.steps) finds the player made before; a SIGTERM
 #      once the window has gone ends it at once, before the bound; a second
 #      start on the same data while it is in its end waits for it to go,
-#      and plays.
+#      and plays;
+#   9. the log on a standard error stream whose reader has gone
+#      (ends-broken-pipe.steps): the demo without a data folder, its
+#      standard error a pipe whose reader goes once the menu shows; the
+#      game goes on as it would, its writes failing.
 #
 #   ends-road.sh <program> <README.md> <pixel probe> <output folder> [PART [SLOW FSYNC]]
 #
 # PART, when given, plays only that part: "unreached" (6), "saves" (7),
-# "end" (8) or "others" (the rest), so that CTest can run them at once.
+# "end" (8 and 9) or "others" (the rest), so that CTest can run them at once.
 # SLOW FSYNC is the library of slow-fsync.c, which the plays of 7 preload
 # (their next starts do not); without it 7 is not played. The demo is the
 # one beside README.md. Exits 0 when every start behaved, 2 when "saves" is
@@ -491,5 +495,25 @@ if plays end; then
     done
     CLOSE=quit DURING=term STATUS=71 road end-signal ends-end.steps "$out/demo-end-loop" "$game"
     CLOSE=quit DURING=start SECOND=$game PLAYERS=Bob road end-second ends-end.steps "$out/demo-end-loop" "$game"
+
+    # The program without a data folder (XDG_DATA_HOME a regular file), its
+    # log on the standard error stream: a pipe whose reader copies it to
+    # the start's own standard error until the steps end the reader, whose
+    # process id goes beside the data folder. SIGPIPE is at its default,
+    # as a desktop starts a game, whatever the road inherited.
+    broken_pipe_program="$out/broken-pipe-program"
+    cat >"$broken_pipe_program" <<EOF
+#!/usr/bin/env bash
+folder=\$(dirname "\$XDG_DATA_HOME")
+printf 'not a folder' >"\$XDG_DATA_HOME/not-a-folder"
+export XDG_DATA_HOME="\$XDG_DATA_HOME/not-a-folder"
+rm -f "\$folder/stderr.fifo"
+mkfifo "\$folder/stderr.fifo"
+cat "\$folder/stderr.fifo" >&2 &
+echo \$! >"\$folder/reader.pid"
+exec env --default-signal=PIPE "$program" "\$@" 2>"\$folder/stderr.fifo"
+EOF
+    chmod +x "$broken_pipe_program"
+    PROGRAM=$broken_pipe_program ROAD_START_BOX=Error STATUS=74 road end-broken-pipe ends-broken-pipe.steps "$game"
 fi
 exit "$failed"
