@@ -45,21 +45,34 @@
 #      again, and the game ends at once without the save. The next start
 #      of each (ends-slow-save-again.steps, on the data it left, without
 #      the slow disk) finds Carol and Bob, or Bob alone and the saves
-#      whole.
+#      whole;
+#   8. the program's end, from the close's save to the exit, held by a
+#      script's finaliser that never returns (ends-end.steps): a copy of
+#      the demo whose main script begins with a global whose finaliser
+#      loops, closed by Super+Q, SIGTERM or its Quit at the menu. The game
+#      ends at once at the end's bound, saying why, and its next start
+#      (ends-slow-save-again.steps) finds the player made before; a SIGTERM
+#      once the window has gone ends it at once, before the bound; a second
+#      start on the same data while it is in its end waits for it to go,
+#      and plays;
+#   9. the log on a standard error stream whose reader has gone
+#      (ends-broken-pipe.steps): the demo without a data folder, its
+#      standard error a pipe whose reader goes once the menu shows; the
+#      game goes on as it would, its writes failing.
 #
 #   ends-road.sh <program> <README.md> <pixel probe> <output folder> [PART [SLOW FSYNC]]
 #
-# PART, when given, plays only that part: "unreached" (6), "saves" (7), or
-# "others" (the rest), so that CTest can run them at once. SLOW FSYNC is
-# the library of slow-fsync.c, which the plays of 7 preload (their next
-# starts do not); without it 7 is not played. The demo is the one beside
-# README.md. Exits 0 when every start behaved, 2 when "saves" is asked for
-# without the library, 3 when openbox did not start, 77 when a tool is
-# missing, or as run-road.sh does for the start that failed.
+# PART, when given, plays only that part: "unreached" (6), "saves" (7),
+# "end" (8 and 9) or "others" (the rest), so that CTest can run them at once.
+# SLOW FSYNC is the library of slow-fsync.c, which the plays of 7 preload
+# (their next starts do not); without it 7 is not played. The demo is the
+# one beside README.md. Exits 0 when every start behaved, 2 when "saves" is
+# asked for without the library, 3 when openbox did not start, 77 when a
+# tool is missing, or as run-road.sh does for the start that failed.
 set -u
 
 if [ $# -lt 4 ] || [ $# -gt 6 ]; then
-    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|saves|others|all [slow fsync library]]" >&2
+    echo "usage: ends-road.sh <program> <README.md> <pixel probe> <output folder> [unreached|saves|end|others|all [slow fsync library]]" >&2
     exit 2
 fi
 part=${5:-all}
@@ -414,16 +427,17 @@ exec "$program" "\$@"
 EOF
     chmod +x "$slow_disk_program"
     # The SIGTERMs, the status the game ends with (game::kExitCloseCutShort,
-    # kExitEndedAtOnce) and the players the next start finds.
+    # kExitEndedAtOnce), the players the next start finds and the one whose
+    # save was cut.
     for signals in signal two three; do
         case "$signals" in
-            signal) count=1 ends=70 players="Bob Carol" ;;
-            two) count=2 ends=70 players="Bob Carol" ;;
-            three) count=3 ends=71 players=Bob ;;
+            signal) count=1 ends=70 players="Bob Carol" cut="" ;;
+            two) count=2 ends=70 players="Bob Carol" cut="" ;;
+            three) count=3 ends=71 players=Bob cut=Carol ;;
         esac
         PROGRAM=$slow_disk_program SIGNALS=$count STATUS=$ends \
             road "slow-save-$signals" ends-slow-save.steps "$out/demo-slow-save" "$game"
-        AGAIN=slow-save-$signals PLAYERS=$players road "slow-save-$signals-again" ends-slow-save-again.steps "$game"
+        AGAIN=slow-save-$signals PLAYERS=$players CUT=$cut road "slow-save-$signals-again" ends-slow-save-again.steps "$game"
     done
 fi
 kill "$manager"
@@ -463,5 +477,43 @@ collectgarbage()'
     for copy in handler finaliser hook pattern command; do
         UNREACHED=$copy STATUS=71 road "unreached-$copy" ends-unreached.steps "$out/demo-unreached-$copy" "$game"
     done
+fi
+
+if plays end; then
+    # The demo whose main script begins with a global that lives through the
+    # game, and whose finaliser, run as the script state closes in the
+    # program's end, never returns.
+    rm -rf "$out/demo-end-loop"
+    cp -rs "$game" "$out/demo-end-loop"
+    rm "$out/demo-end-loop/scripts/main.lua"
+    { echo 'g_Loop = newproxy(true); getmetatable(g_Loop).__gc = function() while true do end end'
+      cat "$game/scripts/main.lua"; } >"$out/demo-end-loop/scripts/main.lua"
+    # Each way to close the game, and the next start of each on the demo.
+    for close in keys term quit; do
+        CLOSE=$close STATUS=71 road "end-$close" ends-end.steps "$out/demo-end-loop" "$game"
+        AGAIN=end-$close PLAYERS=Bob road "end-$close-again" ends-slow-save-again.steps "$game"
+    done
+    CLOSE=quit DURING=term STATUS=71 road end-signal ends-end.steps "$out/demo-end-loop" "$game"
+    CLOSE=quit DURING=start SECOND=$game PLAYERS=Bob road end-second ends-end.steps "$out/demo-end-loop" "$game"
+
+    # The program without a data folder (XDG_DATA_HOME a regular file), its
+    # log on the standard error stream: a pipe whose reader copies it to
+    # the start's own standard error until the steps end the reader, whose
+    # process id goes beside the data folder. SIGPIPE is at its default,
+    # as a desktop starts a game, whatever the road inherited.
+    broken_pipe_program="$out/broken-pipe-program"
+    cat >"$broken_pipe_program" <<EOF
+#!/usr/bin/env bash
+folder=\$(dirname "\$XDG_DATA_HOME")
+printf 'not a folder' >"\$XDG_DATA_HOME/not-a-folder"
+export XDG_DATA_HOME="\$XDG_DATA_HOME/not-a-folder"
+rm -f "\$folder/stderr.fifo"
+mkfifo "\$folder/stderr.fifo"
+cat "\$folder/stderr.fifo" >&2 &
+echo \$! >"\$folder/reader.pid"
+exec env --default-signal=PIPE "$program" "\$@" 2>"\$folder/stderr.fifo"
+EOF
+    chmod +x "$broken_pipe_program"
+    PROGRAM=$broken_pipe_program ROAD_START_BOX=Error STATUS=74 road end-broken-pipe ends-broken-pipe.steps "$game"
 fi
 exit "$failed"
