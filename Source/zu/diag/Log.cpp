@@ -269,8 +269,9 @@ void CLog::Write(const std::string& line, LogLevel level)
         FallBack(std::strerror(error));
     }
     if (m_ToStandardError) {
-        // A stream whose reader has gone fails the write (the program
-        // ignores SIGPIPE): the line is dropped, and the game goes on.
+        // A stream whose reader has gone fails the write (SIGPIPE ends
+        // nothing, platform/sys/BrokenPipe.h): the line is dropped, and the
+        // game goes on.
         const std::unique_lock<std::timed_mutex> turn = TakeTurn();
         std::fputs(line.c_str(), stderr);
         std::fflush(stderr);

@@ -159,12 +159,6 @@ private:
     // The main thread's turn at the lines (a line's write, a flush, the file
     // closed or replaced): a line at once waiting for its turn goes first.
     std::unique_lock<std::timed_mutex> TakeTurn();
-    // Where WriteAtOnce writes when it does not write through the FILE: a
-    // descriptor of the log's own, and whether a write to it could block, so
-    // that it is tried only when poll says there is room. One word, so that
-    // every compiler makes it lock-free: the descriptor times two, plus one
-    // when it is guarded; -1 for none.
-    static_assert(std::atomic<int>::is_always_lock_free, "WriteAtOnce must never wait for it");
     // Makes WriteAtOnce's descriptor for the one the log now writes to
     // (-1, or one not open: none).
     void KeepAtOnceDescriptor(int descriptor);
@@ -196,7 +190,13 @@ private:
     std::atomic<bool> m_AtOnceWaiting;
     std::timed_mutex m_AtOnceGate;
     bool m_FileIsRegular; // on the turn: a regular file never blocks a write for long
+    // Where a line at once goes when it does not go through the FILE: a
+    // descriptor of the log's own, and whether a write to it could block, so
+    // that it is tried only when poll says there is room. One word, so that
+    // every compiler makes it lock-free with no library: the descriptor
+    // times two, plus one when it is guarded; -1 for none.
     std::atomic<int> m_AtOnce;
+    static_assert(std::atomic<int>::is_always_lock_free, "WriteAtOnce must never wait for it");
     // How many WriteAtOnce calls are using m_AtOnce now.
     std::atomic<int> m_WritingAtOnce;
     // The descriptors m_AtOnce held before, kept open while a WriteAtOnce
