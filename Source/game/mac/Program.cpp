@@ -221,7 +221,7 @@ int RunProgram(CApp& app, int argc, const char* const* argv)
     int status = 0;
     // From the start (the start-up runs scripts too) to the process's exit
     // (the end runs scripts still).
-    ::platform::sys::SetLastResort(&EndAtOnce);
+    ::platform::sys::SetLastResort(&EndAtOnce, kExitEndedAtOnce);
     ::platform::sys::SetEndNotice(&TellFromTheEndWatch);
     if (!app.Init()) {
         status = app.IsAnotherInstanceRunning() ? kExitAlreadyRunning : kExitFailure;

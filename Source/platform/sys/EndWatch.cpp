@@ -9,6 +9,7 @@
 #include <ctime>
 #include <pthread.h>
 #include <semaphore.h>
+#include <unistd.h>
 
 namespace platform::sys {
 
@@ -39,8 +40,20 @@ std::atomic<bool> g_Started{false};
 std::atomic<void (*)()> g_Stop{nullptr};
 std::atomic<unsigned (*)()> g_Running{nullptr};
 std::atomic<void (*)(const char*)> g_LastResort{nullptr};
+std::atomic<int> g_LastResortStatus{1};
 std::atomic<void (*)(const char*)> g_Notice{nullptr};
 pthread_t g_ScriptThread;
+
+// The last resort and the notices run aside, on a thread of their own, so
+// that a write of theirs that does not return (a disk that does not answer)
+// never keeps the watch from ending the program. Only the watch hands them
+// over: the call and its text, then g_AsideGo; g_AsideDone once it returns.
+sem_t g_AsideGo;
+sem_t g_AsideDone;
+void (*g_AsideCall)(const char*) = nullptr;
+char g_AsideText[sizeof(CEndState::Pass::why)] = {};
+// A call handed over has not returned yet (the watch's own).
+bool g_AsideBusy = false;
 
 // The signals' times of arrival, taken by their handler: the watch may wake
 // late on a busy machine, and a burst is timed from the signals themselves.
@@ -153,6 +166,43 @@ void WaitForWork(bool watching)
     }
 }
 
+void* RunAside(void*)
+{
+    for (;;) {
+        while (sem_wait(&g_AsideGo) != 0 && errno == EINTR) {
+        }
+        g_AsideCall(g_AsideText);
+        sem_post(&g_AsideDone);
+    }
+    return nullptr;
+}
+
+// On the watch's thread: `call` runs aside; true once it has returned, false
+// when it has not within kLastResortRunMilliseconds, or a call before it is
+// still there.
+bool CallAside(void (*call)(const char*), const char* text)
+{
+    if (g_AsideBusy) {
+        if (sem_trywait(&g_AsideDone) != 0)
+            return false;
+        g_AsideBusy = false;
+    }
+    g_AsideCall = call;
+    std::snprintf(g_AsideText, sizeof g_AsideText, "%s", text);
+    sem_post(&g_AsideGo);
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const long nanoseconds = until.tv_nsec + long(kLastResortRunMilliseconds % 1000) * 1000000L;
+    until.tv_sec += time_t(kLastResortRunMilliseconds / 1000) + nanoseconds / 1000000000L;
+    until.tv_nsec = nanoseconds % 1000000000L;
+    while (sem_clockwait(&g_AsideDone, CLOCK_MONOTONIC, &until) != 0)
+        if (errno != EINTR) {
+            g_AsideBusy = true;
+            return false;
+        }
+    return true;
+}
+
 void* Watch(void*)
 {
     bool watching = false;
@@ -171,10 +221,11 @@ void* Watch(void*)
             pthread_kill(g_ScriptThread, InterruptSignal());
         if (pass.notice)
             if (void (*const notice)(const char*) = g_Notice.load())
-                notice(pass.why);
+                CallAside(notice, pass.why);
         if (pass.lastResort)
             if (void (*const lastResort)(const char*) = g_LastResort.load())
-                lastResort(pass.why);
+                if (!CallAside(lastResort, pass.why))
+                    _exit(g_LastResortStatus.load());
         g_Passes.fetch_add(1);
     }
     return nullptr;
@@ -211,8 +262,9 @@ void SetScriptStopper(void (*stop)(), unsigned (*running)())
     g_Stop.store(stop);
 }
 
-void SetLastResort(void (*lastResort)(const char* what))
+void SetLastResort(void (*lastResort)(const char* what), int exitStatus)
 {
+    g_LastResortStatus.store(exitStatus);
     g_LastResort.store(lastResort);
 }
 
@@ -229,6 +281,8 @@ void StartEndWatch()
     if (g_Started.load())
         return;
     sem_init(&g_Wake, 0, 0);
+    sem_init(&g_AsideGo, 0, 0);
+    sem_init(&g_AsideDone, 0, 0);
     struct sigaction interrupt = {};
     interrupt.sa_handler = &StopScriptsHere;
     sigemptyset(&interrupt.sa_mask);
@@ -240,9 +294,13 @@ void StartEndWatch()
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, &Watch, nullptr) == 0) {
-        pthread_detach(thread);
-        g_Started.store(true);
+    pthread_t aside;
+    if (pthread_create(&aside, nullptr, &RunAside, nullptr) == 0) {
+        pthread_detach(aside);
+        if (pthread_create(&thread, nullptr, &Watch, nullptr) == 0) {
+            pthread_detach(thread);
+            g_Started.store(true);
+        }
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

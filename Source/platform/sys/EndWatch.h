@@ -75,17 +75,24 @@ namespace platform::sys {
 // changes nothing.
 void SetScriptStopper(void (*stop)(), unsigned (*running)());
 
-// What ends the program when a stop did not end its run: called on the
-// watch's thread with a line that says what could not be stopped, while
-// the main thread may be stuck anywhere (holding any lock, inside an
-// allocation), so it must not wait long for anything. The program's ends
-// it (_exit); one that returns is called again only after a further stop.
-// Null takes it away.
-void SetLastResort(void (*lastResort)(const char* what));
+// What ends the program when a stop did not end its run: called with a
+// line that says what could not be stopped, while the main thread may be
+// stuck anywhere (holding any lock, inside an allocation), so it must not
+// wait long for anything. The program's ends it (_exit); one that returns
+// is called again only after a further stop. It runs on a thread of its
+// own, beside the watch's: a write of its line may meet a disk that does
+// not answer, and one that has not returned within
+// kLastResortRunMilliseconds (nor ended the program) is left there, and the
+// watch ends the program itself with `exitStatus`. Null takes it away.
+void SetLastResort(void (*lastResort)(const char* what), int exitStatus = 1);
+// How long the last resort has to end the program, of the system's clock.
+constexpr unsigned kLastResortRunMilliseconds = 1000;
 
-// What the watch has the log say on its own thread (that the end waits for
-// a save, and which), under the same constraints as the last resort, but
-// the game goes on. Null takes it away.
+// What the watch has the log say (that the end waits for a save, and
+// which), under the same constraints as the last resort, on the same
+// thread, but the game goes on; one that has not returned within
+// kLastResortRunMilliseconds is left there, and the lines after it are not
+// said. Null takes it away.
 void SetEndNotice(void (*notice)(const char* what));
 
 // Starts the watch's thread, once; the other calls start it as they need it.
