@@ -148,6 +148,17 @@ extern "C" void StopScriptsHere(int)
     errno = error;
 }
 
+// CLOCK_MONOTONIC's time `nanoseconds` from now, for a bounded wait.
+timespec MonotonicAfter(long nanoseconds)
+{
+    timespec until{};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    const long total = until.tv_nsec + nanoseconds;
+    until.tv_sec += time_t(total / 1000000000L);
+    until.tv_nsec = total % 1000000000L;
+    return until;
+}
+
 void WaitForWork(bool watching)
 {
     if (!watching) {
@@ -155,13 +166,7 @@ void WaitForWork(bool watching)
         }
         return;
     }
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_nsec += kPollNanoseconds;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_nsec -= 1000000000L;
-        ++until.tv_sec;
-    }
+    const timespec until = MonotonicAfter(kPollNanoseconds);
     while (sem_clockwait(&g_Wake, CLOCK_MONOTONIC, &until) != 0 && errno == EINTR) {
     }
 }
@@ -190,11 +195,7 @@ bool CallAside(void (*call)(const char*), const char* text)
     g_AsideCall = call;
     std::snprintf(g_AsideText, sizeof g_AsideText, "%s", text);
     sem_post(&g_AsideGo);
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    const long nanoseconds = until.tv_nsec + long(kLastResortRunMilliseconds % 1000) * 1000000L;
-    until.tv_sec += time_t(kLastResortRunMilliseconds / 1000) + nanoseconds / 1000000000L;
-    until.tv_nsec = nanoseconds % 1000000000L;
+    const timespec until = MonotonicAfter(long(kLastResortRunMilliseconds) * 1000000L);
     while (sem_clockwait(&g_AsideDone, CLOCK_MONOTONIC, &until) != 0)
         if (errno != EINTR) {
             g_AsideBusy = true;

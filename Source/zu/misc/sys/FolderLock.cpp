@@ -2,8 +2,9 @@
 
 #include "zu/misc/sys/SystemPath.h"
 
+#include "platform/sys/Clock.h"
+
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -46,10 +47,10 @@ struct flock EndingMark(short type)
     return mark;
 }
 
-bool SetEndingMark(int descriptor, bool ending)
+void SetEndingMark(int descriptor, bool ending)
 {
     struct flock mark = EndingMark(ending ? F_WRLCK : F_UNLCK);
-    return fcntl(descriptor, F_OFD_SETLK, &mark) == 0;
+    fcntl(descriptor, F_OFD_SETLK, &mark);
 }
 
 bool HolderEnding(int descriptor)
@@ -58,23 +59,18 @@ bool HolderEnding(int descriptor)
     return fcntl(descriptor, F_OFD_GETLK, &mark) == 0 && mark.l_type != F_UNLCK;
 }
 
-uint64_t MonotonicMilliseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return uint64_t(now.tv_sec) * 1000 + uint64_t(now.tv_nsec) / 1000000;
-}
-
 // Takes the flock, waiting up to waitMs while its holder is one whose end has
 // begun; 0 or the flock's errno.
 int TakeLock(int descriptor, unsigned waitMs)
 {
-    const uint64_t until = MonotonicMilliseconds() + waitMs;
+    // The system's clock: the holder is another process, whose time no test steps.
+    const uint32_t start = ::platform::sys::MonotonicMilliseconds();
     for (;;) {
         if (flock(descriptor, LOCK_EX | LOCK_NB) == 0)
             return 0;
         const int error = errno;
-        if (error != EWOULDBLOCK || !HolderEnding(descriptor) || MonotonicMilliseconds() >= until)
+        if (error != EWOULDBLOCK || !HolderEnding(descriptor) ||
+            ::platform::sys::MonotonicMilliseconds() - start >= waitMs)
             return error;
         const timespec pause = {0, kEndingPollNanoseconds};
         nanosleep(&pause, nullptr);
