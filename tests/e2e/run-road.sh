@@ -63,6 +63,13 @@
 #                            end: input the game's window gets before then
 #                            counts as made while the box was up, and the
 #                            program drops it
+#   start_program GAME PREFIX [WRAPPER...]
+#                            starts the program again, in the background, on
+#                            the game folder GAME and the same data folder,
+#                            as the road starts it, WRAPPER (a command and
+#                            its arguments) running it; its output in
+#                            PREFIXstdout.txt and PREFIXstderr.txt of the
+#                            output folder; $! is its process id
 # and, when ROAD_PROBE names the pixel probe (pixel-probe.c), what the
 # player sees of the window, polled every 0.1 s at most ROAD_TRIES times:
 #   pixel X Y                prints the colour at (X, Y) as RRGGBB
@@ -124,11 +131,16 @@ log="$data/$(setting company)/$(setting product)/log.zulog"
 # sanitized program's leak report must not count it. Mesa's thread-local
 # storage needs the sanitizer to leave __tls_get_addr alone.
 printf 'leak:libdbus-1.so\n' >"$out/lsan.supp"
+start_program() {
+    local folder=$1 prefix=$2
+    shift 2
+    ZU_RESOURCES="$folder" XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+        LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
+        "$@" "$program" >"$out/${prefix}stdout.txt" 2>"$out/${prefix}stderr.txt" &
+}
 # The termination signals do what they do for a game the desktop started: a
 # background job of this shell would ignore SIGINT.
-ZU_RESOURCES="$game" XDG_DATA_HOME="$data" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$out/lsan.supp} ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}intercept_tls_get_addr=0" \
-    env --default-signal=HUP,INT,TERM "$program" >"$out/stdout.txt" 2>"$out/stderr.txt" &
+start_program "$game" "" env --default-signal=HUP,INT,TERM
 pid=$!
 
 window=""
